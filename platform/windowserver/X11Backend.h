@@ -1,0 +1,77 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/windowserver/HeadlessBackend.h"
+
+// The window server on an X display: every window that is shown gets an X
+// window showing its presented image, X input is delivered to the window's
+// sink (mouse buttons 1 and 3 as the primary and secondary buttons, 4 to 7
+// as wheel steps, Shift, Control, Alt and Super as the modifier keys, the
+// keyboard as Mac key codes and characters), popup menus and text fields are
+// small override-redirect windows, help tags likewise, and the run loop runs
+// on the real clock while the X event loop waits. Alerts, panels and the
+// colour picker are answered as the headless backend answers them.
+//
+// Keyboard: Return and Escape work in menus; Escape in a text field leaves
+// it without taking its text (the window is told it was deactivated).
+namespace platform {
+
+struct X11State;
+
+class X11Backend : public HeadlessBackend {
+ public:
+  // Null when no display can be opened (or it has no true-colour visual).
+  static std::unique_ptr<X11Backend> Open(const char* displayName = nullptr);
+  ~X11Backend() override;
+
+  void WindowShown(ScreenWindow* window) override;
+  void WindowHidden(ScreenWindow* window) override;
+  void WindowChanged(ScreenWindow* window) override;
+  void WindowPresented(ScreenWindow* window, const DeviceRect& area) override;
+  void WindowGone(ScreenWindow* window) override;
+  MenuChoice TrackMenu(const MenuTree& menu, const ScreenPoint& topLeft) override;
+  void ShowHelpTag(const ScreenRect& hot, const std::string& text) override;
+  void HideHelpTag() override;
+  void TextFieldOpened(TextFieldView* field) override;
+  void TextFieldChanged(TextFieldView* field) override;
+  void TextFieldClosed(TextFieldView* field) override;
+  void SetCursor(CursorKind kind) override;
+  bool HideCursor() override;
+  bool ShowCursor() override;
+  bool MoveCursor(const ScreenPoint& where) override;
+  ScreenPoint MouseLocation() override;
+  int DisplayPixelsHigh() override;
+
+  // One round of the event loop: the X events waiting, a pass of the run
+  // loop, then a wait of at most maxWaitSeconds for the next event or timer.
+  void RunOnce(double maxWaitSeconds);
+  // Rounds until keepRunning answers false.
+  void Run(const std::function<bool()>& keepRunning);
+
+  // What X shows in the window, as R, G, B bytes a pixel; false when the
+  // window is not shown.
+  bool ReadBack(const ScreenWindow* window, std::vector<uint8_t>* rgb, int* width, int* height);
+  // Input as a user would give it, sent through the X server: a click of
+  // the button at a point of the window's content, or a key (an X keysym)
+  // to the open menu when there is one, else to the window.
+  void SendClick(const ScreenWindow* window, int x, int y, int button);
+  void SendKey(const ScreenWindow* window, unsigned long keysym);
+  // The window manager asked to close the window.
+  bool CloseRequested(const ScreenWindow* window) const;
+
+ private:
+  explicit X11Backend(std::unique_ptr<X11State> state);
+  std::unique_ptr<X11State> mX;
+};
+
+// Opens the display and installs the backend; the run loop switches to the
+// real clock. Null (and the backend left as it was) when there is no display.
+X11Backend* InstallX11Backend(const char* displayName = nullptr);
+// The installed backend when it is the X11 one, else null.
+X11Backend* X11();
+
+}  // namespace platform
