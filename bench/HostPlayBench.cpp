@@ -1,0 +1,394 @@
+// What the audio thread meets while a host plays the plug-in and changes
+// it. The plug-in object is driven as a host drives it: 48 kHz stereo noise
+// through twelve "A - Peak" bands (+3 dB, Q 1, 40 Hz to 16 kHz,
+// log-spaced), one block per period of the block's duration on the calling
+// thread (run it at real-time priority, `chrt -f 10`, as a host's audio
+// thread runs), while a second thread at normal priority makes the changes
+// of one scenario:
+//
+//   steady     nothing changes
+//   gain       band 1's gain automated, a point every 10 ms
+//   switches   every 50 ms band 6 switched on or off, or band 7's type changed
+//   restores   every 250 ms a saved state or a preset restored
+//   modes      "Filter Mode" and "OS Mode" switched, each once a second
+//   refresh    the display's analyser refresh and idle hook at 60 Hz
+//   hires      the same with "HiRes Analyzer" on
+//
+// Each block is timed from the render call's request for the plug mutex to
+// its return, so the wait for the lock counts; the wait alone is a column
+// of its own. A block that ends after its period is late. For each filter
+// mode, factor and block size the table gives every scenario's mean, p99
+// and worst block and its worst lock wait as a percentage of the block's
+// duration, its late blocks beside the steady run's, the time from a
+// change to the end of the first block that plays it (worst, ms), and the
+// heap calls made inside the render calls. Each figure is the least over
+// the runs (the heap calls the most), which keeps other work on the
+// machine out of the figures; the steady row is there to show what the
+// machine itself costs each case.
+//
+//   host_play_bench [--runs N] [--seconds S] [--block B]... [--mode M]... [--os F]... [--scenario NAME]...
+#include <pthread.h>
+#include <sched.h>
+#include <time.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "framework/containers/ChunkBuffer.h"
+#include "graphics/IGraphics.h"
+#include "plugin/controller/Brimlow.h"
+#include "plugin/engine/ParamIndex.h"
+#include "tests/support/AllocationProbe.h"
+
+namespace {
+
+constexpr double kRate = 48000.0;
+
+const char* const kModeNames[] = {"Zero Latency",     "MinimumPhase Eco", "MinimumPhase High", "MinimumPhase Max",
+                                  "LinearPhase Eco",  "LinearPhase High", "LinearPhase Max"};
+
+enum Scenario { kSteady, kGain, kSwitches, kRestores, kModes, kRefresh, kHiRes, kScenarioCount };
+const char* const kScenarioNames[] = {"steady", "gain", "switches", "restores", "modes", "refresh", "hires"};
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+// "OS Mode" index of a factor and back.
+int OsIndex(int factor) { return factor == 4 ? 2 : factor == 2 ? 1 : 0; }
+
+// The other side of each switch of the modes scenario.
+int PartnerMode(int mode) {
+  static const int kPartner[] = {1, 2, 1, 2, 5, 4, 5};
+  return kPartner[mode];
+}
+int PartnerFactor(int factor) { return factor == 2 ? 4 : 2; }
+
+// The host's automation path: the value stored under the plug mutex, the
+// editor told, the change handler called.
+void SetParam(Brimlow& plug, int idx, double value) {
+  WDL_MutexLock lock(plug.GetMutex());
+  IParam* param = plug.GetParam(idx);
+  param->Set(value);
+  if (IGraphics* graphics = plug.GetGUI()) graphics->SetParameterFromPlug(idx, param->Value(), false);
+  plug.OnParamChange(idx);
+}
+
+void SetBells(Brimlow& plug, double gainDb, double freqScale) {
+  for (int b = 0; b < kNumBands; ++b) {
+    SetParam(plug, BandParamIndex(b, kBandActive), 1);
+    SetParam(plug, BandParamIndex(b, kBandType), 0);
+    SetParam(plug, BandParamIndex(b, kBandGain), gainDb);
+    SetParam(plug, BandParamIndex(b, kBandQ), 1.0);
+    SetParam(plug, BandParamIndex(b, kBandFreq), freqScale * 40.0 * std::pow(16000.0 / 40.0, b / (kNumBands - 1.0)));
+  }
+}
+
+std::vector<unsigned char> SaveState(Brimlow& plug) {
+  ChunkBuffer chunk;
+  plug.SerializeState(&chunk);
+  return std::vector<unsigned char>(chunk.GetData(), chunk.GetData() + chunk.Size());
+}
+
+// As the host binding restores a session chunk.
+void RestoreState(Brimlow& plug, const std::vector<unsigned char>& bytes) {
+  ChunkBuffer chunk;
+  chunk.PutBytes(bytes.data(), static_cast<int>(bytes.size()));
+  plug.UnserializeStateAll(&chunk, 0);
+}
+
+void SetNormalPriority() {
+  sched_param param{};
+  param.sched_priority = 0;
+  pthread_setschedparam(pthread_self(), SCHED_OTHER, &param);
+}
+
+void SleepUntil(Clock::time_point t) {
+  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+  timespec ts{};
+  ts.tv_sec = static_cast<time_t>(ns / 1000000000);
+  ts.tv_nsec = static_cast<long>(ns % 1000000000);
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) != 0) {
+  }
+}
+
+struct Result {
+  double mean = 0.0, p99 = 0.0, worst = 0.0, lockWorst = 0.0;
+  int late = 0;
+  double effectWorstMs = -1.0;  // -1: no change that plays
+  long heapCalls = 0;
+};
+
+struct Change {
+  Clock::time_point start, end;
+};
+
+struct BlockTime {
+  Clock::time_point locked, end;
+};
+
+// One run of one case: the plug-in made and set up on the host thread, run
+// past its latency and start-up, then `seconds` of real-time blocks while
+// the host thread makes the scenario's changes.
+Result RunOnce(int mode, int os, int block, Scenario scenario, double seconds, unsigned seed) {
+  // Setting up, ready, timing, stopping, stopped, done.
+  enum Phase { kSettingUp, kReady, kTiming, kStopping, kStopped, kDone };
+  std::atomic<int> phase{kSettingUp};
+  std::unique_ptr<Brimlow> plug;
+  std::vector<unsigned char> stateA;
+  std::vector<Change> changes;
+  changes.reserve(4096);
+  auto waitFor = [&](int wanted) {
+    while (phase.load() < wanted) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  };
+
+  std::thread host([&] {
+    SetNormalPriority();
+    plug.reset(MakePlug());
+    Brimlow& p = *plug;
+    p.SetInputChannelConnections(0, 2, true);
+    p.SetOutputChannelConnections(0, 2, true);
+    p.SetSampleRate(kRate);
+    p.SetBlockSize(block);
+    p.Reset();
+    SetParam(p, kParamFilterMode, mode);
+    SetParam(p, kParamOSMode, OsIndex(os));
+    if (scenario == kHiRes) SetParam(p, kParamHiResAnalyzer, 1);
+    // Preset 0, restored as the editor's preset bar restores it, holds
+    // other bells; the state holds the case's own.
+    SetBells(p, 5.0, 1.1);
+    p.ModifyCurrentPreset();
+    SetBells(p, 3.0, 1.0);
+    stateA = SaveState(p);
+    phase.store(kReady);
+    waitFor(kTiming);
+
+    const Clock::time_point begin = Clock::now();
+    bool on = true;
+    for (int step = 1; phase.load() == kTiming; ++step) {
+      Change c;
+      switch (scenario) {
+        case kGain:
+          SleepUntil(begin + std::chrono::milliseconds(10 * step));
+          c.start = Clock::now();
+          SetParam(p, BandParamIndex(0, kBandGain), 6.0 * std::sin(2.0 * M_PI * 0.5 * 0.01 * step));
+          break;
+        case kSwitches:
+          SleepUntil(begin + std::chrono::milliseconds(50 * step));
+          c.start = Clock::now();
+          if (step % 2 == 1) {
+            on = !on;
+            SetParam(p, BandParamIndex(5, kBandActive), on ? 1 : 0);
+          } else {
+            SetParam(p, BandParamIndex(6, kBandType), (step / 2) % 2 == 1 ? 3 : 0);
+          }
+          break;
+        case kRestores:
+          SleepUntil(begin + std::chrono::milliseconds(250 * step));
+          c.start = Clock::now();
+          if (step % 2 == 1) {
+            p.RestorePreset(0, true);
+          } else {
+            RestoreState(p, stateA);
+          }
+          break;
+        case kModes:
+          SleepUntil(begin + std::chrono::milliseconds(500 * step));
+          c.start = Clock::now();
+          switch (step % 4) {
+            case 1: SetParam(p, kParamFilterMode, PartnerMode(mode)); break;
+            case 2: SetParam(p, kParamOSMode, OsIndex(PartnerFactor(os))); break;
+            case 3: SetParam(p, kParamFilterMode, mode); break;
+            default: SetParam(p, kParamOSMode, OsIndex(os)); break;
+          }
+          break;
+        case kRefresh:
+        case kHiRes:
+          SleepUntil(begin + std::chrono::microseconds(16667 * step));
+          p.UpdateAnalyzers();
+          p.OnGUIIdle();
+          continue;
+        default: std::this_thread::sleep_for(std::chrono::milliseconds(5)); continue;
+      }
+      c.end = Clock::now();
+      if (changes.size() < changes.capacity()) changes.push_back(c);
+    }
+    phase.store(kStopped);
+    waitFor(kDone);
+    plug.reset();
+  });
+
+  waitFor(kReady);
+  Brimlow& p = *plug;
+  WDL_Mutex* mutex = p.GetMutex();
+
+  const int noiseFrames = 1 << 17;
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<float> dist(-0.5f, 0.5f);
+  std::vector<float> noise[2];
+  for (std::vector<float>& channel : noise) {
+    channel.resize(noiseFrames + block);
+    for (float& v : channel) v = dist(rng);
+  }
+  std::vector<float> outL(block), outR(block);
+  float* out[2] = {outL.data(), outR.data()};
+  int at = 0;
+  // What the host binding's render callback does, inside the lock.
+  auto render = [&] {
+    float* in[2] = {noise[0].data() + at, noise[1].data() + at};
+    at = at + block > noiseFrames ? 0 : at + block;
+    p.ConnectChannels(2, 2);
+    p.ProcessAudio(in, out, block);
+  };
+
+  // Past the latency and a second of start-up, as fast as it goes.
+  for (int b = 0; b < (p.GetLatency() + static_cast<int>(kRate)) / block + 16; ++b) {
+    WDL_MutexLock lock(mutex);
+    render();
+  }
+
+  const double period = block / kRate;
+  const int blocks = std::max(200, static_cast<int>(seconds / period));
+  std::vector<BlockTime> times(static_cast<size_t>(blocks));
+  std::vector<double> waits(static_cast<size_t>(blocks));
+  std::vector<double> durations(static_cast<size_t>(blocks));
+  AllocationProbe::Clear();
+  Result r;
+  const auto step = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(period));
+  Clock::time_point release = Clock::now() + step;
+  phase.store(kTiming);
+  for (int b = 0; b < blocks; ++b) {
+    SleepUntil(release);
+    AllocationProbe::Arm();
+    const Clock::time_point start = Clock::now();
+    mutex->Enter();
+    const Clock::time_point locked = Clock::now();
+    render();
+    mutex->Leave();
+    const Clock::time_point end = Clock::now();
+    AllocationProbe::Disarm();
+    times[static_cast<size_t>(b)] = {locked, end};
+    waits[static_cast<size_t>(b)] = Seconds(start, locked);
+    durations[static_cast<size_t>(b)] = Seconds(start, end);
+    release += step;
+    // A late block is counted once: the host's next call comes a period
+    // after it, not in a burst that makes up for it.
+    if (end > release) {
+      ++r.late;
+      release = end;
+    }
+  }
+  phase.store(kStopping);
+  waitFor(kStopped);
+  const AllocationProbe::Counts heap = AllocationProbe::Taken();
+  r.heapCalls = heap.allocations + heap.frees;
+
+  double sum = 0.0;
+  for (double t : durations) sum += t;
+  r.mean = 100.0 * sum / blocks / period;
+  r.lockWorst = 100.0 * *std::max_element(waits.begin(), waits.end()) / period;
+  std::sort(durations.begin(), durations.end());
+  r.p99 = 100.0 * durations[static_cast<size_t>(std::ceil(0.99 * blocks)) - 1] / period;
+  r.worst = 100.0 * durations.back() / period;
+
+  // A change plays from the first block that takes the lock after the
+  // change handler returned.
+  size_t next = 0;
+  for (const Change& c : changes) {
+    while (next < times.size() && times[next].locked < c.end) ++next;
+    if (next == times.size()) break;
+    r.effectWorstMs = std::max(r.effectWorstMs, 1000.0 * Seconds(c.start, times[next].end));
+  }
+
+  phase.store(kDone);
+  host.join();
+  return r;
+}
+
+std::vector<int> Collect(int argc, char** argv, const char* flag, std::vector<int> fallback) {
+  std::vector<int> values;
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::strcmp(argv[i], flag) == 0) values.push_back(std::atoi(argv[i + 1]));
+  }
+  return values.empty() ? fallback : values;
+}
+
+Result Least(const std::vector<Result>& results) {
+  Result best = results.front();
+  for (const Result& r : results) {
+    best.mean = std::min(best.mean, r.mean);
+    best.p99 = std::min(best.p99, r.p99);
+    best.worst = std::min(best.worst, r.worst);
+    best.lockWorst = std::min(best.lockWorst, r.lockWorst);
+    best.late = std::min(best.late, r.late);
+    best.effectWorstMs = std::min(best.effectWorstMs, r.effectWorstMs);
+    best.heapCalls = std::max(best.heapCalls, r.heapCalls);
+  }
+  return best;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int runs = 3;
+  double seconds = 2.0;
+  std::vector<int> scenarios;
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::strcmp(argv[i], "--runs") == 0) runs = std::max(1, std::atoi(argv[i + 1]));
+    if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::max(0.5, std::atof(argv[i + 1]));
+    if (std::strcmp(argv[i], "--scenario") == 0) {
+      for (int s = 1; s < kScenarioCount; ++s) {
+        if (std::strcmp(argv[i + 1], kScenarioNames[s]) == 0) scenarios.push_back(s);
+      }
+    }
+  }
+  if (scenarios.empty()) {
+    for (int s = 1; s < kScenarioCount; ++s) scenarios.push_back(s);
+  }
+  const std::vector<int> blocks = Collect(argc, argv, "--block", {64, 128, 512});
+  const std::vector<int> modes = Collect(argc, argv, "--mode", {0, 1, 2, 3, 4, 5, 6});
+  const std::vector<int> factors = Collect(argc, argv, "--os", {1, 2, 4});
+  // A private data folder: the plug-in writes its presets there.
+  char folder[] = "/tmp/host_play_bench.XXXXXX";
+  if (mkdtemp(folder)) setenv("XDG_DATA_HOME", folder, 1);
+
+  std::printf(
+      "| block | filter mode | OS | scenario | mean | p99 | worst | lock wait | late (steady) | change heard | heap "
+      "calls |\n|---:|---|---:|---|---:|---:|---:|---:|---:|---:|---:|\n");
+  for (int block : blocks) {
+    for (int mode : modes) {
+      if (mode < 0 || mode > 6) continue;
+      for (int os : factors) {
+        if (os != 1 && os != 2 && os != 4) continue;
+        std::vector<int> cases = {kSteady};
+        cases.insert(cases.end(), scenarios.begin(), scenarios.end());
+        int steadyLate = 0;
+        for (int s : cases) {
+          std::vector<Result> results;
+          for (int r = 0; r < runs; ++r) {
+            results.push_back(RunOnce(mode, os, block, static_cast<Scenario>(s), seconds, 7u + static_cast<unsigned>(r)));
+          }
+          const Result best = Least(results);
+          if (s == kSteady) steadyLate = best.late;
+          char heard[32] = "-";
+          if (best.effectWorstMs >= 0.0) std::snprintf(heard, sizeof heard, "%.1f ms", best.effectWorstMs);
+          std::printf("| %d | %s | %dx | %s | %.1f %% | %.1f %% | %.1f %% | %.1f %% | %d (%d) | %s | %ld |\n", block,
+                      kModeNames[mode], os, kScenarioNames[s], best.mean, best.p99, best.worst, best.lockWorst,
+                      best.late, steadyLate, heard, best.heapCalls);
+          std::fflush(stdout);
+        }
+      }
+    }
+  }
+  return 0;
+}
