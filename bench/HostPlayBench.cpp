@@ -248,7 +248,7 @@ Result RunOnce(int mode, int os, int block, Scenario scenario, double seconds, u
     float* in[2] = {noise[0].data() + at, noise[1].data() + at};
     at = at + block > noiseFrames ? 0 : at + block;
     p.ConnectChannels(2, 2);
-    p.ProcessAudio(in, out, block);
+    p.RenderLocked(in, out, block, false);
   };
 
   // Past the latency and a second of start-up, as fast as it goes.

@@ -161,6 +161,10 @@ void IPlugBase::RedrawParamControls() {
 
 void IPlugBase::SetLatency(int samples) {
   WDL_MutexLock lock(&mMutex);
+  SetLatencyLocked(samples);
+}
+
+void IPlugBase::SetLatencyLocked(int samples) {
   mLatency = samples;
   if (mDelayLine) mDelayLine->SetLength(samples);
 }

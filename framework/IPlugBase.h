@@ -99,7 +99,11 @@ class IPlugBase {
   virtual bool ResizeGraphics(int width, int height, bool keepControls) = 0;
   virtual int GetHost();
   virtual int GetAPI() const { return mAPI; }
+  // Under the plug mutex; the latency delay line follows.
   virtual void SetLatency(int samples);
+  // The same for a caller that already holds the plug mutex: the audio
+  // block reports a new latency without taking the lock a second time.
+  void SetLatencyLocked(int samples);
   virtual void SetBlockSize(int blockSize);
 
   // ---- Parameter payloads and state ----------------------------------------

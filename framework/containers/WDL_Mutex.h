@@ -1,17 +1,42 @@
 #pragma once
 
-#include <mutex>
+#include <pthread.h>
 
 // The recursive mutex used throughout: locked paths call virtual
-// operations that take the same lock again.
+// operations that take the same lock again. It inherits priority: a
+// real-time thread (the host's audio thread) waiting on it lifts whichever
+// thread holds it to its own priority until it lets go, so a holder that
+// the scheduler would put aside cannot keep the audio waiting.
 class WDL_Mutex {
  public:
-  void Enter() { mMutex.lock(); }
-  void Leave() { mMutex.unlock(); }
-  bool TryEnter() { return mMutex.try_lock(); }
+  WDL_Mutex() {
+    pthread_mutexattr_t attributes;
+    pthread_mutexattr_init(&attributes);
+    pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_RECURSIVE);
+    mInherits = pthread_mutexattr_setprotocol(&attributes, PTHREAD_PRIO_INHERIT) == 0;
+    // A system without the protocol still gets a recursive lock.
+    if (pthread_mutex_init(&mMutex, &attributes) != 0 && mInherits) {
+      mInherits = false;
+      pthread_mutexattr_setprotocol(&attributes, PTHREAD_PRIO_NONE);
+      pthread_mutex_init(&mMutex, &attributes);
+    }
+    pthread_mutexattr_destroy(&attributes);
+  }
+  ~WDL_Mutex() { pthread_mutex_destroy(&mMutex); }
+  WDL_Mutex(const WDL_Mutex&) = delete;
+  WDL_Mutex& operator=(const WDL_Mutex&) = delete;
+
+  void Enter() { pthread_mutex_lock(&mMutex); }
+  void Leave() { pthread_mutex_unlock(&mMutex); }
+  bool TryEnter() { return pthread_mutex_trylock(&mMutex) == 0; }
+
+  // Whether the lock was made with priority inheritance (it is wherever the
+  // system offers it).
+  bool InheritsPriority() const { return mInherits; }
 
  private:
-  std::recursive_mutex mMutex;
+  pthread_mutex_t mMutex;
+  bool mInherits = false;
 };
 
 class WDL_MutexLock {

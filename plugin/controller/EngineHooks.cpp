@@ -6,7 +6,7 @@
 
 int EngineHooks::GetLatency() const { return mPlug.GetLatency(); }
 
-void EngineHooks::SetLatency(int samples) { mPlug.SetLatency(samples); }
+void EngineHooks::SetLatency(int samples) { mPlug.SetLatencyLocked(samples); }
 
 int EngineHooks::GetHost() { return mPlug.GetHost(); }
 

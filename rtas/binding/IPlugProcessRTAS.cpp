@@ -38,14 +38,11 @@ void IPlugProcessRTAS::RenderAudio(float** inputs, float** outputs, int32_t fram
   IPlugRTAS* plug = GetPlug();
   if (!plug) return;
   // The connections are read by host calls too (a new rate resets the
-  // plug-in for its channel counts): they change only under the mutex.
+  // plug-in for its channel counts): they change only under the mutex,
+  // which the block then runs under without locking again.
   WDL_MutexLock lock(plug->GetMutex());
   plug->ConnectChannels(GetInputChannels(), GetOutputChannels());
-  if (IsBypassedByControl()) {
-    plug->ProcessAudioBypassed(inputs, outputs, frames);
-  } else {
-    plug->ProcessAudio(inputs, outputs, frames);
-  }
+  plug->RenderLocked(inputs, outputs, frames, IsBypassedByControl());
 }
 
 int IPlugProcessRTAS::GetHostBlockSize() { return QueryMaxRTASQuantum(); }

@@ -42,18 +42,23 @@ void IPlugRTAS::SetSideChainConnected(bool connected) {
 
 void IPlugRTAS::ProcessAudio(float** inputs, float** outputs, int nFrames) {
   WDL_MutexLock lock(&mMutex);
-  AttachInputBuffers(0, NInChannels(), inputs, nFrames);
-  AttachOutputBuffers(0, NOutChannels(), outputs);
-  mIsBypassed = false;
-  ProcessBuffers(nFrames);
+  RenderLocked(inputs, outputs, nFrames, false);
 }
 
 void IPlugRTAS::ProcessAudioBypassed(float** inputs, float** outputs, int nFrames) {
   WDL_MutexLock lock(&mMutex);
+  RenderLocked(inputs, outputs, nFrames, true);
+}
+
+void IPlugRTAS::RenderLocked(float** inputs, float** outputs, int nFrames, bool bypassed) {
   AttachInputBuffers(0, NInChannels(), inputs, nFrames);
   AttachOutputBuffers(0, NOutChannels(), outputs);
-  mIsBypassed = true;
-  PassThroughBuffers(nFrames);
+  mIsBypassed = bypassed;
+  if (bypassed) {
+    PassThroughBuffers(nFrames);
+  } else {
+    ProcessBuffers(nFrames);
+  }
 }
 
 void IPlugRTAS::SetParameterFromHost(int control) {

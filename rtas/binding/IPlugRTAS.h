@@ -34,9 +34,14 @@ class IPlugRTAS : public IPlugBase {
   bool IsSideChainConnected() const { return mSideChain; }
 
   // One host block on the audio thread, any length (the base slices it to
-  // the block size): processed, or passed through the latency delay.
+  // the block size): processed, or passed through the latency delay. Each
+  // takes the plug mutex for the block.
   void ProcessAudio(float** inputs, float** outputs, int nFrames);
   void ProcessAudioBypassed(float** inputs, float** outputs, int nFrames);
+  // The same for a caller that holds the plug mutex already (the render
+  // callback, which connects the channels under it too): the block then
+  // takes no lock of its own.
+  void RenderLocked(float** inputs, float** outputs, int nFrames, bool bypassed);
 
   // The process stored a value in the control: the parameter follows. The
   // editor shows the unclamped value; the parameter keeps it clamped. A
