@@ -13,8 +13,8 @@ void LatencyDelayLine::SetLength(int length) {
   if (doubles > 0x7fffffff / static_cast<long long>(sizeof(double))) length = 0;
   mRing.Resize(length * mInputs, false);
   mLength = mRing.GetSize() == length * mInputs ? length : 0;
-  if (mRing.Get()) std::memset(mRing.Get(), 0, static_cast<size_t>(mRing.GetSize()) * sizeof(double));
   mPosition = 0;
+  mSilent = mLength;
 }
 
 // Both walk the ring in spans up to its end, a copy per span and channel.
@@ -27,6 +27,7 @@ void LatencyDelayLine::Record(double** inputs, int nFrames) {
     for (int c = 0; c < channels; ++c) {
       std::memcpy(ring + c * mLength + mPosition, inputs[c] + done, static_cast<size_t>(span) * sizeof(double));
     }
+    mSilent = std::max(0, mSilent - span);
     done += span;
     mPosition = (mPosition + span) % mLength;
   }
@@ -38,6 +39,7 @@ void LatencyDelayLine::Run(double** inputs, double** outputs, int nFrames) {
   const int channels = CommonChannels();
   for (int done = 0; done < nFrames;) {
     const int span = std::min(nFrames - done, mLength - mPosition);
+    const int silent = std::min(span, mSilent);
     for (int c = 0; c < channels; ++c) {
       double* slot = ring + c * mLength + mPosition;
       const double* in = inputs[c] + done;
@@ -46,10 +48,11 @@ void LatencyDelayLine::Run(double** inputs, double** outputs, int nFrames) {
       // its place is written, as one frame at a time would.
       for (int i = 0; i < span; ++i) {
         const double x = in[i];
-        out[i] = slot[i];
+        out[i] = i < silent ? 0.0 : slot[i];
         slot[i] = x;
       }
     }
+    mSilent -= silent;
     done += span;
     mPosition = (mPosition + span) % mLength;
   }

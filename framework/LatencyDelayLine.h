@@ -10,7 +10,10 @@ class LatencyDelayLine {
   LatencyDelayLine(int nInputs, int nOutputs, int length);
 
   // The block size is not known here; a length change reallocates only when
-  // the new ring does not fit the block already held.
+  // the new ring does not fit the block already held. The new length starts
+  // from silence without clearing anything: what the ring held comes out as
+  // silence until it has been written again, so the change costs the same
+  // however long the ring.
   void SetLength(int length);
   int GetLength() const { return mLength; }
 
@@ -35,4 +38,6 @@ class LatencyDelayLine {
   int mInputs;
   int mOutputs;
   int mLength = 0;
+  // Frames still to come whose slots were not written under this length.
+  int mSilent = 0;
 };

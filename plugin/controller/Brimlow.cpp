@@ -143,6 +143,8 @@ int Brimlow::CreateDSP() {
   mPostAnalyzer = std::make_unique<SpectrumAnalyzer>();
   SetupAnalyzer(*mPreAnalyzer);
   SetupAnalyzer(*mPostAnalyzer);
+  // Only the pre analyser is delayed, by the latency.
+  mPreAnalyzer->ReserveDelay();
   mPreFeed.SetAnalyzer(mPreAnalyzer.get());
   mPostFeed.SetAnalyzer(mPostAnalyzer.get());
 
@@ -195,6 +197,8 @@ void Brimlow::InitDSP() {
 
   // Bands, impulse, oversampling, latency and the meter timing.
   mEngine.Reinit(mDspSampleRate, mDspBlockSize);
+  // The converters' latency moves with the rate.
+  if (LatencyDelayLine* delayLine = GetLatencyDelayLine()) delayLine->Reserve(mEngine.GetMaxLatency());
 
   mMeters.SetMeterMode(mMirrors.mainMeterMode, mDspSampleRate);
   mMeters.SetClipLampTiming(mDspSampleRate);

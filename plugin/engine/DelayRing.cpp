@@ -24,11 +24,10 @@ void DelayRing::SetLength(int length) {
 }
 
 void DelayRing::Clear() {
-  // Only the first mLength slots are ever read, and a new length clears
-  // again: the rest of the capacity is left untouched (and, freshly
-  // allocated, unpaged).
-  if (mBuffer.Get() && mLength > 0) std::memset(mBuffer.Get(), 0, static_cast<size_t>(mLength) * sizeof(double));
+  // The first mLength pushes read slots in order from position 0: all of
+  // them silence, then each slot holds what was pushed since.
   mPosition = 0;
+  mSilent = mLength;
 }
 
 void DelayRing::PushBlock(const double* in, double* out, int n) {
@@ -40,6 +39,18 @@ void DelayRing::PushBlock(const double* in, double* out, int n) {
   // In runs up to the end of the ring; each slot's delayed sample is taken
   // before the new one goes in, so out may be in.
   double* ring = mBuffer.Get();
+  while (n > 0 && mSilent > 0) {
+    // Slots not written since the ring was emptied: silence out.
+    const int k = std::min({n, mSilent, mLength - mPosition});
+    CopyDoubles(ring + mPosition, in, k);
+    std::memset(out, 0, sizeof(double) * static_cast<size_t>(k));
+    mSilent -= k;
+    mPosition += k;
+    if (mPosition >= mLength) mPosition = 0;
+    in += k;
+    out += k;
+    n -= k;
+  }
   while (n > 0) {
     const int k = std::min(n, mLength - mPosition);
     double* slot = ring + mPosition;
@@ -66,6 +77,7 @@ void DelayRing::PushBlock(const double* in, double* out, int n) {
 
 void DelayRing::Write(const double* in, int n) {
   if (n < 1 || mLength == 0) return;
+  mSilent = std::max(0, mSilent - n);
   double* ring = mBuffer.Get();
   // Only the last mLength samples stay in the ring.
   if (n > mLength) {

@@ -5,7 +5,9 @@
 // A capacity-bounded ring of doubles whose push returns the delayed sample.
 // Length 0 passes the input straight through. The capacity is allocated at
 // set-up; changing the length later never allocates, and a new length starts
-// from silence.
+// from silence. Emptying costs nothing however long the ring: the slots are
+// not cleared, the pushes that follow hand out silence until each slot has
+// been written again.
 class DelayRing {
  public:
   // Reallocates and empties the ring; the length is clamped into the new
@@ -17,7 +19,8 @@ class DelayRing {
   double Push(double sample) {
     if (mLength == 0) return sample;
     double* slot = mBuffer.Get() + mPosition;
-    const double delayed = *slot;
+    const double delayed = mSilent > 0 ? 0.0 : *slot;
+    if (mSilent > 0) --mSilent;
     *slot = sample;
     if (++mPosition >= mLength) mPosition = 0;
     return delayed;
@@ -36,4 +39,7 @@ class DelayRing {
   WDL_TypedBuf<double> mBuffer{4096};
   int mLength = 0;
   int mPosition = 0;
+  // Pushes still to come since the ring was emptied: the slots they read
+  // have not been written since, and count as silence.
+  int mSilent = 0;
 };

@@ -76,6 +76,7 @@ void EqualizerEngine::Setup(double sampleRate, int blockSize, int nIn, int nOut)
   mNumOutputs = std::clamp(nOut, 0, 2);
   const int maxBlock = std::max(OversamplingStage::kMinBlock, blockSize);
   mBank.Init(sampleRate, maxBlock, Factor());
+  ReserveLatency();
   for (DelayRing& ring : mInputMeterDelay) {
     ring.SetLength(0);
     ring.Clear();
@@ -90,9 +91,18 @@ void EqualizerEngine::Setup(double sampleRate, int blockSize, int nIn, int nOut)
     mBank.UpdateConvolution(true, true, Factor());
   }
   SetupOversampling();
-  mMaxLatency = ConvolutionStage::kMaxLatency / 4 + std::max(OversamplingStage::ConverterLatencyFor(sampleRate, 2),
-                                                             OversamplingStage::ConverterLatencyFor(sampleRate, 4));
   DistributeLatency();
+}
+
+void EqualizerEngine::ReserveLatency() {
+  mMaxLatency = ConvolutionStage::kMaxLatency / 4 + std::max(OversamplingStage::ConverterLatencyFor(mSampleRate, 2),
+                                                             OversamplingStage::ConverterLatencyFor(mSampleRate, 4));
+  // Sized here for every latency a mode can bring, so that taking one on
+  // (at the audio thread's next block, or in a hand-over) never allocates.
+  const int capacity = std::min(mMaxLatency, kInputMeterDelayCapacity);
+  for (DelayRing& ring : mInputMeterDelay) {
+    if (ring.GetCapacity() < capacity) ring.SetCapacity(capacity);
+  }
 }
 
 void EqualizerEngine::Reinit(double sampleRate, int blockSize) {
@@ -100,6 +110,7 @@ void EqualizerEngine::Reinit(double sampleRate, int blockSize) {
   mBlockSize = blockSize;
   mBank.SetHostRate(sampleRate);
   mBank.SetMaxHostBlock(std::max(OversamplingStage::kMinBlock, blockSize));
+  ReserveLatency();
   mTiming.Setup(sampleRate, kMeterRefreshMs, kOneShotMs);
   DesignProcessBands(-1);
   DesignDisplayBands(-1);
@@ -159,11 +170,6 @@ void EqualizerEngine::UpdateHostLatency(int latency) {
 void EqualizerEngine::DistributeLatency() {
   mTotalLatency = CalcLatency();
   for (DelayRing& ring : mInputMeterDelay) {
-    // Grown to its full size the first time a latency needs it, which only
-    // the set-up calls that load the FIR path or the converters bring.
-    if (ring.GetCapacity() < std::min(mTotalLatency, kInputMeterDelayCapacity)) {
-      ring.SetCapacity(kInputMeterDelayCapacity);
-    }
     if (ring.GetLength() != mTotalLatency) ring.SetLength(mTotalLatency);
   }
 }

@@ -111,6 +111,9 @@ class EqualizerEngine {
  private:
   // The mirrors' oversampling factor, 1, 2 or 4.
   int Factor() const;
+  // The most latency any mode can report at the engine's rate, and the
+  // input meters' delay sized for it.
+  void ReserveLatency();
   void Meter(double** inputs, double** outputs, int nFrames);
   void Feed(AnalyzerFeed* feed, double** channels, int nChannels, int nFrames);
   void RunFilterBank(double** inputs, double** outputs, int nFrames);

@@ -194,6 +194,12 @@ void SpectrumAnalyzer::SetDelay(int delaySamples) {
   if (emptied || mDelay.GetLength() != before) DelayEmptied();
 }
 
+void SpectrumAnalyzer::ReserveDelay() {
+  if (mDelay.GetCapacity() >= kDelayCapacity) return;
+  mDelay.SetCapacity(kDelayCapacity);
+  DelayEmptied();
+}
+
 void SpectrumAnalyzer::EmptyDelay() {
   mDelay.Clear();
   DelayEmptied();

@@ -64,6 +64,9 @@ class SpectrumAnalyzer {
   // the delay; what the input fed after that reaches the spectra once it
   // has gone through, never the silence the emptied delay holds.
   void SetDelay(int delaySamples);
+  // Makes the delay's ring at its full capacity now, so that no later
+  // SetDelay allocates (the delay follows the latency a hand-over brings).
+  void ReserveDelay();
   void SetEnabled(bool enabled);
 
   // Sizes the input ring, frame and transform for the current set-up,

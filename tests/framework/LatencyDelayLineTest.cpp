@@ -47,6 +47,28 @@ TEST(LatencyDelayLine, LengthsWithinTheReservationNeverMoveTheRing) {
   EXPECT_EQ(out, expected);
 }
 
+// A new length starts from silence over whatever the ring held, whether
+// the frames since were recorded or run.
+TEST(LatencyDelayLine, ANewLengthHandsOutSilenceUntilItsRingIsWrittenAgain) {
+  for (bool recordFirst : {false, true}) {
+    LatencyDelayLine line(2, 2, 6);
+    ASSERT_TRUE(line.Reserve(64));
+    RunRamp(line, 100.0, 40);  // every slot of every layout below holds a ramp value
+    line.SetLength(4);
+    std::vector<double> out;
+    if (recordFirst) {
+      std::vector<double> a = {1.0, 2.0}, b = a;
+      double* io[2] = {a.data(), b.data()};
+      line.Record(io, 2);
+      out = RunRamp(line, 3.0, 6);
+      EXPECT_EQ(out, (std::vector<double>{0, 0, 1, 2, 3, 4})) << "recorded first";
+    } else {
+      out = RunRamp(line, 1.0, 7);
+      EXPECT_EQ(out, (std::vector<double>{0, 0, 0, 0, 1, 2, 3}));
+    }
+  }
+}
+
 TEST(LatencyDelayLine, ReserveRefusesWhatCannotBeAddressed) {
   LatencyDelayLine line(2, 2, 8);
   EXPECT_FALSE(line.Reserve(0x7fffffff));

@@ -73,6 +73,41 @@ TEST(DelayRing, BlockPushesGiveWhatSinglePushesGive) {
   }
 }
 
+// Emptied mid-run (a new length, or Clear), each way of feeding the ring
+// hands out silence for exactly the slots not yet written again, whatever
+// they held: a block, a write without output, single pushes.
+TEST(DelayRing, AfterEmptyingEveryPathReadsSilenceUntilTheSlotsAreWritten) {
+  for (int length : {1, 5, 64}) {
+    for (int split : {0, 1, 3, 70}) {
+      DelayRing blocks, writes, singles;
+      for (DelayRing* ring : {&blocks, &writes, &singles}) {
+        ring->SetCapacity(128);
+        ring->SetLength(length + 7);
+        for (int i = 0; i < 200; ++i) ring->Push(1000.0 + i);  // stale contents everywhere
+        ring->SetLength(length);
+        for (int i = 0; i < 3; ++i) ring->Push(500.0 + i);
+        ring->Clear();
+      }
+      // The reference: every slot really zero, pushed one at a time.
+      std::vector<double> held(static_cast<size_t>(length), 0.0);
+      std::vector<double> in(100), out(100);
+      for (int i = 0; i < 100; ++i) in[static_cast<size_t>(i)] = 1.0 + i;
+      blocks.PushBlock(in.data(), out.data(), split);
+      blocks.PushBlock(in.data() + split, out.data() + split, 100 - split);
+      writes.Write(in.data(), split);
+      for (int i = 0; i < 100; ++i) {
+        const double expected = held[static_cast<size_t>(i % length)];
+        held[static_cast<size_t>(i % length)] = in[static_cast<size_t>(i)];
+        ASSERT_EQ(out[static_cast<size_t>(i)], expected) << length << " split " << split << " at " << i;
+        ASSERT_EQ(singles.Push(in[static_cast<size_t>(i)]), expected) << length << " at " << i;
+        if (i >= split) {
+          ASSERT_EQ(writes.Push(in[static_cast<size_t>(i)]), expected) << length << " at " << i;
+        }
+      }
+    }
+  }
+}
+
 // A new capacity empties the ring whether it keeps, grows or cuts the
 // length, including slots written under an earlier, longer length.
 TEST(DelayRing, ANewCapacityStartsFromSilence) {
