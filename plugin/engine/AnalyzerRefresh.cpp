@@ -14,30 +14,24 @@ bool PostMeasured(const AnalyzerRefresh& r) {
 }  // namespace
 
 void UpdateAnalyzers(const AnalyzerRefresh& refresh, WDL_Mutex* plugMutex) {
-  SpectrumAnalyzer* pre = refresh.preAnalyzer;
-  SpectrumAnalyzer* post = nullptr;
-  bool preCaptured = false;
-  bool postCaptured = false;
+  SpectrumAnalyzer* taken[2] = {nullptr, nullptr};
   {
     WDL_MutexLock lock(plugMutex);
     if (Mirror(refresh.analyzerHold) != 0) return;
-    if (pre) {
-      pre->AnalyzeFrames();
-      preCaptured = pre->CaptureSpectra();
-    }
-    if (PostMeasured(refresh)) {
-      post = refresh.postAnalyzer;
-      post->AnalyzeFrames();
-      postCaptured = post->CaptureSpectra();
+    taken[0] = refresh.preAnalyzer;
+    if (PostMeasured(refresh)) taken[1] = refresh.postAnalyzer;
+    for (SpectrumAnalyzer* a : taken) {
+      if (a) a->TakeFrames();
     }
   }
-  if (!preCaptured && !postCaptured) return;
-
-  if (preCaptured) pre->UpdateDisplayCurves();
-  if (postCaptured) post->UpdateDisplayCurves();
-
+  for (SpectrumAnalyzer* a : taken) {
+    if (!a) continue;
+    a->AnalyzeTakenFrames();
+    if (a->CaptureSpectra()) a->UpdateDisplayCurves();
+  }
   WDL_MutexLock lock(plugMutex);
   const bool keep = Mirror(refresh.analyzerHold) == 0;
-  if (preCaptured) pre->PublishCurves(keep);
-  if (postCaptured) post->PublishCurves(keep);
+  for (SpectrumAnalyzer* a : taken) {
+    if (a) a->PublishCurves(keep);
+  }
 }

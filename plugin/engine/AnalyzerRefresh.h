@@ -18,10 +18,12 @@ struct AnalyzerRefresh {
 };
 
 // The display's refresh, on the GUI thread before it draws. Under the plug
-// mutex the queued frames are analysed and the spectra captured; the
-// curves are mapped after the mutex is released, so the audio thread waits
-// only for the transforms; they become the display curves under the mutex
-// again, unless "Hold" came on or an analyser was set up meanwhile. One
-// refresh at a time: the capture and the mapped curves are the refresh's
-// own, so two threads must not refresh the same analysers at once.
+// mutex the frames queued since the last refresh are copied out of the
+// analysers' input rings; the transforms, the spectra and the curves are
+// computed after the mutex is released, so the audio thread never waits
+// for them; the curves become the display curves under the mutex again,
+// unless "Hold" came on or an analyser was set up meanwhile. One refresh
+// at a time: the frames, the spectra and the mapped curves are the
+// refresh's own, so two threads must not refresh the same analysers at
+// once.
 void UpdateAnalyzers(const AnalyzerRefresh& refresh, WDL_Mutex* plugMutex);

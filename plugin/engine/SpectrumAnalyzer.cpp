@@ -123,9 +123,6 @@ SpectrumAnalyzer::SpectrumAnalyzer() {
   Fixed(mSmoothed, kMaxBinCount);
   Fixed(mMaximum, kMaxBinCount);
   Fixed(mPointFreqs, kMaxPointCount);
-  Fixed(mCaptureAverage, kMaxBinCount);
-  Fixed(mCaptureSmoothed, kMaxBinCount);
-  Fixed(mCaptureMaximum, kMaxBinCount);
   Fixed(mCaptureFreqs, kMaxPointCount);
   Fixed(mWorkAverage, kMaxPointCount);
   Fixed(mWorkSmoothed, kMaxPointCount);
@@ -136,6 +133,10 @@ SpectrumAnalyzer::SpectrumAnalyzer() {
   SetSampleRate(mSampleRate);
   SetSpeed(1.0, 0.0, 60.0);
   AllocAnalyzerBuffers();
+  // The refresh grows this itself, outside the lock, when a new rate makes
+  // the ring longer; until then it takes what fits.
+  Fixed(mStaging, mRingLength);
+  PrepareAnalysis();
 }
 
 void SpectrumAnalyzer::Configured() { ++mGeneration; }
@@ -215,20 +216,31 @@ void SpectrumAnalyzer::DelayEmptied() {
 void SpectrumAnalyzer::SetEnabled(bool enabled) { mEnabled = enabled; }
 
 void SpectrumAnalyzer::AllocAnalyzerBuffers() {
-  // Only the audio thread and the refresh touch these, both under the plug
-  // mutex that the caller holds: they may be reallocated.
-  // Zeroed by ClearHistory below.
-  mInputRing.Resize(mInputCapacity, true);
+  // Only the audio thread and TakeFrames touch the ring, both under the
+  // plug mutex that the caller holds: it may be reallocated (a new rate;
+  // the same rate keeps it). Nothing is read from it before it is written.
+  if (mInputRing.GetSize() != mInputCapacity) mInputRing.Resize(mInputCapacity, true);
   mRingLength = mInputRing.GetSize() == mInputCapacity ? mInputCapacity : 0;
   if (mRingLength == 0) Zeroed(mInputRing, 0);
-  // The window keeps its values while its length stays; AnalyzeFrames
+  // The refresh makes its frame and transform for this length, outside
+  // the lock.
+  mAnalysisLength = mFftLength;
+  InitAnalyzerPoints(mResolution);
+  ClearHistory();
+  EmptyDelay();
+  Configured();
+}
+
+bool SpectrumAnalyzer::PrepareAnalysis() {
+  if (mPreparedLength == mTakenLength && FramesReady()) return true;
+  mPreparedLength = mTakenLength;
+  // The window keeps its values while its length stays; the analysis
   // computes it when it first needs it.
-  if (mWindow.GetSize() != mFftLength) mWindowLength = 0;
-  const bool framesOk = Zeroed(mFrame, mFftLength) && Zeroed(mFftBuffer, mFftLength + 2) &&
-                        (mWindowLength == mFftLength || Zeroed(mWindow, mFftLength));
-  // Tables made here, not in the refresh; without them the plain
-  // transform does the same arithmetic.
-  if (framesOk) mFft.Plan(mFftLength);
+  if (mWindow.GetSize() != mTakenLength) mWindowLength = 0;
+  const bool framesOk = Zeroed(mFrame, mTakenLength) && Zeroed(mFftBuffer, mTakenLength + 2) &&
+                        (mWindowLength == mTakenLength || Zeroed(mWindow, mTakenLength));
+  // Without the plan's tables the plain transform does the same arithmetic.
+  if (framesOk) mFft.Plan(mTakenLength);
   if (!framesOk) {
     // Without a frame nothing can be analysed; the queue still drains.
     Zeroed(mFrame, 0);
@@ -236,10 +248,7 @@ void SpectrumAnalyzer::AllocAnalyzerBuffers() {
     Zeroed(mWindow, 0);
     mWindowLength = 0;
   }
-  InitAnalyzerPoints(mResolution);
-  ClearHistory();
-  EmptyDelay();
-  Configured();
+  return framesOk;
 }
 
 void SpectrumAnalyzer::InitAnalyzerPoints(int resolution) {
@@ -252,10 +261,15 @@ void SpectrumAnalyzer::InitAnalyzerPoints(int resolution) {
   for (int i = 0; i < kPreferredFrequencyCount; i += step) {
     if (table[i] >= kLowestPointHz && table[i] <= kHighestPointHz) ++count;
   }
-  double* freqs = mPointFreqs.Get();
-  for (int k = 0; k < count; ++k) freqs[k] = table[first + k * step];
-  if (count > 0) freqs[count - 1] = kHighestPointHz;
-  mPointCount.store(count, std::memory_order_relaxed);
+  // The display reads the grid without the lock: it is written only when
+  // it changes (the resolution), never again with the same points.
+  if (count != PointCount() || mGridStep != step) {
+    double* freqs = mPointFreqs.Get();
+    for (int k = 0; k < count; ++k) freqs[k] = table[first + k * step];
+    if (count > 0) freqs[count - 1] = kHighestPointHz;
+    mGridStep = step;
+    mPointCount.store(count, std::memory_order_relaxed);
+  }
   ClearCurves();
   Configured();
 }
@@ -263,17 +277,25 @@ void SpectrumAnalyzer::InitAnalyzerPoints(int resolution) {
 void SpectrumAnalyzer::ClearHistory() {
   mWritePos = mReadPos = mFilled = 0;
   mQueuedSilence = mSilenceAt = 0;
+  ClearCurves();
+  // The spectra are the refresh's while it runs: it empties them itself.
+  if (mRefreshing) {
+    mAnalysisClearPending = true;
+  } else {
+    ClearAnalysis();
+  }
+}
+
+void SpectrumAnalyzer::ClearAnalysis() {
   // The running mean's first frame divides by this count: it restarts at
   // 1, never 0.
   mAverageCount = 1;
   mNewData = false;
-  Clear(mInputRing);
   Clear(mFrame);
   Clear(mMagnitude);
   Clear(mAverage);
   Clear(mSmoothed);
   Clear(mMaximum);
-  ClearCurves();
 }
 
 void SpectrumAnalyzer::ClearCurves() {
@@ -369,38 +391,71 @@ void SpectrumAnalyzer::TakeQueued(double* out, int count) {
 }
 
 void SpectrumAnalyzer::BuildWindow() {
-  // Into the array the set-up sized, without allocating: the refresh holds
-  // the plug mutex.
-  FillWindow(mWindow.Get(), mFftLength, kWindowBlackmanHarris7, true);
-  const double gain = WindowGain(mFftLength);
-  for (int i = 0; i < mFftLength; ++i) mWindow.Get()[i] *= gain;
-  mWindowLength = mFftLength;
+  FillWindow(mWindow.Get(), mTakenLength, kWindowBlackmanHarris7, true);
+  const double gain = WindowGain(mTakenLength);
+  for (int i = 0; i < mTakenLength; ++i) mWindow.Get()[i] *= gain;
+  mWindowLength = mTakenLength;
 }
 
 bool SpectrumAnalyzer::FramesReady() const {
-  return mFrame.GetSize() == mFftLength && mFftBuffer.GetSize() == mFftLength + 2 &&
-         mWindow.GetSize() == mFftLength;
+  return mFrame.GetSize() == mTakenLength && mFftBuffer.GetSize() == mTakenLength + 2 &&
+         mWindow.GetSize() == mTakenLength;
 }
 
-void SpectrumAnalyzer::AnalyzeFrames() {
-  mNewData = false;
-  const int hop = std::max(1, mBinCount / mOverlap);
+void SpectrumAnalyzer::TakeFrames() {
+  mRefreshing = true;
+  mTakenHop = std::max(1, mBinCount / mOverlap);
+  mTakenLength = mAnalysisLength;
+  mTakenBins = mBinCount;
+  mTakenRingLength = mRingLength;
+  mTakenEnabled = mEnabled;
+  mTakenRise = mRiseCoeff;
+  mTakenFall = mFallCoeff;
+  mTakenCount = 0;
+  const int points = PointCount();
+  std::memcpy(mCaptureFreqs.Get(), mPointFreqs.Get(), static_cast<size_t>(points) * sizeof(double));
+  mCapturePointCount = points;
+  mCaptureRate = mSampleRate;
+  mCaptureGeneration = mGeneration;
   PassQueuedSilence();
   // Exactly one hop waits for more: the frame advances only on a full hop
   // with something behind it. The delay's silence does not count.
   const int waiting = mFilled - mQueuedSilence;
-  if (waiting <= hop) return;
-  const int hops = waiting / hop;
-  if (!FramesReady()) {
-    // Nothing to analyse with (a set-up still waiting for its buffers, or
-    // none to be had): drop the queued hops.
-    TakeQueued(nullptr, hops * hop);
-    return;
-  }
+  if (waiting <= mTakenHop) return;
+  // What does not fit stays queued for the next refresh.
+  const int hops = std::min(waiting / mTakenHop, mStaging.GetSize() / mTakenHop);
+  TakeQueued(mStaging.Get(), hops * mTakenHop);
+  mTakenCount = hops * mTakenHop;
+}
+
+void SpectrumAnalyzer::AnalyzeFrames() {
+  TakeFrames();
+  AnalyzeTakenFrames();
+  EndRefresh();
+}
+
+void SpectrumAnalyzer::EndRefresh() {
+  mRefreshing = false;
+  if (mAnalysisClearPending) ClearAnalysis();
+  mAnalysisClearPending = false;
+}
+
+void SpectrumAnalyzer::AnalyzeTakenFrames() {
+  mNewData = false;
+  const bool ready = PrepareAnalysis();
+  const int hops = mTakenCount / mTakenHop;
+  // Without buffers to analyse with the frames taken are dropped.
+  if (hops > 0 && ready) AnalyzeHops(hops);
+  // A ring made longer by a new rate: room for all of it next time.
+  if (mStaging.GetSize() < mTakenRingLength) Zeroed(mStaging, mTakenRingLength);
+}
+
+void SpectrumAnalyzer::AnalyzeHops(int hops) {
   mNewData = true;
-  if (mWindowLength != mFftLength) BuildWindow();
-  const int n = mFftLength;
-  const int bins = mBinCount;
+  if (mWindowLength != mTakenLength) BuildWindow();
+  const int hop = mTakenHop;
+  const int n = mTakenLength;
+  const int bins = mTakenBins;
   double* frame = mFrame.Get();
   double* fft = mFftBuffer.Get();
   const double* window = mWindow.Get();
@@ -408,8 +463,9 @@ void SpectrumAnalyzer::AnalyzeFrames() {
   double* average = mAverage.Get();
   double* smoothed = mSmoothed.Get();
   double* maximum = mMaximum.Get();
+  const double* taken = mStaging.Get();
   for (int h = 0; h < hops; ++h) {
-    TakeQueued(frame + n - hop, hop);
+    std::memcpy(frame + n - hop, taken + static_cast<size_t>(h) * hop, static_cast<size_t>(hop) * sizeof(double));
     for (int i = 0; i < n; ++i) fft[i] = frame[i] * window[i];
     fft[n] = fft[n + 1] = 0.0;
     if (!mFft.Forward(fft, n)) RealFFT(fft, n, 1);
@@ -423,37 +479,22 @@ void SpectrumAnalyzer::AnalyzeFrames() {
     // Saturates rather than wrapping: a wrap to 1 would add the whole
     // average to the next frame and double the curve.
     if (mAverageCount < 2147483646) mAverageCount = count + 1;
-    HoldAndSmooth(maximum, smoothed, magnitude, bins, mRiseCoeff, mFallCoeff);
+    HoldAndSmooth(maximum, smoothed, magnitude, bins, mTakenRise, mTakenFall);
   }
 }
 
 bool SpectrumAnalyzer::CaptureSpectra() {
-  mCaptured = false;
+  mCaptured = mTakenEnabled && mNewData;
   mMapped = false;
-  if (!mEnabled || !mNewData) return false;
-  const size_t bytes = static_cast<size_t>(mBinCount) * sizeof(double);
-  std::memcpy(mCaptureAverage.Get(), mAverage.Get(), bytes);
-  std::memcpy(mCaptureSmoothed.Get(), mSmoothed.Get(), bytes);
-  std::memcpy(mCaptureMaximum.Get(), mMaximum.Get(), bytes);
-  const int points = PointCount();
-  std::memcpy(mCaptureFreqs.Get(), mPointFreqs.Get(), static_cast<size_t>(points) * sizeof(double));
-  mCaptureBinCount = mBinCount;
-  mCapturePointCount = points;
-  mCaptureRate = mSampleRate;
-  mCaptureGeneration = mGeneration;
-  mCaptured = true;
-  return true;
+  return mCaptured;
 }
 
 void SpectrumAnalyzer::UpdateDisplayCurves() {
   if (!mCaptured) return;
   const double* freqs = mCaptureFreqs.Get();
-  MapSpectrumToPoints(mCaptureSmoothed.Get(), mCaptureBinCount, freqs, mCapturePointCount,
-                      mWorkSmoothed.Get(), mCaptureRate);
-  MapSpectrumToPoints(mCaptureAverage.Get(), mCaptureBinCount, freqs, mCapturePointCount,
-                      mWorkAverage.Get(), mCaptureRate);
-  MapSpectrumToPoints(mCaptureMaximum.Get(), mCaptureBinCount, freqs, mCapturePointCount,
-                      mWorkMax.Get(), mCaptureRate);
+  MapSpectrumToPoints(mSmoothed.Get(), mTakenBins, freqs, mCapturePointCount, mWorkSmoothed.Get(), mCaptureRate);
+  MapSpectrumToPoints(mAverage.Get(), mTakenBins, freqs, mCapturePointCount, mWorkAverage.Get(), mCaptureRate);
+  MapSpectrumToPoints(mMaximum.Get(), mTakenBins, freqs, mCapturePointCount, mWorkMax.Get(), mCaptureRate);
   mMapped = true;
 }
 
@@ -467,6 +508,7 @@ void SpectrumAnalyzer::PublishCurves(bool keep) {
   }
   mCaptured = false;
   mMapped = false;
+  EndRefresh();
 }
 
 void SpectrumAnalyzer::MapSpectrumToPoints(const double* spectrum, int binCount, const double* pointFreqs,

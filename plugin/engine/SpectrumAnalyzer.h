@@ -14,15 +14,22 @@
 // running average, maximum), then maps them onto the display's frequency
 // points as three curves.
 //
-// Threads. FeedInput, AnalyzeFrames, CaptureSpectra, PublishCurves and
-// every set-up call run under the plug mutex. UpdateDisplayCurves runs
-// outside it and touches only the capture taken under the lock and its own
-// work curves, which no set-up call frees, resizes or writes; the display
-// curves are written only under the lock (cleared by set-up, filled by
-// PublishCurves), and a capture taken before a set-up call is dropped
-// instead of published. Every array the display reads is allocated once,
-// at the largest size, so no pointer handed to the display is freed before
-// the analyser itself.
+// Threads. FeedInput, TakeFrames, PublishCurves and every set-up call run
+// under the plug mutex. The audio thread only appends to the input ring;
+// the refresh takes the queued frames out of it under the lock, a plain
+// copy, and does everything else after releasing it: AnalyzeTakenFrames
+// (the transforms and the spectra), CaptureSpectra and
+// UpdateDisplayCurves touch only the refresh's own arrays (the frame, the
+// transform's buffers and plan, the spectra, the work curves), which no
+// set-up call frees, resizes or writes while a refresh is under way: a
+// set-up that empties the history then leaves the spectra to the refresh,
+// which empties them when it publishes; a new frame length is taken up
+// by the refresh itself, which remakes its buffers outside the lock. The
+// display curves are written only under the lock (cleared by set-up,
+// filled by PublishCurves), and a capture taken before a set-up call is
+// dropped instead of published. Every array the display reads is
+// allocated once, at the largest size, so no pointer handed to the display
+// is freed before the analyser itself.
 class SpectrumAnalyzer {
  public:
   static constexpr int kMaxFftLength = 32768;
@@ -69,8 +76,9 @@ class SpectrumAnalyzer {
   void ReserveDelay();
   void SetEnabled(bool enabled);
 
-  // Sizes the input ring, frame and transform for the current set-up,
-  // builds the window and the display grid, and clears the history.
+  // Sizes the input ring for the current set-up and asks the refresh for
+  // a frame and transform of the current length, builds the display grid
+  // and clears the history.
   void AllocAnalyzerBuffers();
   void InitAnalyzerPoints(int resolution);
   // Forgets everything heard: input, frame, spectra, delay line, curves.
@@ -83,17 +91,25 @@ class SpectrumAnalyzer {
   // channel). Frames that do not fit the two-second ring are dropped.
   void FeedInput(double** in, int nFrames, int nChannels, int channel, bool midSide);
 
-  // --- Display refresh (see UpdateAnalyzers).
-  // Under the lock: every full hop queued is analysed.
+  // --- Display refresh (see UpdateAnalyzers), one at a time.
+  // Under the lock: every full hop queued is copied out of the input ring
+  // for the refresh, with the set-up and the display grid it is analysed
+  // and mapped with. Starts a refresh, which PublishCurves ends.
+  void TakeFrames();
+  // Outside the lock: the frames taken are analysed into the spectra.
+  void AnalyzeTakenFrames();
+  // Both, and the refresh ended, for a caller that shares the analyser
+  // with no other thread.
   void AnalyzeFrames();
-  // Under the lock: when enabled and frames were analysed, copies the three
-  // spectra and the grid for UpdateDisplayCurves. Returns whether it did.
+  // When the analyser was enabled and frames were analysed, the spectra go
+  // to the display curves at this refresh. Returns whether they do.
   bool CaptureSpectra();
-  // Outside the lock: maps the capture onto the points.
+  // Outside the lock: maps the spectra onto the display grid.
   void UpdateDisplayCurves();
   // Under the lock: when keep is set and nothing was set up since the
-  // capture, makes the mapped curves the display curves. A stale or
-  // unwanted capture is dropped.
+  // frames were taken, makes the mapped curves the display curves. A stale
+  // or unwanted capture is dropped. Ends the refresh: a history emptied
+  // meanwhile is emptied now.
   void PublishCurves(bool keep);
 
   // Per point i, with the bin of a frequency f at f x (binCount - 1) /
@@ -106,8 +122,8 @@ class SpectrumAnalyzer {
   static void MapSpectrumToPoints(const double* spectrum, int binCount, const double* pointFreqs,
                                   int pointCount, double* curve, double sampleRate);
 
-  // --- Configuration and spectra (read under the lock, or on the refresh
-  // thread).
+  // --- Configuration (read under the lock) and spectra (read on the
+  // refresh thread).
   double SampleRate() const { return mSampleRate; }
   int FftLength() const { return mFftLength; }
   int BinCount() const { return mBinCount; }
@@ -150,7 +166,15 @@ class SpectrumAnalyzer {
   void BuildWindow();
   void ClearHistory();
   void ClearCurves();
+  // The refresh's own history: frame, spectra, average count.
+  void ClearAnalysis();
+  // The refresh's buffers for frames of the length taken, remade outside
+  // the lock when the set-up asked for another; false without memory.
+  bool PrepareAnalysis();
+  void AnalyzeHops(int hops);
   bool FramesReady() const;
+  // The refresh ends: a history emptied while it ran is emptied now.
+  void EndRefresh();
 
   int mChannelCount = 2;
   double mSampleRate = 44100.0;
@@ -173,12 +197,30 @@ class SpectrumAnalyzer {
   int mReadPos = 0;
   int mFilled = 0;
 
+  // The frame length AllocAnalyzerBuffers last asked the refresh for.
+  int mAnalysisLength = 8192;
+  static constexpr int kFeedChunk = 256;
+
+  // The refresh's own, under the lock only in TakeFrames and PublishCurves.
+  WDL_TypedBuf<double> mStaging;  // frames taken, whole hops
+  int mTakenCount = 0;
+  int mTakenHop = 1;
+  int mTakenLength = 8192;  // the frame length asked for
+  int mTakenBins = 4096;
+  int mTakenRingLength = 0;
+  bool mTakenEnabled = false;
+  double mTakenRise = 0.0;
+  double mTakenFall = 0.0;
+  // Set by TakeFrames, cleared by PublishCurves; a history emptied
+  // meanwhile waits for the refresh to end.
+  bool mRefreshing = false;
+  bool mAnalysisClearPending = false;
   WDL_TypedBuf<double> mFrame;
   WDL_TypedBuf<double> mFftBuffer;
   WDL_TypedBuf<double> mWindow;
-  int mWindowLength = 0;  // what mWindow holds; 0 until AnalyzeFrames builds it
-  AnalyzerFFT mFft;       // planned by AllocAnalyzerBuffers; RealFFT stands in without it
-  static constexpr int kFeedChunk = 256;
+  int mPreparedLength = 0;  // what the frame and transform are made for
+  int mWindowLength = 0;    // what mWindow holds; 0 until the analysis builds it
+  AnalyzerFFT mFft;         // planned with the buffers; RealFFT stands in without it
 
   // kMaxBinCount each.
   WDL_TypedBuf<double> mMagnitude;
@@ -190,6 +232,7 @@ class SpectrumAnalyzer {
   // Read by the display without the lock.
   std::atomic<int> mPointCount{0};
   WDL_TypedBuf<double> mPointFreqs;  // kMaxPointCount
+  int mGridStep = 0;                 // the table step the grid was made with
 
   DelayRing mDelay;
   // Pushes still to come before the delay hands out what was fed since it
@@ -204,17 +247,13 @@ class SpectrumAnalyzer {
   // Bumped by every set-up call that makes a capture stale.
   uint32_t mGeneration = 0;
 
-  // The refresh's own: capture (kMaxBinCount per spectrum, kMaxPointCount
-  // frequencies) and mapped curves (kMaxPointCount each).
+  // The refresh's own: the display grid taken with the frames
+  // (kMaxPointCount frequencies) and the mapped curves (kMaxPointCount each).
   bool mCaptured = false;
   bool mMapped = false;
   uint32_t mCaptureGeneration = 0;
-  int mCaptureBinCount = 0;
   int mCapturePointCount = 0;
   double mCaptureRate = 0.0;
-  WDL_TypedBuf<double> mCaptureAverage;
-  WDL_TypedBuf<double> mCaptureSmoothed;
-  WDL_TypedBuf<double> mCaptureMaximum;
   WDL_TypedBuf<double> mCaptureFreqs;
   WDL_TypedBuf<double> mWorkAverage;
   WDL_TypedBuf<double> mWorkSmoothed;

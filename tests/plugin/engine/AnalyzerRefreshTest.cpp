@@ -70,6 +70,97 @@ TEST(UpdateAnalyzers, NullMirrorsAndAnalysersAreHarmless) {
   UpdateAnalyzers(AnalyzerRefresh(), nullptr);
 }
 
+// Refreshed while the audio thread feeds, at whatever moments the two
+// threads meet, the analysers end with the spectra and curves of ones fed
+// the same input and analysed at the end on one thread: the refresh only
+// moves the transforms out of the lock, the hops and their order stay.
+TEST(UpdateAnalyzers, SpectraOfARefreshBesideTheAudioEqualThoseOfOneThread) {
+  SpectrumAnalyzer pre, post, preAlone, postAlone;
+  for (SpectrumAnalyzer* a : {&pre, &post, &preAlone, &postAlone}) {
+    a->SetSampleRate(48000.0);
+    a->AllocAnalyzerBuffers();
+    a->SetEnabled(true);
+  }
+  pre.SetDelay(777);
+  preAlone.SetDelay(777);
+  WDL_Mutex mutex;
+  const int32_t hold = 0, predictive = 0, postFilter = 1;
+  AnalyzerRefresh refresh{&pre, &post, &hold, &predictive, &postFilter};
+  // Neither input ends on a whole hop, so the last refresh takes every
+  // whole hop whenever the one before it came.
+  constexpr int kBlocks = 300, kFrames = 250;
+  auto signal = [](int i, int channel) {
+    return 0.4 * std::sin(0.031 * i + channel) + 0.1 * std::sin(0.0007 * i * (1.0 + i / 3e4));
+  };
+  std::atomic<bool> done{false};
+  std::thread audio([&] {
+    std::vector<double> left(kFrames), right(kFrames);
+    for (int b = 0; b < kBlocks; ++b) {
+      for (int i = 0; i < kFrames; ++i) {
+        left[i] = signal(b * kFrames + i, 0);
+        right[i] = signal(b * kFrames + i, 1);
+      }
+      double* in[2] = {left.data(), right.data()};
+      {
+        WDL_MutexLock lock(&mutex);
+        pre.FeedInput(in, kFrames, 2, -1, false);
+        post.FeedInput(in, kFrames, 2, 1, true);
+      }
+      std::this_thread::yield();
+    }
+    done.store(true);
+  });
+  while (!done.load()) UpdateAnalyzers(refresh, &mutex);
+  audio.join();
+  UpdateAnalyzers(refresh, &mutex);
+
+  std::vector<double> left(kBlocks * kFrames), right(kBlocks * kFrames);
+  for (int i = 0; i < kBlocks * kFrames; ++i) {
+    left[i] = signal(i, 0);
+    right[i] = signal(i, 1);
+  }
+  double* in[2] = {left.data(), right.data()};
+  preAlone.FeedInput(in, kBlocks * kFrames, 2, -1, false);
+  postAlone.FeedInput(in, kBlocks * kFrames, 2, 1, true);
+  AnalyzerRefresh alone{&preAlone, &postAlone, &hold, &predictive, &postFilter};
+  UpdateAnalyzers(alone, nullptr);
+
+  for (const auto& pair : {std::make_pair(&pre, &preAlone), std::make_pair(&post, &postAlone)}) {
+    const SpectrumAnalyzer& a = *pair.first;
+    const SpectrumAnalyzer& b = *pair.second;
+    ASSERT_GT(b.AverageCount(), 10);
+    ASSERT_EQ(a.AverageCount(), b.AverageCount());
+    for (int k = 0; k < b.BinCount(); ++k) {
+      ASSERT_EQ(a.Average()[k], b.Average()[k]) << k;
+      ASSERT_EQ(a.Smoothed()[k], b.Smoothed()[k]) << k;
+      ASSERT_EQ(a.Maximum()[k], b.Maximum()[k]) << k;
+    }
+    for (int i = 0; i < b.PointCount(); ++i) {
+      ASSERT_EQ(a.SmoothedCurve()[i], b.SmoothedCurve()[i]) << i;
+      ASSERT_EQ(a.MaxCurve()[i], b.MaxCurve()[i]) << i;
+    }
+  }
+}
+
+// A reset that comes while the refresh works outside the lock waits for
+// it: the refresh's spectra are dropped, not published, and the history is
+// empty once it ends.
+TEST(UpdateAnalyzers, AResetDuringARefreshEmptiesTheSpectraWhenItEnds) {
+  SpectrumAnalyzer a;
+  a.SetEnabled(true);
+  FeedSine(a, 20000, 1000.0, 44100.0);
+  a.TakeFrames();
+  a.ResetHistory();  // another thread, under the lock
+  a.AnalyzeTakenFrames();
+  ASSERT_TRUE(a.CaptureSpectra());
+  a.UpdateDisplayCurves();
+  EXPECT_GT(a.Maximum()[186], 0.1) << "the refresh's own spectra stay while it runs";
+  a.PublishCurves(true);
+  EXPECT_EQ(CurvePeak(a), 0.0);
+  EXPECT_EQ(a.AverageCount(), 1);
+  for (int k = 0; k < a.BinCount(); ++k) ASSERT_EQ(a.Maximum()[k], 0.0) << k;
+}
+
 // The audio thread feeds, the GUI refreshes and a third thread sets the
 // analysers up again (new frame lengths, grids and rates, resets), each
 // under the mutex as its real caller does. Curves mapped outside the mutex
