@@ -354,6 +354,61 @@ void SpreadConvolver::Process(const double* const* in, double* const* out, int n
   }
 }
 
+int64_t SpreadConvolver::HistoryStart(int64_t time) const {
+  if (!Ready()) return time;
+  // A plain delay reads its ring back by its delay; a replay starts two
+  // partitions before the oldest one an output still due takes in.
+  const int64_t replayed = std::max<int64_t>(0, (time / mBlock - mParts - 2) * mBlock);
+  if (!mPlainDelay) return replayed;
+  return std::min(replayed, std::max<int64_t>(0, time - std::max(mDelay[0], mDelay[1])));
+}
+
+void SpreadConvolver::CopyInput(const SpreadConvolver& source, int64_t from, int64_t to) {
+  if (!Ready() || !source.Ready()) return;
+  for (int c = 0; c < 2; ++c) {
+    const double* in = source.mRing[c].Get();
+    double* ring = mRing[c].Get();
+    for (int64_t t = from; t < to;) {
+      const int at = static_cast<int>(t % source.mRingSize), into = static_cast<int>(t % mRingSize);
+      const int run = static_cast<int>(std::min<int64_t>({to - t, source.mRingSize - at, mRingSize - into}));
+      std::memcpy(ring + into, in + at, sizeof(double) * static_cast<size_t>(run));
+      t += run;
+    }
+  }
+}
+
+void SpreadConvolver::ResumeAt(int64_t time) {
+  mTime = time;
+  if (Ready() && !mPlainDelay) Replay();
+}
+
+void SpreadConvolver::CatchUp(int64_t until) {
+  if (!Ready() || until <= mTime) return;
+  if (mPlainDelay) {
+    mTime = until;
+    return;
+  }
+  RunFromRing(until);
+}
+
+void SpreadConvolver::RunFromRing(int64_t until) {
+  double piece[2][256];
+  while (mTime < until) {
+    const int e = static_cast<int>(mTime % mBlock);
+    const int span = static_cast<int>(std::min<int64_t>({until - mTime, mBlock - e, 256}));
+    for (int j = 0; j < span; ++j) {
+      const size_t at = static_cast<size_t>((mTime + j) % mRingSize);
+      piece[0][j] = mRing[0].Get()[at];
+      piece[1][j] = mRing[1].Get()[at];
+    }
+    const int64_t time = mTime;
+    Collect(piece[0], piece[1], span, false);
+    mTime += span;
+    Pace(e + span);
+    if (e + span == mBlock) StartTask(time / mBlock);
+  }
+}
+
 void SpreadConvolver::Replay() {
   const int64_t now = mTime;
   const int64_t m = now / mBlock;
@@ -367,21 +422,7 @@ void SpreadConvolver::Replay() {
   mTaskStep = 0;
   mTaskWeightDone = 0;
   mTime = first * mBlock;
-  double piece[2][256];
-  while (mTime < now) {
-    const int e = static_cast<int>(mTime % mBlock);
-    const int span = static_cast<int>(std::min<int64_t>({now - mTime, mBlock - e, 256}));
-    for (int j = 0; j < span; ++j) {
-      const size_t at = static_cast<size_t>((mTime + j) % mRingSize);
-      piece[0][j] = mRing[0].Get()[at];
-      piece[1][j] = mRing[1].Get()[at];
-    }
-    const int64_t time = mTime;
-    Collect(piece[0], piece[1], span, false);
-    mTime += span;
-    Pace(e + span);
-    if (e + span == mBlock) StartTask(time / mBlock);
-  }
+  RunFromRing(now);
   if (mTaskBlock >= 0) {
     while (mTaskStep < TaskSteps()) RunStep(mTaskStep++);
   }

@@ -22,8 +22,18 @@
 // An impulse that is a plain delay in both channels (one non-zero tap, the
 // rest rounding at most) runs as a delay, with no transform at all.
 //
-// Not thread-safe. SetImpulse allocates and transforms; Reset and Process
-// do not allocate.
+// A convolver can also take over from another one that is running, to go
+// on with a new impulse as SetImpulse would, without the running one doing
+// that work: loaded from silence with the new impulse, it is handed the
+// running one's recent input (CopyInput), rebuilds its state from it
+// (ResumeAt) and follows the input that came since (CatchUp); from then on
+// it gives, bit for bit, what the running one would have given after
+// SetImpulse with the new impulse at that moment. The copies may be taken
+// a piece at a time while the running one runs, as long as its ring still
+// holds them.
+//
+// Not thread-safe. SetImpulse allocates and transforms; Reset, Process,
+// CopyInput, ResumeAt and CatchUp do not allocate.
 class SpreadConvolver {
  public:
   static constexpr int kMinLatency = 4;
@@ -40,6 +50,28 @@ class SpreadConvolver {
   void Reset();
   // n frames of two channels; out may be in.
   void Process(const double* const* in, double* const* out, int n);
+
+  // ---- Taking over from a running convolver of the same layout.
+  // Frames processed since the last load from silence or Reset.
+  int64_t GetTime() const { return mTime; }
+  // Whether the two cut their impulses alike (latency, partition size and
+  // count): only then can one take over from the other.
+  bool SameLayout(const SpreadConvolver& other) const {
+    return Ready() && mBlock == other.mBlock && mParts == other.mParts && mLatency == other.mLatency;
+  }
+  // The earliest input a take-over at `time` reads back to.
+  int64_t HistoryStart(int64_t time) const;
+  // The oldest input this convolver's ring still holds.
+  int64_t OldestHeld() const { return mTime > mRingSize ? mTime - mRingSize : 0; }
+  // Copies the input `source` took for times [from, to) (which its ring
+  // must still hold) into this convolver's ring.
+  void CopyInput(const SpreadConvolver& source, int64_t from, int64_t to);
+  // Rebuilds the state at `time` from the input copied for
+  // [HistoryStart(time), time), as SetImpulse does on a running convolver.
+  void ResumeAt(int64_t time);
+  // Goes on to `until` over the input copied for [GetTime(), until), as
+  // Process would, without output.
+  void CatchUp(int64_t until);
 
   int GetLatency() const { return mLatency; }
   int GetPartitionSize() const { return mBlock; }
@@ -72,6 +104,8 @@ class SpreadConvolver {
   void Emit(double* out0, double* out1, int span, int64_t time);
   // Rebuilds the state from the input ring with the impulse now loaded.
   void Replay();
+  // Runs the partitions' work from mTime to `until` over the ring's input.
+  void RunFromRing(int64_t until);
   bool LoadSpectra(const double* h0, const double* h1, int length, bool shared);
 
   SlicedFFT mFFT;

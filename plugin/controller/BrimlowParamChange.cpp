@@ -165,6 +165,7 @@ void Brimlow::ChangeOversampling() {
 
 void Brimlow::ChangeFilterMode() {
   const ParamMirrors& m = mMirrors;
+  mEngine.ApplyFilterMode();
   if (m.filterMode < 1 || m.filterMode > 6) return;
   mEngine.SetFirLength(FirImpulseBuilder::LengthFor(m.filterMode, m.osFactor));
   // The tail builds the impulse once, after the process banks are designed.

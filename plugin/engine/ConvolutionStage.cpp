@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 void ConvolutionStage::Init() {
   for (DelayRing& ring : mDry) {
@@ -11,52 +12,65 @@ void ConvolutionStage::Init() {
   mLatency = 0;
 }
 
-int ConvolutionStage::Update(const FirImpulseBuilder& impulse, int filterMode, bool /*resetChannels*/,
-                             bool forceRealign) {
-  const int length = impulse.GetLength();
-  if (length < 1) return mLatency;
-  for (DelayRing& ring : mDry) {
+void ConvolutionStage::MakeDryRings(DelayRing (&rings)[2]) {
+  for (DelayRing& ring : rings) {
     if (ring.GetCapacity() < kMaxLatency) ring.SetCapacity(kMaxLatency);
-    if (mResting) ring.Clear();
+  }
+}
+
+void ConvolutionStage::AdoptDryRings(DelayRing (&rings)[2]) {
+  for (int c = 0; c < 2; ++c) {
+    rings[c].SetLength(mDry[c].GetLength());
+    mDry[c].Swap(rings[c]);
+    mDry[c].Clear();
+  }
+}
+
+void ConvolutionStage::StartLoaded(int latency, bool realign) {
+  // What the dry delay held while the bank ran without the stage is stale.
+  if (mResting) {
+    for (DelayRing& ring : mDry) ring.Clear();
   }
   mResting = false;
-  mLoaded = true;
-  for (WDL_TypedBuf<double>& buf : mScratch) buf.Resize(mMaxBlock, false);
-  mLR.SetImpulse(impulse.Left(), impulse.Right(), length, length);
-  mMS.SetImpulse(impulse.Mid(), impulse.Side(), length, length);
-
-  int latency = mMS.GetLatency() + mLR.GetLatency();
-  if (FirImpulseBuilder::IsLinearPhase(filterMode)) latency += length & ~1;
-  if (latency != mLatency || forceRealign) {
+  if (latency != mLatency || realign) {
     mLatency = latency;
     for (DelayRing& ring : mDry) ring.SetLength(latency);
-    mLR.Reset();
-    mMS.Reset();
   }
+}
+
+int ConvolutionStage::Update(const FirImpulseBuilder& impulse, int filterMode, bool /*resetChannels*/,
+                             bool forceRealign) {
+  if (impulse.GetLength() < 1) return mLatency;
+  if (!HasDryRings()) MakeDryRings(mDry);
+  if (!mPair) mPair = std::make_unique<ConvolverPair>();
+  mPair->Load(impulse, filterMode, mMaxBlock);
+  const int latency = mPair->GetLatency();
+  if (latency != mLatency || forceRealign) mPair->Reset();
+  StartLoaded(latency, forceRealign);
   return mLatency;
 }
 
-void ConvolutionStage::RunEngines(const double* const* in, double* out0, double* out1, int n) {
-  double* out[2] = {out0, out1};
-  mLR.Process(in, out, n);
-  // The second engine works on the first one's mid and side.
-  for (int i = 0; i < n; ++i) {
-    const double l = out0[i], r = out1[i];
-    out0[i] = (l + r) * 0.5;
-    out1[i] = (l - r) * 0.5;
-  }
-  mMS.Process(out, out, n);
-  for (int i = 0; i < n; ++i) {
-    const double mid = out0[i], side = out1[i];
-    out0[i] = mid + side;
-    out1[i] = mid - side;
-  }
+std::unique_ptr<ConvolverPair> ConvolutionStage::TakeOver(std::unique_ptr<ConvolverPair> next, bool realign) {
+  if (!next) return next;
+  std::swap(mPair, next);
+  StartLoaded(mPair->GetLatency(), realign);
+  return next;
+}
+
+const SpreadConvolver& ConvolutionStage::GetEngineLR() const {
+  static const SpreadConvolver kNone;
+  return mPair ? mPair->GetEngineLR() : kNone;
+}
+
+const SpreadConvolver& ConvolutionStage::GetEngineMS() const {
+  static const SpreadConvolver kNone;
+  return mPair ? mPair->GetEngineMS() : kNone;
 }
 
 void ConvolutionStage::Process(const double* in0, const double* in1, double* out0, double* out1, int n, bool wet,
                                BandListen* listen) {
   if (n < 1) return;
-  if (!mLoaded) {
+  if (!mPair) {
     // Second channel first: on a mono bus it may be the first's input.
     if (out1 != in1) std::memmove(out1, in1, sizeof(double) * static_cast<size_t>(n));
     if (out0 != in0) std::memmove(out0, in0, sizeof(double) * static_cast<size_t>(n));
@@ -71,7 +85,7 @@ void ConvolutionStage::Process(const double* in0, const double* in1, double* out
     // The dry delay keeps running so that "AB" off or a listen starts aligned.
     mDry[0].Write(in0, n);
     mDry[1].Write(in1, n);
-    RunEngines(in, out0, out1, n);
+    mPair->Run(in, out0, out1, n);
     return;
   }
 
@@ -79,11 +93,7 @@ void ConvolutionStage::Process(const double* in0, const double* in1, double* out
   // and side of the first one's output, so that switching back finds them
   // where they would have been. Fed before the outputs are written, which
   // may be the inputs' buffers.
-  const int room = std::min(mScratch[0].GetSize(), mScratch[1].GetSize());
-  for (int offset = 0; offset < n && room > 0; offset += room) {
-    const double* piece[2] = {in0 + offset, in1 + offset};
-    RunEngines(piece, mScratch[0].Get(), mScratch[1].Get(), std::min(room, n - offset));
-  }
+  mPair->RunUnheard(in0, in1, n);
   // Second channel first: on a mono bus it may be the first's input.
   mDry[1].PushBlock(in1, out1, n);
   mDry[0].PushBlock(in0, out0, n);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -21,6 +22,13 @@ void DelayRing::SetLength(int length) {
   if (clamped == mLength) return;
   mLength = clamped;
   Clear();
+}
+
+void DelayRing::Swap(DelayRing& other) {
+  std::swap(mBuffer, other.mBuffer);
+  std::swap(mLength, other.mLength);
+  std::swap(mPosition, other.mPosition);
+  std::swap(mSilent, other.mSilent);
 }
 
 void DelayRing::Clear() {

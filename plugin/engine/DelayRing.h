@@ -32,6 +32,10 @@ class DelayRing {
   // n pushes whose delayed samples are not wanted.
   void Write(const double* in, int n);
 
+  // Trades rings with other, contents, lengths and all, without allocating
+  // or freeing.
+  void Swap(DelayRing& other);
+
   int GetCapacity() const { return mBuffer.GetSize(); }
   int GetLength() const { return mLength; }
 

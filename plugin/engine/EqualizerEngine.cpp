@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -112,14 +113,18 @@ void EqualizerEngine::Reinit(double sampleRate, int blockSize) {
   mBank.SetMaxHostBlock(std::max(OversamplingStage::kMinBlock, blockSize));
   ReserveLatency();
   mTiming.Setup(sampleRate, kMeterRefreshMs, kOneShotMs);
+  // Everything for the mirrors as they stand, a change still being
+  // prepared elsewhere included: the converters first, so that the bands
+  // are designed for the factor that runs.
+  FreeOversampling();
+  SetupOversampling();
   DesignProcessBands(-1);
   DesignDisplayBands(-1);
   if (mMirrors->filterMode > 0) {
     BuildImpulseResponse();
     mBank.UpdateConvolution(true, true, Factor());
   }
-  FreeOversampling();
-  SetupOversampling();
+  ApplyFilterMode();
   DistributeLatency();
 }
 
@@ -130,10 +135,14 @@ void EqualizerEngine::SetChannelCounts(int nIn, int nOut) {
   mNumInputs = nIn;
   mNumOutputs = nOut;
   // A converter that sat idle would lag the others by its start-up.
-  mOversampling.Restart();
+  mOversampling->Restart();
 }
 
-void EqualizerEngine::DesignProcessBands(int band) { mBank.DesignProcessBands(band, Factor()); }
+void EqualizerEngine::DesignProcessBands(int band) { mBank.DesignProcessBands(band, GetRunningFactor()); }
+
+int EqualizerEngine::GetRunningFactor() const {
+  return mOversampling->IsActive() ? mOversampling->GetFactor() : 1;
+}
 
 void EqualizerEngine::ResetProcessBands() { mBank.ResetProcessBands(); }
 
@@ -149,17 +158,39 @@ void EqualizerEngine::UpdateConvolution(bool resetChannels, bool forceRealign) {
 }
 
 void EqualizerEngine::SetupOversampling() {
-  mOversampling.Setup(mSampleRate, mBlockSize, Factor());
-  mBank.GetListen().Redesign(mOversampling.GetFactor() * mSampleRate);
+  mOversampling->Setup(mSampleRate, mBlockSize, Factor());
+  mBank.GetListen().Redesign(mOversampling->GetFactor() * mSampleRate);
 }
 
-void EqualizerEngine::FreeOversampling() { mOversampling.Free(); }
+void EqualizerEngine::FreeOversampling() { mOversampling->Free(); }
+
+void EqualizerEngine::ApplyFilterMode() {
+  if (mMirrors->filterMode <= 0) mBank.SetActiveMode(0);
+}
+
+void EqualizerEngine::TakeOver(EngineHandOver& next) {
+  const bool newFactor = next.oversampling != nullptr;
+  if (newFactor) std::swap(mOversampling, next.oversampling);
+  if (next.dryMade && !mBank.HasDryRings()) mBank.AdoptDryRings(next.dry);
+  if (next.filterMode > 0 && next.pair) {
+    mFirLength = next.impulse ? next.impulse->GetLength() : mFirLength;
+    next.pair = mBank.TakeOverConvolution(std::move(next.pair), next.impulse, next.realign, next.factor);
+  }
+  mBank.SetActiveMode(next.filterMode);
+  if (newFactor) {
+    // Every band runs at a new rate: its state means nothing there.
+    DesignProcessBands(-1);
+    ResetProcessBands();
+    mBank.GetListen().Redesign(mOversampling->GetFactor() * mSampleRate);
+  }
+  DistributeLatency();
+}
 
 int EqualizerEngine::CalcLatency() const {
-  // The factor that runs, which the converters and the FIR length were built for.
-  const int factor = mOversampling.IsActive() ? mOversampling.GetFactor() : 1;
-  return ::CalcLatency(mOversampling.GetConverterLatency(), factor, mMirrors->filterMode, mBank.GetFirLatency(),
-                       kZeroLatencyDelay);
+  // The factor and mode that run, which the converters and the FIR length
+  // were built for.
+  return ::CalcLatency(mOversampling->GetConverterLatency(), GetRunningFactor(), mBank.GetActiveMode(),
+                       mBank.GetFirLatency(), kZeroLatencyDelay);
 }
 
 void EqualizerEngine::UpdateHostLatency(int latency) {
@@ -176,7 +207,7 @@ void EqualizerEngine::DistributeLatency() {
 
 void EqualizerEngine::StartListen(double frequencyHz, double gainDb) {
   BandListen& listen = mBank.GetListen();
-  listen.Design(frequencyHz, gainDb, mOversampling.GetFactor() * mSampleRate);
+  listen.Design(frequencyHz, gainDb, mOversampling->GetFactor() * mSampleRate);
   listen.SetActive(true);
 }
 
@@ -210,8 +241,8 @@ void EqualizerEngine::Feed(AnalyzerFeed* feed, double** channels, int nChannels,
 }
 
 void EqualizerEngine::RunFilterBank(double** inputs, double** outputs, int nFrames) {
-  if (mOversampling.IsActive()) {
-    mOversampling.Process(inputs, outputs, nFrames, mNumInputs, mNumOutputs, mBank);
+  if (mOversampling->IsActive()) {
+    mOversampling->Process(inputs, outputs, nFrames, mNumInputs, mNumOutputs, mBank);
   } else {
     mBank.ProcessChannels(inputs, outputs, nFrames, mNumInputs, mNumOutputs);
   }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <memory>
+
 #include "plugin/engine/AnalyzerFeed.h"
 #include "plugin/engine/DelayRing.h"
+#include "plugin/engine/EngineHandOver.h"
 #include "plugin/engine/EngineHost.h"
 #include "plugin/engine/FilterBank.h"
 #include "plugin/engine/LoudnessHook.h"
@@ -19,8 +22,14 @@
 // It reads the parameter mirrors and nothing of the framework; the plug-in
 // reaches it through the hooks below and drives its set-up and redesigns
 // from the parameter code, under the plug-in's lock. Everything the block
-// needs is allocated by Setup, SetupOversampling and UpdateConvolution;
-// ProcessBlock neither allocates nor locks.
+// needs is allocated by Setup, SetupOversampling and UpdateConvolution, or
+// made elsewhere and brought by TakeOver; ProcessBlock neither allocates
+// nor locks.
+//
+// The block runs what was last set up or handed over: the filter mode, the
+// factor and the FIR responses, which may lag the mirrors while a change
+// is being prepared. The per-sample bands, phase, gains and analyser
+// settings follow the mirrors at once.
 class EqualizerEngine {
  public:
   static constexpr int kInputMeterDelayCapacity = 262144;
@@ -52,7 +61,8 @@ class EqualizerEngine {
   // the counts change, so the channels stay in step.
   void SetChannelCounts(int nIn, int nOut);
 
-  // Redesigns for the parameter code; band -1 means all twelve.
+  // Redesigns for the parameter code; band -1 means all twelve. The
+  // process bands are designed for the running factor.
   void DesignProcessBands(int band);
   void ResetProcessBands();
   void DesignDisplayBands(int band);
@@ -70,6 +80,21 @@ class EqualizerEngine {
   // also redesigns the listen sections for the new processing rate.
   void SetupOversampling();
   void FreeOversampling();
+  // "Zero Latency" needs nothing built: chosen, it runs from the next block.
+  void ApplyFilterMode();
+
+  // The hand-over of what a change brought (see EngineHandOver): swapped
+  // in, the replaced objects left in `next`. A new factor redesigns and
+  // resets the process bands for the new rate; the latency is recomputed.
+  // No allocation, no freeing: what it costs the lock is a few swaps and,
+  // with a new factor, the per-sample designs.
+  void TakeOver(EngineHandOver& next);
+  // What a hand-over is made from, read under the plug mutex.
+  int GetRunningFactor() const;
+  int GetRunningMode() const { return mBank.GetActiveMode(); }
+  int GetBlockSize() const { return mBlockSize; }
+  const ConvolverPair* GetRunningPair() const { return mBank.GetConvolution().GetPair(); }
+  bool HasDryRings() const { return mBank.HasDryRings(); }
 
   int CalcLatency() const;
   // Tells the host at once on the hosts that need it; the others hear of
@@ -103,7 +128,7 @@ class EqualizerEngine {
   MeterRefreshTiming& GetDisplayTiming() { return mTiming; }
   const MeterRefreshTiming& GetDisplayTiming() const { return mTiming; }
   const FilterBank& GetFilterBank() const { return mBank; }
-  const OversamplingStage& GetOversampling() const { return mOversampling; }
+  const OversamplingStage& GetOversampling() const { return *mOversampling; }
   double GetSampleRate() const { return mSampleRate; }
   int GetNumInputs() const { return mNumInputs; }
   int GetNumOutputs() const { return mNumOutputs; }
@@ -127,7 +152,7 @@ class EqualizerEngine {
   AnalyzerFeed* mPostAnalyzer = nullptr;
 
   FilterBank mBank;
-  OversamplingStage mOversampling;
+  std::unique_ptr<OversamplingStage> mOversampling = std::make_unique<OversamplingStage>();
   DelayRing mInputMeterDelay[2];
   MeterRefreshTiming mTiming;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "dsp/resampler/VectorCopy.h"
 #include "plugin/engine/BandDesign.h"
@@ -14,7 +15,8 @@ void FilterBank::Init(double hostRate, int maxHostBlock, int factor) {
   DesignProcessBands(-1, factor);
   DesignDisplayBands(-1);
   mListen.Init(factor * hostRate);
-  mBuilder.Init();
+  mBuilder->Init();
+  mActiveMode = 0;
   mConvolution.Init();
   SetMaxHostBlock(maxHostBlock);
 }
@@ -58,13 +60,23 @@ void FilterBank::DesignDisplayBands(int band) {
 }
 
 void FilterBank::BuildImpulseResponse(int length, int factor) {
-  mBuilder.Build(mDisplay, mFir, *mMirrors, length, mMirrors->filterMode, factor * mHostRate, 2.0 * mHostRate);
+  mBuilder->Build(mDisplay, mFir, *mMirrors, length, mMirrors->filterMode, factor * mHostRate, 2.0 * mHostRate);
 }
 
 int FilterBank::UpdateConvolution(bool resetChannels, bool forceRealign, int factor) {
   mSliceFrames = mMaxHostBlock * std::clamp(factor, 1, 4);
   mConvolution.SetMaxBlock(mSliceFrames);
-  return mConvolution.Update(mBuilder, mMirrors->filterMode, resetChannels, forceRealign);
+  mActiveMode = mMirrors->filterMode;
+  return mConvolution.Update(*mBuilder, mMirrors->filterMode, resetChannels, forceRealign);
+}
+
+std::unique_ptr<ConvolverPair> FilterBank::TakeOverConvolution(std::unique_ptr<ConvolverPair> pair,
+                                                               std::unique_ptr<FirImpulseBuilder>& impulse,
+                                                               bool realign, int factor) {
+  mSliceFrames = mMaxHostBlock * std::clamp(factor, 1, 4);
+  mConvolution.SetMaxBlock(mSliceFrames);
+  if (impulse) std::swap(mBuilder, impulse);
+  return mConvolution.TakeOver(std::move(pair), realign);
 }
 
 namespace {
@@ -118,7 +130,7 @@ void FilterBank::RunZeroLatency(const double* in0, const double* in1, double* ou
 void FilterBank::ProcessChannels(double** in, double** out, int n, int nIn, int nOut) {
   if (n < 1 || nIn < 1 || nOut < 1) return;
   const bool stereo = nIn >= 2 && nOut >= 2;
-  const bool zeroLatency = mMirrors->filterMode <= 0;
+  const bool zeroLatency = mActiveMode <= 0;
   const bool wet = !mListen.IsActive() && mMirrors->abEnabled != 0;
   // Slices keep the FIR path within the queues and the spare buffer it was
   // sized for, and the zero-latency path within its work buffers.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "framework/containers/WDL_TypedBuf.h"
 #include "plugin/engine/BandCascade.h"
 #include "plugin/engine/BandChain.h"
@@ -43,9 +45,25 @@ class FilterBank : public ChannelProcessor {
   void DesignDisplayBands(int band);
 
   void BuildImpulseResponse(int length, int factor);
-  // Returns the convolution latency at the processing rate. The engines'
-  // queues are sized for host blocks at this factor.
+  // Loads the responses built above in place and runs the mirrors' filter
+  // mode from the next block. Returns the convolution latency at the
+  // processing rate. The engines' queues are sized for host blocks at this
+  // factor.
   int UpdateConvolution(bool resetChannels, bool forceRealign, int factor);
+  // The hand-over of responses built and loaded elsewhere: `pair` (made for
+  // host blocks at this factor) and the responses it was made from become
+  // the running ones; the ones they replace come back in their place. No
+  // allocation.
+  std::unique_ptr<ConvolverPair> TakeOverConvolution(std::unique_ptr<ConvolverPair> pair,
+                                                     std::unique_ptr<FirImpulseBuilder>& impulse, bool realign,
+                                                     int factor);
+  bool HasDryRings() const { return mConvolution.HasDryRings(); }
+  void AdoptDryRings(DelayRing (&rings)[2]) { mConvolution.AdoptDryRings(rings); }
+  // The filter mode the bank runs: the mirrors' once a load or a hand-over
+  // has brought it (0 needs neither: see SetActiveMode).
+  int GetActiveMode() const { return mActiveMode; }
+  void SetActiveMode(int filterMode) { mActiveMode = filterMode; }
+  int GetMaxHostBlock() const { return mMaxHostBlock; }
 
   // ProcessFilterBank: n frames from in to out (in slices of what the
   // convolution was sized for); in and out may be the same buffers.
@@ -57,8 +75,9 @@ class FilterBank : public ChannelProcessor {
   const BandFilter* GetFirstBands() const { return mFirst; }
   const BandFilter* GetSecondBands() const { return mSecond; }
   int GetFirLatency() const { return mConvolution.GetLatency(); }
-  int GetFirLength() const { return mBuilder.GetLength(); }
-  const FirImpulseBuilder& GetImpulse() const { return mBuilder; }
+  int GetFirLength() const { return mBuilder->GetLength(); }
+  // The responses the running engines were loaded with.
+  const FirImpulseBuilder& GetImpulse() const { return *mBuilder; }
   const ConvolutionStage& GetConvolution() const { return mConvolution; }
   // The section runner variant of the zero-latency path, for tests and
   // benchmarks; the fastest available by default.
@@ -76,8 +95,9 @@ class FilterBank : public ChannelProcessor {
   BandChain mChain;
   BandCascade mCascade;
   BandListen mListen;
-  FirImpulseBuilder mBuilder;
+  std::unique_ptr<FirImpulseBuilder> mBuilder = std::make_unique<FirImpulseBuilder>();
   ConvolutionStage mConvolution;
+  int mActiveMode = 0;
   WDL_TypedBuf<double> mSpareOutput;  // the right output on a mono bus
   // The bands' work with "AB" off, and the idle lane of one-channel runs.
   WDL_TypedBuf<double> mWork[2];

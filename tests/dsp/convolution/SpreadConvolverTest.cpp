@@ -169,6 +169,61 @@ TEST(SpreadConvolver, NewImpulseActsAsIfItHadAlwaysBeenLoaded) {
   }
 }
 
+// A convolver loaded from silence with the new impulse takes over from a
+// running one: handed its recent input at one moment, rebuilt from it, then
+// caught up with what the running one took meanwhile, it goes on bit for
+// bit as the running one would after SetImpulse at the moment it takes
+// over. Loads between delays, full impulses and distinct channels; copies
+// and take-overs at every phase of a partition.
+TEST(SpreadConvolver, ATakeOverGoesOnAsTheRunningOneWouldAfterSetImpulse) {
+  const int length = 2048, latency = 2048;
+  Signal delta(length, 0.0);
+  delta[5] = 0.5;
+  const Signal a = Impulse(length, 31), b0 = Impulse(length, 32), b1 = Impulse(length, 33);
+  struct Case {
+    const Signal* from0;
+    const Signal* from1;
+    const Signal* to0;
+    const Signal* to1;
+    size_t copied, takeOver;  // input times of the first copy and of the take-over
+    int block;
+  };
+  const Case cases[] = {
+      {&a, &a, &b0, &b1, 9000, 9700, 64},        {&b0, &b1, &a, &a, 9001, 12287, 0},
+      {&delta, &delta, &b1, &b0, 8192, 8192, 7}, {&b0, &b1, &delta, &delta, 10000, 10511, 512},
+      {&a, &a, &a, &a, 4095, 20000, 100},        {&b1, &b0, &b0, &b1, 300, 301, 1},
+  };
+  const size_t total = 30000;
+  const Signal x0 = RandomSignal(total, 43), x1 = RandomSignal(total, 44);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.copied << " " << c.takeOver << " " << c.block);
+    SpreadConvolver inPlace, running, next;
+    ASSERT_TRUE(inPlace.SetImpulse(c.from0->data(), c.from1->data(), length, latency));
+    ASSERT_TRUE(running.SetImpulse(c.from0->data(), c.from1->data(), length, latency));
+    ASSERT_TRUE(next.SetImpulse(c.to0->data(), c.to1->data(), length, latency));
+    ASSERT_TRUE(next.SameLayout(running));
+    Signal expected0(total), expected1(total), y0(total), y1(total);
+    RunCalls(inPlace, x0, x1, expected0, expected1, c.block, 0, c.takeOver);
+    ASSERT_TRUE(inPlace.SetImpulse(c.to0->data(), c.to1->data(), length, latency));
+    RunCalls(inPlace, x0, x1, expected0, expected1, c.block, c.takeOver, total);
+
+    RunCalls(running, x0, x1, y0, y1, c.block, 0, c.copied);
+    const int64_t first = next.HistoryStart(static_cast<int64_t>(c.copied));
+    ASSERT_GE(first, running.OldestHeld());
+    next.CopyInput(running, first, static_cast<int64_t>(c.copied));
+    next.ResumeAt(static_cast<int64_t>(c.copied));
+    RunCalls(running, x0, x1, y0, y1, c.block, c.copied, c.takeOver);
+    next.CopyInput(running, static_cast<int64_t>(c.copied), static_cast<int64_t>(c.takeOver));
+    next.CatchUp(static_cast<int64_t>(c.takeOver));
+    ASSERT_EQ(next.GetTime(), static_cast<int64_t>(c.takeOver));
+    RunCalls(next, x0, x1, y0, y1, c.block, c.takeOver, total);
+    for (size_t t = c.takeOver; t < total; ++t) {
+      ASSERT_EQ(y0[t], expected0[t]) << t;
+      ASSERT_EQ(y1[t], expected1[t]) << t;
+    }
+  }
+}
+
 TEST(SpreadConvolver, ResetForgetsTheInputAndNonFiniteInputIsSilence) {
   const int length = 512, latency = 512;
   const Signal h = Impulse(length, 51);

@@ -118,6 +118,7 @@ inline void ApplyModes(EqualizerEngine& engine, ParamMirrors& m, int filterMode,
     engine.BuildImpulseResponse();
     engine.UpdateConvolution(true, true);
   }
+  engine.ApplyFilterMode();
   engine.DistributeLatency();
 }
 

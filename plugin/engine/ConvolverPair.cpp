@@ -1,0 +1,64 @@
+#include "plugin/engine/ConvolverPair.h"
+
+#include <algorithm>
+
+bool ConvolverPair::Load(const FirImpulseBuilder& impulse, int filterMode, int maxBlock) {
+  const int length = impulse.GetLength();
+  for (WDL_TypedBuf<double>& buf : mScratch) buf.Resize(std::max(maxBlock, 1), false);
+  const bool loaded = mLR.SetImpulse(impulse.Left(), impulse.Right(), length, length) &&
+                      mMS.SetImpulse(impulse.Mid(), impulse.Side(), length, length);
+  mLatency = mMS.GetLatency() + mLR.GetLatency();
+  if (FirImpulseBuilder::IsLinearPhase(filterMode)) mLatency += length & ~1;
+  return loaded && mScratch[0].GetSize() >= maxBlock && mScratch[1].GetSize() >= maxBlock;
+}
+
+void ConvolverPair::Reset() {
+  mLR.Reset();
+  mMS.Reset();
+}
+
+void ConvolverPair::Run(const double* const* in, double* out0, double* out1, int n) {
+  double* out[2] = {out0, out1};
+  mLR.Process(in, out, n);
+  // The second engine works on the first one's mid and side.
+  for (int i = 0; i < n; ++i) {
+    const double l = out0[i], r = out1[i];
+    out0[i] = (l + r) * 0.5;
+    out1[i] = (l - r) * 0.5;
+  }
+  mMS.Process(out, out, n);
+  for (int i = 0; i < n; ++i) {
+    const double mid = out0[i], side = out1[i];
+    out0[i] = mid + side;
+    out1[i] = mid - side;
+  }
+}
+
+void ConvolverPair::RunUnheard(const double* in0, const double* in1, int n) {
+  const int room = std::min(mScratch[0].GetSize(), mScratch[1].GetSize());
+  for (int offset = 0; offset < n && room > 0; offset += room) {
+    const double* piece[2] = {in0 + offset, in1 + offset};
+    Run(piece, mScratch[0].Get(), mScratch[1].Get(), std::min(room, n - offset));
+  }
+}
+
+int64_t ConvolverPair::HistoryStart(int64_t time) const {
+  return std::min(mLR.HistoryStart(time), mMS.HistoryStart(time));
+}
+
+int64_t ConvolverPair::OldestHeld() const { return std::max(mLR.OldestHeld(), mMS.OldestHeld()); }
+
+void ConvolverPair::CopyInput(const ConvolverPair& running, int64_t from, int64_t to) {
+  mLR.CopyInput(running.mLR, from, to);
+  mMS.CopyInput(running.mMS, from, to);
+}
+
+void ConvolverPair::ResumeAt(int64_t time) {
+  mLR.ResumeAt(time);
+  mMS.ResumeAt(time);
+}
+
+void ConvolverPair::CatchUp(int64_t until) {
+  mLR.CatchUp(until);
+  mMS.CatchUp(until);
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+
+#include "dsp/convolution/SpreadConvolver.h"
+#include "framework/containers/WDL_TypedBuf.h"
+#include "plugin/engine/FirImpulseBuilder.h"
+
+// The FIR modes' two convolution engines for one set of responses, in
+// series: the first with the left/right response, the second with the
+// mid/side one on the first one's mid and side. Each delays by L (the
+// responses' length); a linear-phase response adds its centre, L/2, once
+// per engine. An engine whose channels the bands leave alone runs as a
+// plain delay.
+//
+// The stage runs one pair. A pair made from new responses away from the
+// audio thread can take over from the running one (CopyInput, ResumeAt,
+// CatchUp, as SpreadConvolver's): each engine from its counterpart, the
+// mid/side one from the mid and side the running first engine gave it, so
+// the take-over goes on exactly as loading the responses into the running
+// pair would.
+class ConvolverPair {
+ public:
+  // Loads the builder's four responses; with the layout unchanged the
+  // engines go on from their recent input as if the new responses had
+  // always been loaded, otherwise they start from silence. maxBlock: the
+  // most frames one Run takes. Allocates. False when memory cannot be had
+  // (the engines are then silent).
+  bool Load(const FirImpulseBuilder& impulse, int filterMode, int maxBlock);
+  // Both engines as after a run of silence.
+  void Reset();
+
+  // In samples at the processing rate.
+  int GetLatency() const { return mLatency; }
+  bool SameLayout(const ConvolverPair& other) const {
+    return mLR.SameLayout(other.mLR) && mMS.SameLayout(other.mMS) && mLatency == other.mLatency;
+  }
+
+  // n frames (at most maxBlock) through both engines: out holds the
+  // filtered left and right; out may be in.
+  void Run(const double* const* in, double* out0, double* out1, int n);
+  // The same with the output thrown away: the engines keep their input
+  // current while the dry path is heard.
+  void RunUnheard(const double* in0, const double* in1, int n);
+
+  // ---- Taking over from a running pair of the same layout.
+  int64_t GetTime() const { return mLR.GetTime(); }
+  int64_t HistoryStart(int64_t time) const;
+  // The oldest input both engines' rings still hold.
+  int64_t OldestHeld() const;
+  void CopyInput(const ConvolverPair& running, int64_t from, int64_t to);
+  void ResumeAt(int64_t time);
+  void CatchUp(int64_t until);
+
+  const SpreadConvolver& GetEngineLR() const { return mLR; }
+  const SpreadConvolver& GetEngineMS() const { return mMS; }
+
+ private:
+  SpreadConvolver mLR, mMS;
+  // Where the output goes while it is not heard.
+  WDL_TypedBuf<double> mScratch[2];
+  int mLatency = 0;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "plugin/engine/ConvolverPair.h"
+#include "plugin/engine/DelayRing.h"
+#include "plugin/engine/FirImpulseBuilder.h"
+#include "plugin/engine/OversamplingStage.h"
+
+// What a change brings the engine, made away from the audio thread (see
+// EngineBuilder) for the settings of one moment, and handed over under the
+// plug mutex by EqualizerEngine::TakeOver, which swaps each object in and
+// leaves the one it replaced in its place here, to be freed (or run on
+// beside the new one, for a fade) away from the audio thread too.
+struct EngineHandOver {
+  // The settings it was made for: the filter mode and factor it runs.
+  uint64_t generation = 0;
+  int filterMode = 0;
+  int factor = 1;
+  // Converters for a new factor; null keeps the running ones.
+  std::unique_ptr<OversamplingStage> oversampling;
+  // In a FIR mode: the engines, loaded with `impulse`'s responses, and
+  // whether they start from silence (a new mode, factor or layout) rather
+  // than go on from the running engines' input (a band edit).
+  std::unique_ptr<ConvolverPair> pair;
+  std::unique_ptr<FirImpulseBuilder> impulse;
+  bool realign = false;
+  // The dry delay's rings, when the FIR path has none yet.
+  DelayRing dry[2];
+  bool dryMade = false;
+};
