@@ -21,7 +21,8 @@
 // and worst block and its worst lock wait as a percentage of the block's
 // duration, its late blocks beside the steady run's, the time from a
 // change to the end of the first block that plays it (worst, ms), and the
-// heap calls made inside the render calls. Each figure is the least over
+// heap calls made inside the render calls. A change is heard in the first
+// block that runs what it asked the plug-in to build. Each figure is the least over
 // the runs (the heap calls the most), which keeps other work on the
 // machine out of the figures; the steady row is there to show what the
 // machine itself costs each case.
@@ -131,10 +132,12 @@ struct Result {
 
 struct Change {
   Clock::time_point start, end;
+  uint64_t generation = 0;  // what the engine must run for the change to be heard
 };
 
 struct BlockTime {
   Clock::time_point locked, end;
+  uint64_t generation = 0;  // what the engine ran in the block
 };
 
 // One run of one case: the plug-in made and set up on the host thread, run
@@ -221,6 +224,7 @@ Result RunOnce(int mode, int os, int block, Scenario scenario, double seconds, u
         default: std::this_thread::sleep_for(std::chrono::milliseconds(5)); continue;
       }
       c.end = Clock::now();
+      c.generation = p.RequestedGeneration();
       if (changes.size() < changes.capacity()) changes.push_back(c);
     }
     phase.store(kStopped);
@@ -274,10 +278,11 @@ Result RunOnce(int mode, int os, int block, Scenario scenario, double seconds, u
     mutex->Enter();
     const Clock::time_point locked = Clock::now();
     render();
+    const uint64_t generation = p.RunningGeneration();
     mutex->Leave();
     const Clock::time_point end = Clock::now();
     AllocationProbe::Disarm();
-    times[static_cast<size_t>(b)] = {locked, end};
+    times[static_cast<size_t>(b)] = {locked, end, generation};
     waits[static_cast<size_t>(b)] = Seconds(start, locked);
     durations[static_cast<size_t>(b)] = Seconds(start, end);
     release += step;
@@ -302,12 +307,14 @@ Result RunOnce(int mode, int os, int block, Scenario scenario, double seconds, u
   r.worst = 100.0 * durations.back() / period;
 
   // A change plays from the first block that takes the lock after the
-  // change handler returned.
+  // change handler returned and runs what the change asked to be built.
   size_t next = 0;
   for (const Change& c : changes) {
     while (next < times.size() && times[next].locked < c.end) ++next;
-    if (next == times.size()) break;
-    r.effectWorstMs = std::max(r.effectWorstMs, 1000.0 * Seconds(c.start, times[next].end));
+    size_t heard = next;
+    while (heard < times.size() && times[heard].generation < c.generation) ++heard;
+    if (heard == times.size()) break;
+    r.effectWorstMs = std::max(r.effectWorstMs, 1000.0 * Seconds(c.start, times[heard].end));
   }
 
   phase.store(kDone);

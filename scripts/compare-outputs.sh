@@ -4,8 +4,8 @@
 # the same bytes from one build to the next. Covers `brimlow process` in
 # every filter mode at every oversampling factor (twelve bells, then the
 # factory preset "Master:Telephone" and a saved state), `brimlow demo`
-# (its audio; the picture follows the analyser's timing) and
-# `brimlow-host` on a file.
+# (its audio and its picture of the editor, analyser included), a
+# `brimlow screenshot` with "HiRes Analyzer" and `brimlow-host` on a file.
 #
 # Usage: scripts/compare-outputs.sh record DIR [BUILD_DIR]   writes DIR
 #        scripts/compare-outputs.sh check DIR [BUILD_DIR]    compares with DIR
@@ -57,7 +57,8 @@ done
 "$brimlow" process "$work/in.wav" "$out/state.wav" --state-in "$out/preset.state" \
   --set "Filter Mode=LinearPhase High" --set "OS Mode=2x" >/dev/null
 "$brimlow" demo "$out/demo.wav" >/dev/null
-rm -f "$out/demo.png"
+"$brimlow" screenshot "$out/screenshot.png" --input "$work/in.wav" --preset Master:Telephone \
+  --set "Filter Mode=LinearPhase High" --set "HiRes Analyzer=on" --set "OS Mode=2x" >/dev/null
 host_controls=(--control "Filter Mode=MinimumPhase High" --control "Active 3=on" --control "Gain 3=6"
   --control "Freq 3=1200" --control "ChMode 3=Side")
 "$host" --input "$work/in.wav" --output "$out/host-2-2.wav" "${host_controls[@]}" >/dev/null

@@ -80,6 +80,7 @@ Brimlow::Brimlow()
       for (int i = 0; i < NParams(); ++i) OnParamChange(i);
     }
     EditorLayout::UpdateViewLayout(this);
+    mBuilder = std::make_unique<EngineBuilder>(mEngine, mMirrors, *GetMutex(), mBuilderListener);
   } catch (...) {
     DeleteGraphics();
     throw;
@@ -87,8 +88,9 @@ Brimlow::Brimlow()
 }
 
 Brimlow::~Brimlow() {
-  // The idle thread and the controls may reach into this object; they go
-  // before any member does.
+  // The builder's thread, the idle thread and the controls may reach into
+  // this object; they go before any member does.
+  if (mBuilder) mBuilder->Stop();
   DeleteGraphics();
 }
 
@@ -195,8 +197,10 @@ void Brimlow::InitDSP() {
   mReferenceGridCount = mPreAnalyzer->BinCount();
   mReference.LayOnGrid(mReferenceGrid.Get(), mReferenceGridCount, mDspSampleRate);
 
-  // Bands, impulse, oversampling, latency and the meter timing.
+  // Bands, impulse, oversampling, latency and the meter timing, for the
+  // mirrors as they stand: nothing is left for the builder.
   mEngine.Reinit(mDspSampleRate, mDspBlockSize);
+  if (mBuilder) mBuilder->Settled();
   // The converters' latency moves with the rate.
   if (LatencyDelayLine* delayLine = GetLatencyDelayLine()) delayLine->Reserve(mEngine.GetMaxLatency());
 
@@ -211,6 +215,8 @@ void Brimlow::InitDSP() {
 
 void Brimlow::Reset() {
   WDL_MutexLock lock(GetMutex());
+  // A start: the first block plays the settings given before it.
+  mBlocksSinceStart = 0;
   // Counts first: the rebuild below sizes the oversampling for them.
   int numInputs = 0, numOutputs = 0;
   TakeChannelCounts(&numInputs, &numOutputs);
@@ -230,6 +236,7 @@ void Brimlow::Reset() {
     mDspBlockSize = GetBlockSize();
     InitDSP();
   }
+  SettleBuild();
 
   if (IGraphics* graphics = GetGUI()) {
     const int fps = IsDisplayRefreshSuspended() ? static_cast<int>(mGuiFps / 10.0) : static_cast<int>(mGuiFps);
@@ -266,5 +273,9 @@ double Brimlow::SetParameterForUser(int paramIdx, double value) {
 }
 
 void Brimlow::ProcessBlock(double** inputs, double** outputs, int nFrames) {
+  ++mBlocksSinceStart;
+  mAudioThread = pthread_self();
+  mLastBlockTime = std::chrono::steady_clock::now();
+  mLastBlockFrames = nFrames;
   mEngine.ProcessBlock(inputs, outputs, nFrames);
 }

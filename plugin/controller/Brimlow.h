@@ -1,5 +1,8 @@
 #pragma once
 
+#include <pthread.h>
+
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -10,6 +13,7 @@
 #include "plugin/controller/PendingReferenceLoad.h"
 #include "plugin/controller/ReferenceCapture.h"
 #include "plugin/controller/SpectrumAnalyzerFeed.h"
+#include "plugin/engine/EngineBuilder.h"
 #include "plugin/engine/EqualizerEngine.h"
 #include "plugin/engine/LoudnessMatcher.h"
 #include "plugin/engine/Meters.h"
@@ -41,7 +45,12 @@ class Brimlow : public IPlugRTAS, public IPlugGUIScale {
   // channel counts and the redraw rate are taken every time.
   void Reset() override;
   // Every parameter change, command tag and graph event takes effect here,
-  // under the plug mutex.
+  // under the plug mutex. What needs building (the FIR responses and
+  // engines, converters for a new factor) is built where nobody waits for
+  // it: by the builder thread while the host plays, handed over between two
+  // blocks; in place when nothing plays (before the first block after a
+  // start, on the thread that plays the blocks itself, or while the host
+  // has stopped calling).
   void OnParamChange(int paramIdx) override;
   // The whole signal chain for one host block, under the plug mutex that
   // the block frame's caller holds.
@@ -49,6 +58,14 @@ class Brimlow : public IPlugRTAS, public IPlugGUIScale {
 
   // The display's refresh: GUI thread, before the display draws.
   void UpdateAnalyzers();
+
+  // The builder: whether a change is still to be handed over to the engine,
+  // and the generations of the last change and of what the engine runs
+  // (read without the lock).
+  bool ChangePending() const { return mBuilder && mBuilder->Pending(); }
+  uint64_t RequestedGeneration() const { return mBuilder ? mBuilder->RequestedGeneration() : 0; }
+  uint64_t RunningGeneration() const { return mBuilder ? mBuilder->RunningGeneration() : 0; }
+  int HandOvers() const { return mBuilder ? mBuilder->HandOvers() : 0; }
 
   // ---- Read by the editor, the display and tests --------------------------
   const ParamMirrors& Mirrors() const { return mMirrors; }
@@ -263,6 +280,11 @@ class Brimlow : public IPlugRTAS, public IPlugGUIScale {
   void ChangeFilterMode();
   // The input meters' delay follows the latency the engine computes now.
   void FollowLatency();
+  // Builds what the mirrors want now (in place) or has the builder do it.
+  void RequestBuild(bool fresh);
+  bool BuildsNow() const;
+  // A start: whatever the builder still has to hand over is built in place.
+  void SettleBuild();
   // What the handlers invalidated is redesigned, and the latency reported.
   void RedesignAfterChange(const RedesignRequest& request);
   // The latency the engine computes now, to the meters, the loudness
@@ -287,8 +309,8 @@ class Brimlow : public IPlugRTAS, public IPlugGUIScale {
     Brimlow& mPlug;
   };
   bool mInParamBatch = false;
-  bool mImpulsePending = false;
-  bool mImpulsePendingFresh = false;
+  bool mBuildPending = false;
+  bool mBuildPendingFresh = false;
   // The pre-filter analyser sees its input as late as the output leaves.
   void AlignPreAnalyzer();
   // The parameter's plain value (never NaN: the parameter refuses one).
@@ -301,9 +323,26 @@ class Brimlow : public IPlugRTAS, public IPlugGUIScale {
   // Set by the filter-mode and oversampling handlers: the loudness match
   // is set up again once the tail knows the final latency.
   bool mLatencyMoved = false;
-  // A filter-mode change: the tail loads the new impulse into freshly
-  // reset engines.
-  bool mForceConvolution = false;
+  // Set by the handlers: the tail asks for a build, once; fresh: the
+  // engines start from silence (a new mode or factor).
+  bool mBuildWanted = false;
+  bool mBuildFresh = false;
+
+  // What the block path records for BuildsNow, under the plug mutex.
+  static constexpr double kNotPlayingSeconds = 0.1;
+  int64_t mBlocksSinceStart = 0;
+  pthread_t mAudioThread{};
+  std::chrono::steady_clock::time_point mLastBlockTime{};
+  int mLastBlockFrames = 0;
+  // Told by the builder thread, under the plug mutex, after a hand-over.
+  class BuilderListener : public EngineBuilder::Listener {
+   public:
+    explicit BuilderListener(Brimlow& plug) : mPlug(plug) {}
+    void OnHandedOver(bool latencyMoved) override;
+
+   private:
+    Brimlow& mPlug;
+  };
   // The analyser's attack (no parameter sets it) and the curve the display
   // draws: the running average at the "AVG" speed, else the smoothed one.
   double mAnalyzerAttackMs = 0.0;
@@ -356,6 +395,10 @@ class Brimlow : public IPlugRTAS, public IPlugGUIScale {
   SpectrumAnalyzerFeed mPreFeed;
   SpectrumAnalyzerFeed mPostFeed;
   EqualizerEngine mEngine{&mMirrors};
+  BuilderListener mBuilderListener{*this};
+  // Made last in the constructor and stopped first in the destructor: its
+  // thread reaches the engine, the mirrors and the listener.
+  std::unique_ptr<EngineBuilder> mBuilder;
 
   IScope* mScope = nullptr;
   int mScopeControlIdx = -1;

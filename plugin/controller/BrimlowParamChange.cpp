@@ -35,7 +35,8 @@ void Brimlow::OnParamChange(int paramIdx) {
   {
     ReentryGuard guard(mInParamChange);
     mLatencyMoved = false;
-    mForceConvolution = false;
+    mBuildWanted = false;
+    mBuildFresh = false;
     RedesignRequest request;
 
     if (paramIdx >= 0 && paramIdx < kNumParams) {
@@ -157,8 +158,9 @@ void Brimlow::ChangeOversampling() {
   mEngine.RestartDisplayTiming();
   mMeters.SetMeterMode(m.mainMeterMode, mDspSampleRate);
   mMeters.SetClipLampTiming(mDspSampleRate);
-  mEngine.FreeOversampling();
-  mEngine.SetupOversampling();
+  // The tail asks for the converters with the rest of the build, once.
+  mBuildWanted = true;
+  mBuildFresh = true;
   mLatencyMoved = true;
   FollowLatency();
 }
@@ -168,8 +170,10 @@ void Brimlow::ChangeFilterMode() {
   mEngine.ApplyFilterMode();
   if (m.filterMode < 1 || m.filterMode > 6) return;
   mEngine.SetFirLength(FirImpulseBuilder::LengthFor(m.filterMode, m.osFactor));
-  // The tail builds the impulse once, after the process banks are designed.
-  mForceConvolution = true;
+  // The tail builds the impulse once, after the process banks are designed,
+  // into engines that start from silence.
+  mBuildWanted = true;
+  mBuildFresh = true;
 }
 
 void Brimlow::FollowLatency() { mEngine.DistributeLatency(); }
@@ -189,36 +193,67 @@ void Brimlow::RedesignAfterChange(const RedesignRequest& request) {
     mEngine.DesignProcessBands(request.band);
     if (request.resetStates) mEngine.ResetProcessBands();
     if (mMirrors.filterMode > 0) {
-      const bool fresh = request.resetStates || mForceConvolution;
-      if (mInParamBatch) {
-        // A restore changes up to a hundred fields: one impulse at the end.
-        mImpulsePending = true;
-        mImpulsePendingFresh = mImpulsePendingFresh || fresh;
-      } else {
-        mEngine.BuildImpulseResponse();
-        mEngine.UpdateConvolution(fresh, fresh);
-      }
+      mBuildWanted = true;
+      mBuildFresh = mBuildFresh || request.resetStates;
     }
   }
+  if (mBuildWanted) RequestBuild(mBuildFresh);
+  ReportLatency();
+}
+
+void Brimlow::RequestBuild(bool fresh) {
+  if (mInParamBatch) {
+    // A restore changes up to a hundred fields: one build at the end.
+    mBuildPending = true;
+    mBuildPendingFresh = mBuildPendingFresh || fresh;
+    return;
+  }
+  if (BuildsNow()) {
+    mEngine.RebuildInPlace(fresh);
+    if (mBuilder) mBuilder->Settled();
+  } else {
+    mBuilder->Request(fresh);
+  }
+}
+
+bool Brimlow::BuildsNow() const {
+  if (!mBuilder || mBlocksSinceStart == 0) return true;
+  // The thread that plays the blocks (an offline host, a test) waits for
+  // nobody but itself.
+  if (pthread_equal(mAudioThread, pthread_self())) return true;
+  // A host that has stopped calling is not playing.
+  const double idle = std::chrono::duration<double>(std::chrono::steady_clock::now() - mLastBlockTime).count();
+  return idle > std::max(kNotPlayingSeconds, 4.0 * mLastBlockFrames / mDspSampleRate);
+}
+
+void Brimlow::SettleBuild() {
+  if (!mBuilder || !mBuilder->Pending()) return;
+  mEngine.RebuildInPlace(false);
+  mBuilder->Settled();
   ReportLatency();
 }
 
 void Brimlow::BeginParamBatch() {
   mInParamBatch = true;
-  mImpulsePending = false;
-  mImpulsePendingFresh = false;
+  mBuildPending = false;
+  mBuildPendingFresh = false;
 }
 
 void Brimlow::EndParamBatch() {
   mInParamBatch = false;
-  if (!mImpulsePending) return;
-  mImpulsePending = false;
-  if (mMirrors.filterMode > 0) {
-    mEngine.BuildImpulseResponse();
-    mEngine.UpdateConvolution(mImpulsePendingFresh, mImpulsePendingFresh);
-  }
-  mImpulsePendingFresh = false;
+  if (!mBuildPending) return;
+  mBuildPending = false;
+  RequestBuild(mBuildPendingFresh);
+  mBuildPendingFresh = false;
   ReportLatency();
+}
+
+void Brimlow::BuilderListener::OnHandedOver(bool latencyMoved) {
+  // The latency the hand-over brought, to the loudness match, the pre
+  // analyser and the host.
+  mPlug.mLatencyMoved = latencyMoved;
+  mPlug.ReportLatency();
+  mPlug.mLatencyMoved = false;
 }
 
 void Brimlow::ReportLatency() {

@@ -15,13 +15,31 @@ bool PostMeasured(const AnalyzerRefresh& r) {
 
 void UpdateAnalyzers(const AnalyzerRefresh& refresh, WDL_Mutex* plugMutex) {
   SpectrumAnalyzer* taken[2] = {nullptr, nullptr};
-  {
-    WDL_MutexLock lock(plugMutex);
-    if (Mirror(refresh.analyzerHold) != 0) return;
-    taken[0] = refresh.preAnalyzer;
-    if (PostMeasured(refresh)) taken[1] = refresh.postAnalyzer;
-    for (SpectrumAnalyzer* a : taken) {
-      if (a) a->TakeFrames();
+  // The room for the frames is made outside the lock: a second round only
+  // after a new rate made an input ring longer.
+  for (int round = 0;; ++round) {
+    int ring[2] = {0, 0};
+    {
+      WDL_MutexLock lock(plugMutex);
+      if (Mirror(refresh.analyzerHold) != 0) return;
+      taken[0] = refresh.preAnalyzer;
+      taken[1] = PostMeasured(refresh) ? refresh.postAnalyzer : nullptr;
+      bool fits = true;
+      for (int i = 0; i < 2; ++i) {
+        if (taken[i] && !taken[i]->StagingFits()) {
+          fits = false;
+          ring[i] = taken[i]->RingLength();
+        }
+      }
+      if (fits || round > 0) {
+        for (SpectrumAnalyzer* a : taken) {
+          if (a) a->TakeFrames();
+        }
+        break;
+      }
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (ring[i] > 0) taken[i]->ReserveStaging(ring[i]);
     }
   }
   for (SpectrumAnalyzer* a : taken) {

@@ -10,6 +10,7 @@ void ConvolutionStage::Init() {
     ring.Clear();
   }
   mLatency = 0;
+  ++mLoads;
 }
 
 void ConvolutionStage::MakeDryRings(DelayRing (&rings)[2]) {
@@ -27,6 +28,7 @@ void ConvolutionStage::AdoptDryRings(DelayRing (&rings)[2]) {
 }
 
 void ConvolutionStage::StartLoaded(int latency, bool realign) {
+  ++mLoads;
   // What the dry delay held while the bank ran without the stage is stale.
   if (mResting) {
     for (DelayRing& ring : mDry) ring.Clear();

@@ -67,6 +67,9 @@ class ConvolutionStage {
 
   int GetLatency() const { return mLatency; }
   bool IsLoaded() const { return mPair != nullptr; }
+  // Loads and hand-overs so far: a copy of the running engines' input
+  // taken across two of them would mix two streams.
+  uint64_t GetLoads() const { return mLoads; }
   // The running pair, null before the first load.
   const ConvolverPair* GetPair() const { return mPair.get(); }
   const SpreadConvolver& GetEngineLR() const;
@@ -80,4 +83,5 @@ class ConvolutionStage {
   int mLatency = 0;
   int mMaxBlock = 1;
   bool mResting = false;
+  uint64_t mLoads = 0;
 };

@@ -164,6 +164,25 @@ void EqualizerEngine::SetupOversampling() {
 
 void EqualizerEngine::FreeOversampling() { mOversampling->Free(); }
 
+void EqualizerEngine::RebuildInPlace(bool fresh) {
+  const bool newFactor = Factor() != GetRunningFactor();
+  if (newFactor) {
+    FreeOversampling();
+    SetupOversampling();
+    DesignProcessBands(-1);
+    ResetProcessBands();
+  }
+  const int mode = mMirrors->filterMode;
+  if (mode >= 1 && mode <= 6) {
+    fresh = fresh || newFactor || mode != mBank.GetActiveMode() || !mBank.GetConvolution().IsLoaded();
+    SetFirLength(FirImpulseBuilder::LengthFor(mode, Factor()));
+    BuildImpulseResponse();
+    mBank.UpdateConvolution(fresh, fresh, Factor());
+  }
+  ApplyFilterMode();
+  DistributeLatency();
+}
+
 void EqualizerEngine::ApplyFilterMode() {
   if (mMirrors->filterMode <= 0) mBank.SetActiveMode(0);
 }

@@ -82,6 +82,12 @@ class EqualizerEngine {
   void FreeOversampling();
   // "Zero Latency" needs nothing built: chosen, it runs from the next block.
   void ApplyFilterMode();
+  // Everything the mirrors want, built here and now: converters for a new
+  // factor (the process bands redesigned and reset for it), the impulse and
+  // the engines in a FIR mode, from silence with `fresh` or a new mode or
+  // factor. What a hand-over would bring, for a caller that nothing plays
+  // beside (a start, a reset, an offline run). Allocates.
+  void RebuildInPlace(bool fresh);
 
   // The hand-over of what a change brought (see EngineHandOver): swapped
   // in, the replaced objects left in `next`. A new factor redesigns and

@@ -133,9 +133,7 @@ SpectrumAnalyzer::SpectrumAnalyzer() {
   SetSampleRate(mSampleRate);
   SetSpeed(1.0, 0.0, 60.0);
   AllocAnalyzerBuffers();
-  // The refresh grows this itself, outside the lock, when a new rate makes
-  // the ring longer; until then it takes what fits.
-  Fixed(mStaging, mRingLength);
+  ReserveStaging(mRingLength);
   PrepareAnalysis();
 }
 
@@ -407,7 +405,6 @@ void SpectrumAnalyzer::TakeFrames() {
   mTakenHop = std::max(1, mBinCount / mOverlap);
   mTakenLength = mAnalysisLength;
   mTakenBins = mBinCount;
-  mTakenRingLength = mRingLength;
   mTakenEnabled = mEnabled;
   mTakenRise = mRiseCoeff;
   mTakenFall = mFallCoeff;
@@ -428,7 +425,12 @@ void SpectrumAnalyzer::TakeFrames() {
   mTakenCount = hops * mTakenHop;
 }
 
+void SpectrumAnalyzer::ReserveStaging(int frames) {
+  if (mStaging.GetSize() < frames) Zeroed(mStaging, frames);
+}
+
 void SpectrumAnalyzer::AnalyzeFrames() {
+  ReserveStaging(mRingLength);
   TakeFrames();
   AnalyzeTakenFrames();
   EndRefresh();
@@ -446,8 +448,6 @@ void SpectrumAnalyzer::AnalyzeTakenFrames() {
   const int hops = mTakenCount / mTakenHop;
   // Without buffers to analyse with the frames taken are dropped.
   if (hops > 0 && ready) AnalyzeHops(hops);
-  // A ring made longer by a new rate: room for all of it next time.
-  if (mStaging.GetSize() < mTakenRingLength) Zeroed(mStaging, mTakenRingLength);
 }
 
 void SpectrumAnalyzer::AnalyzeHops(int hops) {

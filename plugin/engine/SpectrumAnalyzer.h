@@ -94,8 +94,14 @@ class SpectrumAnalyzer {
   // --- Display refresh (see UpdateAnalyzers), one at a time.
   // Under the lock: every full hop queued is copied out of the input ring
   // for the refresh, with the set-up and the display grid it is analysed
-  // and mapped with. Starts a refresh, which PublishCurves ends.
+  // and mapped with. Starts a refresh, which PublishCurves ends. Takes what
+  // fits the room the refresh made for them (see StagingFits).
   void TakeFrames();
+  // Under the lock: whether the refresh has room for all the ring can hold;
+  // if not, ReserveStaging(RingLength()) outside it first.
+  bool StagingFits() const { return mStaging.GetSize() >= mRingLength; }
+  // Outside the lock, on the refresh's thread.
+  void ReserveStaging(int frames);
   // Outside the lock: the frames taken are analysed into the spectra.
   void AnalyzeTakenFrames();
   // Both, and the refresh ended, for a caller that shares the analyser
@@ -207,7 +213,6 @@ class SpectrumAnalyzer {
   int mTakenHop = 1;
   int mTakenLength = 8192;  // the frame length asked for
   int mTakenBins = 4096;
-  int mTakenRingLength = 0;
   bool mTakenEnabled = false;
   double mTakenRise = 0.0;
   double mTakenFall = 0.0;

@@ -1,0 +1,241 @@
+#include "plugin/engine/EngineBuilder.h"
+
+#include <pthread.h>
+#include <sched.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "framework/containers/WDL_Mutex.h"
+#include "plugin/engine/ConvolutionStage.h"
+#include "plugin/engine/EqualizerEngine.h"
+
+namespace {
+
+// Frames of the running engines' input copied under one hold of the plug
+// mutex: two engines, two channels, 256 KB, a few tens of microseconds.
+constexpr int64_t kCopyFrames = 8192;
+// Rounds of catching up outside the lock before the rest is done under it.
+constexpr int kCatchUpRounds = 16;
+
+int FactorOf(const ParamMirrors& m) { return m.osFactor == 2 || m.osFactor == 4 ? m.osFactor : 1; }
+
+}  // namespace
+
+int64_t EngineBuilder::HandOverGap(const Job& job) {
+  return 2 * static_cast<int64_t>(std::max(64, job.blockSize)) * FactorOf(job.mirrors);
+}
+
+EngineBuilder::EngineBuilder(EqualizerEngine& engine, const ParamMirrors& mirrors, WDL_Mutex& mutex,
+                             Listener& listener)
+    : mEngine(engine), mMirrors(mirrors), mMutex(mutex), mListener(listener) {
+  mThread = std::thread([this] { Run(); });
+}
+
+EngineBuilder::~EngineBuilder() { Stop(); }
+
+void EngineBuilder::Stop() {
+  {
+    std::lock_guard<std::mutex> lock(mWakeMutex);
+    mStop.store(true);
+    mWork = true;
+  }
+  mWake.notify_all();
+  if (mThread.joinable()) mThread.join();
+}
+
+void EngineBuilder::Request(bool fresh) {
+  mFreshPending = mFreshPending || fresh;
+  mRequested.fetch_add(1);
+  {
+    std::lock_guard<std::mutex> lock(mWakeMutex);
+    mWork = true;
+  }
+  mWake.notify_one();
+}
+
+void EngineBuilder::Settled() {
+  mFreshPending = false;
+  mHandedOver.store(mRequested.load());
+}
+
+void EngineBuilder::Run() {
+  // A builder that inherited a real-time priority would compete with the
+  // audio thread for the processor.
+  sched_param normal{};
+  pthread_setschedparam(pthread_self(), SCHED_OTHER, &normal);
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> lock(mWakeMutex);
+      mWake.wait(lock, [this] { return mWork; });
+      mWork = false;
+    }
+    Job job;
+    while (!Stopping() && TakeJob(job)) {
+      EngineHandOver next;
+      int64_t caughtUp = -1;
+      Follow follow = kFollowed;
+      if (Prepare(job, next)) {
+        if (next.pair && !next.realign) follow = FollowRunningPair(job, *next.pair, &caughtUp);
+        if (follow == kCannotFollow) {
+          // No running engines of this layout to go on from: from silence.
+          next.pair->Reset();
+          next.realign = true;
+          caughtUp = -1;
+        }
+        // Given up: overtaken by a build in place, stopped, or the running
+        // input lost while this thread was kept from running; a job still
+        // wanted is taken again.
+        if (follow != kGivenUp) HandOver(job, next, caughtUp);
+      }
+      // What was made and not handed over, or what the hand-over replaced,
+      // is freed (or kept for the next build) here, never on the audio
+      // thread.
+      if (next.impulse) mImpulse = std::move(next.impulse);
+      if (next.pair) mSparePair = std::move(next.pair);
+      next.oversampling.reset();
+    }
+    if (Stopping()) return;
+  }
+}
+
+bool EngineBuilder::TakeJob(Job& job) {
+  WDL_MutexLock lock(&mMutex);
+  if (mHandedOver.load() >= mRequested.load()) return false;
+  job.generation = mRequested.load();
+  job.fresh = mFreshPending;
+  mFreshPending = false;
+  job.mirrors = mMirrors;
+  job.sampleRate = mEngine.GetSampleRate();
+  job.blockSize = mEngine.GetBlockSize();
+  job.maxHostBlock = mEngine.GetFilterBank().GetMaxHostBlock();
+  job.runningFactor = mEngine.GetRunningFactor();
+  job.runningMode = mEngine.GetRunningMode();
+  job.loads = mEngine.GetFilterBank().GetConvolution().GetLoads();
+  job.runningPair = mEngine.GetRunningPair() != nullptr;
+  job.dryRings = mEngine.HasDryRings();
+  return true;
+}
+
+bool EngineBuilder::Prepare(const Job& job, EngineHandOver& next) {
+  const int factor = FactorOf(job.mirrors);
+  const int mode = job.mirrors.filterMode;
+  next.generation = job.generation;
+  next.filterMode = mode;
+  next.factor = factor;
+  if (factor != job.runningFactor) {
+    next.oversampling = std::make_unique<OversamplingStage>();
+    next.oversampling->Setup(job.sampleRate, job.blockSize, factor);
+  }
+  if (mode < 1 || mode > 6 || Stopping()) return !Stopping();
+
+  if (!mImpulse) {
+    mImpulse = std::make_unique<FirImpulseBuilder>();
+    mImpulse->Init();
+  }
+  const double rate = factor * job.sampleRate;
+  mImpulse->Build(mFirst, mSecond, job.mirrors, FirImpulseBuilder::LengthFor(mode, factor), mode, rate, rate);
+  if (Stopping()) return false;
+  std::unique_ptr<ConvolverPair> pair = std::move(mSparePair);
+  if (pair) {
+    // From silence: its own old input must not be replayed.
+    pair->Reset();
+  } else {
+    pair = std::make_unique<ConvolverPair>();
+  }
+  pair->Load(*mImpulse, mode, job.maxHostBlock * factor);
+  next.pair = std::move(pair);
+  next.impulse = std::move(mImpulse);
+  // A new mode or factor, or nothing running yet: from silence, as a load
+  // in place starts then; a band edit goes on from the running input.
+  next.realign = job.fresh || factor != job.runningFactor || mode != job.runningMode || !job.runningPair;
+  if (!job.dryRings) {
+    ConvolutionStage::MakeDryRings(next.dry);
+    next.dryMade = true;
+  }
+  return !Stopping();
+}
+
+int64_t EngineBuilder::CatchUpLocked(const Job& job, ConvolverPair& pair, int64_t from, int64_t limit) {
+  const ConvolverPair* running = mEngine.GetRunningPair();
+  if (mHandedOver.load() >= job.generation || !running ||
+      mEngine.GetFilterBank().GetConvolution().GetLoads() != job.loads || !pair.SameLayout(*running) ||
+      from < running->OldestHeld()) {
+    return -1;
+  }
+  const int64_t to = std::min(running->GetTime(), from + limit);
+  pair.CopyInput(*running, from, to);
+  return to;
+}
+
+EngineBuilder::Follow EngineBuilder::FollowRunningPair(const Job& job, ConvolverPair& pair, int64_t* caughtUp) {
+  // The history a take-over replays, oldest first: the running engines'
+  // ring drops its oldest input as it goes on.
+  int64_t start = 0, target = 0;
+  {
+    WDL_MutexLock lock(&mMutex);
+    const ConvolverPair* running = mEngine.GetRunningPair();
+    if (!running || !pair.SameLayout(*running)) return kCannotFollow;
+    target = running->GetTime();
+    start = pair.HistoryStart(target);
+    if (CatchUpLocked(job, pair, start, std::min(kCopyFrames, target - start)) < 0) return kGivenUp;
+  }
+  for (int64_t at = std::min(start + kCopyFrames, target); at < target;) {
+    if (Stopping()) return kGivenUp;
+    WDL_MutexLock lock(&mMutex);
+    at = CatchUpLocked(job, pair, at, std::min(kCopyFrames, target - at));
+    if (at < 0) return kGivenUp;
+  }
+  pair.ResumeAt(target);
+  // The running engines went on meanwhile: follow them until what is left
+  // is a block or two, which the hand-over does under the lock.
+  const int64_t gap = HandOverGap(job);
+  int64_t at = target;
+  for (int round = 0; round < kCatchUpRounds && !Stopping(); ++round) {
+    int64_t to = 0;
+    {
+      WDL_MutexLock lock(&mMutex);
+      const ConvolverPair* running = mEngine.GetRunningPair();
+      if (running && running->GetTime() - at <= gap) break;
+      to = CatchUpLocked(job, pair, at, kCopyFrames);
+    }
+    if (to < 0) return kGivenUp;
+    pair.CatchUp(to);
+    at = to;
+  }
+  *caughtUp = at;
+  return Stopping() ? kGivenUp : kFollowed;
+}
+
+bool EngineBuilder::HandOver(const Job& job, EngineHandOver& next, int64_t caughtUp) {
+  while (!Stopping()) {
+    int64_t to = 0;
+    {
+      WDL_MutexLock lock(&mMutex);
+      // A build in place came after this one began; a new mode or factor
+      // on its way would start the engines over anyway.
+      if (mHandedOver.load() >= job.generation || mFreshPending) return false;
+      const ConvolverPair* running = caughtUp >= 0 ? mEngine.GetRunningPair() : nullptr;
+      if (caughtUp >= 0 && !running) return false;
+      if (!running || running->GetTime() - caughtUp <= HandOverGap(job)) {
+        if (running) {
+          to = CatchUpLocked(job, *next.pair, caughtUp, HandOverGap(job));
+          if (to < 0) return false;
+          next.pair->CatchUp(to);
+        }
+        const int before = mEngine.GetTotalLatency();
+        mEngine.TakeOver(next);
+        mHandedOver.store(job.generation);
+        mHandOvers.fetch_add(1);
+        mListener.OnHandedOver(mEngine.GetTotalLatency() != before || next.realign || next.oversampling);
+        return true;
+      }
+      // The thread was kept from running: the rest outside the lock first.
+      to = CatchUpLocked(job, *next.pair, caughtUp, kCopyFrames);
+      if (to < 0) return false;
+    }
+    next.pair->CatchUp(to);
+    caughtUp = to;
+  }
+  return false;
+}

@@ -1,0 +1,132 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "plugin/engine/BandFilter.h"
+#include "plugin/engine/EngineHandOver.h"
+#include "plugin/engine/ParamMirrors.h"
+
+class EqualizerEngine;
+class WDL_Mutex;
+
+// Builds what a change brings the engine (the FIR responses and the
+// engines loaded with them, converters for a new factor) on a thread of its
+// own, so that no thread waits on the plug mutex for the work: under the
+// mutex a change only updates the mirrors and asks for a build (Request);
+// the builder copies the mirrors under the mutex, builds from the copy
+// after releasing it, and hands the result over under it again
+// (EqualizerEngine::TakeOver), which swaps pointers. Changes that come
+// while it builds are merged: the next build takes the mirrors as they
+// stand then, so a burst of automation costs one or two builds, not one
+// per point.
+//
+// A band edit in a FIR mode goes on from the running engines' input: the
+// new engines are handed their recent input a piece at a time, each piece
+// copied under the mutex (a few tens of microseconds), rebuilt from it and
+// caught up outside it, and take over at a block boundary exactly as
+// loading the responses in place would. A new mode, factor or a reset
+// starts them from silence, as in place.
+//
+// Threads. Request, Settled and the generations run under the plug mutex;
+// the builder's own thread takes the mutex only to copy the mirrors, to
+// copy the running engines' input and to hand over. Everything it makes
+// and everything a hand-over gives back is allocated and freed on its own
+// thread. The thread runs at normal priority and is joined by Stop (and
+// the destructor), in the middle of a build too: it stops at the next step.
+class EngineBuilder {
+ public:
+  // Told under the plug mutex, on the builder's thread, once a hand-over
+  // is done: the plug-in follows the latency it brought.
+  class Listener {
+   public:
+    virtual ~Listener() = default;
+    virtual void OnHandedOver(bool latencyMoved) = 0;
+  };
+
+  EngineBuilder(EqualizerEngine& engine, const ParamMirrors& mirrors, WDL_Mutex& mutex, Listener& listener);
+  ~EngineBuilder();
+  EngineBuilder(const EngineBuilder&) = delete;
+  EngineBuilder& operator=(const EngineBuilder&) = delete;
+
+  // Under the plug mutex: the mirrors want a build; fresh: the engines
+  // start from silence (a new mode or factor). Wakes the thread.
+  void Request(bool fresh);
+  // Under the plug mutex: the caller has just built everything for the
+  // mirrors as they stand, in place; whatever the thread is building now
+  // is older and is dropped.
+  void Settled();
+  // Whether a change is still to be handed over.
+  bool Pending() const { return mHandedOver.load() < mRequested.load(); }
+  // The generation of the last change asked for, and of the last one the
+  // engine runs (asked for up to then, handed over or settled in place).
+  uint64_t RequestedGeneration() const { return mRequested.load(); }
+  uint64_t RunningGeneration() const { return mHandedOver.load(); }
+  // Builds made and handed over since construction.
+  int HandOvers() const { return mHandOvers.load(); }
+
+  // Joins the thread; nothing is handed over after it returns.
+  void Stop();
+
+ private:
+  // What a build is made from: the mirrors and the engine's set-up as they
+  // were when it began.
+  struct Job {
+    uint64_t generation = 0;
+    bool fresh = false;
+    ParamMirrors mirrors;
+    double sampleRate = 44100.0;
+    int blockSize = 0;
+    int maxHostBlock = 1;
+    int runningFactor = 1;
+    int runningMode = 0;
+    uint64_t loads = 0;  // the FIR stage's loads when the job was taken
+    bool runningPair = false;
+    bool dryRings = false;
+  };
+
+  void Run();
+  bool TakeJob(Job& job);
+  // Builds the job's hand-over; false when it was given up (stopped, or
+  // overtaken by a build in place).
+  bool Prepare(const Job& job, EngineHandOver& next);
+  // The new engines take over from the running ones: their input copied
+  // and caught up to *caughtUp.
+  enum Follow { kFollowed, kCannotFollow, kGivenUp };
+  Follow FollowRunningPair(const Job& job, ConvolverPair& pair, int64_t* caughtUp);
+  // Under the plug mutex: copies and catches up to the running engines'
+  // time, at most `limit` frames; returns the time reached, or -1 when the
+  // running ones changed.
+  int64_t CatchUpLocked(const Job& job, ConvolverPair& pair, int64_t from, int64_t limit);
+  bool HandOver(const Job& job, EngineHandOver& next, int64_t caughtUp);
+  // What is left to follow under the lock at the hand-over: two blocks.
+  static int64_t HandOverGap(const Job& job);
+  bool Stopping() const { return mStop.load(std::memory_order_relaxed); }
+
+  EqualizerEngine& mEngine;
+  const ParamMirrors& mMirrors;
+  WDL_Mutex& mMutex;
+  Listener& mListener;
+
+  // Under the plug mutex.
+  bool mFreshPending = false;
+  std::atomic<uint64_t> mRequested{0};
+  std::atomic<uint64_t> mHandedOver{0};
+  std::atomic<int> mHandOvers{0};
+
+  // The builder thread's own.
+  BandFilter mFirst[kNumBands];
+  BandFilter mSecond[kNumBands];
+  std::unique_ptr<FirImpulseBuilder> mImpulse;
+  std::unique_ptr<ConvolverPair> mSparePair;
+
+  std::mutex mWakeMutex;
+  std::condition_variable mWake;
+  bool mWork = false;
+  std::atomic<bool> mStop{false};
+  std::thread mThread;
+};

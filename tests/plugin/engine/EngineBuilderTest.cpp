@@ -1,0 +1,180 @@
+// The builder thread against the engine: what it hands over plays, bit for
+// bit, what building in place would have played from the same block, and
+// it stops cleanly whatever it is doing.
+#include "plugin/engine/EngineBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "framework/containers/WDL_Mutex.h"
+#include "plugin/engine/EqualizerEngine.h"
+#include "tests/plugin/engine/EngineTestSupport.h"
+
+namespace {
+
+constexpr double kRate = 48000.0;
+constexpr int kBlock = 64;
+
+class CountingListener : public EngineBuilder::Listener {
+ public:
+  void OnHandedOver(bool latencyMoved) override {
+    ++handOvers;
+    if (latencyMoved) ++latencyMoves;
+  }
+  int handOvers = 0;
+  int latencyMoves = 0;
+};
+
+// Twelve bands on every channel mode, so both FIR engines work.
+void SetBands(ParamMirrors& m) {
+  for (int b = 0; b < kNumBands; ++b) {
+    EngineTestSupport::SetPeak(m, b, 50.0 * std::pow(300.0, b / 11.0), b % 2 ? 4.0 : -3.0, 1.2, b % 5);
+  }
+}
+
+// An engine as the plug-in sets one up before playing, in place.
+void Start(EqualizerEngine& engine, EngineTestSupport::FakeHost& host, ParamMirrors& m, int mode, int factor) {
+  SetBands(m);
+  engine.SetHost(&host);
+  m.filterMode = mode;
+  m.osFactor = factor;
+  engine.Setup(kRate, kBlock, 2, 2);
+  engine.RebuildInPlace(true);
+}
+
+// What the parameter code does under the mutex when a change comes in:
+// the mirrors, the per-sample and display designs.
+void ApplyAtChange(EqualizerEngine& engine, ParamMirrors& m, const std::function<void(ParamMirrors&)>& change,
+                   bool fresh) {
+  change(m);
+  engine.DesignProcessBands(-1);
+  if (fresh) engine.ResetProcessBands();
+  engine.DesignDisplayBands(-1);
+  engine.ApplyFilterMode();
+}
+
+struct ChangeCase {
+  const char* name;
+  int mode, factor;
+  bool fresh;
+  std::function<void(ParamMirrors&)> change;
+};
+
+void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.name; }
+
+class HandOverCase : public ::testing::TestWithParam<ChangeCase> {};
+
+// The audio thread plays noise and makes the change at one block (the
+// thread the change comes from does not matter to the builder); the builder
+// hands it over some blocks later. A twin engine fed the same input makes
+// the same change at the same block and builds in place at the block the
+// hand-over came: both give the same samples throughout.
+TEST_P(HandOverCase, PlaysWhatABuildInPlaceAtTheSameBlockPlays) {
+  const ChangeCase c = GetParam();
+  ParamMirrors m, twinMirrors;
+  EqualizerEngine engine(&m), twin(&twinMirrors);
+  EngineTestSupport::FakeHost host, twinHost;
+  Start(engine, host, m, c.mode, c.factor);
+  Start(twin, twinHost, twinMirrors, c.mode, c.factor);
+  WDL_Mutex mutex;
+  CountingListener listener;
+  EngineBuilder builder(engine, m, mutex, listener);
+
+  constexpr int kBlocks = 3000, kChangeAt = 400;
+  const std::vector<double> left = EngineTestSupport::Noise(kBlocks * kBlock, 5);
+  const std::vector<double> right = EngineTestSupport::Noise(kBlocks * kBlock, 6);
+  std::vector<double> out[2], twinOut[2];
+  for (auto* o : {&out[0], &out[1], &twinOut[0], &twinOut[1]}) o->resize(left.size());
+  std::vector<uint64_t> generation(kBlocks);
+  std::thread audio([&] {
+    for (int b = 0; b < kBlocks; ++b) {
+      std::vector<double> l(left.begin() + b * kBlock, left.begin() + (b + 1) * kBlock);
+      std::vector<double> r(right.begin() + b * kBlock, right.begin() + (b + 1) * kBlock);
+      double* in[2] = {l.data(), r.data()};
+      double* o[2] = {out[0].data() + b * kBlock, out[1].data() + b * kBlock};
+      WDL_MutexLock lock(&mutex);
+      if (b == kChangeAt) {
+        ApplyAtChange(engine, m, c.change, c.fresh);
+        builder.Request(c.fresh);
+      }
+      engine.ProcessBlock(in, o, kBlock);
+      generation[static_cast<size_t>(b)] = builder.RunningGeneration();
+      // Slow enough that the hand-over comes while it plays.
+      if (b > kChangeAt && builder.Pending()) {
+        mutex.Leave();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        mutex.Enter();
+      }
+    }
+  });
+  audio.join();
+  int handedAt = kChangeAt;
+  while (handedAt < kBlocks && generation[static_cast<size_t>(handedAt)] == 0) ++handedAt;
+  ASSERT_LT(handedAt, kBlocks - 1000) << "handed over too late to compare";
+  EXPECT_EQ(listener.handOvers, 1);
+
+  for (int b = 0; b < kBlocks; ++b) {
+    std::vector<double> l(left.begin() + b * kBlock, left.begin() + (b + 1) * kBlock);
+    std::vector<double> r(right.begin() + b * kBlock, right.begin() + (b + 1) * kBlock);
+    double* in[2] = {l.data(), r.data()};
+    double* o[2] = {twinOut[0].data() + b * kBlock, twinOut[1].data() + b * kBlock};
+    if (b == kChangeAt) ApplyAtChange(twin, twinMirrors, c.change, c.fresh);
+    // The block's hand-over came before it ran: the build in place too.
+    if (b == handedAt) twin.RebuildInPlace(c.fresh);
+    twin.ProcessBlock(in, o, kBlock);
+  }
+  EXPECT_EQ(engine.GetTotalLatency(), twin.GetTotalLatency());
+  for (int ch = 0; ch < 2; ++ch) {
+    for (size_t i = 0; i < left.size(); ++i) {
+      ASSERT_EQ(out[ch][i], twinOut[ch][i]) << "channel " << ch << " sample " << i << ", handed over at block "
+                                            << handedAt;
+    }
+  }
+}
+
+const ChangeCase kChangeCases[] = {
+    {"GainLinearPhaseHigh", 5, 1, false, [](ParamMirrors& m) { m.bandGain[3] = 9.0; }},
+    {"BandToMidSideMinimumPhaseEco2x", 1, 2, false, [](ParamMirrors& m) { m.bandChMode[0] = 3; }},
+    {"BandOffLinearPhaseMax", 6, 1, false, [](ParamMirrors& m) { m.bandActive[7] = 0; }},
+    {"ModeHighToLinearEco", 2, 1, true, [](ParamMirrors& m) { m.filterMode = 4; }},
+    {"ZeroLatencyToMinimumPhaseHigh", 0, 1, true, [](ParamMirrors& m) { m.filterMode = 2; }},
+    {"OversamplingInFirMode", 1, 1, true, [](ParamMirrors& m) { m.osFactor = 2; }},
+    {"OversamplingInZeroLatency", 0, 4, true, [](ParamMirrors& m) { m.osFactor = 2; }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Changes, HandOverCase, ::testing::ValuesIn(kChangeCases),
+                         [](const ::testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
+
+// Destroyed in the middle of the longest build there is, the builder stops
+// at its next step and hands nothing over.
+TEST(EngineBuilder, StopsInTheMiddleOfABuild) {
+  ParamMirrors m;
+  EqualizerEngine engine(&m);
+  EngineTestSupport::FakeHost host;
+  Start(engine, host, m, 6, 4);
+  WDL_Mutex mutex;
+  CountingListener listener;
+  for (int wait : {0, 1, 3, 8}) {
+    auto builder = std::make_unique<EngineBuilder>(engine, m, mutex, listener);
+    {
+      WDL_MutexLock lock(&mutex);
+      m.bandGain[0] += 1.0;
+      builder->Request(wait % 2 == 0);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+    const auto before = std::chrono::steady_clock::now();
+    builder.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
+  }
+  EXPECT_EQ(listener.handOvers, 0);
+}
+
+}  // namespace
