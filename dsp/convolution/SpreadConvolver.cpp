@@ -422,8 +422,27 @@ void SpreadConvolver::Replay() {
   mTaskStep = 0;
   mTaskWeightDone = 0;
   mTime = first * mBlock;
-  RunFromRing(now);
-  if (mTaskBlock >= 0) {
-    while (mTaskStep < TaskSteps()) RunStep(mTaskStep++);
+  // Of the partitions before the one being collected only the last three
+  // give output still due, the oldest of them through its tail alone: the
+  // older ones are needed for their input spectra only. Each partition's
+  // work is done as soon as it is complete, which gives what paced work
+  // gives: it reads only spectra that are complete by then.
+  const int64_t firstTask = m - 3;
+  double piece[2][256];
+  while (mTime < now) {
+    const int e = static_cast<int>(mTime % mBlock);
+    const int span = static_cast<int>(std::min<int64_t>({now - mTime, mBlock - e, 256}));
+    for (int j = 0; j < span; ++j) {
+      const size_t at = static_cast<size_t>((mTime + j) % mRingSize);
+      piece[0][j] = mRing[0].Get()[at];
+      piece[1][j] = mRing[1].Get()[at];
+    }
+    const int64_t block = mTime / mBlock;
+    Collect(piece[0], piece[1], span, false);
+    mTime += span;
+    if (e + span < mBlock) continue;
+    StartTask(block);
+    const int steps = block < firstTask ? mFFT.StepCount() : TaskSteps();
+    while (mTaskStep < steps) RunStep(mTaskStep++);
   }
 }

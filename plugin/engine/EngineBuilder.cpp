@@ -13,8 +13,8 @@
 namespace {
 
 // Frames of the running engines' input copied under one hold of the plug
-// mutex: two engines, two channels, 256 KB, a few tens of microseconds.
-constexpr int64_t kCopyFrames = 8192;
+// mutex: two engines, two channels, 64 KB, a few microseconds.
+constexpr int64_t kCopyFrames = 2048;
 // Rounds of catching up outside the lock before the rest is done under it.
 constexpr int kCatchUpRounds = 16;
 

@@ -27,6 +27,21 @@ int FirImpulseBuilder::LengthFor(int filterMode, int osFactor) {
 
 void FirImpulseBuilder::Init() { mLength = 0; }
 
+const double* FirImpulseBuilder::FadeWindow(int length) {
+  if (mWindowLength != length) {
+    double* window = MakeWindow(2 * length, kWindowHannSquared, false);
+    if (!window) return nullptr;
+    mWindow.Resize(length, false);
+    if (mWindow.GetSize() == length) {
+      std::memcpy(mWindow.Get(), window + length, sizeof(double) * static_cast<size_t>(length));
+      mWindowLength = length;
+    }
+    delete[] window;
+    if (mWindowLength != length) return nullptr;
+  }
+  return mWindow.Get();
+}
+
 void FirImpulseBuilder::Build(BandFilter* firstBank, BandFilter* secondBank, const ParamMirrors& mirrors,
                               int length, int filterMode, double processRate, double displayRate) {
   for (WDL_TypedBuf<double>* buf : {&mLeft, &mRight, &mMid, &mSide}) {
@@ -43,10 +58,19 @@ void FirImpulseBuilder::Build(BandFilter* firstBank, BandFilter* secondBank, con
   DesignBank(firstBank, mirrors, processRate);
   DesignBank(secondBank, mirrors, processRate);
   mChain.Select(mirrors);
+  // With only "All" bands on left and right, both run the same designs from
+  // the same rest: the right response is the left one, sample for sample.
+  bool leftIsRight = true;
+  for (int e = 0; e < mChain.Count(1); ++e) leftIsRight = leftIsRight && mChain.Entries(1)[e].channel == BandChain::kBoth;
   for (int i = 0; i < mLength; ++i) {
     const double x = i == 0 ? 1.0 : 0.0;
     double a = x, b = x;
-    mChain.RunPass1(firstBank, secondBank, a, b);
+    if (leftIsRight) {
+      for (int e = 0; e < mChain.Count(1); ++e) a = ProcessBandSample(firstBank[mChain.Entries(1)[e].band], a);
+      b = a;
+    } else {
+      mChain.RunPass1(firstBank, secondBank, a, b);
+    }
     left[i] = a;
     right[i] = b;
     double m = x, s = x;
@@ -56,15 +80,30 @@ void FirImpulseBuilder::Build(BandFilter* firstBank, BandFilter* secondBank, con
   }
 
   if (mLength > 0) {
-    double* window = MakeWindow(2 * mLength, kWindowHannSquared, false);
+    const double* window = FadeWindow(mLength);
     if (window) {
       for (double* buf : {left, right, mid, side}) {
-        for (int i = 0; i < mLength; ++i) buf[i] *= window[mLength + i];
+        for (int i = 0; i < mLength; ++i) buf[i] *= window[i];
       }
-      delete[] window;
     }
     if (IsLinearPhase(filterMode)) {
-      for (double* buf : {left, right, mid, side}) MakeLinearPhaseImpulse(buf, mLength);
+      // A response equal to one made linear-phase already is copied: the
+      // same samples give the same transform.
+      double* buffers[] = {left, right, mid, side};
+      const size_t bytes = sizeof(double) * static_cast<size_t>(mLength);
+      int same[4] = {-1, -1, -1, -1};
+      for (int j = 1; j < 4; ++j) {
+        for (int i = 0; i < j && same[j] < 0; ++i) {
+          if (same[i] < 0 && std::memcmp(buffers[i], buffers[j], bytes) == 0) same[j] = i;
+        }
+      }
+      for (int j = 0; j < 4; ++j) {
+        if (same[j] < 0) {
+          MakeLinearPhaseImpulse(buffers[j], mLength);
+        } else {
+          std::memcpy(buffers[j], buffers[same[j]], bytes);
+        }
+      }
     }
   }
 

@@ -42,7 +42,13 @@ class FirImpulseBuilder {
   const double* Side() const { return mSide.Get(); }
 
  private:
+  // The second half of a squared Hann window of 2 x length points, made once
+  // per length.
+  const double* FadeWindow(int length);
+
   WDL_TypedBuf<double> mLeft, mRight, mMid, mSide;
+  WDL_TypedBuf<double> mWindow;
+  int mWindowLength = 0;
   BandChain mChain;
   int mLength = 0;
 };
