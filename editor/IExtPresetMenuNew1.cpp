@@ -165,12 +165,18 @@ void IExtPresetMenuNew1::ApplyFactoryPreset(int k) {
 }
 
 void IExtPresetMenuNew1::RestoreWorkingPreset() {
+  // The restore may rename the record; the bar shows the name it had.
+  WDL_String name;
   {
     WDL_MutexLock lock(mPlug->GetMutex());
-    // The restore may rename the record; the bar shows the name it had.
-    const WDL_String name(mPlug->GetPresetName(0));
-    // Flagged only: the display settings are the user's, not the preset's.
-    mPlug->RestorePreset(0, true);
+    name.Set(mPlug->GetPresetName(0));
+  }
+  // Flagged only: the display settings are the user's, not the preset's.
+  // The restore reads the record outside the plug mutex and takes it to
+  // set the values, so the audio never waits for the reading.
+  mPlug->RestorePreset(0, true);
+  {
+    WDL_MutexLock lock(mPlug->GetMutex());
     mPlug->SetPresetName(0, name.Get());
   }
   mPlug->NotifyHostAllParams();

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "framework/ChannelIO.h"
@@ -108,13 +109,26 @@ class IPlugBase {
 
   // ---- Parameter payloads and state ----------------------------------------
   // The payload is one little-endian double per parameter, or in XML mode a
-  // 32-bit length and the "PresetXMLTree" text. Both take the plug mutex
-  // for their whole run, the nested XML slot and every OnParamChange
-  // included. Readers return the position after the payload; failure is -1
-  // for the binary form and 0 for the XML form, so success is always > 0
-  // for a payload at position 0.
+  // 32-bit length and the "PresetXMLTree" text. The writer takes the plug
+  // mutex for its whole run. The reader reads the payload into values
+  // without it (ReadParams: the text parsed, the names resolved), then
+  // takes it to set them and run every OnParamChange (ApplyParams). Readers
+  // return the position after the payload; failure is -1 for the binary
+  // form and 0 for the XML form, so success is always > 0 for a payload at
+  // position 0.
   bool SerializeParams(ChunkBuffer* chunk);
   int UnserializeParams(const ChunkBuffer* chunk, int startPos, bool flaggedOnly);
+  struct ParamPayload {
+    std::vector<IParamValue> values;
+    std::string presetName;  // XML: the first record takes it
+    bool xml = false;
+    bool apply = false;  // false: nothing is set and no OnParamChange runs
+    int end = 0;         // what the reader returns
+  };
+  // Touches nothing of the plug-in: any thread, no lock.
+  ParamPayload ReadParams(const ChunkBuffer* chunk, int startPos, bool flaggedOnly) const;
+  ParamPayload ReadXMLParams(const ChunkBuffer* chunk, int startPos, bool flaggedOnly) const;
+  int ApplyParams(const ParamPayload& payload);
   // The XML slots take no lock: they run inside the two above or from the
   // preset code on the main thread.
   virtual bool SerializePresetParam2XMLString(const double* values, ChunkBuffer* chunk, const char* presetName);

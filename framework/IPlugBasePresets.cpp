@@ -55,11 +55,21 @@ bool IPlugBase::RestorePreset(int idx, bool flaggedOnly) {
   IPreset* preset = GetPreset(idx);
   if (!preset) return false;
 
+  // The record is copied under the plug mutex and read without it: the
+  // restore takes the mutex only to set the values.
+  bool initialized = false;
+  ChunkBuffer record;
+  {
+    WDL_MutexLock lock(&mMutex);
+    initialized = preset->mInitialized;
+    if (initialized) record = preset->mChunk;
+  }
   bool restored = false;
-  if (preset->mInitialized) {
-    const int pos = flaggedOnly ? UnserializeState(&preset->mChunk, 0, true) : UnserializeStateAll(&preset->mChunk, 0);
-    restored = pos > 0;
-  } else {
+  if (initialized) {
+    restored = (flaggedOnly ? UnserializeState(&record, 0, true) : UnserializeStateAll(&record, 0)) > 0;
+  }
+  WDL_MutexLock lock(&mMutex);
+  if (!initialized) {
     // An empty slot captures the current state as a new user preset; on
     // failure it goes back to being the empty slot it was.
     IPreset saved;

@@ -58,10 +58,32 @@ bool IPlugBase::SerializeParams(ChunkBuffer* chunk) {
 }
 
 int IPlugBase::UnserializeParams(const ChunkBuffer* chunk, int startPos, bool flaggedOnly) {
-  WDL_MutexLock lock(&mMutex);
-  if (mIsXML) return UnSerializeXMLString2Params(chunk, startPos, flaggedOnly);
+  return ApplyParams(ReadParams(chunk, startPos, flaggedOnly));
+}
 
-  const bool allowed = IsStateAccessAllowed(kBinaryLoad);
+IPlugBase::ParamPayload IPlugBase::ReadXMLParams(const ChunkBuffer* chunk, int startPos, bool flaggedOnly) const {
+  ParamPayload payload;
+  payload.xml = true;
+  if (!chunk || startPos < 0) return payload;
+  int32_t length = 0;
+  const int textPos = chunk->Get(&length, startPos);
+  // The stored length is checked against what the chunk holds, in 64 bits
+  // so that a huge length cannot wrap around.
+  if (textPos < 0 || length <= 0 || static_cast<int64_t>(textPos) + length > chunk->Size()) return payload;
+  const char* bytes = reinterpret_cast<const char*>(chunk->GetData()) + textPos;
+  const std::string text(bytes, strnlen(bytes, static_cast<size_t>(length)));
+  PresetXML doc;
+  if (!doc.Parse(text.c_str()) || !doc.Check(mVendorText.Get(), mProductText.Get())) return payload;
+  payload.values = doc.Resolve(mParams, flaggedOnly);
+  payload.presetName = doc.GetPresetName();
+  payload.apply = true;
+  payload.end = textPos + length;
+  return payload;
+}
+
+IPlugBase::ParamPayload IPlugBase::ReadParams(const ChunkBuffer* chunk, int startPos, bool flaggedOnly) const {
+  if (mIsXML) return ReadXMLParams(chunk, startPos, flaggedOnly);
+  ParamPayload payload;
   const int n = NParams();
   int pos = chunk ? startPos : -1;
   for (int i = 0; i < n && pos >= 0; ++i) {
@@ -70,11 +92,26 @@ int IPlugBase::UnserializeParams(const ChunkBuffer* chunk, int startPos, bool fl
     // A payload that ends early sets nothing it does not fully cover, and
     // a NaN (a damaged chunk) is not stored.
     if (pos < 0 || std::isnan(value)) continue;
-    IParam* param = GetParam(i);
-    if (allowed && (!flaggedOnly || param->IsFlagged())) param->Set(value);
+    if (!flaggedOnly || GetParam(i)->IsFlagged()) payload.values.emplace_back(i, value);
   }
-  for (int i = 0; i < n; ++i) OnParamChange(i);
-  return pos;
+  payload.apply = true;
+  payload.end = pos;
+  return payload;
+}
+
+int IPlugBase::ApplyParams(const ParamPayload& payload) {
+  WDL_MutexLock lock(&mMutex);
+  if (!payload.apply) return payload.end;
+  // The first record takes the name, whichever record is current: it is
+  // also where the writer takes the name from.
+  if (payload.xml) {
+    if (IPreset* first = GetPreset(0)) CopyText(first->mName, payload.presetName.c_str());
+  }
+  if (IsStateAccessAllowed(payload.xml ? kXMLLoad : kBinaryLoad)) {
+    for (const IParamValue& v : payload.values) GetParam(v.mParamIdx)->Set(v.mValue);
+  }
+  for (int i = 0; i < NParams(); ++i) OnParamChange(i);
+  return payload.end;
 }
 
 bool IPlugBase::SerializeParams2XMLString(ChunkBuffer* chunk) {
@@ -95,27 +132,7 @@ bool IPlugBase::SerializePresetParam2XMLString(const double* values, ChunkBuffer
 }
 
 int IPlugBase::UnSerializeXMLString2Params(const ChunkBuffer* chunk, int startPos, bool flaggedOnly) {
-  if (!chunk || startPos < 0) return 0;
-  int32_t length = 0;
-  const int textPos = chunk->Get(&length, startPos);
-  // The stored length is checked against what the chunk holds, in 64 bits
-  // so that a huge length cannot wrap around.
-  if (textPos < 0 || length <= 0 || static_cast<int64_t>(textPos) + length > chunk->Size()) return 0;
-  const char* bytes = reinterpret_cast<const char*>(chunk->GetData()) + textPos;
-  const std::string text(bytes, strnlen(bytes, static_cast<size_t>(length)));
-
-  PresetXML doc;
-  if (!doc.Parse(text.c_str()) || !doc.Check(mVendorText.Get(), mProductText.Get())) return 0;
-  const std::vector<IParamValue> values = doc.Resolve(mParams, flaggedOnly);
-
-  // The first record takes the name, whichever record is current: it is
-  // also where the writer takes the name from.
-  if (IPreset* first = GetPreset(0)) CopyText(first->mName, doc.GetPresetName().c_str());
-  if (IsStateAccessAllowed(kXMLLoad)) {
-    for (const IParamValue& v : values) GetParam(v.mParamIdx)->Set(v.mValue);
-  }
-  for (int i = 0; i < NParams(); ++i) OnParamChange(i);
-  return textPos + length;
+  return ApplyParams(ReadXMLParams(chunk, startPos, flaggedOnly));
 }
 
 bool IPlugBase::CompareState(const double* data, int startIndex) {

@@ -105,6 +105,27 @@ void IGraphics::SetParameterFromPlug(int paramIdx, double value, bool normalized
   }
 }
 
+void IGraphics::SetAllParametersFromPlug() {
+  if (!mPlug) return;
+  auto normalized = [this](int paramIdx, double* value) {
+    const IParam* param = paramIdx >= 0 ? mPlug->GetParam(paramIdx) : nullptr;
+    if (param) *value = param->ToNormalizedParam(param->Value());
+    return param != nullptr;
+  };
+  for (int i = 0; i < mControls.GetSize(); ++i) {
+    IControl* control = mControls.Get(i);
+    double value = 0.0;
+    if (normalized(control->ParamIdx(), &value)) control->SetValueFromPlug(value);
+    for (int a = 0; a < control->NAuxParams(); ++a) {
+      const int paramIdx = control->GetAuxParam(a)->mParamIdx;
+      // Per parameter, only its first auxiliary entry takes the value.
+      if (control->GetAuxParamIdx(paramIdx) == a && normalized(paramIdx, &value)) {
+        control->SetAuxParamValueFromPlug(a, value);
+      }
+    }
+  }
+}
+
 void IGraphics::SetParameterViaControls(int paramIdx, double value, bool normalized) {
   if (!NormalizeForParam(paramIdx, value, normalized)) return;
   for (int i = 0; i < mControls.GetSize(); ++i) {

@@ -140,6 +140,10 @@ class IGraphics {
   // the value without notifying the plug-in. Plain values are normalised
   // by the parameter first.
   void SetParameterFromPlug(int paramIdx, double value, bool normalized);
+  // The same for every parameter at once, each at its value now: what a
+  // call per parameter leaves, in one pass over the controls (a state
+  // restore sets all of them, under the plug mutex).
+  void SetAllParametersFromPlug();
   // As user input: each bound control sets the parameter, tells the host
   // and calls the plug-in's OnParamChange. No bound control: no change.
   void SetParameterViaControls(int paramIdx, double value, bool normalized);

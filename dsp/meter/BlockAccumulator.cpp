@@ -4,7 +4,7 @@
 
 void BlockAccumulator::Reset(int32_t length) {
   ringLength = std::max<int32_t>(1, length);
-  ring.assign(static_cast<size_t>(ringLength), 0.0);
+  if (ring.size() < static_cast<size_t>(ringLength)) ring.assign(static_cast<size_t>(ringLength), 0.0);
   ringIndex = 0;
   runningSum = lastPopped = meanSquare = blockMinimum = blockMaximum = 0.0;
   levelDb[0] = levelDb[1] = loudness = -144.0;
@@ -16,7 +16,8 @@ int32_t BlockAccumulator::AccumulateBlock(double left, double right) {
   double p = left * left + right * right;
   if (halveSum == 1) p *= 0.5;
   runningSum += p;
-  lastPopped = ring[ringIndex];
+  // Before the window is full the slot is the one a cleared ring held.
+  lastPopped = full ? ring[ringIndex] : 0.0;
   ring[ringIndex] = p;
   ++ringIndex;
   ++hopCounter;

@@ -26,7 +26,9 @@ struct BlockAccumulator {
   int32_t hopCounter = 0;
   int32_t halveSum = 0;  // 1: the power of a pair is halved (a mean of the channels)
 
-  // A ring of `length` zeros with every sum, index and flag cleared.
+  // A ring of `length` zeros with every sum, index and flag cleared. The
+  // ring is not cleared when it is long enough already: until the window
+  // has filled once, no slot is read that was not written since.
   void Reset(int32_t length);
   // Returns 1 when a block value was produced at this sample (window full
   // and at a hop), else 0. Until the window is full the value is the

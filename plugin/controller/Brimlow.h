@@ -309,8 +309,11 @@ class Brimlow : public IPlugRTAS, public IPlugGUIScale {
     Brimlow& mPlug;
   };
   bool mInParamBatch = false;
-  bool mBuildPending = false;
-  bool mBuildPendingFresh = false;
+  // What the batch's changes invalidated, redesigned at its end.
+  RedesignRequest mBatchRequest;
+  bool mBatchBuildWanted = false;
+  bool mBatchBuildFresh = false;
+  bool mBatchLatencyMoved = false;
   // The pre-filter analyser sees its input as late as the output leaves.
   void AlignPreAnalyzer();
   // The parameter's plain value (never NaN: the parameter refuses one).

@@ -46,9 +46,9 @@ void Brimlow::ReconfigureAnalyzers(bool hiRes) {
     const bool pre = analyzer == mPreAnalyzer.get();
     analyzer->SetDelay(pre ? std::min(mEngine.CalcLatency(), SpectrumAnalyzer::kDelayCapacity) : 0);
     analyzer->SetEnabled(true);
-    if (pre) {
+    if (pre && analyzer->BinCount() != mReferenceGridCount) {
       // The reference is drawn on the pre analyser's bins: count and values
-      // move together.
+      // move together (the rate is the one they were laid for).
       mReferenceGridCount = analyzer->BinCount();
       mReference.LayOnGrid(mReferenceGrid.Get(), mReferenceGridCount, mDspSampleRate);
     }

@@ -33,9 +33,14 @@ void Brimlow::OnControlsCleared() {
   mAnalyzerMenu = nullptr;
 }
 
-void Brimlow::UpdateBandControls(int band, int type) { BandControlGreying::UpdateBandControls(GetGUI(), band, type); }
+// A restore greys the controls once, at its end, for all the bands.
+void Brimlow::UpdateBandControls(int band, int type) {
+  if (!mInParamBatch) BandControlGreying::UpdateBandControls(GetGUI(), band, type);
+}
 
-void Brimlow::UpdateAllBandControls() { BandControlGreying::UpdateAllBandControls(GetGUI(), mMirrors.bandType); }
+void Brimlow::UpdateAllBandControls() {
+  if (!mInParamBatch) BandControlGreying::UpdateAllBandControls(GetGUI(), mMirrors.bandType);
+}
 
 void Brimlow::HandOverDisplayData() {
   if (!mScope) return;

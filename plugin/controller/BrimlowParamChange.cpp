@@ -43,8 +43,10 @@ void Brimlow::OnParamChange(int paramIdx) {
       // The controls follow every change that reaches the plug-in, from the
       // host as well: a control left at an old value would swallow a later
       // change made through it on the user's behalf (a control passes on
-      // only values that differ from its own).
-      if (IGraphics* graphics = GetGUI()) graphics->SetParameterFromPlug(paramIdx, ParamValue(paramIdx), false);
+      // only values that differ from its own). A restore moves them all at
+      // its end, in one pass.
+      IGraphics* graphics = GetGUI();
+      if (graphics && !mInParamBatch) graphics->SetParameterFromPlug(paramIdx, ParamValue(paramIdx), false);
       int band = 0, field = 0;
       if (SplitBandParamIndex(paramIdx, &band, &field)) {
         OnBandParamChange(band, field, request);
@@ -185,6 +187,19 @@ void Brimlow::AlignPreAnalyzer() {
 }
 
 void Brimlow::RedesignAfterChange(const RedesignRequest& request) {
+  if (mInParamBatch) {
+    // A restore changes up to a hundred fields: what they invalidate is
+    // redesigned once, at its end, for all of them.
+    RedesignRequest& all = mBatchRequest;
+    all.displayRedesign = all.displayRedesign || request.displayRedesign;
+    all.audioRedesign = all.audioRedesign || request.audioRedesign;
+    all.resetStates = all.resetStates || request.resetStates;
+    all.band = -1;
+    mBatchBuildWanted = mBatchBuildWanted || mBuildWanted;
+    mBatchBuildFresh = mBatchBuildFresh || mBuildFresh;
+    mBatchLatencyMoved = mBatchLatencyMoved || mLatencyMoved;
+    return;
+  }
   if (request.displayRedesign) {
     mEngine.DesignDisplayBands(request.band);
     if (mScope) mScope->UpdateBandHandles();
@@ -202,12 +217,6 @@ void Brimlow::RedesignAfterChange(const RedesignRequest& request) {
 }
 
 void Brimlow::RequestBuild(bool fresh) {
-  if (mInParamBatch) {
-    // A restore changes up to a hundred fields: one build at the end.
-    mBuildPending = true;
-    mBuildPendingFresh = mBuildPendingFresh || fresh;
-    return;
-  }
   if (BuildsNow()) {
     mEngine.RebuildInPlace(fresh);
     if (mBuilder) mBuilder->Settled();
@@ -235,17 +244,22 @@ void Brimlow::SettleBuild() {
 
 void Brimlow::BeginParamBatch() {
   mInParamBatch = true;
-  mBuildPending = false;
-  mBuildPendingFresh = false;
+  mBatchRequest = RedesignRequest();
+  mBatchBuildWanted = false;
+  mBatchBuildFresh = false;
+  mBatchLatencyMoved = false;
 }
 
 void Brimlow::EndParamBatch() {
   mInParamBatch = false;
-  if (!mBuildPending) return;
-  mBuildPending = false;
-  RequestBuild(mBuildPendingFresh);
-  mBuildPendingFresh = false;
-  ReportLatency();
+  if (IGraphics* graphics = GetGUI()) graphics->SetAllParametersFromPlug();
+  UpdateAllBandControls();
+  // The tail once, as the last change of the batch would run it.
+  mBuildWanted = mBatchBuildWanted;
+  mBuildFresh = mBatchBuildFresh;
+  mLatencyMoved = mBatchLatencyMoved;
+  RedesignAfterChange(mBatchRequest);
+  mBuildWanted = mBuildFresh = mLatencyMoved = false;
 }
 
 void Brimlow::BuilderListener::OnHandedOver(bool latencyMoved) {

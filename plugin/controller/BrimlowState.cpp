@@ -148,7 +148,8 @@ int Brimlow::UnserializeStateAll(const ChunkBuffer* chunk, int startPos) {
 }
 
 int Brimlow::UnserializeState(const ChunkBuffer* chunk, int startPos, bool flaggedOnly) {
-  WDL_MutexLock lock(GetMutex());
+  // Everything is read and checked before the plug mutex is taken: under it
+  // the values are only set.
   const StateLayout layout = ParseStateLayout(chunk, startPos);
   switch (layout.kind) {
     case StateLayout::kNotState:
@@ -165,27 +166,29 @@ int Brimlow::UnserializeState(const ChunkBuffer* chunk, int startPos, bool flagg
   // length disagrees with the section's cannot read the capture as text.
   ChunkBuffer params;
   if (params.PutBytes(chunk->GetData() + layout.paramsPos, layout.paramsLength) < 1) return -1;
-  // The XML reader reports failure as 0, the binary one as -1.
-  int paramsRead = 0;
-  {
-    ParamBatch batch(*this);
-    paramsRead = UnserializeParams(&params, 0, flaggedOnly);
-  }
-  if (paramsRead <= 0) return -1;
-
+  const ParamPayload payload = ReadParams(&params, 0, flaggedOnly);
+  ReferenceCapture fresh;
+  bool captured = false;
   if (layout.capturePos >= 0) {
     std::array<double, kReferencePointCount> frequencies{};
     std::array<double, kReferencePointCount> magnitudes{};
     constexpr int kArrayBytes = static_cast<int>(sizeof(double)) * kReferencePointCount;
     const int magnitudesPos = chunk->GetBytes(frequencies.data(), kArrayBytes, layout.capturePos);
-    ReferenceCapture fresh;
     // Set refuses non-finite points: the old reference is kept whole.
-    if (chunk->GetBytes(magnitudes.data(), kArrayBytes, magnitudesPos) >= 0 &&
-        fresh.Set(frequencies.data(), magnitudes.data(), kReferencePointCount)) {
-      // The grid follows the pre analyser's bins, which are laid out for the
-      // host rate the DSP runs at.
-      mReference.Commit(fresh, GetMutex(), mReferenceGrid.Get(), mReferenceGridCount, mDspSampleRate);
-    }
+    captured = chunk->GetBytes(magnitudes.data(), kArrayBytes, magnitudesPos) >= 0 &&
+               fresh.Set(frequencies.data(), magnitudes.data(), kReferencePointCount);
   }
+
+  WDL_MutexLock lock(GetMutex());
+  // The XML reader reports failure as 0, the binary one as -1.
+  int paramsRead = 0;
+  {
+    ParamBatch batch(*this);
+    paramsRead = ApplyParams(payload);
+  }
+  if (paramsRead <= 0) return -1;
+  // The grid follows the pre analyser's bins, which are laid out for the
+  // host rate the DSP runs at.
+  if (captured) mReference.Commit(fresh, GetMutex(), mReferenceGrid.Get(), mReferenceGridCount, mDspSampleRate);
   return layout.end;
 }

@@ -276,12 +276,8 @@ void SpectrumAnalyzer::ClearHistory() {
   mWritePos = mReadPos = mFilled = 0;
   mQueuedSilence = mSilenceAt = 0;
   ClearCurves();
-  // The spectra are the refresh's while it runs: it empties them itself.
-  if (mRefreshing) {
-    mAnalysisClearPending = true;
-  } else {
-    ClearAnalysis();
-  }
+  // The spectra are the refresh's: it empties them itself.
+  mAnalysisClearPending = true;
 }
 
 void SpectrumAnalyzer::ClearAnalysis() {
@@ -401,7 +397,8 @@ bool SpectrumAnalyzer::FramesReady() const {
 }
 
 void SpectrumAnalyzer::TakeFrames() {
-  mRefreshing = true;
+  mTakenClear = mAnalysisClearPending;
+  mAnalysisClearPending = false;
   mTakenHop = std::max(1, mBinCount / mOverlap);
   mTakenLength = mAnalysisLength;
   mTakenBins = mBinCount;
@@ -433,16 +430,11 @@ void SpectrumAnalyzer::AnalyzeFrames() {
   ReserveStaging(mRingLength);
   TakeFrames();
   AnalyzeTakenFrames();
-  EndRefresh();
-}
-
-void SpectrumAnalyzer::EndRefresh() {
-  mRefreshing = false;
-  if (mAnalysisClearPending) ClearAnalysis();
-  mAnalysisClearPending = false;
 }
 
 void SpectrumAnalyzer::AnalyzeTakenFrames() {
+  if (mTakenClear) ClearAnalysis();
+  mTakenClear = false;
   mNewData = false;
   const bool ready = PrepareAnalysis();
   const int hops = mTakenCount / mTakenHop;
@@ -508,7 +500,6 @@ void SpectrumAnalyzer::PublishCurves(bool keep) {
   }
   mCaptured = false;
   mMapped = false;
-  EndRefresh();
 }
 
 void SpectrumAnalyzer::MapSpectrumToPoints(const double* spectrum, int binCount, const double* pointFreqs,

@@ -21,10 +21,10 @@
 // (the transforms and the spectra), CaptureSpectra and
 // UpdateDisplayCurves touch only the refresh's own arrays (the frame, the
 // transform's buffers and plan, the spectra, the work curves), which no
-// set-up call frees, resizes or writes while a refresh is under way: a
-// set-up that empties the history then leaves the spectra to the refresh,
-// which empties them when it publishes; a new frame length is taken up
-// by the refresh itself, which remakes its buffers outside the lock. The
+// set-up call frees, resizes or writes: a set-up that empties the history
+// leaves the spectra to the next refresh, which empties them before it
+// analyses, and a new frame length is taken up by the refresh itself,
+// which remakes its buffers outside the lock. The
 // display curves are written only under the lock (cleared by set-up,
 // filled by PublishCurves), and a capture taken before a set-up call is
 // dropped instead of published. Every array the display reads is
@@ -94,18 +94,19 @@ class SpectrumAnalyzer {
   // --- Display refresh (see UpdateAnalyzers), one at a time.
   // Under the lock: every full hop queued is copied out of the input ring
   // for the refresh, with the set-up and the display grid it is analysed
-  // and mapped with. Starts a refresh, which PublishCurves ends. Takes what
-  // fits the room the refresh made for them (see StagingFits).
+  // and mapped with, and whether the history was emptied since the last
+  // refresh. Takes what fits the room the refresh made for them (see
+  // StagingFits).
   void TakeFrames();
   // Under the lock: whether the refresh has room for all the ring can hold;
   // if not, ReserveStaging(RingLength()) outside it first.
   bool StagingFits() const { return mStaging.GetSize() >= mRingLength; }
   // Outside the lock, on the refresh's thread.
   void ReserveStaging(int frames);
-  // Outside the lock: the frames taken are analysed into the spectra.
+  // Outside the lock: the frames taken are analysed into the spectra (after
+  // emptying them when the history was emptied).
   void AnalyzeTakenFrames();
-  // Both, and the refresh ended, for a caller that shares the analyser
-  // with no other thread.
+  // Both, for a caller that shares the analyser with no other thread.
   void AnalyzeFrames();
   // When the analyser was enabled and frames were analysed, the spectra go
   // to the display curves at this refresh. Returns whether they do.
@@ -114,8 +115,7 @@ class SpectrumAnalyzer {
   void UpdateDisplayCurves();
   // Under the lock: when keep is set and nothing was set up since the
   // frames were taken, makes the mapped curves the display curves. A stale
-  // or unwanted capture is dropped. Ends the refresh: a history emptied
-  // meanwhile is emptied now.
+  // or unwanted capture is dropped.
   void PublishCurves(bool keep);
 
   // Per point i, with the bin of a frequency f at f x (binCount - 1) /
@@ -179,8 +179,6 @@ class SpectrumAnalyzer {
   bool PrepareAnalysis();
   void AnalyzeHops(int hops);
   bool FramesReady() const;
-  // The refresh ends: a history emptied while it ran is emptied now.
-  void EndRefresh();
 
   int mChannelCount = 2;
   double mSampleRate = 44100.0;
@@ -216,10 +214,9 @@ class SpectrumAnalyzer {
   bool mTakenEnabled = false;
   double mTakenRise = 0.0;
   double mTakenFall = 0.0;
-  // Set by TakeFrames, cleared by PublishCurves; a history emptied
-  // meanwhile waits for the refresh to end.
-  bool mRefreshing = false;
+  // The history was emptied (under the lock); taken with the frames.
   bool mAnalysisClearPending = false;
+  bool mTakenClear = false;
   WDL_TypedBuf<double> mFrame;
   WDL_TypedBuf<double> mFftBuffer;
   WDL_TypedBuf<double> mWindow;

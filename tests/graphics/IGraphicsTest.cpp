@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "framework/Utilities.h"
 #include "graphics/IControl.h"
@@ -47,6 +48,45 @@ TEST(IGraphics, IdleThreadTicksUntilTheGraphicsAreDeleted) {
   EXPECT_GE(plug->mTicks.load(), 3);
   EXPECT_TRUE(graphics->IsIdleThreadRunning());
   delete plug;  // stops the thread before the plug-in's members go
+}
+
+// One pass over the controls leaves them as a call per parameter does:
+// bound value, auxiliary values (the first entry of a parameter listed
+// twice only), unbound controls and controls of unknown parameters alone.
+TEST(IGraphics, AllParametersAtOnceEqualOneCallPerParameter) {
+  auto make = [](TickingPlug& plug, IGraphicsMac*& graphics, std::vector<IControl*>& controls) {
+    graphics = new IGraphicsMac(&plug, 100, 100, 0);
+    for (int idx : {0, 1, -1, 1, 7}) controls.push_back(new IControl(&plug, IRECT(0, 0, 10, 10), idx));
+    controls[1]->AddAuxParam(0);
+    controls[2]->AddAuxParam(1);
+    controls[2]->AddAuxParam(0);
+    controls[2]->AddAuxParam(1);
+    controls[4]->AddAuxParam(9);
+    for (IControl* c : controls) graphics->AttachControl(c);
+    plug.AttachGraphics(graphics);
+    plug.GetParam(0)->Set(3.0);
+    plug.GetParam(1)->Set(-2.5);
+  };
+  TickingPlug perParam, atOnce;
+  IGraphicsMac *g1 = nullptr, *g2 = nullptr;
+  std::vector<IControl*> c1, c2;
+  make(perParam, g1, c1);
+  make(atOnce, g2, c2);
+  // The second auxiliary entry of parameter 1 is set apart, so a pass that
+  // wrote it would show.
+  for (std::vector<IControl*>* cs : {&c1, &c2}) (*cs)[2]->SetAuxParamValueFromPlug(2, 0.125);
+  for (int i = 0; i < perParam.NParams(); ++i) g1->SetParameterFromPlug(i, perParam.GetParam(i)->Value(), false);
+  g2->SetAllParametersFromPlug();
+  for (size_t k = 0; k < c1.size(); ++k) {
+    EXPECT_EQ(c1[k]->GetValue(), c2[k]->GetValue()) << k;
+    ASSERT_EQ(c1[k]->NAuxParams(), c2[k]->NAuxParams());
+    for (int a = 0; a < c1[k]->NAuxParams(); ++a) {
+      EXPECT_EQ(c1[k]->GetAuxParam(a)->mValue, c2[k]->GetAuxParam(a)->mValue) << k << " aux " << a;
+    }
+  }
+  EXPECT_DOUBLE_EQ(c2[0]->GetValue(), 0.75);
+  EXPECT_DOUBLE_EQ(c2[2]->GetAuxParam(0)->mValue, 0.375);
+  EXPECT_DOUBLE_EQ(c2[2]->GetAuxParam(2)->mValue, 0.125);
 }
 
 TEST(IGraphics, ParameterValuesReachBoundControlsBothWays) {

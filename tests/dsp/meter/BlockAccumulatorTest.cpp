@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -51,6 +52,25 @@ TEST(BlockAccumulator, SlidesOverTheLastWindowAndHalvesWhenAsked) {
   }
   EXPECT_LE(acc.blockMinimum, acc.meanSquare);
   EXPECT_GE(acc.blockMaximum, acc.meanSquare);
+}
+
+// Reset over a ring that held power (a longer window too), the values are
+// those of an accumulator that never ran.
+TEST(BlockAccumulator, AResetGivesWhatAFreshAccumulatorGives) {
+  for (int length : {80, 100, 130}) {
+    BlockAccumulator used, fresh;
+    for (BlockAccumulator* acc : {&used, &fresh}) acc->hopOverlap = 0.5;
+    used.Reset(130);
+    for (int i = 0; i < 500; ++i) used.AccumulateBlock(0.9, -0.7);
+    used.Reset(length);
+    fresh.Reset(length);
+    for (int i = 0; i < 400; ++i) {
+      const double l = std::sin(0.1 * i), r = 0.3 * std::cos(0.05 * i);
+      ASSERT_EQ(used.AccumulateBlock(l, r), fresh.AccumulateBlock(l, r)) << length << " " << i;
+      ASSERT_EQ(used.meanSquare, fresh.meanSquare) << length << " " << i;
+      ASSERT_EQ(used.runningSum, fresh.runningSum) << length << " " << i;
+    }
+  }
 }
 
 }  // namespace

@@ -20,4 +20,19 @@ TEST(MeterDelayRing, DelaysByItsLengthAndClampsTheRequest) {
   }
 }
 
+// Set up again over a ring that held signal, at the same capacity or with a
+// shorter delay, the ring starts from silence as a new one does.
+TEST(MeterDelayRing, ASecondInitStartsFromSilence) {
+  for (int delay : {100, 37, 1}) {
+    MeterDelayRing ring;
+    ring.Init(100, 100);
+    for (int i = 0; i < 250; ++i) ring.Push(1000.0 + i);
+    ring.Init(100, delay);
+    for (int i = 0; i < 300; ++i) {
+      const double expected = i >= delay ? i + 1.0 - delay : 0.0;
+      ASSERT_EQ(ring.Push(i + 1.0), expected) << delay << " " << i;
+    }
+  }
+}
+
 }  // namespace

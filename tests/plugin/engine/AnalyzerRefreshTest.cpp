@@ -142,10 +142,10 @@ TEST(UpdateAnalyzers, SpectraOfARefreshBesideTheAudioEqualThoseOfOneThread) {
   }
 }
 
-// A reset that comes while the refresh works outside the lock waits for
-// it: the refresh's spectra are dropped, not published, and the history is
-// empty once it ends.
-TEST(UpdateAnalyzers, AResetDuringARefreshEmptiesTheSpectraWhenItEnds) {
+// A reset that comes while the refresh works outside the lock leaves the
+// refresh's spectra alone: they are dropped, not published, and the next
+// refresh starts from an empty history.
+TEST(UpdateAnalyzers, AResetDuringARefreshEmptiesTheSpectraAtTheNext) {
   SpectrumAnalyzer a;
   a.SetEnabled(true);
   FeedSine(a, 20000, 1000.0, 44100.0);
@@ -157,6 +157,7 @@ TEST(UpdateAnalyzers, AResetDuringARefreshEmptiesTheSpectraWhenItEnds) {
   EXPECT_GT(a.Maximum()[186], 0.1) << "the refresh's own spectra stay while it runs";
   a.PublishCurves(true);
   EXPECT_EQ(CurvePeak(a), 0.0);
+  UpdateAnalyzers(AnalyzerRefresh{&a, nullptr, nullptr, nullptr, nullptr}, nullptr);
   EXPECT_EQ(a.AverageCount(), 1);
   for (int k = 0; k < a.BinCount(); ++k) ASSERT_EQ(a.Maximum()[k], 0.0) << k;
 }

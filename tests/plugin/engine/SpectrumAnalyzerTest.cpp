@@ -517,10 +517,12 @@ TEST(SpectrumAnalyzer, ResetRestartsTheAverageAtOneFrame) {
   Refresh(a);
   ASSERT_GT(a.AverageCount(), 2);
   a.ResetHistory();
-  EXPECT_EQ(a.AverageCount(), 1);
   EXPECT_EQ(a.Filled(), 0);
-  EXPECT_EQ(a.Average()[0], 0.0);
   EXPECT_EQ(a.AverageCurve()[0], 0.0);
+  // The spectra are the refresh's: the next one empties them.
+  Refresh(a);
+  EXPECT_EQ(a.AverageCount(), 1);
+  EXPECT_EQ(a.Average()[0], 0.0);
   // One frame after the reset: the average is that frame, not a division
   // by zero.
   FeedMono(a, std::vector<double>(1025, 0.25));
