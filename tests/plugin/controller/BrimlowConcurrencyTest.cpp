@@ -13,8 +13,12 @@
 #include <memory>
 #include <random>
 #include <thread>
+#include <algorithm>
 #include <vector>
 
+#include "platform/corefoundation/RunLoop.h"
+#include "platform/hitoolbox/MacWindows.h"
+#include "platform/windowserver/ScreenWindow.h"
 #include "plugin/controller/Brimlow.h"
 #include "plugin/engine/ParamIndex.h"
 #include "tests/plugin/controller/PlugHost.h"
@@ -22,6 +26,257 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+constexpr double kRate = 48000.0;
+constexpr int kBlock = 128;
+
+std::unique_ptr<Brimlow> StartedPlug() {
+  std::unique_ptr<Brimlow> plug(MakePlug());
+  plug->SetSampleRate(kRate);
+  plug->SetBlockSize(kBlock);
+  plug->Reset();
+  return plug;
+}
+
+// Stereo noise from a generator of its own: two instances fed from equal
+// seeds get the same samples.
+class NoiseBlocks {
+ public:
+  explicit NoiseBlocks(unsigned seed) : mRng(seed) {}
+  void Next() {
+    for (int i = 0; i < kBlock; ++i) mIn[0][i] = mDist(mRng), mIn[1][i] = mDist(mRng);
+  }
+  float* in[2] = {mIn[0], mIn[1]};
+
+ private:
+  std::mt19937 mRng;
+  std::uniform_real_distribution<float> mDist{-0.5f, 0.5f};
+  float mIn[2][kBlock] = {};
+};
+
+// The host's audio thread: blocks of noise, one after the other, until
+// stopped.
+class PlayingThread {
+ public:
+  explicit PlayingThread(Brimlow& plug) : mPlug(plug) {
+    mThread = std::thread([this] {
+      NoiseBlocks noise(11);
+      std::vector<float> out0(kBlock), out1(kBlock);
+      float* out[2] = {out0.data(), out1.data()};
+      while (!mStop.load()) {
+        noise.Next();
+        PlugHost::Render(mPlug, noise.in, out, 2, kBlock, false);
+        for (int i = 0; i < kBlock; ++i) {
+          if (!std::isfinite(out0[i]) || !std::isfinite(out1[i])) mFinite.store(false);
+        }
+        mBlocks.fetch_add(1);
+      }
+    });
+  }
+  ~PlayingThread() { Stop(); }
+  void Stop() {
+    mStop.store(true);
+    if (mThread.joinable()) mThread.join();
+  }
+  int Blocks() const { return mBlocks.load(); }
+  bool Finite() const { return mFinite.load(); }
+
+ private:
+  Brimlow& mPlug;
+  std::atomic<bool> mStop{false}, mFinite{true};
+  std::atomic<int> mBlocks{0};
+  std::thread mThread;
+};
+
+// Until whatever the builder had to hand over is running; false after a
+// long wait (a build takes milliseconds, tens under ThreadSanitizer).
+bool WaitUntilSettled(const Brimlow& plug) {
+  const Clock::time_point end = Clock::now() + std::chrono::seconds(60);
+  while (plug.ChangePending()) {
+    if (Clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+// Both instances run the same noise on this thread; the last quarter of
+// what they give must be the same bits: by then every response, converter
+// and delay in them has only heard input that both were fed.
+void ExpectSameOutputOnceFlushed(Brimlow& a, Brimlow& b) {
+  NoiseBlocks noiseA(23), noiseB(23);
+#ifdef BRIMLOW_SLOW_BUILD
+  constexpr int kBlocks = 500;
+#else
+  constexpr int kBlocks = 1000;
+#endif
+  std::vector<float> outA[2], outB[2];
+  for (auto* o : {&outA[0], &outA[1], &outB[0], &outB[1]}) o->resize(kBlock);
+  int compared = 0;
+  for (int blk = 0; blk < kBlocks; ++blk) {
+    noiseA.Next();
+    noiseB.Next();
+    float* oa[2] = {outA[0].data(), outA[1].data()};
+    float* ob[2] = {outB[0].data(), outB[1].data()};
+    PlugHost::Render(a, noiseA.in, oa, 2, kBlock, false);
+    PlugHost::Render(b, noiseB.in, ob, 2, kBlock, false);
+    if (blk < kBlocks * 3 / 4) continue;
+    for (int c = 0; c < 2; ++c) {
+      for (int i = 0; i < kBlock; ++i) ASSERT_EQ(outA[c][i], outB[c][i]) << "block " << blk << " channel " << c;
+    }
+    ++compared;
+  }
+  EXPECT_GT(compared, 0);
+}
+
+void ExpectSameImpulse(const Brimlow& a, const Brimlow& b) {
+  const FirImpulseBuilder& x = a.GetEngine().GetFilterBank().GetImpulse();
+  const FirImpulseBuilder& y = b.GetEngine().GetFilterBank().GetImpulse();
+  ASSERT_EQ(x.GetLength(), y.GetLength());
+  ASSERT_GT(x.GetLength(), 0);
+  const size_t n = static_cast<size_t>(x.GetLength());
+  EXPECT_TRUE(std::equal(x.Left(), x.Left() + n, y.Left()));
+  EXPECT_TRUE(std::equal(x.Right(), x.Right() + n, y.Right()));
+  EXPECT_TRUE(std::equal(x.Mid(), x.Mid() + n, y.Mid()));
+  EXPECT_TRUE(std::equal(x.Side(), x.Side() + n, y.Side()));
+}
+
+// A burst of automation from the host's thread while the audio thread
+// plays (band edits of every kind, an "OS Mode" and a "Filter Mode" switch
+// among them) ends, once the builder has handed the last of it over, in
+// the state of an instance given the final values at rest: the same
+// parameters, the same responses, the same latency and, once both have
+// heard the same input, the same output.
+TEST(BrimlowConcurrency, ABurstOfChangesEndsAsTheFinalValuesSetAtRest) {
+  ScopedDataHome home;
+  ASSERT_TRUE(home.Ok());
+  std::unique_ptr<Brimlow> plug = StartedPlug();
+  PlugHost::SetParam(*plug, kParamFilterMode, 4, false);  // "LinearPhase Eco"
+  PlayingThread audio(*plug);
+  while (audio.Blocks() < 20) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const int fields[] = {kBandActive, kBandType, kBandChMode, kBandSlope, kBandGain, kBandFreq, kBandQ};
+  for (int i = 0; i < 150; ++i) {
+    if (i == 50) PlugHost::SetParam(*plug, kParamOSMode, 1, false);        // 2x
+    if (i == 100) PlugHost::SetParam(*plug, kParamFilterMode, 1, false);  // "MinimumPhase Eco"
+    const int band = static_cast<int>(rng() % kNumBands);
+    const int field = fields[rng() % 7];
+    PlugHost::SetParam(*plug, BandParamIndex(band, field), unit(rng), true);
+  }
+  ASSERT_TRUE(WaitUntilSettled(*plug));
+  audio.Stop();
+  EXPECT_TRUE(audio.Finite());
+  EXPECT_GT(plug->HandOvers(), 0) << "the burst was handed over, not built in place";
+
+  std::unique_ptr<Brimlow> atRest = StartedPlug();
+  for (int idx = 0; idx < kNumParams; ++idx) {
+    PlugHost::SetParam(*atRest, idx, plug->GetParam(idx)->Value(), false);
+  }
+  EXPECT_FALSE(atRest->ChangePending());
+  EXPECT_EQ(PlugHost::SaveState(*plug), PlugHost::SaveState(*atRest));
+  EXPECT_EQ(plug->TotalLatency(), atRest->TotalLatency());
+  EXPECT_EQ(plug->GetEngine().GetRunningFactor(), 2);
+  EXPECT_EQ(plug->GetEngine().GetRunningMode(), 1);
+  ExpectSameImpulse(*plug, *atRest);
+  ExpectSameOutputOnceFlushed(*plug, *atRest);
+}
+
+// A session chunk restored while the audio plays (another filter mode,
+// factor and bands, a mid/side band among them) ends with the instance's
+// state equal to the chunk, byte for byte, and its output that of the
+// instance the chunk was saved from.
+TEST(BrimlowConcurrency, ARestoreMidPlayEndsEqualToTheRestoredChunk) {
+  ScopedDataHome home;
+  ASSERT_TRUE(home.Ok());
+  std::unique_ptr<Brimlow> saved = StartedPlug();
+  PlugHost::SetParam(*saved, kParamFilterMode, 2, false);  // "MinimumPhase High"
+  PlugHost::SetParam(*saved, kParamOSMode, 1, false);
+  for (int b = 0; b < 5; ++b) {
+    PlugHost::SetParam(*saved, BandParamIndex(b, kBandActive), 1, false);
+    PlugHost::SetParam(*saved, BandParamIndex(b, kBandGain), 4.0 - 2.0 * b, false);
+    PlugHost::SetParam(*saved, BandParamIndex(b, kBandChMode), b % 4, false);
+  }
+  const std::vector<unsigned char> chunk = PlugHost::SaveState(*saved);
+
+  std::unique_ptr<Brimlow> plug = StartedPlug();
+  PlugHost::SetParam(*plug, kParamFilterMode, 4, false);
+  PlugHost::SetParam(*plug, BandParamIndex(7, kBandActive), 1, false);
+  PlayingThread audio(*plug);
+  while (audio.Blocks() < 20) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // As the host binding restores a session chunk: the plug-in takes the
+  // plug mutex itself.
+  ChunkBuffer bytes;
+  bytes.PutBytes(chunk.data(), static_cast<int>(chunk.size()));
+  EXPECT_GT(plug->UnserializeStateAll(&bytes, 0), 0);
+  ASSERT_TRUE(WaitUntilSettled(*plug));
+  audio.Stop();
+  EXPECT_GT(plug->HandOvers(), 0);
+
+  EXPECT_EQ(PlugHost::SaveState(*plug), chunk);
+  EXPECT_EQ(plug->TotalLatency(), saved->TotalLatency());
+  ExpectSameImpulse(*plug, *saved);
+  ExpectSameOutputOnceFlushed(*plug, *saved);
+}
+
+// The editor open in a window of the headless window server, its timer
+// ticking on the main thread, which also makes the host's changes (FIR band
+// edits, mode and factor switches, "HiRes Analyzer", restores) while the
+// audio thread plays and the builder builds: for ThreadSanitizer, which
+// reports any access the plug mutex and the builder's hand-over do not
+// order. The editor's own reads (drawing, the analyser refresh, the EQ
+// curve) stay on the main thread.
+TEST(BrimlowConcurrency, TheOpenEditorTicksWhileTheBuilderWorks) {
+  ScopedDataHome home;
+  ASSERT_TRUE(home.Ok());
+  platform::ResetRunLoop();
+  std::unique_ptr<Brimlow> plug = StartedPlug();
+  PlugHost::SetParam(*plug, kParamFilterMode, 1, false);
+  for (int b = 0; b < 4; ++b) PlugHost::SetParam(*plug, BandParamIndex(b, kBandActive), 1, false);
+  WindowRef window = nullptr;
+  const Rect content{0, 0, Brimlow::kEditorHeight, Brimlow::kEditorWidth};
+  CreateNewWindow(kDocumentWindowClass, kWindowCompositingAttribute, &content, &window);
+  ShowWindow(window);
+  IGraphics* graphics = plug->GetGUI();
+  graphics->OpenWindowCarbon(window, nullptr, 0, 0);
+  const std::vector<unsigned char> state = PlugHost::SaveState(*plug);
+
+  PlayingThread audio(*plug);
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  // A second of editor frames (a third where the sanitizers slow drawing
+  // down); each step sleeps a little, as the main thread does between
+  // events.
+#ifdef BRIMLOW_SLOW_BUILD
+  const int kSteps = static_cast<int>(Brimlow::kGuiFps) / 3;
+#else
+  const int kSteps = static_cast<int>(Brimlow::kGuiFps);
+#endif
+  for (int step = 0; step < kSteps; ++step) {
+    platform::AdvanceRunLoop(1.0 / Brimlow::kGuiFps);
+    PlugHost::SetParam(*plug, BandParamIndex(step % 4, kBandGain), unit(rng), true);
+    if (step % 10 == 3) PlugHost::SetParam(*plug, BandParamIndex(step % 4, kBandType), unit(rng), true);
+    if (step % 25 == 7) PlugHost::SetParam(*plug, kParamOSMode, (step / 25) % 2, false);
+    if (step % 25 == 19) PlugHost::SetParam(*plug, kParamFilterMode, 1 + (step / 25) % 6, false);
+    if (step % 30 == 11) PlugHost::SetParam(*plug, kParamHiResAnalyzer, (step / 30) % 2, false);
+    if (step % 40 == 29) {
+      ChunkBuffer bytes;
+      bytes.PutBytes(state.data(), static_cast<int>(state.size()));
+      EXPECT_GT(plug->UnserializeStateAll(&bytes, 0), 0);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_TRUE(WaitUntilSettled(*plug));
+  platform::AdvanceRunLoop(1.0 / Brimlow::kGuiFps);
+  audio.Stop();
+  graphics->CloseWindow();
+  DisposeWindow(window);
+  platform::ResetRunLoop();
+
+  EXPECT_TRUE(audio.Finite());
+  EXPECT_GT(audio.Blocks(), 0);
+  EXPECT_GT(plug->HandOvers(), 0);
+}
 
 TEST(BrimlowConcurrency, AudioHostAndGuiThreadsShareThePlugIn) {
   ScopedDataHome home;
