@@ -327,6 +327,7 @@ void IPlugBase::ProcessDoubleBuffers(int nFrames) {
 }
 
 void IPlugBase::PassThroughDoubleBuffers(int nFrames) {
+  OnBypassedBlock(nFrames);
   if (mLatency && mDelayLine) {
     mDelayLine->Run(mInputPtrs.Get(), mOutputPtrs.Get(), nFrames);
   } else {

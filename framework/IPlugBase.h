@@ -56,6 +56,9 @@ class IPlugBase {
   virtual void OnParamChange(int paramIdx);
   virtual bool IsStateAccessAllowed(int kind);
   virtual void ProcessBlock(double** inputs, double** outputs, int nFrames);
+  // A block the host played bypassed (through the latency delay, under the
+  // plug mutex): the plug-in is playing all the same.
+  virtual void OnBypassedBlock(int nFrames) { (void)nFrames; }
   virtual void ResizeGUIToScale() {}
   virtual void OnIdle() {}
   virtual void OnGUIIdle() {}

@@ -273,9 +273,13 @@ double Brimlow::SetParameterForUser(int paramIdx, double value) {
 }
 
 void Brimlow::ProcessBlock(double** inputs, double** outputs, int nFrames) {
+  NotePlaying(nFrames);
+  mEngine.ProcessBlock(inputs, outputs, nFrames);
+}
+
+void Brimlow::NotePlaying(int nFrames) {
   ++mBlocksSinceStart;
   mAudioThread = pthread_self();
   mLastBlockTime = std::chrono::steady_clock::now();
   mLastBlockFrames = nFrames;
-  mEngine.ProcessBlock(inputs, outputs, nFrames);
 }

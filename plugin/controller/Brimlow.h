@@ -55,6 +55,7 @@ class Brimlow : public IPlugRTAS, public IPlugGUIScale {
   // The whole signal chain for one host block, under the plug mutex that
   // the block frame's caller holds.
   void ProcessBlock(double** inputs, double** outputs, int nFrames) override;
+  void OnBypassedBlock(int nFrames) override { NotePlaying(nFrames); }
 
   // The display's refresh: GUI thread, before the display draws.
   void UpdateAnalyzers();
@@ -332,6 +333,7 @@ class Brimlow : public IPlugRTAS, public IPlugGUIScale {
   bool mBuildFresh = false;
 
   // What the block path records for BuildsNow, under the plug mutex.
+  void NotePlaying(int nFrames);
   static constexpr double kNotPlayingSeconds = 0.1;
   int64_t mBlocksSinceStart = 0;
   pthread_t mAudioThread{};

@@ -140,6 +140,56 @@ void ExpectSameImpulse(const Brimlow& a, const Brimlow& b) {
   EXPECT_TRUE(std::equal(x.Side(), x.Side() + n, y.Side()));
 }
 
+// Where a change that needs building is built: in place (the generation
+// asked of the builder stays) before the first block after a start, on the
+// thread that plays, while nothing plays and at a start; by the builder when
+// another thread plays, bypassed too.
+TEST(BrimlowConcurrency, ChangesAreBuiltInPlaceUnlessSomethingPlaysBeside) {
+  ScopedDataHome home;
+  ASSERT_TRUE(home.Ok());
+  std::unique_ptr<Brimlow> plug = StartedPlug();
+  int gain = 0;
+  auto change = [&] {
+    const uint64_t before = plug->RequestedGeneration();
+    PlugHost::SetParam(*plug, BandParamIndex(0, kBandGain), ++gain, false);
+    return plug->RequestedGeneration() != before;  // handed to the builder
+  };
+  auto playOn = [&](bool otherThread, bool bypassed) {
+    auto play = [&] {
+      NoiseBlocks noise(1);
+      std::vector<float> o0(kBlock), o1(kBlock);
+      float* out[2] = {o0.data(), o1.data()};
+      noise.Next();
+      PlugHost::Render(*plug, noise.in, out, 2, kBlock, bypassed);
+    };
+    if (otherThread) {
+      std::thread(play).join();
+    } else {
+      play();
+    }
+  };
+  PlugHost::SetParam(*plug, kParamFilterMode, 4, false);
+  PlugHost::SetParam(*plug, BandParamIndex(0, kBandActive), 1, false);
+  EXPECT_FALSE(change()) << "before the first block";
+  playOn(false, false);
+  EXPECT_FALSE(change()) << "on the thread that plays";
+  playOn(true, false);
+  EXPECT_TRUE(change()) << "another thread plays";
+  playOn(true, true);
+  EXPECT_TRUE(change()) << "another thread plays, bypassed";
+  plug->Reset();
+  EXPECT_FALSE(plug->ChangePending()) << "a start builds what was left in place";
+  playOn(true, false);
+  std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  EXPECT_FALSE(change()) << "nothing has played for a while";
+  ASSERT_TRUE(WaitUntilSettled(*plug));
+  // What the builder handed over and what was built in place since are one
+  // state: the impulse of the values as they stand.
+  std::unique_ptr<Brimlow> atRest = StartedPlug();
+  for (int idx = 0; idx < kNumParams; ++idx) PlugHost::SetParam(*atRest, idx, plug->GetParam(idx)->Value(), false);
+  ExpectSameImpulse(*plug, *atRest);
+}
+
 // A burst of automation from the host's thread while the audio thread
 // plays (band edits of every kind, an "OS Mode" and a "Filter Mode" switch
 // among them) ends, once the builder has handed the last of it over, in
