@@ -22,7 +22,11 @@
 // duration, its late blocks beside the steady run's, the time from a
 // change to the end of the first block that plays it (worst, ms), and the
 // heap calls made inside the render calls. A change is heard in the first
-// block that runs what it asked the plug-in to build. Each figure is the least over
+// block that runs what it asked the plug-in to build. A second table sums
+// each case up: the steady run, then over all the scenarios the most the
+// mean and p99 rose above it, the worst block, the worst lock wait, the
+// late blocks beyond the steady run's, the slowest change and the heap
+// calls. Each figure is the least over
 // the runs (the heap calls the most), which keeps other work on the
 // machine out of the figures; the steady row is there to show what the
 // machine itself costs each case.
@@ -330,6 +334,24 @@ std::vector<int> Collect(int argc, char** argv, const char* flag, std::vector<in
   return values.empty() ? fallback : values;
 }
 
+struct Summary {
+  int block = 0, mode = 0, os = 1;
+  Result steady;
+  double meanRise = 0.0, p99Rise = 0.0, worst = 0.0, lockWorst = 0.0, heardMs = -1.0;
+  int lateBeyond = 0;
+  long heapCalls = 0;
+};
+
+void Include(Summary& s, const Result& r) {
+  s.meanRise = std::max(s.meanRise, r.mean - s.steady.mean);
+  s.p99Rise = std::max(s.p99Rise, r.p99 - s.steady.p99);
+  s.worst = std::max(s.worst, r.worst);
+  s.lockWorst = std::max(s.lockWorst, r.lockWorst);
+  s.heardMs = std::max(s.heardMs, r.effectWorstMs);
+  s.lateBeyond = std::max(s.lateBeyond, r.late - s.steady.late);
+  s.heapCalls = std::max(s.heapCalls, r.heapCalls);
+}
+
 Result Least(const std::vector<Result>& results) {
   Result best = results.front();
   for (const Result& r : results) {
@@ -372,6 +394,7 @@ int main(int argc, char** argv) {
   std::printf(
       "| block | filter mode | OS | scenario | mean | p99 | worst | lock wait | late (steady) | change heard | heap "
       "calls |\n|---:|---|---:|---|---:|---:|---:|---:|---:|---:|---:|\n");
+  std::vector<Summary> summaries;
   for (int block : blocks) {
     for (int mode : modes) {
       if (mode < 0 || mode > 6) continue;
@@ -380,13 +403,22 @@ int main(int argc, char** argv) {
         std::vector<int> cases = {kSteady};
         cases.insert(cases.end(), scenarios.begin(), scenarios.end());
         int steadyLate = 0;
+        Summary summary;
+        summary.block = block;
+        summary.mode = mode;
+        summary.os = os;
         for (int s : cases) {
           std::vector<Result> results;
           for (int r = 0; r < runs; ++r) {
             results.push_back(RunOnce(mode, os, block, static_cast<Scenario>(s), seconds, 7u + static_cast<unsigned>(r)));
           }
           const Result best = Least(results);
-          if (s == kSteady) steadyLate = best.late;
+          if (s == kSteady) {
+            steadyLate = best.late;
+            summary.steady = best;
+          } else {
+            Include(summary, best);
+          }
           char heard[32] = "-";
           if (best.effectWorstMs >= 0.0) std::snprintf(heard, sizeof heard, "%.1f ms", best.effectWorstMs);
           std::printf("| %d | %s | %dx | %s | %.1f %% | %.1f %% | %.1f %% | %.1f %% | %d (%d) | %s | %ld |\n", block,
@@ -394,8 +426,20 @@ int main(int argc, char** argv) {
                       best.late, steadyLate, heard, best.heapCalls);
           std::fflush(stdout);
         }
+        summaries.push_back(summary);
       }
     }
+  }
+  std::printf(
+      "\n| block | filter mode | OS | steady: mean / p99 / worst | scenarios: mean / p99 above steady | worst block | "
+      "lock wait | late beyond steady | slowest change heard | heap calls |\n"
+      "|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+  for (const Summary& s : summaries) {
+    char heard[32] = "-";
+    if (s.heardMs >= 0.0) std::snprintf(heard, sizeof heard, "%.1f ms", s.heardMs);
+    std::printf("| %d | %s | %dx | %.1f / %.1f / %.1f %% | %+.1f / %+.1f %% | %.1f %% | %.1f %% | %d | %s | %ld |\n",
+                s.block, kModeNames[s.mode], s.os, s.steady.mean, s.steady.p99, s.steady.worst, s.meanRise, s.p99Rise,
+                s.worst, s.lockWorst, s.lateBeyond, heard, s.heapCalls);
   }
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 #include "framework/containers/WDL_Mutex.h"
@@ -17,6 +18,8 @@ namespace {
 constexpr int64_t kCopyFrames = 2048;
 // Rounds of catching up outside the lock before the rest is done under it.
 constexpr int kCatchUpRounds = 16;
+// How long the replaced engines are kept for another build.
+constexpr std::chrono::seconds kKeepSpare{2};
 
 int FactorOf(const ParamMirrors& m) { return m.osFactor == 2 || m.osFactor == 4 ? m.osFactor : 1; }
 
@@ -67,7 +70,14 @@ void EngineBuilder::Run() {
   for (;;) {
     {
       std::unique_lock<std::mutex> lock(mWakeMutex);
-      mWake.wait(lock, [this] { return mWork; });
+      // The engines the last hand-over replaced are kept for the next build
+      // while changes keep coming (automation), and let go once they stop.
+      if (!mWake.wait_for(lock, kKeepSpare, [this] { return mWork; })) {
+        lock.unlock();
+        mSparePair.reset();
+        lock.lock();
+        mWake.wait(lock, [this] { return mWork; });
+      }
       mWork = false;
     }
     Job job;
