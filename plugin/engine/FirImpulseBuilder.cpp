@@ -58,25 +58,16 @@ void FirImpulseBuilder::Build(BandFilter* firstBank, BandFilter* secondBank, con
   DesignBank(firstBank, mirrors, processRate);
   DesignBank(secondBank, mirrors, processRate);
   mChain.Select(mirrors);
-  // With only "All" bands on left and right, both run the same designs from
-  // the same rest: the right response is the left one, sample for sample.
-  bool leftIsRight = true;
-  for (int e = 0; e < mChain.Count(1); ++e) leftIsRight = leftIsRight && mChain.Entries(1)[e].channel == BandChain::kBoth;
-  for (int i = 0; i < mLength; ++i) {
-    const double x = i == 0 ? 1.0 : 0.0;
-    double a = x, b = x;
-    if (leftIsRight) {
-      for (int e = 0; e < mChain.Count(1); ++e) a = ProcessBandSample(firstBank[mChain.Entries(1)[e].band], a);
-      b = a;
-    } else {
-      mChain.RunPass1(firstBank, secondBank, a, b);
-    }
-    left[i] = a;
-    right[i] = b;
-    double m = x, s = x;
-    mChain.RunPass2(firstBank, secondBank, m, s);
-    mid[i] = m;
-    side[i] = s;
+  // A unit impulse through both passes, a block at a time: the per-sample
+  // chain's result, bit for bit.
+  for (double* buf : {left, right, mid, side}) {
+    std::memset(buf, 0, sizeof(double) * static_cast<size_t>(mLength));
+    if (mLength > 0) buf[0] = 1.0;
+  }
+  mScratch.Resize(mLength, false);
+  if (mLength > 0 && mScratch.GetSize() >= mLength) {
+    mCascade.Run(mChain, 1, firstBank, secondBank, left, right, mScratch.Get(), mLength);
+    mCascade.Run(mChain, 2, firstBank, secondBank, mid, side, mScratch.Get(), mLength);
   }
 
   if (mLength > 0) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/containers/WDL_TypedBuf.h"
+#include "plugin/engine/BandCascade.h"
 #include "plugin/engine/BandChain.h"
 #include "plugin/engine/BandFilter.h"
 #include "plugin/engine/ParamMirrors.h"
@@ -36,6 +37,8 @@ class FirImpulseBuilder {
              int filterMode, double processRate, double displayRate);
 
   int GetLength() const { return mLength; }
+  // The fade the responses of `length` samples are multiplied by.
+  const double* FadeFor(int length) { return FadeWindow(length); }
   const double* Left() const { return mLeft.Get(); }
   const double* Right() const { return mRight.Get(); }
   const double* Mid() const { return mMid.Get(); }
@@ -49,6 +52,8 @@ class FirImpulseBuilder {
   WDL_TypedBuf<double> mLeft, mRight, mMid, mSide;
   WDL_TypedBuf<double> mWindow;
   int mWindowLength = 0;
+  WDL_TypedBuf<double> mScratch;
   BandChain mChain;
+  BandCascade mCascade;
   int mLength = 0;
 };

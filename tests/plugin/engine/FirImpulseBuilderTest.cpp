@@ -95,6 +95,39 @@ INSTANTIATE_TEST_SUITE_P(ChannelModes, FirImpulseRouting,
                                            RoutingCase{3, {false, false, true, false}},
                                            RoutingCase{4, {false, false, false, true}}));
 
+// Every band type, slope and channel mode in one chain: each buffer is the
+// per-sample chain's unit-impulse response times the fade, bit for bit, as
+// the offline runs' outputs depend on it.
+TEST_F(FirImpulseBuilderTest, ResponsesAreThePerSampleChainsBitForBit) {
+  const int length = 4096;
+  const double rate = 2 * kHostRate;
+  for (int b = 0; b < kNumBands; ++b) {
+    EngineTestSupport::SetPeak(m, b, 60.0 * std::pow(250.0, b / 11.0), b % 2 ? 5.0 : -7.0, 0.8 + 0.2 * b, b % 5);
+    m.bandType[b] = (3 * b) % 16;
+    m.bandSlope[b] = (5 * b) % 16;
+  }
+  Build(length, 2, 2);
+  BandFilter firstRef[kNumBands], secondRef[kNumBands];
+  for (BandFilter* bank : {firstRef, secondRef}) {
+    for (int b = 0; b < kNumBands; ++b) {
+      ResetBand(bank[b]);
+      DesignBand(bank[b], m.bandType[b], m.bandFreq[b], m.bandGain[b], m.bandQ[b], m.bandSlope[b], rate, true);
+    }
+  }
+  BandChain chain;
+  chain.Select(m);
+  for (int i = 0; i < length; ++i) {
+    const double x = i == 0 ? 1.0 : 0.0;
+    double left = x, right = x, mid = x, side = x;
+    chain.RunPass1(firstRef, secondRef, left, right);
+    chain.RunPass2(firstRef, secondRef, mid, side);
+    const double expected[4] = {left, right, mid, side};
+    for (int c = 0; c < 4; ++c) {
+      ASSERT_EQ(Buffer(c)[i], expected[c] * builder.FadeFor(length)[i]) << c << " " << i;
+    }
+  }
+}
+
 TEST_F(FirImpulseBuilderTest, SoloLeavesOnlyActiveSoloedBands) {
   const int length = 2048;
   EngineTestSupport::SetPeak(m, 0, 200.0, 6.0, 1.0, 1);  // Left, not soloed
