@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cctype>
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <limits>
@@ -339,6 +341,38 @@ TEST(Payloads, MutexIsHeldAcrossTheNestedSlotsAndEveryChange) {
     ASSERT_GT(plug.UnserializeParams(&chunk, 0, false), 0);
     EXPECT_EQ(plug.mFree, std::vector<bool>(xml ? 3 : 2, false));
     EXPECT_TRUE(plug.OtherThreadGetsLock());
+  }
+}
+
+// A payload is read (the text parsed, the names resolved) without the plug
+// mutex, so whoever holds it, the audio thread above all, never waits for
+// the parsing; only setting the values takes it.
+TEST(Payloads, ReadingTakesNoLockAndSettingTakesIt) {
+  for (bool xml : {false, true}) {
+    MixedPlug source(xml), target(xml);
+    SetDistinctValues(source, 1);
+    ChunkBuffer chunk;
+    ASSERT_TRUE(source.SerializeParams(&chunk));
+    std::atomic<bool> held{false}, release{false}, applied{false};
+    std::thread holder([&] {
+      target.GetMutex()->Enter();
+      held.store(true);
+      while (!release.load()) std::this_thread::yield();
+      target.GetMutex()->Leave();
+    });
+    while (!held.load()) std::this_thread::yield();
+    const IPlugBase::ParamPayload payload = target.ReadParams(&chunk, 0, false);
+    EXPECT_TRUE(payload.apply);
+    std::thread setter([&] {
+      EXPECT_EQ(target.ApplyParams(payload), chunk.Size());
+      applied.store(true);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(applied.load()) << "set while another thread held the mutex";
+    release.store(true);
+    holder.join();
+    setter.join();
+    EXPECT_EQ(ParamValues(target), ParamValues(source));
   }
 }
 
