@@ -33,8 +33,9 @@ TEST(WDL_Mutex, TheOwnerEntersAgainAndOthersWaitForTheLastLeave) {
   EXPECT_TRUE(taken);
 }
 
-// The kernel's view of a thread's priority now, boosts included: 20 for a
-// normal thread at nice 0, -1 - p for a real-time one at priority p.
+// The kernel's view of a thread's priority now, boosts included: 20 plus
+// its nice value for a normal thread, -1 - p for a real-time one at
+// priority p.
 int EffectivePriority(pid_t tid) {
   std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
   std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
@@ -51,12 +52,14 @@ TEST(WDL_Mutex, AHolderRunsAtThePriorityOfARealTimeWaiter) {
   WDL_Mutex mutex;
   ASSERT_TRUE(mutex.InheritsPriority());
   std::atomic<pid_t> holderTid{0};
-  std::atomic<bool> release{false};
+  std::atomic<bool> release{false}, left{false}, finish{false};
   std::thread holder([&] {
     mutex.Enter();
     holderTid.store(static_cast<pid_t>(syscall(SYS_gettid)));
     while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     mutex.Leave();
+    left.store(true);
+    while (!finish.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   });
   while (holderTid.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   const int before = EffectivePriority(holderTid.load());
@@ -74,6 +77,7 @@ TEST(WDL_Mutex, AHolderRunsAtThePriorityOfARealTimeWaiter) {
   while (!waiting.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   if (!realTime.load()) {
     release.store(true);
+    finish.store(true);
     holder.join();
     waiter.join();
     GTEST_SKIP() << "no real-time scheduling here";
@@ -85,9 +89,13 @@ TEST(WDL_Mutex, AHolderRunsAtThePriorityOfARealTimeWaiter) {
   }
   release.store(true);
   waiter.join();
-  EXPECT_EQ(before, 20);
-  EXPECT_EQ(during, -11);
+  while (!left.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const int after = EffectivePriority(holderTid.load());
+  finish.store(true);
   holder.join();
+  EXPECT_GE(before, 0) << "a normal thread";
+  EXPECT_EQ(during, -11);
+  EXPECT_EQ(after, before);
 }
 
 }  // namespace
