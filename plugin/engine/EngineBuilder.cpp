@@ -130,7 +130,6 @@ bool EngineBuilder::TakeJob(Job& job) {
 bool EngineBuilder::Prepare(const Job& job, EngineHandOver& next) {
   const int factor = FactorOf(job.mirrors);
   const int mode = job.mirrors.filterMode;
-  next.generation = job.generation;
   next.filterMode = mode;
   next.factor = factor;
   if (factor != job.runningFactor) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <memory>
 
 #include "plugin/engine/ConvolverPair.h"
@@ -14,8 +13,7 @@
 // leaves the one it replaced in its place here, to be freed (or run on
 // beside the new one, for a fade) away from the audio thread too.
 struct EngineHandOver {
-  // The settings it was made for: the filter mode and factor it runs.
-  uint64_t generation = 0;
+  // The filter mode and factor it runs.
   int filterMode = 0;
   int factor = 1;
   // Converters for a new factor; null keeps the running ones.
