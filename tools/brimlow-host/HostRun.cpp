@@ -19,6 +19,7 @@
 #include "tools/NumberArgument.h"
 #include "tools/OutputFiles.h"
 #include "tools/PngWriter.h"
+#include "tools/UserDefaultPreset.h"
 #include "tools/WavWriter.h"
 #include "tools/brimlow-host/HostEditor.h"
 #include "tools/brimlow-host/HostOptions.h"
@@ -179,6 +180,8 @@ int RunStandInHost(const HostOptions& options, FILE* out) {
                      options.linked);
     host.Start(rate);
     const Session session{host, TypeForLayout(layout), host.CreateInstance(TypeForLayout(layout))};
+    // The plug-in has just read the user default, or left it unused.
+    WarnOfIgnoredUserDefault("brimlow-host");
 
     if (options.chunkIn) RestoreChunk(session, *options.chunkIn, out);
     for (const std::string& setting : options.controls) ApplyControl(host, session, setting);
