@@ -28,8 +28,12 @@ bool HoldField(InputFile& input, uint64_t bytes, unsigned char* field = nullptr)
 StreamAudioSource::Head StreamAudioSource::HoldHead(InputFile& input) {
   unsigned char header[12];
   if (!HoldField(input, sizeof header, header)) return Head::kNotAudio;
-  const bool riff = std::memcmp(header, "RIFF", 4) == 0;
-  if (!riff && std::memcmp(header, "FORM", 4) != 0) return Head::kNotAudio;
+  // Another RIFF or FORM file (an AVI, an IFF picture) need not be held
+  // whole to be refused.
+  const bool riff = std::memcmp(header, "RIFF", 4) == 0 && std::memcmp(header + 8, "WAVE", 4) == 0;
+  const bool form = std::memcmp(header, "FORM", 4) == 0 &&
+                    (std::memcmp(header + 8, "AIFF", 4) == 0 || std::memcmp(header + 8, "AIFC", 4) == 0);
+  if (!riff && !form) return Head::kNotAudio;
   const char* formatId = riff ? "fmt " : "COMM";
   const char* samplesId = riff ? "data" : "SSND";
   bool formatSeen = false;

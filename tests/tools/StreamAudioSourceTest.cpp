@@ -170,15 +170,23 @@ TEST(StreamAudioSource, FormatAfterTheSamplesIsHeldWhole) {
   EXPECT_TRUE(feed.WriterDone());
 }
 
+// Another RIFF file (an AVI) is refused on its first twelve bytes, not
+// held to its end.
 TEST(StreamAudioSource, NoContainerOrAHeaderCutShortIsNotAudio) {
-  for (const std::string& bytes : {std::string("ID3\x04 and more than twelve bytes"), std::string("RIFF\xff\xff\xff\xffWAVEfm")}) {
+  struct Case {
+    std::string bytes;
+    int64_t held;
+  };
+  for (const Case& c : {Case{"ID3\x04 and more than twelve bytes", 12}, Case{"RIFF\xff\xff\xff\xffWAVEfm", 14},
+                        Case{std::string("RIFF\xff\xff\xff\xff" "AVI LIST\x04\0\0\0hdrl", 24), 12}}) {
     int fds[2];
     ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
-    ASSERT_EQ(write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ASSERT_EQ(write(fds[1], c.bytes.data(), c.bytes.size()), static_cast<ssize_t>(c.bytes.size()));
     close(fds[1]);
     InputFile input("/dev/fd/" + std::to_string(fds[0]), 1 << 20, DashInput::kFileName, StreamReading::kOnDemand);
     close(fds[0]);
-    EXPECT_EQ(StreamAudioSource::HoldHead(input), StreamAudioSource::Head::kNotAudio);
+    EXPECT_EQ(StreamAudioSource::HoldHead(input), StreamAudioSource::Head::kNotAudio) << c.bytes;
+    EXPECT_EQ(HeldBytes(input), c.held) << c.bytes;
   }
 }
 

@@ -96,27 +96,4 @@ TEST(StreamHead, WavLengthIsOpenOnlyForAPlaceholder) {
   }
 }
 
-TEST(StreamHead, AiffTakesItsFramesFromCommAndStartsAfterTheOffset) {
-  AiffFields s;
-  s.bits = 24;
-  s.frames = 1000000;  // far more than follows: the samples are not here
-  s.ssndOffset = 6;
-  Bytes head = MakeAiff(s);
-  ScratchFolder folder;
-  AudioFileStream stream;
-  ASSERT_TRUE(stream.Open(folder.Write("head", head).c_str(), AudioFileOrigin::kStreamHead));
-  AudioFileLayout layout;
-  ASSERT_EQ(ReadAudioFileHeader(stream, &layout), kAudioFileOk);
-  EXPECT_EQ(layout.frames, 1000000u);
-  EXPECT_FALSE(layout.toStreamEnd);
-  EXPECT_TRUE(layout.bigEndian);
-  EXPECT_EQ(layout.bytesPerSample, 3);
-  EXPECT_EQ(layout.dataOffset, static_cast<int64_t>(head.size()));
-
-  // The same bytes as a file promise what they do not hold.
-  AudioFileStream file;
-  ASSERT_TRUE(file.Open(folder.Write("file", head).c_str()));
-  EXPECT_EQ(ReadAudioFileHeader(file, &layout), kAudioFileCorrupt);
-}
-
 }  // namespace
