@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,48 @@ TEST_F(ProgramStreams, LongerThanAWavHoldsIsRefusedBeforeAnyWork) {
   EXPECT_EQ(stream.exitCode, 1);
   EXPECT_EQ(stream.err, "brimlow: out.wav: " + limit);
   EXPECT_EQ(mFolder.FileNames(), std::vector<std::string>{"long.wav"});
+}
+
+// While a stream comes in, the program holds only its head: here after 8
+// MiB have gone through the pipe (a pipe holds far less, so the program has
+// read nearly all of them), its files in memory hold a few bytes.
+TEST_F(ProgramStreams, AStreamIsNotHeldWhileItIsRead) {
+  StreamSpec spec;
+  spec.dataSizeField = 0x7FFFF000;
+  const uint64_t firstFrames = (uint64_t{8} << 20) / 4;  // 16-bit stereo
+  int fds[2];
+  ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+  ScratchFolder capture;
+  const pid_t pid = SpawnProgram(BRIMLOW_PROGRAM, {"process", "-", "out.wav"}, mFolder.Path(), capture.PathOf("stdout"),
+                                 capture.PathOf("stderr"), fds[0]);
+  close(fds[0]);
+  ASSERT_GT(pid, 0);
+  const auto write = [&](const std::string& bytes) {
+    for (size_t done = 0; done < bytes.size();) {
+      const ssize_t n = ::write(fds[1], bytes.data() + done, bytes.size() - done);
+      if (n <= 0) return false;
+      done += static_cast<size_t>(n);
+    }
+    return true;
+  };
+  bool written = write(StreamHeader(spec));
+  for (uint64_t f = 0; written && f < firstFrames; f += 4096) written = write(StreamFrames(spec, f, 4096));
+  EXPECT_TRUE(written);
+  int64_t held = 0;
+  const std::string fdFolder = "/proc/" + std::to_string(pid) + "/fd/";
+  for (const auto& entry : std::filesystem::directory_iterator(fdFolder)) {
+    std::error_code error;
+    if (std::filesystem::read_symlink(entry.path(), error).string().rfind("/memfd:", 0) != 0) continue;
+    struct stat info {};
+    if (stat(entry.path().c_str(), &info) == 0) held += info.st_size;
+  }
+  EXPECT_LT(held, 4096) << "bytes held in memory files while the stream runs";
+  for (uint64_t f = firstFrames; written && f < 2 * firstFrames; f += 4096) written = write(StreamFrames(spec, f, 4096));
+  close(fds[1]);
+  const Ended r = WaitFor(pid, capture);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  const std::string out = ReadText(mFolder.PathOf("out.wav"));
+  EXPECT_EQ(out.size(), 58 + 2 * firstFrames * 2 * 4);  // the float header, then every frame
 }
 
 }  // namespace
