@@ -59,7 +59,8 @@ int RunCaptureCommand(const CommandLine& line, FILE* out) {
   const std::shared_ptr<const InputFile> in = FileAudioSource::OpenInput(line.files[0], DashInput::kStandardInput);
   ReferenceCapture reference;
   WDL_String status;
-  if (!MakeReferenceFromAudioFile(in->ReadPath().c_str(), &reference, &status)) {
+  if (!MakeReferenceFromAudioFile(in->ReadPath().c_str(), &reference, &status, kCaptureWindowFrames,
+                                  in->IsStream() ? AudioFileOrigin::kWholeStream : AudioFileOrigin::kFile)) {
     throw CommandError(in->Name() + ": " + StatusMessage(status.Get()));
   }
   // The measurement cannot be stopped part of the way; a signal during it

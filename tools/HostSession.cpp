@@ -5,6 +5,7 @@
 #include "tools/HostCalls.h"
 #include "tools/ParamSetting.h"
 #include "tools/PluginBundle.h"
+#include "tools/UserDefaultPreset.h"
 
 namespace {
 
@@ -19,6 +20,8 @@ Brimlow* MakePlugWithBundle() {
 
 HostSession::HostSession() : mPlug(MakePlugWithBundle()) {
   if (!mPlug) throw CommandError("the plug-in could not be created");
+  // The plug-in has just read the user default, or left it unused.
+  WarnOfIgnoredUserDefault("brimlow");
   // As the host binding does after construction: records no preset maker
   // filled are not offered.
   WDL_MutexLock lock(mPlug->GetMutex());

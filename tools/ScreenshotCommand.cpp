@@ -7,12 +7,12 @@
 #include "plugin/controller/Brimlow.h"
 #include "tools/AlignedRender.h"
 #include "tools/AtomicFile.h"
+#include "tools/AudioInput.h"
 #include "tools/CommandError.h"
 #include "tools/CommandLine.h"
 #include "tools/Commands.h"
 #include "tools/EditorPicture.h"
 #include "tools/EditorWindow.h"
-#include "tools/FileAudioSource.h"
 #include "tools/HostSession.h"
 #include "tools/Interruption.h"
 #include "tools/OutputFiles.h"
@@ -50,7 +50,7 @@ int RunScreenshotCommand(const CommandLine& line, FILE* out) {
 
   std::unique_ptr<AudioSource> source;
   if (line.screenshot.input) {
-    source = std::make_unique<FileAudioSource>(FileAudioSource::OpenInput(*line.screenshot.input));
+    source = OpenAudioInput(*line.screenshot.input);
   } else {
     source = std::make_unique<TestSignalSource>();
   }

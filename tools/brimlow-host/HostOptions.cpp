@@ -109,10 +109,10 @@ const char* HostHelpText() {
          "  --editor OUT.png          open the editor and write what it shows\n"
          "  --list-controls           every control: number, id, name, kind, value\n"
          "\n"
-         "An input may be a pipe or a FIFO, read to its end first. An output that is a\n"
-         "regular file is replaced whole once everything is complete; a character\n"
-         "device or a FIFO (/dev/null, a named pipe) is then written through, never\n"
-         "replaced. An output that is an input, two outputs that are one file, and an\n"
-         "output whose extension names another format (--output out.aiff) are refused\n"
-         "before any work.\n";
+         "An input may be a pipe or a FIFO: audio is decoded as it comes, a chunk read\n"
+         "to its end first. An output that is a regular file is replaced whole once\n"
+         "everything is complete; a character device or a FIFO (/dev/null, a named\n"
+         "pipe) is then written through, never replaced. An output that is an input,\n"
+         "two outputs that are one file, and an output whose extension names another\n"
+         "format (--output out.aiff) are refused before any work.\n";
 }

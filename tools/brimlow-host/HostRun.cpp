@@ -12,13 +12,14 @@
 #include "rtas/library/HostRecords.h"
 #include "tools/AlignedRender.h"
 #include "tools/AtomicFile.h"
+#include "tools/AudioInput.h"
 #include "tools/CommandError.h"
-#include "tools/FileAudioSource.h"
 #include "tools/FileBytes.h"
 #include "tools/Interruption.h"
 #include "tools/NumberArgument.h"
 #include "tools/OutputFiles.h"
 #include "tools/PngWriter.h"
+#include "tools/UserDefaultPreset.h"
 #include "tools/WavWriter.h"
 #include "tools/brimlow-host/HostEditor.h"
 #include "tools/brimlow-host/HostOptions.h"
@@ -164,8 +165,8 @@ int RunStandInHost(const HostOptions& options, FILE* out) {
   if (options.chunkOut) outputs.Add("--chunk-out", *options.chunkOut, [&] { return chunkFile.Commit(); });
   if (options.editor) outputs.Add("--editor", *options.editor, [&] { return picture.Commit(); });
 
-  std::unique_ptr<FileAudioSource> source;
-  if (options.input) source = std::make_unique<FileAudioSource>(*options.input);
+  std::unique_ptr<AudioSource> source;
+  if (options.input) source = OpenAudioInput(*options.input);
   const std::string layout = options.layout ? *options.layout : (source && source->Channels() == 1 ? "1-1" : "2-2");
   const int channels = layout == "1-1" ? 1 : 2;
   if (source && source->Channels() != channels) {
@@ -179,6 +180,8 @@ int RunStandInHost(const HostOptions& options, FILE* out) {
                      options.linked);
     host.Start(rate);
     const Session session{host, TypeForLayout(layout), host.CreateInstance(TypeForLayout(layout))};
+    // The plug-in has just read the user default, or left it unused.
+    WarnOfIgnoredUserDefault("brimlow-host");
 
     if (options.chunkIn) RestoreChunk(session, *options.chunkIn, out);
     for (const std::string& setting : options.controls) ApplyControl(host, session, setting);
@@ -189,6 +192,10 @@ int RunStandInHost(const HostOptions& options, FILE* out) {
     if (options.editor) editor = std::make_unique<HostEditor>(host, session.type, session.instance);
 
     if (source) {
+      // A length the header gives is refused before any audio; one that
+      // only the stream's end tells, when the file reaches the limit.
+      const std::string tooLong = WavWriter::TooLongMessage(*options.output, channels, source->SampleRate(), 32);
+      if (source->Frames() > WavWriter::MaxFrames(channels, 32)) throw CommandError(tooLong);
       if (!writer.Open(options.output->c_str(), channels, source->SampleRate(), 32)) {
         throw CommandError(OutputError(*options.output, errno));
       }
@@ -200,7 +207,8 @@ int RunStandInHost(const HostOptions& options, FILE* out) {
                            [&](const double* const* planes, size_t frames) {
                              errno = 0;
                              if (writer.WriteFrames(planes, frames)) return true;
-                             writeErrno = errno != 0 ? errno : EFBIG;
+                             // 0: the file would pass the 4 GB of a RIFF size.
+                             writeErrno = errno;
                              return false;
                            });
       const float* const* window = nullptr;
@@ -212,7 +220,7 @@ int RunStandInHost(const HostOptions& options, FILE* out) {
         written = render.Push(window, frames);
       }
       written = written && render.Finish();
-      if (!written) throw CommandError(OutputError(*options.output, writeErrno));
+      if (!written) throw CommandError(writeErrno == 0 ? tooLong : OutputError(*options.output, writeErrno));
       if (!writer.Finish()) throw CommandError(OutputError(*options.output, errno));
       if (renderer.FailedCalls() > 0) {
         throw CommandError("the plug-in failed " + std::to_string(renderer.FailedCalls()) + " render calls");
