@@ -129,7 +129,7 @@ class MenuSession {
   }
 
   void CloseDeepest() {
-    if (!mX.lost) XDestroyWindow(mX.display, mLevels.back().window);
+    mX.Retire(mLevels.back().window);
     mX.menuWindows.pop_back();
     mLevels.pop_back();
   }
@@ -320,7 +320,7 @@ void X11Backend::TextFieldClosed(TextFieldView* field) {
   auto& fields = mX->fields;
   for (auto it = fields.begin(); it != fields.end(); ++it) {
     if (it->field != field) continue;
-    if (!mX->lost) XDestroyWindow(mX->display, it->xwindow);
+    mX->Retire(it->xwindow);
     fields.erase(it);
     break;
   }
@@ -346,7 +346,7 @@ void X11Backend::ShowHelpTag(const ScreenRect& hot, const std::string& text) {
 void X11Backend::HideHelpTag() {
   HeadlessBackend::HideHelpTag();
   if (!mX->tag) return;
-  if (!mX->lost) XDestroyWindow(mX->display, mX->tag);
+  mX->Retire(mX->tag);
   mX->tag = 0;
   if (!mX->lost) XFlush(mX->display);
 }

@@ -9,17 +9,21 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <filesystem>
 #include <initializer_list>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "plugin/controller/Brimlow.h"
@@ -34,6 +38,7 @@
 #include <X11/keysym.h>
 #include <sys/stat.h>
 
+#include "tests/X11ClientResources.h"
 #include "tests/X11TestSupport.h"
 
 extern char** environ;
@@ -142,16 +147,14 @@ class EditRun {
   int mStatus = -1;
 };
 
-// The editor's window once one has stood for a second (the first open
-// closes and reopens it at its fitted size), however slow the build; 0 if
-// none comes.
+// The editor's window once it has stood for a second, however slow the
+// build; 0 if none comes.
 Window WaitForEditor(Display* d) {
   Window editor = 0;
   for (int i = 0; i < 1200 && !editor; ++i) {
     Pause(25);
     editor = FindEditor(d);
   }
-  // The window may be gone for a moment between the two opens.
   int steady = 0;
   for (int i = 0; i < 300 && steady < 5; ++i) {
     Pause(200);
@@ -467,14 +470,21 @@ TEST(EditWindow, SavingAPresetAsksForItsNameInAWindow) {
   EXPECT_GT(info.st_size, 0);
 }
 
-// Under a window manager that framed the editor's window and placed it
-// where it liked, a right-click on a value opens its field over the value
-// (not where the window was first asked to be), and what is typed there is
-// taken. The window manager is played by the test, or is twm when installed:
-// once with the keyboard left where clients put it, once moving it with the
-// pointer (twm's own default), which hands it on as the pointer passes onto
-// the field.
-enum class Manager { kPlayedByTheTest, kTwm, kTwmFocusFollowsPointer };
+// The window manager of a test: none, one the test plays (it frames the
+// editor's window once the window shows, as a reparenting one does), or
+// twm when installed, once with the keyboard left where clients put it,
+// once moving it with the pointer (twm's own default).
+enum class Manager { kNone, kPlayedByTheTest, kTwm, kTwmFocusFollowsPointer };
+
+std::string ManagerName(const ::testing::TestParamInfo<Manager>& info) {
+  switch (info.param) {
+    case Manager::kNone: return "NoWindowManager";
+    case Manager::kPlayedByTheTest: return "PlayedByTheTest";
+    case Manager::kTwm: return "Twm";
+    case Manager::kTwmFocusFollowsPointer: return "TwmFocusFollowsPointer";
+  }
+  return "";
+}
 
 // A viewable window named "Brimlow" anywhere in the tree (a window manager
 // puts it in a frame of its own); 0 while there is none.
@@ -542,6 +552,76 @@ class Twm {
   bool mStarted = false;
 };
 
+// The manager a test runs under, and the editor's window as it manages it.
+class TestWindowManager {
+ public:
+  TestWindowManager(Manager manager, const ScratchFolder& folder) : mManager(manager) {
+    if (manager == Manager::kTwm || manager == Manager::kTwmFocusFollowsPointer) {
+      mTwm = std::make_unique<Twm>(folder, manager == Manager::kTwmFocusFollowsPointer);
+    }
+  }
+  ~TestWindowManager() {
+    if (!mFrame) return;
+    XDestroyWindow(gDisplay, mFrame);
+    XSync(gDisplay, False);
+  }
+  // False when twm is wanted and not to be had.
+  bool Ready() { return !mTwm || mTwm->Running(gDisplay); }
+
+  // The editor's window where it came to rest (framed by the test first,
+  // when it plays the manager), found and in one place for a second; 0 if
+  // it never did.
+  Window EditorAtRest(int* left, int* top) {
+    Display* d = gDisplay;
+    if (mManager == Manager::kPlayedByTheTest && !mFrame) {
+      const Window shown = WaitForEditor(d);
+      if (!shown) return 0;
+      mFrame = ReparentAsAWindowManager(d, shown, 170, 130, 4, 24);
+    }
+    Window editor = 0;
+    int steady = 0;
+    for (int i = 0; i < 300 && steady < 5; ++i) {
+      Pause(200);
+      const Window now = FindFramedEditor(d, DefaultRootWindow(d));
+      int x = -1, y = -1;
+      if (now) RootOriginOf(d, now, &x, &y);
+      steady = now != 0 && now == editor && x == *left && y == *top ? steady + 1 : 0;
+      editor = now;
+      *left = x;
+      *top = y;
+    }
+    return steady == 5 ? editor : 0;
+  }
+
+  // The editor's window destroyed the moment it shows (the manager, when
+  // the test plays it, framing it first); false if none showed. How long
+  // it stood, in seconds, goes to `stood`.
+  bool DestroyEditorAsItShows(double* stood) {
+    Display* d = gDisplay;
+    Window shown = 0;
+    for (int i = 0; i < 30000 && !shown; ++i) {
+      shown = FindFramedEditor(d, DefaultRootWindow(d));
+      if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!shown) return false;
+    const auto seen = std::chrono::steady_clock::now();
+    if (mManager == Manager::kPlayedByTheTest) mFrame = ReparentAsAWindowManager(d, shown, 170, 130, 4, 24);
+    XDestroyWindow(d, shown);
+    XSync(d, False);
+    *stood = std::chrono::duration<double>(std::chrono::steady_clock::now() - seen).count();
+    return true;
+  }
+
+ private:
+  Manager mManager;
+  std::unique_ptr<Twm> mTwm;
+  Window mFrame = 0;
+};
+
+// Under a window manager that framed the editor's window and placed it
+// where it liked, a right-click on a value opens its field over the value
+// (not where the window was first asked to be), and what is typed there is
+// taken.
 class EditUnderWindowManager : public ::testing::TestWithParam<Manager> {};
 
 TEST_P(EditUnderWindowManager, AValueFieldOpensOverItsValueAndTakesWhatIsTyped) {
@@ -549,37 +629,17 @@ TEST_P(EditUnderWindowManager, AValueFieldOpensOverItsValueAndTakesWhatIsTyped) 
   int event = 0, error = 0, major = 0, minor = 0;
   ASSERT_TRUE(XTestQueryExtension(d, &event, &error, &major, &minor));
   ScratchFolder folder;
-  std::unique_ptr<Twm> twm;
-  if (GetParam() != Manager::kPlayedByTheTest) {
-    twm = std::make_unique<Twm>(folder, GetParam() == Manager::kTwmFocusFollowsPointer);
-    if (!twm->Running(d)) GTEST_SKIP() << "twm is not installed (or did not start)";
-  }
+  TestWindowManager manager(GetParam(), folder);
+  if (!manager.Ready()) GTEST_SKIP() << "twm is not installed (or did not start)";
   const std::string state = folder.PathOf("s.state");
   EditRun run(folder, {"--state-out", state, "--set", "Active 1=on"});
   ASSERT_TRUE(run.Started());
-  Window frame = 0;
-  if (GetParam() == Manager::kPlayedByTheTest) {
-    const Window shown = WaitForEditor(d);
-    ASSERT_NE(shown, 0u) << run.Output();
-    frame = ReparentAsAWindowManager(d, shown, 170, 130, 4, 24);
-  }
-  // The window where it came to rest: found, and in one place for a second.
-  Window editor = 0;
-  int left = 0, top = 0, steady = 0;
-  for (int i = 0; i < 300 && steady < 5; ++i) {
-    Pause(200);
-    const Window now = FindFramedEditor(d, DefaultRootWindow(d));
-    int x = -1, y = -1;
-    if (now) RootOriginOf(d, now, &x, &y);
-    steady = now != 0 && now == editor && x == left && y == top ? steady + 1 : 0;
-    editor = now;
-    left = x;
-    top = y;
-  }
-  ASSERT_EQ(steady, 5) << run.Output();
+  // The window where it came to rest.
+  int left = 0, top = 0;
+  const Window editor = manager.EditorAtRest(&left, &top);
+  ASSERT_NE(editor, 0u) << run.Output();
   // Not where the editor asked (the top-left corner): a test of nothing else.
   ASSERT_NE(left + top, 0);
-
   // Band 1's frequency readout: 60 x 22 at (63, 553) of the editor at 100 %.
   XTestFakeMotionEvent(d, DefaultScreen(d), left + 93, top + 564, CurrentTime);
   XTestFakeButtonEvent(d, Button3, True, CurrentTime);
@@ -609,8 +669,6 @@ TEST_P(EditUnderWindowManager, AValueFieldOpensOverItsValueAndTakesWhatIsTyped) 
   AskToClose(d, editor);
 
   ASSERT_TRUE(run.WaitForExit()) << run.Output();
-  if (frame) XDestroyWindow(d, frame);
-  XSync(d, False);
   ASSERT_TRUE(run.ExitedWithZero()) << run.Output();
   Restored restored(state);
   ASSERT_TRUE(restored.found);
@@ -619,13 +677,147 @@ TEST_P(EditUnderWindowManager, AValueFieldOpensOverItsValueAndTakesWhatIsTyped) 
 
 INSTANTIATE_TEST_SUITE_P(Managers, EditUnderWindowManager,
                          ::testing::Values(Manager::kPlayedByTheTest, Manager::kTwm, Manager::kTwmFocusFollowsPointer),
-                         [](const ::testing::TestParamInfo<Manager>& info) {
-                           switch (info.param) {
-                             case Manager::kTwm: return std::string("Twm");
-                             case Manager::kTwmFocusFollowsPointer: return std::string("TwmFocusFollowsPointer");
-                             default: return std::string("PlayedByTheTest");
-                           }
-                         });
+                         ManagerName);
+
+
+// A window closed the moment it shows, before `edit` has heard of it
+// (its first frames, its first fit to the GUI scale): the session ends as
+// after any close, every time.
+class EditWindowClosedAtOnce : public ::testing::TestWithParam<Manager> {};
+
+TEST_P(EditWindowClosedAtOnce, SavesTheStateAndLeavesNoTemporary) {
+  ScratchFolder managerFolder;
+  TestWindowManager manager(GetParam(), managerFolder);
+  if (!manager.Ready()) GTEST_SKIP() << "twm is not installed (or did not start)";
+  for (int round = 0; round < 4; ++round) {
+    ScratchFolder folder;
+    const std::string state = folder.PathOf("s.state");
+    EditRun run(folder, {"--state-out", state, "--set", "Active 3=on", "--set", "Freq 3=3210"});
+    ASSERT_TRUE(run.Started());
+    double stood = 0.0;
+    ASSERT_TRUE(manager.DestroyEditorAsItShows(&stood)) << run.Output();
+    EXPECT_LT(stood, 0.2);
+
+    ASSERT_TRUE(run.WaitForExit()) << run.Output();
+    ASSERT_TRUE(run.ExitedWithZero()) << "round " << round << ": " << run.Output();
+    EXPECT_NE(run.Output().find("\nstate: " + state + "\n"), std::string::npos) << run.Output();
+    Restored restored(state);
+    ASSERT_TRUE(restored.found) << run.Output();
+    EXPECT_NEAR(restored.Band(2, kBandFreq), 3210.0, 1e-6);
+    EXPECT_EQ(restored.Band(2, kBandActive), 1.0);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+      left.push_back(entry.path().filename().string());
+    }
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"s.state", "stderr"}));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, EditWindowClosedAtOnce,
+                         ::testing::Values(Manager::kNone, Manager::kPlayedByTheTest, Manager::kTwm), ManagerName);
+
+// The help menu's "GUI Scale" submenu, chosen as a user does: a click on
+// the help button at the editor's top right, then the keys (the submenu is
+// the fifth entry one can move to; the scales follow from 50 %).
+void ChooseGuiScale(Display* d, Window editor, int fromPercent, int toPercent) {
+  Send(d, editor, ButtonPress, 800 * fromPercent / 100, 57 * fromPercent / 100, 0);
+  Send(d, editor, ButtonRelease, 800 * fromPercent / 100, 57 * fromPercent / 100, Button1Mask);
+  Pause(400);
+  TypeKeys(d, {XK_Down, XK_Down, XK_Down, XK_Down, XK_Down, XK_Right});
+  for (int percent = 50; percent <= toPercent; percent += 25) TypeKeys(d, {XK_Down});
+  TypeKeys(d, {XK_Return});
+}
+
+struct WindowPlace {
+  int left = 0, top = 0, width = 0, height = 0;
+  bool operator==(const WindowPlace& o) const {
+    return left == o.left && top == o.top && width == o.width && height == o.height;
+  }
+};
+
+std::ostream& operator<<(std::ostream& out, const WindowPlace& p) {
+  return out << p.width << " x " << p.height << " at (" << p.left << ", " << p.top << ")";
+}
+
+WindowPlace PlaceOf(Display* d, Window w) {
+  WindowPlace p;
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(d, w, &a)) return p;
+  RootOriginOf(d, w, &p.left, &p.top);
+  p.width = a.width;
+  p.height = a.height;
+  return p;
+}
+
+// Two "GUI Scale" changes: the one window the editor has takes each new
+// size where it stands (moved by the user, or placed by a window manager),
+// tells the window manager its new size, and the X server holds no more
+// for the editor than before.
+class EditWindowScaleChange : public ::testing::TestWithParam<Manager> {};
+
+TEST_P(EditWindowScaleChange, KeepsTheWindowItsPlaceAndItsResources) {
+  Display* d = gDisplay;
+  int event = 0, error = 0, major = 0, minor = 0;
+  ASSERT_TRUE(XTestQueryExtension(d, &event, &error, &major, &minor));
+  ScratchFolder folder;
+  TestWindowManager manager(GetParam(), folder);
+  if (!manager.Ready()) GTEST_SKIP() << "twm is not installed (or did not start)";
+  const std::string state = folder.PathOf("s.state");
+  EditRun run(folder, {"--state-out", state});
+  ASSERT_TRUE(run.Started());
+  int left = 0, top = 0;
+  Window editor = manager.EditorAtRest(&left, &top);
+  ASSERT_NE(editor, 0u) << run.Output();
+  if (GetParam() == Manager::kNone) {
+    // Where the user moved it; nothing frames it to keep it there.
+    XMoveWindow(d, editor, 61, 47);
+    XSync(d, False);
+    editor = manager.EditorAtRest(&left, &top);
+    ASSERT_EQ(left, 61);
+    ASSERT_EQ(top, 47);
+  }
+  std::map<std::string, int> before, after;
+  const bool counted = ClientResources(d, editor, &before);
+
+  for (const auto& [from, to] : {std::pair<int, int>{100, 75}, std::pair<int, int>{75, 125}}) {
+    ChooseGuiScale(d, editor, from, to);
+    const WindowPlace wanted{left, top, kWidth100 * to / 100, kHeight100 * to / 100};
+    WindowPlace now;
+    for (int i = 0; i < 250 && !(now == wanted); ++i) {
+      Pause(20);
+      now = PlaceOf(d, editor);
+    }
+    EXPECT_EQ(now, wanted) << to << " %: " << run.Output();
+    EXPECT_EQ(FindFramedEditor(d, DefaultRootWindow(d)), editor) << to << " %";
+    XSizeHints hints{};
+    long supplied = 0;
+    ASSERT_TRUE(XGetWMNormalHints(d, editor, &hints, &supplied));
+    EXPECT_TRUE((hints.flags & (PMinSize | PMaxSize)) == (PMinSize | PMaxSize));
+    EXPECT_EQ(hints.min_width, wanted.width);
+    EXPECT_EQ(hints.max_width, wanted.width);
+    EXPECT_EQ(hints.min_height, wanted.height);
+    EXPECT_EQ(hints.max_height, wanted.height);
+  }
+  if (counted) {
+    // The menus' windows are gone by now; nothing of a former size stays.
+    Pause(300);
+    ASSERT_TRUE(ClientResources(d, editor, &after));
+    // Made once, when the program first reads a key, whatever the windows.
+    after.erase("XkbClient");
+    before.erase("XkbClient");
+    EXPECT_EQ(after, before);
+  }
+  AskToClose(d, editor);
+  ASSERT_TRUE(run.WaitForExit()) << run.Output();
+  ASSERT_TRUE(run.ExitedWithZero()) << run.Output();
+  Restored restored(state);
+  ASSERT_TRUE(restored.found) << run.Output();
+  EXPECT_EQ(kScales[static_cast<int>(restored.session.Instance().GetParam(kParamGUIScale)->Value())], 125);
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, EditWindowScaleChange,
+                         ::testing::Values(Manager::kNone, Manager::kPlayedByTheTest, Manager::kTwm), ManagerName);
 
 }  // namespace
 
@@ -636,6 +828,9 @@ int main(int argc, char** argv) {
     std::printf("no X display: skipped\n");
     return 77;
   }
+  // A window of edit's that goes while a test looks at it fails that
+  // test's checks, not the whole run (Xlib's default handler would exit).
+  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
   const int result = RUN_ALL_TESTS();
   XCloseDisplay(gDisplay);
   return result;
