@@ -819,6 +819,51 @@ TEST_P(EditWindowScaleChange, KeepsTheWindowItsPlaceAndItsResources) {
 INSTANTIATE_TEST_SUITE_P(Managers, EditWindowScaleChange,
                          ::testing::Values(Manager::kNone, Manager::kPlayedByTheTest, Manager::kTwm), ManagerName);
 
+// The preset menu's entry `downs` steps down from its top ("Load
+// Preset..." one, "Reset to Default" two, "Save as Default" four), chosen
+// with the keys after a click on the preset button.
+void ChoosePresetMenuEntry(Display* d, Window editor, int downs) {
+  Send(d, editor, ButtonPress, 341, 18, 0);
+  Send(d, editor, ButtonRelease, 341, 18, Button1Mask);
+  Pause(400);
+  for (int i = 0; i < downs; ++i) TypeKeys(d, {XK_Down});
+  TypeKeys(d, {XK_Return});
+  Pause(300);
+}
+
+// "Save as Default" in one session, "Reset to Default" in the next: the
+// second gets the default the first saved, not the factory one.
+class EditUserDefault : public ::testing::TestWithParam<Manager> {};
+
+TEST_P(EditUserDefault, ResetToDefaultGivesTheDefaultSavedBefore) {
+  Display* d = gDisplay;
+  int event = 0, error = 0, major = 0, minor = 0;
+  ASSERT_TRUE(XTestQueryExtension(d, &event, &error, &major, &minor));
+  ScratchFolder data;
+  const std::vector<std::string> env = {"XDG_DATA_HOME=" + data.Path()};
+  for (const bool saving : {true, false}) {
+    ScratchFolder folder;
+    TestWindowManager manager(GetParam(), folder);
+    const std::string state = folder.PathOf("s.state");
+    EditRun run(folder, {"--state-out", state, "--set", saving ? "Gain 3=-4.5" : "Gain 3=2"}, env);
+    ASSERT_TRUE(run.Started());
+    int left = 0, top = 0;
+    const Window editor = manager.EditorAtRest(&left, &top);
+    ASSERT_NE(editor, 0u) << run.Output();
+    ChoosePresetMenuEntry(d, editor, saving ? 4 : 2);
+    AskToClose(d, editor);
+    ASSERT_TRUE(run.WaitForExit()) << run.Output();
+    ASSERT_TRUE(run.ExitedWithZero()) << run.Output();
+    Restored restored(state);
+    ASSERT_TRUE(restored.found) << run.Output();
+    EXPECT_DOUBLE_EQ(restored.Band(2, kBandGain), -4.5) << (saving ? "saved" : "reset");
+  }
+  EXPECT_TRUE(std::filesystem::exists(data.PathOf("Brimlow/RTAS/default.tps")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, EditUserDefault, ::testing::Values(Manager::kNone, Manager::kPlayedByTheTest),
+                         ManagerName);
+
 }  // namespace
 
 int main(int argc, char** argv) {
