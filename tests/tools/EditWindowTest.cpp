@@ -864,6 +864,83 @@ TEST_P(EditUserDefault, ResetToDefaultGivesTheDefaultSavedBefore) {
 INSTANTIATE_TEST_SUITE_P(Managers, EditUserDefault, ::testing::Values(Manager::kNone, Manager::kPlayedByTheTest),
                          ManagerName);
 
+// A --state-out that cannot be written at close: the command fails with one
+// line that says where the session's state went instead, beside the user's
+// presets in the data folder (or among the temporary files when that folder
+// cannot be had); the state there is the session's, and no temporary file
+// is left anywhere.
+enum class Unwritable { kFolderRemoved, kDeviceFull, kFolderRemovedNoDataFolder };
+
+struct UnwritableCase {
+  const char* name;
+  Unwritable how;
+  Manager manager;
+};
+
+class EditStateUnwritable : public ::testing::TestWithParam<UnwritableCase> {};
+
+TEST_P(EditStateUnwritable, TheStateIsSavedElsewhereAndSaysWhere) {
+  const UnwritableCase& c = GetParam();
+  ScratchFolder folder;
+  TestWindowManager manager(c.manager, folder);
+  const std::string target = folder.PathOf("mixes");
+  std::filesystem::create_directory(target);
+  const std::string data = folder.PathOf("data"), temporary = folder.PathOf("tmp");
+  std::filesystem::create_directory(temporary);
+  // A data folder under a regular file cannot be made.
+  if (c.how == Unwritable::kFolderRemovedNoDataFolder) std::ofstream(folder.PathOf("data")) << "a file";
+  const std::string dataHome = c.how == Unwritable::kFolderRemovedNoDataFolder ? data + "/share" : data;
+  const std::string wanted = c.how == Unwritable::kDeviceFull ? "/dev/full" : target + "/s.state";
+  EditRun run(folder, {"--state-out", wanted, "--set", "Active 3=on", "--set", "Freq 3=3210"},
+              {"XDG_DATA_HOME=" + dataHome, "TMPDIR=" + temporary});
+  ASSERT_TRUE(run.Started());
+  int left = 0, top = 0;
+  const Window editor = manager.EditorAtRest(&left, &top);
+  ASSERT_NE(editor, 0u) << run.Output();
+  if (c.how != Unwritable::kDeviceFull) std::filesystem::remove_all(target);
+  AskToClose(gDisplay, editor);
+  ASSERT_TRUE(run.WaitForExit()) << run.Output();
+  EXPECT_FALSE(run.ExitedWithZero()) << run.Output();
+
+  const std::string expectedFolder =
+      c.how == Unwritable::kFolderRemovedNoDataFolder ? temporary + "/" : dataHome + "/Brimlow/";
+  const std::string stem = c.how == Unwritable::kDeviceFull ? "full" : "s";
+  const std::string out = run.Output();
+  const std::string said = "; the state is saved in " + expectedFolder + stem + "-rescued-";
+  const size_t at = out.find(said);
+  ASSERT_NE(at, std::string::npos) << out;
+  const size_t lineStart = out.rfind('\n', at) + 1;
+  EXPECT_EQ(out.compare(lineStart, 9, "brimlow: "), 0) << out;
+  const size_t pathStart = at + std::string("; the state is saved in ").size();
+  const std::string rescued = out.substr(pathStart, out.find(" instead\n", pathStart) - pathStart);
+  Restored restored(rescued);
+  ASSERT_TRUE(restored.found) << out;
+  EXPECT_NEAR(restored.Band(2, kBandFreq), 3210.0, 1e-6);
+  EXPECT_EQ(restored.Band(2, kBandActive), 1.0);
+  // The rescued file, the data folder's own and nothing half-written.
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.Path())) {
+    if (entry.is_regular_file()) files.push_back(entry.path().lexically_relative(folder.Path()).string());
+  }
+  std::sort(files.begin(), files.end());
+  for (const std::string& name : files) {
+    EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+  }
+  EXPECT_NE(std::find(files.begin(), files.end(),
+                      std::filesystem::path(rescued).lexically_relative(folder.Path()).string()),
+            files.end());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EditStateUnwritable,
+    ::testing::Values(UnwritableCase{"FolderRemoved_NoWindowManager", Unwritable::kFolderRemoved, Manager::kNone},
+                      UnwritableCase{"DeviceFull_NoWindowManager", Unwritable::kDeviceFull, Manager::kNone},
+                      UnwritableCase{"NoDataFolder_NoWindowManager", Unwritable::kFolderRemovedNoDataFolder,
+                                     Manager::kNone},
+                      UnwritableCase{"FolderRemoved_PlayedByTheTest", Unwritable::kFolderRemoved,
+                                     Manager::kPlayedByTheTest}),
+    [](const ::testing::TestParamInfo<UnwritableCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
 
 int main(int argc, char** argv) {
