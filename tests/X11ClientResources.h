@@ -1,6 +1,7 @@
 #pragma once
 
-// Include after everything else: Xlib's internal macros clash with other names.
+// Include after everything else: Xlib's internal macros clash with other
+// names (min and max among them: write (std::min)(a, b) after it).
 #include <X11/Xlibint.h>
 #include <X11/extensions/XResproto.h>
 

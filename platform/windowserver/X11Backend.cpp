@@ -201,9 +201,16 @@ void X11Backend::WindowChanged(ScreenWindow* window) {
   if (resized) SetSizeHints(d, s->xwindow, width, height, nullptr);
   if (s->frames.empty()) {
     // No window manager's frame: the window is where its frame says (which
-    // follows the server's), and a move asked for is carried out.
-    XMoveResizeWindow(d, s->xwindow, static_cast<int>(f.x), static_cast<int>(f.y), static_cast<unsigned>(width),
-                      static_cast<unsigned>(height));
+    // follows the server's), and a move asked for is carried out. Grown
+    // past the screen's right or bottom edge, it moves back as far as it
+    // must, since nothing else would bring its far side into reach.
+    int left = static_cast<int>(f.x), top = static_cast<int>(f.y);
+    if (resized) {
+      const int screenWidth = DisplayWidth(d, mX->screen), screenHeight = DisplayHeight(d, mX->screen);
+      if (left + width > screenWidth) left = std::max(0, screenWidth - width);
+      if (top + height > screenHeight) top = std::max(0, screenHeight - height);
+    }
+    XMoveResizeWindow(d, s->xwindow, left, top, static_cast<unsigned>(width), static_cast<unsigned>(height));
   } else if (resized) {
     // In a frame the window manager places the window; its corner stays.
     XResizeWindow(d, s->xwindow, static_cast<unsigned>(width), static_cast<unsigned>(height));

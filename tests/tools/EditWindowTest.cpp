@@ -751,9 +751,10 @@ WindowPlace PlaceOf(Display* d, Window w) {
 }
 
 // Two "GUI Scale" changes: the one window the editor has takes each new
-// size where it stands (moved by the user, or placed by a window manager),
-// tells the window manager its new size, and the X server holds no more
-// for the editor than before.
+// size where it stands (moved by the user, or placed by a window manager;
+// with none, moved back onto the screen when it grew past its edge), tells
+// the window manager its new size, and the X server holds no more for the
+// editor than before.
 class EditWindowScaleChange : public ::testing::TestWithParam<Manager> {};
 
 TEST_P(EditWindowScaleChange, KeepsTheWindowItsPlaceAndItsResources) {
@@ -769,20 +770,28 @@ TEST_P(EditWindowScaleChange, KeepsTheWindowItsPlaceAndItsResources) {
   int left = 0, top = 0;
   Window editor = manager.EditorAtRest(&left, &top);
   ASSERT_NE(editor, 0u) << run.Output();
+  const int screenWidth = DisplayWidth(d, DefaultScreen(d)), screenHeight = DisplayHeight(d, DefaultScreen(d));
   if (GetParam() == Manager::kNone) {
-    // Where the user moved it; nothing frames it to keep it there.
-    XMoveWindow(d, editor, 61, 47);
+    // Where the user moved it, near the bottom right: nothing frames it to
+    // keep it there.
+    const int movedLeft = screenWidth - kWidth100 - 40, movedTop = screenHeight - kHeight100 - 30;
+    XMoveWindow(d, editor, movedLeft, movedTop);
     XSync(d, False);
     editor = manager.EditorAtRest(&left, &top);
-    ASSERT_EQ(left, 61);
-    ASSERT_EQ(top, 47);
+    ASSERT_EQ(left, movedLeft);
+    ASSERT_EQ(top, movedTop);
   }
   std::map<std::string, int> before, after;
   const bool counted = ClientResources(d, editor, &before);
 
   for (const auto& [from, to] : {std::pair<int, int>{100, 75}, std::pair<int, int>{75, 125}}) {
     ChooseGuiScale(d, editor, from, to);
-    const WindowPlace wanted{left, top, kWidth100 * to / 100, kHeight100 * to / 100};
+    const int width = kWidth100 * to / 100, height = kHeight100 * to / 100;
+    // Where it stood; without a window manager, moved back as far as it
+    // must when it grew past the screen's edge.
+    const bool managed = GetParam() != Manager::kNone;
+    const WindowPlace wanted{managed ? left : (std::min)(left, screenWidth - width),
+                             managed ? top : (std::min)(top, screenHeight - height), width, height};
     WindowPlace now;
     for (int i = 0; i < 250 && !(now == wanted); ++i) {
       Pause(20);
@@ -798,6 +807,8 @@ TEST_P(EditWindowScaleChange, KeepsTheWindowItsPlaceAndItsResources) {
     EXPECT_EQ(hints.max_width, wanted.width);
     EXPECT_EQ(hints.min_height, wanted.height);
     EXPECT_EQ(hints.max_height, wanted.height);
+    left = now.left;
+    top = now.top;
   }
   if (counted) {
     // The menus' windows are gone by now; nothing of a former size stays.
