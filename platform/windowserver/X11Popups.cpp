@@ -249,17 +249,22 @@ class MenuSession {
         }
         return;
       case ButtonPress:
+        mPressed = true;
         if (!Hit(event.xbutton.x_root, event.xbutton.y_root, &levelIndex, &item)) mDone = true;
         return;
-      case ButtonRelease:
+      case ButtonRelease: {
+        // The release of the click that opened the menu chooses nothing,
+        // though a menu shifted onto the screen may lie under it now.
+        const bool openingClick = !mPressed && secondsOpen <= 0.3;
+        if (openingClick) return;
         if (Hit(event.xbutton.x_root, event.xbutton.y_root, &levelIndex, &item)) {
           Highlight(levelIndex, item);
           Choose();
-        } else if (secondsOpen > 0.3) {
-          // Not the release of the click that opened the menu.
+        } else {
           mDone = true;
         }
         return;
+      }
       case KeyPress: {
         const KeySym sym = XLookupKeysym(&event.xkey, 0);
         if (sym == XK_Escape) {
@@ -287,6 +292,7 @@ class MenuSession {
   std::vector<Level> mLevels;
   MenuChoice mChoice;
   bool mDone = false;
+  bool mPressed = false;  // a button went down while the menu was open
 };
 
 }  // namespace

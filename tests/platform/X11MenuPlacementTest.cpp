@@ -38,6 +38,7 @@ namespace {
 // borders included.
 struct Box {
   int left = 0, top = 0, width = 0, height = 0;
+  Window window = 0;
 };
 
 std::ostream& operator<<(std::ostream& out, const Box& b) {
@@ -65,11 +66,29 @@ class OtherClient {
     for (unsigned k = 0; k < n; ++k) {
       XWindowAttributes a;
       if (XGetWindowAttributes(d, children[k], &a) && a.override_redirect && a.map_state == IsViewable) {
-        found.push_back(Box{a.x, a.y, a.width + 2 * a.border_width, a.height + 2 * a.border_width});
+        found.push_back(Box{a.x, a.y, a.width + 2 * a.border_width, a.height + 2 * a.border_width, children[k]});
       }
     }
     if (children) XFree(children);
     return found;
+  }
+
+  // A button's release at a point of the screen, as the server reports it
+  // to the menu that has the pointer.
+  void Release(Window menu, int rootX, int rootY) {
+    XEvent event{};
+    XButtonEvent& b = event.xbutton;
+    b.type = ButtonRelease;
+    b.window = menu;
+    b.root = DefaultRootWindow(d);
+    b.x_root = rootX;
+    b.y_root = rootY;
+    b.button = Button1;
+    b.state = Button1Mask;
+    b.same_screen = True;
+    // No mask: to the menu's own client, which has the pointer grabbed.
+    XSendEvent(d, menu, False, NoEventMask, &event);
+    XSync(d, False);
   }
 
   int ScreenWidth() const { return DisplayWidth(d, DefaultScreen(d)); }
@@ -204,6 +223,43 @@ TEST_P(X11MenuPlacement, MenuAndSubmenuLieWhollyOnTheScreen) {
   if (GetParam().nearTheCorner) {
     EXPECT_LT(sub.top, itemTop) << "the test's submenu should have no room below its item";
   }
+}
+
+// A menu shifted onto the screen may lie under the pointer whose click
+// opened it: the release of that click chooses nothing, a later click does.
+TEST_P(X11MenuPlacement, TheReleaseOfTheOpeningClickChoosesNothing) {
+  MenuRef menu = MakeMenu(702, kItems, "Option");
+  Rect content{0, 0, 0, 0};
+  GetWindowBounds(window, kWindowContentRgn, &content);
+  // The control's click: at the point the menu is asked for.
+  const int askedLeft = content.left + kWindowWidth - 40, askedTop = content.top + kWindowHeight - 10;
+  size_t openAfterRelease = 0;
+  Box shown;
+  platform::AddRunLoopTimer(0.05, 0.0, [&] {
+    std::vector<Box> popups;
+    for (int i = 0; i < 10 && popups.empty(); ++i) popups = other.Popups();
+    if (popups.empty()) return;
+    shown = popups[0];
+    other.Release(shown.window, askedLeft, askedTop);
+  });
+  platform::AddRunLoopTimer(0.6, 0.0, [&] {
+    openAfterRelease = other.Popups().size();
+    // A click of its own on the third item, later: that one chooses.
+    other.Release(shown.window, shown.left + 5, shown.top + 1 + (shown.height - 2) / kItems * 2 + 3);
+  });
+  // Closed whatever happened, so a failure cannot hang the test.
+  platform::RunLoopTimer* closer = platform::AddRunLoopTimer(1.0, 0.0, [&] { x11->SendKey(nullptr, XK_Escape); });
+  const int32_t chosen = PopUpMenuSelect(menu, static_cast<int16_t>(askedTop), static_cast<int16_t>(askedLeft), 1);
+  ReleaseMenu(menu);
+  platform::RemoveRunLoopTimer(closer);
+  EXPECT_EQ(openAfterRelease, 1u);
+  if (GetParam().nearTheCorner) {
+    // The test asks for what it means to: the click's point inside the menu.
+    EXPECT_TRUE(askedLeft >= shown.left && askedLeft < shown.left + shown.width && askedTop >= shown.top &&
+                askedTop < shown.top + shown.height)
+        << shown;
+  }
+  EXPECT_EQ(chosen, (702 << 16) | 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Placements, X11MenuPlacement, ::testing::ValuesIn(kPlacements),
