@@ -717,14 +717,36 @@ TEST_P(EditWindowClosedAtOnce, SavesTheStateAndLeavesNoTemporary) {
 INSTANTIATE_TEST_SUITE_P(Managers, EditWindowClosedAtOnce,
                          ::testing::Values(Manager::kNone, Manager::kPlayedByTheTest, Manager::kTwm), ManagerName);
 
+// Waits (up to ten seconds, for slow builds) until an open menu shows this
+// many levels: override-redirect windows on the root, which also take the
+// keyboard once shown.
+void WaitForMenuLevels(Display* d, size_t levels) {
+  for (int i = 0; i < 500; ++i) {
+    size_t shown = 0;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count);
+    for (unsigned k = 0; k < count; ++k) {
+      XWindowAttributes a;
+      if (XGetWindowAttributes(d, children[k], &a) && a.override_redirect && a.map_state == IsViewable) ++shown;
+    }
+    if (children) XFree(children);
+    if (shown >= levels) break;
+    Pause(20);
+  }
+  // The keyboard grab follows the map.
+  Pause(50);
+}
+
 // The help menu's "GUI Scale" submenu, chosen as a user does: a click on
 // the help button at the editor's top right, then the keys (the submenu is
 // the fifth entry one can move to; the scales follow from 50 %).
 void ChooseGuiScale(Display* d, Window editor, int fromPercent, int toPercent) {
   Send(d, editor, ButtonPress, 800 * fromPercent / 100, 57 * fromPercent / 100, 0);
   Send(d, editor, ButtonRelease, 800 * fromPercent / 100, 57 * fromPercent / 100, Button1Mask);
-  Pause(400);
+  WaitForMenuLevels(d, 1);
   TypeKeys(d, {XK_Down, XK_Down, XK_Down, XK_Down, XK_Down, XK_Right});
+  WaitForMenuLevels(d, 2);
   for (int percent = 50; percent <= toPercent; percent += 25) TypeKeys(d, {XK_Down});
   TypeKeys(d, {XK_Return});
 }
@@ -793,7 +815,7 @@ TEST_P(EditWindowScaleChange, KeepsTheWindowItsPlaceAndItsResources) {
     const WindowPlace wanted{managed ? left : (std::min)(left, screenWidth - width),
                              managed ? top : (std::min)(top, screenHeight - height), width, height};
     WindowPlace now;
-    for (int i = 0; i < 250 && !(now == wanted); ++i) {
+    for (int i = 0; i < 750 && !(now == wanted); ++i) {
       Pause(20);
       now = PlaceOf(d, editor);
     }
@@ -836,7 +858,7 @@ INSTANTIATE_TEST_SUITE_P(Managers, EditWindowScaleChange,
 void ChoosePresetMenuEntry(Display* d, Window editor, int downs) {
   Send(d, editor, ButtonPress, 341, 18, 0);
   Send(d, editor, ButtonRelease, 341, 18, Button1Mask);
-  Pause(400);
+  WaitForMenuLevels(d, 1);
   for (int i = 0; i < downs; ++i) TypeKeys(d, {XK_Down});
   TypeKeys(d, {XK_Return});
   Pause(300);
