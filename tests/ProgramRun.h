@@ -3,10 +3,12 @@
 // Runs one of the build's programs as a user would, for the tests that
 // check what it prints, its exit code and the files it leaves.
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -77,6 +79,36 @@ inline pid_t SpawnProgram(const std::string& program, const std::vector<std::str
   const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), env.data());
   posix_spawn_file_actions_destroy(&actions);
   return spawned == 0 ? pid : -1;
+}
+
+// How a started program ended, and what it left in its capture files.
+struct ProgramEnd {
+  bool ended = false;  // false: still running at the deadline, then killed
+  int status = 0;
+  std::string out, err;
+  bool Exited(int code) const { return ended && WIFEXITED(status) && WEXITSTATUS(status) == code; }
+  bool KilledBy(int signal) const { return ended && WIFSIGNALED(status) && WTERMSIG(status) == signal; }
+};
+
+// Waits up to `seconds` for the process (a deadline for a program that
+// would hang, not a measurement); one still running then is killed.
+inline ProgramEnd WaitForProgram(pid_t pid, const std::string& outPath, const std::string& errPath, double seconds) {
+  ProgramEnd e;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!e.ended) {
+    if (waitpid(pid, &e.status, WNOHANG) == pid) {
+      e.ended = true;
+    } else if (std::chrono::steady_clock::now() > until) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &e.status, 0);
+      break;
+    } else {
+      usleep(2000);
+    }
+  }
+  e.out = ReadText(outPath);
+  e.err = ReadText(errPath);
+  return e;
 }
 
 // Whether the process has a handler of its own for `signal`, by the caught

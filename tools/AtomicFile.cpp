@@ -13,6 +13,9 @@
 
 namespace {
 
+// As many fresh names as are tried before giving up on a folder.
+constexpr int kNameAttempts = 100;
+
 // The folder for a stream's bytes until they are written through.
 std::string TemporaryFolder() {
   const char* folder = std::getenv("TMPDIR");
@@ -41,36 +44,38 @@ bool AtomicFile::Open(const char* path) {
   switch (target.kind) {
     case OutputTarget::Kind::kFolder: errno = EISDIR; return false;
     case OutputTarget::Kind::kOther: errno = EINVAL; return false;
-    case OutputTarget::Kind::kStream: opened = OpenUnnamed(); break;
+    case OutputTarget::Kind::kStream:
+      opened = OpenUnnamed();
+      if (opened) mStreamPath = target.path;
+      break;
     case OutputTarget::Kind::kNewFile:
     case OutputTarget::Kind::kRegularFile: opened = OpenBeside(target.path); break;
   }
   if (!opened) return false;
-  mPath = target.path;
   mFinished = false;
   mFailed = false;
   return true;
 }
 
 bool AtomicFile::OpenBeside(const std::string& target) {
+  if (!mTarget.Open(target)) return false;
   // O_EXCL on a fresh name: never write through a file or link someone else
   // put there. Mode 0666 lets the umask decide, as for any new file.
   int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    mTempPath = target + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(attempt);
-    fd = ::open(mTempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  for (int attempt = 0; attempt < kNameAttempts && fd < 0; ++attempt) {
+    mTempName = mTarget.FreshName("tmp");
+    fd = ::openat(mTarget.Folder(), mTempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }
-  if (fd < 0) {
-    mTempPath.clear();
-    return false;
-  }
-  mFile = fdopen(fd, "wb");
+  if (fd >= 0) mFile = fdopen(fd, "wb");
   if (!mFile) {
     const int error = errno;
-    ::close(fd);
-    ::unlink(mTempPath.c_str());
-    mTempPath.clear();
+    if (fd >= 0) {
+      ::close(fd);
+      ::unlinkat(mTarget.Folder(), mTempName.c_str(), 0);
+    }
+    mTempName.clear();
+    mTarget.Close();
     errno = error;
     return false;
   }
@@ -128,20 +133,21 @@ bool AtomicFile::Finish() {
 bool AtomicFile::Commit() {
   if (!mFinished) return false;
   if (IsStream()) {
-    const bool written = CopyToStream(mStreamCopy, mPath);
+    const bool written = CopyToStream(mStreamCopy, mStreamPath);
     const int error = errno;
     Abandon();
     errno = error;
     return written;
   }
-  if (mTempPath.empty()) return false;
-  if (std::rename(mTempPath.c_str(), mPath.c_str()) != 0) {
+  if (mTempName.empty()) return false;
+  if (::renameat(mTarget.Folder(), mTempName.c_str(), mTarget.Folder(), mTarget.Name().c_str()) != 0) {
     const int error = errno;
     Abandon();
     errno = error;
     return false;
   }
-  mTempPath.clear();
+  mTempName.clear();
+  mTarget.Close();
   mFinished = false;
   return true;
 }
@@ -149,10 +155,12 @@ bool AtomicFile::Commit() {
 void AtomicFile::Abandon() {
   if (mFile) std::fclose(mFile);
   mFile = nullptr;
-  if (!mTempPath.empty()) ::unlink(mTempPath.c_str());
-  mTempPath.clear();
+  if (!mTempName.empty()) ::unlinkat(mTarget.Folder(), mTempName.c_str(), 0);
+  mTempName.clear();
+  mTarget.Close();
   if (mStreamCopy >= 0) ::close(mStreamCopy);
   mStreamCopy = -1;
+  mStreamPath.clear();
   mFinished = false;
 }
 

@@ -4,11 +4,15 @@
 #include <cstdio>
 #include <string>
 
+#include "tools/FolderEntry.h"
+
 // A file that appears at its path whole or not at all. The bytes go to a
 // fresh temporary file beside the target (same folder, so the final rename
 // cannot cross file systems); Finish flushes and closes it, Commit renames
 // it over the target. Anything short of a successful Commit, the destructor
 // included, removes the temporary file and leaves the target as it was.
+// The folder is held by a descriptor from Open on, so a folder renamed
+// meanwhile gets the commit or the clean-up all the same.
 //
 // A symbolic link is never replaced: the file it leads to is. A target
 // that is a character device or a FIFO (/dev/null, a pipe's name) is never
@@ -52,9 +56,10 @@ class AtomicFile {
   bool OpenUnnamed();
 
   FILE* mFile = nullptr;
-  std::string mPath;      // where the file goes: links followed, or the stream's path
-  std::string mTempPath;  // the temporary file beside it
-  int mStreamCopy = -1;   // the unnamed temporary file of a stream, read at Commit
+  FolderEntry mTarget;    // the folder and the name the file goes to
+  std::string mTempName;  // the temporary file's name in that folder
+  std::string mStreamPath;  // a device or FIFO, opened at Commit
+  int mStreamCopy = -1;     // the unnamed temporary file of a stream, read at Commit
   bool mFinished = false;
   bool mFailed = false;
 };

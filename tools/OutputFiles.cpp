@@ -1,5 +1,6 @@
 #include "tools/OutputFiles.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,36 +39,35 @@ bool SameTarget(const OutputTarget& a, const OutputTarget& b) {
 
 bool IsStream(const OutputTarget& target) { return target.kind == OutputTarget::Kind::kStream; }
 
-// A fresh name beside path for keeping its present file while a new one
-// takes its place.
-std::string KeepName(const std::string& path, int attempt) {
-  return path + ".old" + std::to_string(getpid()) + "-" + std::to_string(attempt);
-}
+// As many fresh names as are tried before giving up on a folder.
+constexpr int kNameAttempts = 100;
 
-// Keeps the file now at path under a fresh name, so it can be put back;
-// *kept stays empty when there is no such file. A hard link keeps the
-// target in place meanwhile; where the file system has none, the file is
-// moved aside instead. False (errno set) when neither works.
-bool KeepOldFile(const std::string& path, std::string* kept) {
+// Keeps the file now at the entry under a fresh name beside it, so it can
+// be put back; *kept stays empty when there is no such file. A hard link
+// keeps the target in place meanwhile; where the file system has none, the
+// file is moved aside instead. False (errno set) when neither works.
+bool KeepOldFile(const FolderEntry& entry, std::string* kept) {
   kept->clear();
+  const int folder = entry.Folder();
+  const char* name = entry.Name().c_str();
   struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT;
+  if (::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
   // No file can replace a folder; it must not be moved aside either.
   if (S_ISDIR(info.st_mode)) {
     errno = EISDIR;
     return false;
   }
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string name = KeepName(path, attempt);
-    if (::link(path.c_str(), name.c_str()) == 0) {
-      *kept = name;
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    const std::string keep = entry.FreshName("old");
+    if (::linkat(folder, name, folder, keep.c_str(), 0) == 0) {
+      *kept = keep;
       return true;
     }
     if (errno == EEXIST) continue;
     struct stat taken {};
-    if (::lstat(name.c_str(), &taken) == 0) continue;
-    if (std::rename(path.c_str(), name.c_str()) != 0) return false;
-    *kept = name;
+    if (::fstatat(folder, keep.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0) continue;
+    if (::renameat(folder, name, folder, keep.c_str()) != 0) return false;
+    *kept = keep;
     return true;
   }
   errno = EEXIST;
@@ -75,11 +75,11 @@ bool KeepOldFile(const std::string& path, std::string* kept) {
 }
 
 // Undoes one commit: the kept file back in place, or the new one removed.
-void PutBack(const std::string& path, const std::string& kept) {
+void PutBack(const FolderEntry& entry, const std::string& kept) {
   if (kept.empty()) {
-    ::unlink(path.c_str());
+    ::unlinkat(entry.Folder(), entry.Name().c_str(), 0);
   } else {
-    std::rename(kept.c_str(), path.c_str());
+    ::renameat(entry.Folder(), kept.c_str(), entry.Folder(), entry.Name().c_str());
   }
 }
 
@@ -133,7 +133,11 @@ void OutputFiles::Add(const std::string& label, const std::string& path, std::fu
       throw CommandError(earlier.label + " and " + label + " name the same file", CommandError::kUsage);
     }
   }
-  mOutputs.push_back({label, path, target, std::move(commit)});
+  // The folder as it is now, for keeping and putting back its file even
+  // when its path changes during the run.
+  FolderEntry entry;
+  if (!IsStream(target) && !entry.Open(target.path)) throw CommandError(OutputError(path, errno));
+  mOutputs.push_back({label, path, target, std::move(entry), std::move(commit)});
 }
 
 void OutputFiles::CommitAll() {
@@ -149,7 +153,7 @@ void OutputFiles::CommitAll() {
   auto fail = [&](const Output& output, int error) {
     const std::string message =
         error == EINTR && InterruptingSignal() != 0 ? "interrupted" : OutputError(output.path, error);
-    for (size_t i = kept.size(); i-- > 0;) PutBack(order[i]->target.path, kept[i]);
+    for (size_t i = kept.size(); i-- > 0;) PutBack(order[i]->entry, kept[i]);
     mOutputs.clear();
     throw CommandError(message);
   };
@@ -160,18 +164,18 @@ void OutputFiles::CommitAll() {
       continue;
     }
     // Nothing can fail after the last one: its old file need not be kept.
-    const std::string& path = output.target.path;
+    const FolderEntry& entry = output.entry;
     std::string keep;
-    if (i + 1 < order.size() && !KeepOldFile(path, &keep)) fail(output, errno);
+    if (i + 1 < order.size() && !KeepOldFile(entry, &keep)) fail(output, errno);
     if (!output.commit()) {
       const int error = errno;
-      if (!keep.empty()) std::rename(keep.c_str(), path.c_str());
+      if (!keep.empty()) ::renameat(entry.Folder(), keep.c_str(), entry.Folder(), entry.Name().c_str());
       fail(output, error);
     }
     kept.push_back(keep);
   }
-  for (const std::string& name : kept) {
-    if (!name.empty()) ::unlink(name.c_str());
+  for (size_t i = 0; i < kept.size(); ++i) {
+    if (!kept[i].empty()) ::unlinkat(order[i]->entry.Folder(), kept[i].c_str(), 0);
   }
   mOutputs.clear();
 }

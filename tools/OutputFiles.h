@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/FolderEntry.h"
 #include "tools/OutputTarget.h"
 
 // The files one command writes, put in place together or not at all.
@@ -35,6 +36,7 @@ class OutputFiles {
   struct Output {
     std::string label, path;
     OutputTarget target;
+    FolderEntry entry;  // a regular file's folder, held from Add on
     std::function<bool()> commit;
   };
   std::vector<Output> mOutputs;

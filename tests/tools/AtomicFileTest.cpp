@@ -1,13 +1,16 @@
 #include "tools/AtomicFile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "tests/ScratchFolder.h"
 
@@ -78,6 +81,64 @@ TEST(AtomicFile, RefusesPathsItCannotCreate) {
   }
   EXPECT_TRUE(std::filesystem::is_empty(dir));
   EXPECT_EQ(folder.FileCount(), 1u);
+}
+
+// Every name a folder takes, up to the 255 bytes a name may have (in ASCII
+// and in two-byte characters), gets its file, new or replaced, with a
+// temporary file of a name the folder takes too.
+TEST(AtomicFile, TakesNamesOfEveryLength) {
+  std::string twoByte;
+  while (twoByte.size() < 250) twoByte += "\xc3\xa9";  // é
+  const std::vector<std::string> names = {std::string(255, 'a'), std::string(251, 'b') + ".wav",
+                                          twoByte + ".wave", "x" + twoByte + ".wav", "c"};
+  for (const std::string& name : names) {
+    ASSERT_LE(name.size(), 255u);
+    ScratchFolder folder;
+    const std::string path = folder.PathOf(name);
+    EXPECT_TRUE(AtomicFile::WriteWhole(path.c_str(), "one", 3)) << name.size() << " bytes: " << strerror(errno);
+    AtomicFile file;
+    ASSERT_TRUE(file.Open(path.c_str())) << name.size() << " bytes: " << strerror(errno);
+    for (const std::string& entry : folder.FileNames()) {
+      EXPECT_LE(entry.size(), 255u);
+      // A stem cut inside a character would leave a name no UTF-8 reader takes.
+      if (entry != name) {
+        EXPECT_NE(static_cast<unsigned char>(entry[entry.find(".tmp") - 1]) & 0xC0, 0xC0u) << entry;
+      }
+    }
+    ASSERT_TRUE(file.Write("two", 3));
+    ASSERT_TRUE(file.Finish());
+    ASSERT_TRUE(file.Commit());
+    EXPECT_EQ(ReadText(path), "two");
+    EXPECT_EQ(folder.FileNames(), std::vector<std::string>{name});
+  }
+}
+
+// The folder is renamed (and another made at its old path) between Open
+// and Commit: the file appears, or its temporary file goes, in the folder
+// the run began in, and nothing lands in the new one.
+TEST(AtomicFile, ARenamedFolderGetsTheCommitOrTheCleanUp) {
+  for (const bool commit : {true, false}) {
+    ScratchFolder folder;
+    const std::string path = folder.PathOf("takes/out.wav");
+    ASSERT_EQ(mkdir(folder.PathOf("takes").c_str(), 0700), 0);
+    AtomicFile file;
+    ASSERT_TRUE(file.Open(path.c_str()));
+    ASSERT_TRUE(file.Write("audio", 5));
+    ASSERT_EQ(rename(folder.PathOf("takes").c_str(), folder.PathOf("moved").c_str()), 0);
+    ASSERT_EQ(mkdir(folder.PathOf("takes").c_str(), 0700), 0);
+    ASSERT_TRUE(file.Finish());
+    if (commit) {
+      ASSERT_TRUE(file.Commit()) << strerror(errno);
+      EXPECT_EQ(ReadText(folder.PathOf("moved/out.wav")), "audio");
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.PathOf("moved")),
+                              std::filesystem::directory_iterator()),
+                1);
+    } else {
+      file.Abandon();
+      EXPECT_TRUE(std::filesystem::is_empty(folder.PathOf("moved")));
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(folder.PathOf("takes")));
+  }
 }
 
 }  // namespace

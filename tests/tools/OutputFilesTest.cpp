@@ -1,5 +1,6 @@
 #include "tools/OutputFiles.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -167,5 +168,67 @@ INSTANTIATE_TEST_SUITE_P(
                       TargetCase{"ReadOnlyFolder", "ro/out.wav", ": cannot write (Permission denied)"},
                       TargetCase{"NewFile", "adir/out.wav", ""}, TargetCase{"ExistingFile", "file", ""}),
     [](const ::testing::TestParamInfo<TargetCase>& info) { return std::string(info.param.name); });
+
+// Names of the most bytes a folder takes, replaced together: the file kept
+// for putting back gets a name the folder takes too, and goes after.
+TEST(OutputFiles, NamesOfTheLongestLengthAreCommittedAndPutBack) {
+  ScratchFolder folder;
+  const std::string a = folder.PathOf(std::string(251, 'a') + ".wav");
+  const std::string b = folder.PathOf(std::string(255, 'b'));
+  ASSERT_TRUE(AtomicFile::WriteWhole(a.c_str(), "old a", 5));
+  ASSERT_TRUE(AtomicFile::WriteWhole(b.c_str(), "old b", 5));
+  {
+    Prepared p;
+    p.Add("A", a, "new a");
+    p.Add("B", b, "new b");
+    p.outputs.CommitAll();
+  }
+  EXPECT_EQ(ReadText(a), "new a");
+  EXPECT_EQ(ReadText(b), "new b");
+  EXPECT_EQ(folder.FileCount(), 2u);
+
+  // The last rename fails: the first file, put aside under a fresh name, comes back.
+  const std::string c = folder.PathOf(std::string(254, 'c'));
+  Prepared p;
+  p.Add("A", a, "newer a");
+  p.Add("C", c, "new c");
+  ASSERT_EQ(mkdir(c.c_str(), 0700), 0);
+  std::ofstream(c + "/inside") << "x";
+  EXPECT_EQ(ErrorOf([&] { p.outputs.CommitAll(); }), c + ": is a directory");
+  EXPECT_EQ(ReadText(a), "new a");
+  p.files.clear();
+  EXPECT_EQ(folder.FileCount(), 3u);
+}
+
+// The outputs' folder renamed, and another made in its place, after the
+// outputs were added: the commit, and the putting back after a failure,
+// happen in the folder the run began in; the new one gets nothing.
+TEST(OutputFiles, ARenamedFolderGetsTheCommitAndThePuttingBack) {
+  for (const bool failing : {false, true}) {
+    ScratchFolder folder;
+    ASSERT_EQ(mkdir(folder.PathOf("takes").c_str(), 0700), 0);
+    ASSERT_TRUE(AtomicFile::WriteWhole(folder.PathOf("takes/a").c_str(), "old a", 5));
+    Prepared p;
+    p.Add("A", folder.PathOf("takes/a"), "new a");
+    p.Add("B", folder.PathOf("takes/b"), "new b");
+    ASSERT_EQ(rename(folder.PathOf("takes").c_str(), folder.PathOf("moved").c_str()), 0);
+    ASSERT_EQ(mkdir(folder.PathOf("takes").c_str(), 0700), 0);
+    if (failing) {
+      ASSERT_EQ(mkdir(folder.PathOf("moved/b").c_str(), 0700), 0);
+      std::ofstream(folder.PathOf("moved/b/inside")) << "x";
+      EXPECT_NE(ErrorOf([&] { p.outputs.CommitAll(); }), "(no error)");
+      EXPECT_EQ(ReadText(folder.PathOf("moved/a")), "old a");
+      p.files.clear();
+    } else {
+      p.outputs.CommitAll();
+      EXPECT_EQ(ReadText(folder.PathOf("moved/a")), "new a");
+      EXPECT_EQ(ReadText(folder.PathOf("moved/b")), "new b");
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.PathOf("moved")),
+                            std::filesystem::directory_iterator()),
+              2);
+    EXPECT_TRUE(std::filesystem::is_empty(folder.PathOf("takes")));
+  }
+}
 
 }  // namespace

@@ -156,14 +156,7 @@ void ListControls(StandInHost& host, const Session& s, FILE* out) {
 }  // namespace
 
 int RunStandInHost(const HostOptions& options, FILE* out) {
-  // Every output is checked and gets its temporary file before any work.
-  OutputFiles outputs;
-  WavWriter writer;
-  AtomicFile chunkFile, picture;
-  if (options.output) outputs.Add("--output", *options.output, [&] { return writer.Commit(); });
-  if (options.chunkOut) outputs.Add("--chunk-out", *options.chunkOut, [&] { return chunkFile.Commit(); });
-  if (options.editor) outputs.Add("--editor", *options.editor, [&] { return picture.Commit(); });
-
+  // The input first: its channels and rate make the WAV output's header.
   std::unique_ptr<FileAudioSource> source;
   if (options.input) source = std::make_unique<FileAudioSource>(*options.input);
   const std::string layout = options.layout ? *options.layout : (source && source->Channels() == 1 ? "1-1" : "2-2");
@@ -172,6 +165,25 @@ int RunStandInHost(const HostOptions& options, FILE* out) {
     throw CommandError("--layout " + layout + " needs " + (channels == 1 ? "a mono" : "a stereo") + " input");
   }
   const int32_t rate = options.rate ? *options.rate : source ? static_cast<int32_t>(source->SampleRate()) : kDefaultRate;
+
+  // Every output is checked and gets its temporary file before the session,
+  // all at once: each then stays in the folder it was given in, whatever
+  // becomes of the folder's path meanwhile.
+  OutputFiles outputs;
+  WavWriter writer;
+  AtomicFile chunkFile, picture;
+  if (options.output) outputs.Add("--output", *options.output, [&] { return writer.Commit(); });
+  if (options.chunkOut) outputs.Add("--chunk-out", *options.chunkOut, [&] { return chunkFile.Commit(); });
+  if (options.editor) outputs.Add("--editor", *options.editor, [&] { return picture.Commit(); });
+  if (source && !writer.Open(options.output->c_str(), channels, source->SampleRate(), 32)) {
+    throw CommandError(OutputError(*options.output, errno));
+  }
+  if (options.chunkOut && !chunkFile.Open(options.chunkOut->c_str())) {
+    throw CommandError(OutputError(*options.chunkOut, errno));
+  }
+  if (options.editor && !picture.Open(options.editor->c_str())) {
+    throw CommandError(OutputError(*options.editor, errno));
+  }
 
   std::string leftovers;
   {
@@ -189,9 +201,6 @@ int RunStandInHost(const HostOptions& options, FILE* out) {
     if (options.editor) editor = std::make_unique<HostEditor>(host, session.type, session.instance);
 
     if (source) {
-      if (!writer.Open(options.output->c_str(), channels, source->SampleRate(), 32)) {
-        throw CommandError(OutputError(*options.output, errno));
-      }
       HostRenderer renderer(host, session.type, session.instance, channels, [&](int frames) {
         if (editor) editor->Advance(frames / static_cast<double>(rate));
       });
@@ -223,7 +232,6 @@ int RunStandInHost(const HostOptions& options, FILE* out) {
     if (editor) {
       const platform::ScreenWindow& screen = editor->Screen();
       const int width = screen.PixelWidth(), height = screen.PixelHeight();
-      if (!picture.Open(options.editor->c_str())) throw CommandError(OutputError(*options.editor, errno));
       errno = 0;
       if (!WriteXRGBAsPNG(picture.File(), screen.Pixels(), width, height, screen.RowBytes()) || !picture.Finish()) {
         throw CommandError(OutputError(*options.editor, errno != 0 ? errno : EIO));
@@ -234,8 +242,7 @@ int RunStandInHost(const HostOptions& options, FILE* out) {
 
     if (options.chunkOut) {
       const std::vector<uint8_t> chunk = SaveChunk(session, out);
-      if (!chunkFile.Open(options.chunkOut->c_str()) || !chunkFile.Write(chunk.data(), chunk.size()) ||
-          !chunkFile.Finish()) {
+      if (!chunkFile.Write(chunk.data(), chunk.size()) || !chunkFile.Finish()) {
         throw CommandError(OutputError(*options.chunkOut, errno));
       }
     }
