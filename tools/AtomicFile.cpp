@@ -49,7 +49,9 @@ bool AtomicFile::Open(const char* path) {
       if (opened) mStreamPath = target.path;
       break;
     case OutputTarget::Kind::kNewFile:
-    case OutputTarget::Kind::kRegularFile: opened = OpenBeside(target.path); break;
+    case OutputTarget::Kind::kRegularFile:
+      opened = OpenBeside(target.path, target.kind == OutputTarget::Kind::kRegularFile);
+      break;
   }
   if (!opened) return false;
   mFinished = false;
@@ -57,14 +59,16 @@ bool AtomicFile::Open(const char* path) {
   return true;
 }
 
-bool AtomicFile::OpenBeside(const std::string& target) {
+bool AtomicFile::OpenBeside(const std::string& target, bool replacing) {
   if (!mTarget.Open(target)) return false;
   // O_EXCL on a fresh name: never write through a file or link someone else
-  // put there. Mode 0666 lets the umask decide, as for any new file.
+  // put there. A new file gets 0666 less the umask, as any new file does; a
+  // replacement stays private until Finish gives it the replaced file's mode.
+  const mode_t mode = replacing ? 0600 : 0666;
   int fd = -1;
   for (int attempt = 0; attempt < kNameAttempts && fd < 0; ++attempt) {
     mTempName = mTarget.FreshName("tmp");
-    fd = ::openat(mTarget.Folder(), mTempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd = ::openat(mTarget.Folder(), mTempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0 && errno != EEXIST) break;
   }
   if (fd >= 0) mFile = fdopen(fd, "wb");
@@ -113,8 +117,29 @@ bool AtomicFile::Write(const void* bytes, size_t count) {
   return !mFailed;
 }
 
+void AtomicFile::KeepReplacedOwnerAndMode() {
+  struct stat old {};
+  if (::fstatat(mTarget.Folder(), mTarget.Name().c_str(), &old, AT_SYMLINK_NOFOLLOW) != 0 ||
+      !S_ISREG(old.st_mode)) {
+    return;
+  }
+  const int fd = fileno(mFile);
+  // Only root may give a file away; others keep the group where they
+  // belong to it. The owner first: a change of owner clears set-ID bits.
+  const bool root = ::geteuid() == 0;
+  const int owned = ::fchown(fd, root ? old.st_uid : static_cast<uid_t>(-1), old.st_gid);
+  (void)owned;  // what was kept is read back below
+  struct stat now {};
+  const bool sameOwner = ::fstat(fd, &now) == 0 && now.st_uid == old.st_uid && now.st_gid == old.st_gid;
+  // Set-ID bits never pass to a file of another owner or group. A file
+  // system that keeps no modes leaves the temporary file's private 0600.
+  const int moded = ::fchmod(fd, old.st_mode & (sameOwner ? 07777 : 01777));
+  (void)moded;
+}
+
 bool AtomicFile::Finish() {
   if (!mFile) return false;
+  if (!IsStream()) KeepReplacedOwnerAndMode();
   // A stream's copy is read back at once: it need not reach the disk.
   bool ok = !mFailed && std::fflush(mFile) == 0 && (IsStream() || fsync(fileno(mFile)) == 0);
   const bool closed = std::fclose(mFile) == 0;

@@ -12,7 +12,8 @@
 // it over the target. Anything short of a successful Commit, the destructor
 // included, removes the temporary file and leaves the target as it was.
 // The folder is held by a descriptor from Open on, so a folder renamed
-// meanwhile gets the commit or the clean-up all the same.
+// meanwhile gets the commit or the clean-up all the same. A replaced file's
+// mode (and, for root, its owner and group) passes to the new one.
 //
 // A symbolic link is never replaced: the file it leads to is. A target
 // that is a character device or a FIFO (/dev/null, a pipe's name) is never
@@ -36,8 +37,9 @@ class AtomicFile {
   // The open temporary file, for writers that seek (a header written last).
   FILE* File() const { return mFile; }
   bool Write(const void* bytes, size_t count);
-  // Flushes to disk and closes; the close is checked, since it can report
-  // the last failed write. The temporary file stays until Commit or Abandon.
+  // Gives a replaced file's mode and owner to the new one, flushes it to
+  // disk and closes it; the close is checked, since it can report the last
+  // failed write. The temporary file stays until Commit or Abandon.
   bool Finish();
   // Puts the finished file in place, or writes it through to the stream
   // (EINTR when a signal interrupted the wait for the stream).
@@ -52,8 +54,9 @@ class AtomicFile {
   static bool WriteWhole(const char* path, const void* bytes, size_t count);
 
  private:
-  bool OpenBeside(const std::string& target);
+  bool OpenBeside(const std::string& target, bool replacing);
   bool OpenUnnamed();
+  void KeepReplacedOwnerAndMode();
 
   FILE* mFile = nullptr;
   FolderEntry mTarget;    // the folder and the name the file goes to

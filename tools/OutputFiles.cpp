@@ -100,6 +100,11 @@ std::string OutputPathProblem(const std::string& path) {
   if (path.empty()) return "an empty file name";
   OutputTarget target;
   if (!FindOutputTarget(path, &target)) {
+    if (!target.refusedLink.empty()) {
+      const std::string link = target.refusedLink == path ? "" : target.refusedLink + ": ";
+      return path + ": cannot write (" + link +
+             "another user's link in a sticky folder anyone may write to is not followed)";
+    }
     // A file on the way where a folder should be: said below.
     if (errno != ENOTDIR) return OutputError(path, errno);
     target.path = path;

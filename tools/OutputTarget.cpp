@@ -30,6 +30,17 @@ bool ReadLink(const std::string& path, std::string* target) {
   return true;
 }
 
+// The kernel's protected_symlinks rule for the link at name (entry its
+// lstat): false when it lies in a sticky, world-writable folder and belongs
+// neither to the caller nor to the folder's owner.
+bool MayFollowLink(const std::string& name, const struct stat& entry) {
+  if (entry.st_uid == ::geteuid()) return true;
+  struct stat folder {};
+  if (::stat(FolderPart(name).c_str(), &folder) != 0) return false;
+  const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+  return !shared || entry.st_uid == folder.st_uid;
+}
+
 }  // namespace
 
 bool FindOutputTarget(const std::string& path, OutputTarget* target) {
@@ -84,6 +95,11 @@ bool FindOutputTarget(const std::string& path, OutputTarget* target) {
     }
     if (links == kMaxLinks) {
       errno = ELOOP;
+      return false;
+    }
+    if (!MayFollowLink(name, entry)) {
+      target->refusedLink = name;
+      errno = EACCES;
       return false;
     }
     std::string link;

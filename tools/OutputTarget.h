@@ -22,8 +22,15 @@ struct OutputTarget {
   std::string path;
   // What is there now.
   FileIdentity identity;
+  // When a link was not followed (see FindOutputTarget): the link.
+  std::string refusedLink;
 };
 
 // False (errno set) when the path cannot be looked at: a folder on the way
-// that cannot be searched, a loop of links.
+// that cannot be searched, a loop of links. Refuses (EACCES, refusedLink
+// set), as the kernel's protected_symlinks rule does, to follow a link in
+// a sticky folder anyone may write to (/tmp) that belongs neither to the
+// caller nor to the folder's owner: the links are followed here, in user
+// space, where the kernel's rule never applies, and another user could
+// plant one to have the caller replace a file of the link's choosing.
 bool FindOutputTarget(const std::string& path, OutputTarget* target);

@@ -83,6 +83,71 @@ TEST(AtomicFile, RefusesPathsItCannotCreate) {
   EXPECT_EQ(folder.FileCount(), 1u);
 }
 
+// A user no file here belongs to, for files of another owner.
+constexpr uid_t kOtherUser = 65534;
+constexpr gid_t kOtherGroup = 65534;
+
+struct ModeCase {
+  mode_t mode;
+  bool otherOwner;  // the file belongs to another user and group (needs root)
+};
+
+class ReplacedModes : public ::testing::TestWithParam<ModeCase> {};
+
+// The new file takes the replaced file's mode, and as root its owner and
+// group (set-ID bits with them); while it is written it is private.
+TEST_P(ReplacedModes, PassToTheNewFile) {
+  const ModeCase c = GetParam();
+  if (c.otherOwner && geteuid() != 0) {
+    GTEST_SKIP() << "giving a file to another user needs root";
+  }
+  ScratchFolder folder;
+  const std::string path = folder.PathOf("mix.state");
+  ASSERT_TRUE(AtomicFile::WriteWhole(path.c_str(), "old", 3));
+  if (c.otherOwner) {
+    ASSERT_EQ(chown(path.c_str(), kOtherUser, kOtherGroup), 0);
+  }
+  ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+  struct stat old {};
+  ASSERT_EQ(stat(path.c_str(), &old), 0);
+
+  AtomicFile file;
+  ASSERT_TRUE(file.Open(path.c_str()));
+  for (const std::string& name : folder.FileNames()) {
+    if (name == "mix.state") continue;
+    struct stat temporary {};
+    ASSERT_EQ(stat(folder.PathOf(name).c_str(), &temporary), 0);
+    EXPECT_EQ(temporary.st_mode & 077, 0u) << "readable by others while written: " << name;
+  }
+  ASSERT_TRUE(file.Write("new", 3));
+  ASSERT_TRUE(file.Finish());
+  ASSERT_TRUE(file.Commit());
+  struct stat now {};
+  ASSERT_EQ(stat(path.c_str(), &now), 0);
+  EXPECT_NE(now.st_ino, old.st_ino);
+  EXPECT_EQ(now.st_mode & 07777, old.st_mode & 07777);
+  EXPECT_EQ(now.st_uid, old.st_uid);
+  EXPECT_EQ(now.st_gid, old.st_gid);
+  EXPECT_EQ(ReadText(path), "new");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ReplacedModes,
+                         ::testing::Values(ModeCase{0600, false}, ModeCase{0444, false}, ModeCase{0640, false},
+                                           ModeCase{0755, false}, ModeCase{0600, true}, ModeCase{0664, true},
+                                           ModeCase{02755, true}));
+
+// A file that was not there gets what any new file gets: 0666 less the umask.
+TEST(AtomicFile, ANewFileTakesTheUmask) {
+  ScratchFolder folder;
+  const mode_t saved = umask(027);
+  const bool written = AtomicFile::WriteWhole(folder.PathOf("new").c_str(), "x", 1);
+  umask(saved);
+  ASSERT_TRUE(written);
+  struct stat info {};
+  ASSERT_EQ(stat(folder.PathOf("new").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
 // Every name a folder takes, up to the 255 bytes a name may have (in ASCII
 // and in two-byte characters), gets its file, new or replaced, with a
 // temporary file of a name the folder takes too.

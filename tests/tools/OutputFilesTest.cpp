@@ -231,4 +231,24 @@ TEST(OutputFiles, ARenamedFolderGetsTheCommitAndThePuttingBack) {
   }
 }
 
+// Another user's link in a sticky folder anyone may write to: one line
+// that says why it is not followed.
+TEST(OutputFiles, AnotherUsersLinkInASharedFolderIsRefusedInOneLine) {
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "a link of another user needs root";
+  }
+  ScratchFolder folder;
+  ASSERT_EQ(mkdir(folder.PathOf("shared").c_str(), 0700), 0);
+  ASSERT_EQ(chmod(folder.PathOf("shared").c_str(), 01777), 0);
+  ASSERT_EQ(symlink(folder.PathOf("private").c_str(), folder.PathOf("shared/mix.state").c_str()), 0);
+  ASSERT_EQ(lchown(folder.PathOf("shared/mix.state").c_str(), 65534, 65534), 0);
+  ASSERT_EQ(symlink(folder.PathOf("shared/mix.state").c_str(), folder.PathOf("mine").c_str()), 0);
+  EXPECT_EQ(OutputPathProblem(folder.PathOf("shared/mix.state")),
+            folder.PathOf("shared/mix.state") +
+                ": cannot write (another user's link in a sticky folder anyone may write to is not followed)");
+  EXPECT_EQ(OutputPathProblem(folder.PathOf("mine")),
+            folder.PathOf("mine") + ": cannot write (" + folder.PathOf("shared/mix.state") +
+                ": another user's link in a sticky folder anyone may write to is not followed)");
+}
+
 }  // namespace

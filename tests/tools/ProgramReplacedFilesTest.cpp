@@ -1,6 +1,7 @@
 // What both programs do to the files they replace and the folders they
-// replace them in: names of every length a folder takes, and a folder
-// renamed while the program runs.
+// replace them in: the mode and owner a file had, another user's link in a
+// folder everyone shares, names of every length a folder takes, and a
+// folder renamed while the program runs.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -25,6 +26,11 @@ namespace {
 // Far longer than any of these runs takes: a deadline, not a measurement.
 constexpr double kDeadlineSeconds = 120.0;
 
+// The second user, for files and links that are not the caller's.
+constexpr uid_t kOtherUser = 65534;
+constexpr gid_t kOtherGroup = 65534;
+constexpr const char* kSetpriv = "/usr/bin/setpriv";
+
 std::string ProgramPath(const std::string& program) {
   return program == "brimlow-host" ? BRIMLOW_HOST_PROGRAM : BRIMLOW_PROGRAM;
 }
@@ -38,6 +44,28 @@ ProgramEnd RunCommandIn(const std::string& cwd, const std::string& program, cons
 
 ProgramEnd RunProgramIn(const std::string& cwd, const std::string& program, const std::vector<std::string>& args) {
   return RunCommandIn(cwd, ProgramPath(program), args);
+}
+
+// The command run as the second user, as `setpriv` runs it; its home the
+// folder given, since root's is closed to it.
+ProgramEnd RunAsOtherUser(const std::string& cwd, const std::vector<std::string>& command) {
+  std::vector<std::string> args = {"--reuid=" + std::to_string(kOtherUser),
+                                   "--regid=" + std::to_string(kOtherGroup),
+                                   "--clear-groups",
+                                   "--",
+                                   "/usr/bin/env",
+                                   "HOME=" + cwd,
+                                   "XDG_DATA_HOME=" + cwd + "/data"};
+  args.insert(args.end(), command.begin(), command.end());
+  return RunCommandIn(cwd, kSetpriv, args);
+}
+
+bool CanActAsOtherUser() { return geteuid() == 0 && access(kSetpriv, X_OK) == 0; }
+
+struct stat StatOf(const std::string& path) {
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0) info.st_ino = 0;
+  return info;
 }
 
 // The inputs and what a fresh output of each command holds.
@@ -64,7 +92,12 @@ class ReplacedFiles : public ::testing::Test {
     delete sInputs;
     sInputs = nullptr;
   }
-  void SetUp() override { std::filesystem::copy_file(sInputs->PathOf("in.wav"), mFolder.PathOf("in.wav")); }
+  void SetUp() override {
+    // Open to the second user, who reads the input and writes here.
+    ASSERT_EQ(chmod(mFolder.Path().c_str(), 0777), 0);
+    std::filesystem::copy_file(sInputs->PathOf("in.wav"), mFolder.PathOf("in.wav"));
+    ASSERT_EQ(chmod(mFolder.PathOf("in.wav").c_str(), 0644), 0);
+  }
   static std::string Reference(const std::string& name) { return ReadText(sInputs->PathOf(name)); }
 
   ScratchFolder mFolder;
@@ -72,6 +105,173 @@ class ReplacedFiles : public ::testing::Test {
 };
 
 ScratchFolder* ReplacedFiles::sInputs = nullptr;
+
+// ---------------------------------------------------------------------------
+// Modes and owners.
+
+struct ModeCase {
+  const char* name;
+  const char* program;
+  std::vector<std::string> args;  // "T" is the file replaced
+  const char* reference;
+  mode_t mode;
+  bool fileOfOther;  // the file replaced is the second user's
+  bool runAsOther;   // the program runs as the second user
+};
+
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
+
+class KeptModes : public ReplacedFiles, public ::testing::WithParamInterface<ModeCase> {};
+
+// A private file stays private and a read-only one read-only; root keeps
+// the owner and group of a file it replaces for another user.
+TEST_P(KeptModes, PassFromTheReplacedFile) {
+  const ModeCase& c = GetParam();
+  if ((c.fileOfOther || c.runAsOther) && !CanActAsOtherUser()) {
+    GTEST_SKIP() << "a second user needs root and setpriv";
+  }
+  const std::string path = mFolder.PathOf("kept");
+  if (c.fileOfOther) {
+    // Made by the second user itself.
+    const ProgramEnd made = RunAsOtherUser(mFolder.Path(), {"/bin/sh", "-c", "echo old > kept"});
+    ASSERT_TRUE(made.Exited(0)) << made.err;
+  } else {
+    ASSERT_FALSE(mFolder.Write("kept", {'o', 'l', 'd'}).empty());
+  }
+  ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+  const struct stat before = StatOf(path);
+
+  std::vector<std::string> args;
+  for (const std::string& a : c.args) args.push_back(a == "T" ? "kept" : a);
+  std::vector<std::string> command = {ProgramPath(c.program)};
+  command.insert(command.end(), args.begin(), args.end());
+  const ProgramEnd r =
+      c.runAsOther ? RunAsOtherUser(mFolder.Path(), command) : RunProgramIn(mFolder.Path(), c.program, args);
+  ASSERT_TRUE(r.Exited(0)) << r.err;
+
+  const struct stat after = StatOf(path);
+  EXPECT_NE(after.st_ino, before.st_ino) << "replaced, not written into";
+  EXPECT_EQ(after.st_mode & 07777, c.mode);
+  EXPECT_EQ(after.st_uid, before.st_uid);
+  EXPECT_EQ(after.st_gid, before.st_gid);
+  EXPECT_TRUE(ReadText(path) == Reference(c.reference));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, KeptModes,
+    ::testing::Values(
+        ModeCase{"PrivateOut", "brimlow", {"process", "in.wav", "T"}, "ref.wav", 0600, false, false},
+        ModeCase{"ReadOnlyOut", "brimlow", {"process", "in.wav", "T"}, "ref.wav", 0444, false, false},
+        ModeCase{"PrivateState",
+                 "brimlow",
+                 {"process", "in.wav", "out.wav", "--set", "Gain 3=4", "--state-out", "T"},
+                 "ref.state",
+                 0600,
+                 false,
+                 false},
+        ModeCase{"HostChunkOfGroup",
+                 "brimlow-host",
+                 {"--input", "in.wav", "--output", "out.wav", "--chunk-out", "T"},
+                 "href.chunk",
+                 0640,
+                 false,
+                 false},
+        ModeCase{"OtherUsersFileByRoot", "brimlow", {"process", "in.wav", "T"}, "ref.wav", 0600, true, false},
+        ModeCase{"OtherUsersChunkByRoot",
+                 "brimlow-host",
+                 {"--input", "in.wav", "--output", "out.wav", "--chunk-out", "T"},
+                 "href.chunk",
+                 0664,
+                 true,
+                 false},
+        ModeCase{"OwnFileOfOtherUser", "brimlow", {"process", "in.wav", "T"}, "ref.wav", 0640, true, true}),
+    [](const ::testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// Links in a folder everyone shares.
+
+struct LinkCase {
+  const char* name;
+  const char* program;
+  std::vector<std::string> args;  // "L" is the link
+  mode_t folderMode;
+  bool folderOfOther;
+  bool followed;
+  const char* reference;  // followed: what the linked file then holds
+};
+
+void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
+
+class PlantedLinks : public ReplacedFiles, public ::testing::WithParamInterface<LinkCase> {};
+
+// Run as root, a link the second user planted in a sticky folder anyone may
+// write to (/tmp) that leads to root's private file: refused in one line,
+// the file and every other output untouched. A link of the folder's owner,
+// or one in a folder not shared so, is followed and its file keeps its mode.
+TEST_P(PlantedLinks, AreFollowedOnlyAsTheKernelWould) {
+  const LinkCase& c = GetParam();
+  if (!CanActAsOtherUser()) {
+    GTEST_SKIP() << "a second user needs root and setpriv";
+  }
+  const std::string secret = mFolder.PathOf("secret");
+  ASSERT_FALSE(mFolder.Write("secret", {'s', 'e', 'c', 'r', 'e', 't'}).empty());
+  ASSERT_EQ(chmod(secret.c_str(), 0600), 0);
+  const std::string shared = mFolder.PathOf("shared");
+  ASSERT_EQ(mkdir(shared.c_str(), 0700), 0);
+  ASSERT_EQ(chmod(shared.c_str(), c.folderMode), 0);
+  if (c.folderOfOther) {
+    ASSERT_EQ(chown(shared.c_str(), kOtherUser, kOtherGroup), 0);
+  }
+  const ProgramEnd planted = RunAsOtherUser(mFolder.Path(), {"/bin/ln", "-s", secret, "shared/link"});
+  ASSERT_TRUE(planted.Exited(0)) << planted.err;
+  const struct stat before = StatOf(secret);
+
+  std::vector<std::string> args;
+  for (const std::string& a : c.args) args.push_back(a == "L" ? "shared/link" : a);
+  const ProgramEnd r = RunProgramIn(mFolder.Path(), c.program, args);
+  const struct stat after = StatOf(secret);
+  EXPECT_EQ(after.st_mode & 07777, 0600u);
+  EXPECT_EQ(after.st_uid, 0u);
+  EXPECT_TRUE(S_ISLNK(StatOf(mFolder.PathOf("shared/link")).st_mode));
+  if (c.followed) {
+    ASSERT_TRUE(r.Exited(0)) << r.err;
+    EXPECT_NE(after.st_ino, before.st_ino);
+    EXPECT_TRUE(ReadText(secret) == Reference(c.reference));
+    return;
+  }
+  EXPECT_TRUE(r.Exited(1)) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, std::string(c.program) +
+                       ": shared/link: cannot write (another user's link in a sticky folder anyone may write to is "
+                       "not followed)\n");
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(ReadText(secret), "secret");
+  std::vector<std::string> names = mFolder.FileNames();
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"in.wav", "secret", "shared"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PlantedLinks,
+    ::testing::Values(LinkCase{"StateThroughOthersLink",
+                               "brimlow",
+                               {"process", "in.wav", "out.wav", "--set", "Gain 3=4", "--state-out", "L"},
+                               01777,
+                               false,
+                               false,
+                               nullptr},
+                      LinkCase{
+                          "OutThroughOthersLink", "brimlow", {"process", "in.wav", "L"}, 01777, false, false, nullptr},
+                      LinkCase{"HostChunkThroughOthersLink",
+                               "brimlow-host",
+                               {"--input", "in.wav", "--output", "out.wav", "--chunk-out", "L"},
+                               01777,
+                               false,
+                               false,
+                               nullptr},
+                      LinkCase{"FolderOwnersLink", "brimlow", {"process", "in.wav", "L"}, 01777, true, true, "ref.wav"},
+                      LinkCase{"FolderNotSticky", "brimlow", {"process", "in.wav", "L"}, 0777, false, true, "ref.wav"}),
+    [](const ::testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
 // Names of every length.

@@ -110,9 +110,9 @@ const char* HostHelpText() {
          "  --list-controls           every control: number, id, name, kind, value\n"
          "\n"
          "An input may be a pipe or a FIFO, read to its end first. An output that is a\n"
-         "regular file is replaced whole once everything is complete; a character\n"
-         "device or a FIFO (/dev/null, a named pipe) is then written through, never\n"
-         "replaced. An output that is an input, two outputs that are one file, and an\n"
-         "output whose extension names another format (--output out.aiff) are refused\n"
-         "before any work.\n";
+         "regular file is replaced whole once everything is complete, its mode kept; a\n"
+         "character device or a FIFO (/dev/null, a named pipe) is then written through,\n"
+         "never replaced. An output that is an input, two outputs that are one file,\n"
+         "and an output whose extension names another format (--output out.aiff) are\n"
+         "refused before any work.\n";
 }
