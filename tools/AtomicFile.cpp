@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "tools/OutputTarget.h"
+#include "tools/StartingDescriptors.h"
 #include "tools/StreamOutput.h"
 
 namespace {
@@ -20,6 +21,11 @@ constexpr int kNameAttempts = 100;
 std::string TemporaryFolder() {
   const char* folder = std::getenv("TMPDIR");
   return folder && *folder ? folder : "/tmp";
+}
+
+bool IsOpenForWriting(int fd) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  return flags != -1 && (flags & O_ACCMODE) != O_RDONLY;
 }
 
 }  // namespace
@@ -47,6 +53,14 @@ bool AtomicFile::Open(const char* path) {
     case OutputTarget::Kind::kStream:
       opened = OpenUnnamed();
       if (opened) mStreamPath = target.path;
+      break;
+    case OutputTarget::Kind::kDescriptor:
+      if (!WasGivenDescriptor(target.descriptor) || !IsOpenForWriting(target.descriptor)) {
+        errno = EBADF;
+        return false;
+      }
+      opened = OpenUnnamed();
+      if (opened) mDescriptor = target.descriptor;
       break;
     case OutputTarget::Kind::kNewFile:
     case OutputTarget::Kind::kRegularFile:
@@ -158,7 +172,8 @@ bool AtomicFile::Finish() {
 bool AtomicFile::Commit() {
   if (!mFinished) return false;
   if (IsStream()) {
-    const bool written = CopyToStream(mStreamCopy, mStreamPath);
+    const bool written =
+        mDescriptor >= 0 ? CopyToDescriptor(mStreamCopy, mDescriptor) : CopyToStream(mStreamCopy, mStreamPath);
     const int error = errno;
     Abandon();
     errno = error;
@@ -186,6 +201,7 @@ void AtomicFile::Abandon() {
   if (mStreamCopy >= 0) ::close(mStreamCopy);
   mStreamCopy = -1;
   mStreamPath.clear();
+  mDescriptor = -1;
   mFinished = false;
 }
 

@@ -18,7 +18,9 @@
 // A symbolic link is never replaced: the file it leads to is. A target
 // that is a character device or a FIFO (/dev/null, a pipe's name) is never
 // replaced either: the bytes go to an unnamed temporary file, and Commit
-// opens the target only then and writes them through. A stream cannot be
+// opens the target only then and writes them through. One of the
+// program's own descriptors (/dev/stdout, /dev/fd/N) is written the same
+// way through the descriptor itself, at its offset. A stream cannot be
 // taken back, so a failure part of the way through leaves what was written.
 //
 // Finish and Commit are separate so that a command writing several files
@@ -32,7 +34,8 @@ class AtomicFile {
 
   // Creates the temporary file. False (with errno set by the failing call)
   // when the folder is missing or not writable; EISDIR when the path names
-  // a folder or ends in "/"; EINVAL for a block device or a socket.
+  // a folder or ends in "/"; EINVAL for a block device or a socket; EBADF
+  // for a descriptor the program was not given open for writing.
   bool Open(const char* path);
   // The open temporary file, for writers that seek (a header written last).
   FILE* File() const { return mFile; }
@@ -47,7 +50,7 @@ class AtomicFile {
   void Abandon();
 
   bool IsOpen() const { return mFile != nullptr; }
-  // Whether the target is written through (a device or a FIFO).
+  // Whether the target is written through (a device, a FIFO, a descriptor).
   bool IsStream() const { return mStreamCopy >= 0; }
 
   // Open, Write, Finish and Commit in one.
@@ -62,6 +65,7 @@ class AtomicFile {
   FolderEntry mTarget;    // the folder and the name the file goes to
   std::string mTempName;  // the temporary file's name in that folder
   std::string mStreamPath;  // a device or FIFO, opened at Commit
+  int mDescriptor = -1;     // or one of the program's descriptors
   int mStreamCopy = -1;     // the unnamed temporary file of a stream, read at Commit
   bool mFinished = false;
   bool mFailed = false;

@@ -212,7 +212,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 
 std::string DemoPicturePath(const std::string& out) {
   OutputTarget target;
-  if (FindOutputTarget(out, &target) && target.kind == OutputTarget::Kind::kStream) return "";
+  if (FindOutputTarget(out, &target) && target.IsWrittenThrough()) return "";
   const std::string::size_type slash = out.rfind('/');
   const std::string::size_type dot = out.rfind('.');
   const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
@@ -305,15 +305,18 @@ const char* HelpText() {
          "    in place once everything is complete, with the replaced file's mode (and,\n"
          "    for root, its owner); a symbolic link stays and its file is replaced,\n"
          "    unless another user's link in a sticky folder anyone may write to (/tmp).\n"
-         "    A character device or a FIFO (/dev/null, /dev/stdout, a named pipe) is\n"
-         "    never replaced: it is opened once everything is complete and written\n"
-         "    through. Nothing is written to it on a failure before that; a failure\n"
-         "    while it is written (a full device, a reader that goes) leaves what it\n"
-         "    got.\n"
+         "    A character device or a FIFO (/dev/null, a named pipe) is never replaced:\n"
+         "    it is opened once everything is complete and written through; one of the\n"
+         "    program's descriptors (/dev/stdout, /dev/fd/N) likewise, through itself\n"
+         "    at its offset (>> log appends). Nothing is written to it on a failure\n"
+         "    before that; a failure while it is written (a full device, a reader that\n"
+         "    goes) leaves what it got.\n"
          "  - Refused before any work: an output that is an input (by any path or\n"
          "    link), two outputs that are one file, and an output whose extension names\n"
          "    another format than the one written (out.aiff for WAV, shot.jpg for PNG).\n"
-         "  - demo writes no picture when OUT is a device or a FIFO.\n"
+         "  - demo writes no picture when OUT is a device, a FIFO or a descriptor.\n"
+         "  - A closed standard input given as IN -, or a closed descriptor given as an\n"
+         "    output, is refused before any work.\n"
          "  - When an output is standard output (OUT /dev/stdout), what the command\n"
          "    prints goes to standard error.\n"
          "\n"

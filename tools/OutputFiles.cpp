@@ -10,6 +10,7 @@
 
 #include "tools/CommandError.h"
 #include "tools/Interruption.h"
+#include "tools/StartingDescriptors.h"
 
 namespace {
 
@@ -34,10 +35,13 @@ bool SameEntry(const std::string& a, const std::string& b) {
 }
 
 bool SameTarget(const OutputTarget& a, const OutputTarget& b) {
-  return IsSameFile(a.identity, b.identity) || SameEntry(a.path, b.path);
+  // One descriptor twice would get the bytes twice, whatever it leads to.
+  if (a.kind == OutputTarget::Kind::kDescriptor && b.kind == OutputTarget::Kind::kDescriptor) {
+    if (a.descriptor == b.descriptor) return true;
+  }
+  if (IsSameFile(a.identity, b.identity)) return true;
+  return SameEntry(a.path, b.path);
 }
-
-bool IsStream(const OutputTarget& target) { return target.kind == OutputTarget::Kind::kStream; }
 
 // As many fresh names as are tried before giving up on a folder.
 constexpr int kNameAttempts = 100;
@@ -90,6 +94,15 @@ bool IsSameOutput(const std::string& a, const std::string& b) {
   return FindOutputTarget(a, &targetA) && FindOutputTarget(b, &targetB) && SameTarget(targetA, targetB);
 }
 
+bool IsStandardOutput(const std::string& path) {
+  OutputTarget target;
+  if (!FindOutputTarget(path, &target)) return false;
+  if (target.kind == OutputTarget::Kind::kDescriptor && target.descriptor == STDOUT_FILENO) return true;
+  struct stat standard {};
+  return target.identity.exists && ::fstat(STDOUT_FILENO, &standard) == 0 &&
+         target.identity.device == standard.st_dev && target.identity.inode == standard.st_ino;
+}
+
 std::string OutputError(const std::string& path, int error) {
   if (error == EISDIR) return path + ": is a directory";
   if (error == ENOENT) return path + ": cannot write (no such folder)";
@@ -112,6 +125,15 @@ std::string OutputPathProblem(const std::string& path) {
   switch (target.kind) {
     case OutputTarget::Kind::kFolder: return OutputError(path, EISDIR);
     case OutputTarget::Kind::kStream: return "";
+    case OutputTarget::Kind::kDescriptor: {
+      const int fd = target.descriptor;
+      if (!WasGivenDescriptor(fd)) return path + ": cannot write (" + DescriptorName(fd) + " is closed)";
+      const int flags = ::fcntl(fd, F_GETFL);
+      if (flags == -1 || (flags & O_ACCMODE) == O_RDONLY) {
+        return path + ": cannot write (" + DescriptorName(fd) + " is open only for reading)";
+      }
+      return "";
+    }
     case OutputTarget::Kind::kOther:
       return path + ": cannot write (neither a regular file, a character device nor a FIFO)";
     case OutputTarget::Kind::kNewFile:
@@ -141,7 +163,7 @@ void OutputFiles::Add(const std::string& label, const std::string& path, std::fu
   // The folder as it is now, for keeping and putting back its file even
   // when its path changes during the run.
   FolderEntry entry;
-  if (!IsStream(target) && !entry.Open(target.path)) throw CommandError(OutputError(path, errno));
+  if (!target.IsWrittenThrough() && !entry.Open(target.path)) throw CommandError(OutputError(path, errno));
   mOutputs.push_back({label, path, target, std::move(entry), std::move(commit)});
 }
 
@@ -149,10 +171,10 @@ void OutputFiles::CommitAll() {
   // Regular files first, as they can be taken back; then the streams.
   std::vector<const Output*> order;
   for (const Output& output : mOutputs) {
-    if (!IsStream(output.target)) order.push_back(&output);
+    if (!output.target.IsWrittenThrough()) order.push_back(&output);
   }
   for (const Output& output : mOutputs) {
-    if (IsStream(output.target)) order.push_back(&output);
+    if (output.target.IsWrittenThrough()) order.push_back(&output);
   }
   std::vector<std::string> kept;  // per committed regular file; "" when it replaced nothing
   auto fail = [&](const Output& output, int error) {
@@ -164,7 +186,7 @@ void OutputFiles::CommitAll() {
   };
   for (size_t i = 0; i < order.size(); ++i) {
     const Output& output = *order[i];
-    if (IsStream(output.target)) {
+    if (output.target.IsWrittenThrough()) {
       if (!output.commit()) fail(output, errno);
       continue;
     }

@@ -206,4 +206,71 @@ TEST(AtomicFile, ARenamedFolderGetsTheCommitOrTheCleanUp) {
   }
 }
 
+struct DescriptorCase {
+  const char* name;
+  std::string spelling;  // "N" stands for the descriptor's number
+  bool append;
+  bool linked;  // named through a symbolic link to the spelling
+};
+
+void PrintTo(const DescriptorCase& c, std::ostream* os) { *os << c.name; }
+
+class DescriptorTargets : public ::testing::TestWithParam<DescriptorCase> {};
+
+// One of the program's descriptors, however named, is written through
+// itself at its offset: the bytes land between what was written before
+// and after, and the file is never replaced.
+TEST_P(DescriptorTargets, AreWrittenAtTheirOffset) {
+  const DescriptorCase& c = GetParam();
+  ScratchFolder folder;
+  const std::string log = folder.PathOf("log");
+  const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (c.append ? O_APPEND : 0), 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, "first ", 6), 6);
+  struct stat before {};
+  ASSERT_EQ(fstat(fd, &before), 0);
+  std::string path = c.spelling;
+  path.replace(path.find('N'), 1, std::to_string(fd));
+  if (c.linked) {
+    ASSERT_EQ(symlink(path.c_str(), folder.PathOf("link").c_str()), 0);
+    path = folder.PathOf("link");
+  }
+  EXPECT_TRUE(AtomicFile::WriteWhole(path.c_str(), "bytes", 5)) << path << ": " << strerror(errno);
+  ASSERT_EQ(write(fd, " last", 5), 5);
+  close(fd);
+  EXPECT_EQ(ReadText(log), "first bytes last");
+  struct stat after {};
+  ASSERT_EQ(stat(log.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DescriptorTargets,
+    ::testing::Values(DescriptorCase{"DevFd", "/dev/fd/N", false, false},
+                      DescriptorCase{"DevFdAppended", "/dev/fd/N", true, false},
+                      DescriptorCase{"ProcSelf", "/proc/self/fd/N", false, false},
+                      DescriptorCase{"ProcThreadSelf", "/proc/thread-self/fd/N", true, false},
+                      DescriptorCase{"LinkToDevFd", "/dev/fd/N", false, true}),
+    [](const ::testing::TestParamInfo<DescriptorCase>& info) { return std::string(info.param.name); });
+
+// A descriptor that is closed, or open only for reading, gets no
+// temporary file: nothing could be written through it.
+TEST(AtomicFile, RefusesADescriptorItCannotWrite) {
+  ScratchFolder folder;
+  ASSERT_FALSE(folder.Write("in", {'x'}).empty());
+  const int reading = open(folder.PathOf("in").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(reading, 0);
+  const int closed = dup(reading);
+  ASSERT_GE(closed, 0);
+  close(closed);
+  AtomicFile file;
+  for (const int fd : {reading, closed}) {
+    errno = 0;
+    EXPECT_FALSE(file.Open(("/dev/fd/" + std::to_string(fd)).c_str())) << fd;
+    EXPECT_EQ(errno, EBADF) << fd;
+  }
+  close(reading);
+  EXPECT_EQ(ReadText(folder.PathOf("in")), "x");
+}
+
 }  // namespace

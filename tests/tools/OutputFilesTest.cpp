@@ -231,6 +231,40 @@ TEST(OutputFiles, ARenamedFolderGetsTheCommitAndThePuttingBack) {
   }
 }
 
+// The program's descriptors as outputs: one named twice is one output, and
+// one that cannot take the bytes is refused before any work.
+TEST(OutputFiles, DescriptorsAreCheckedBeforeAnyWork) {
+  ScratchFolder folder;
+  const int writing = open(folder.PathOf("log").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  const int reading = open(folder.PathOf("log").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(writing, 0);
+  ASSERT_GE(reading, 0);
+  const int closed = dup(reading);
+  close(closed);
+  const std::string w = std::to_string(writing), r = std::to_string(reading), c = std::to_string(closed);
+  EXPECT_EQ(OutputPathProblem("/dev/fd/" + w), "");
+  EXPECT_EQ(OutputPathProblem("/dev/fd/" + r),
+            "/dev/fd/" + r + ": cannot write (descriptor " + r + " is open only for reading)");
+  EXPECT_EQ(OutputPathProblem("/proc/self/fd/" + c),
+            "/proc/self/fd/" + c + ": cannot write (descriptor " + c + " is closed)");
+  OutputFiles outputs;
+  outputs.Add("OUT", "/dev/fd/" + w, [] { return true; });
+  EXPECT_EQ(ErrorOf([&] { outputs.Add("--state-out", "/proc/self/fd/" + w, [] { return true; }); }),
+            "OUT and --state-out name the same file");
+  // Another descriptor of the same file is one file too.
+  EXPECT_EQ(ErrorOf([&] { outputs.Add("--editor", folder.PathOf("log"), [] { return true; }); }),
+            "OUT and --editor name the same file");
+  close(writing);
+  close(reading);
+}
+
+TEST(OutputFiles, StandardOutputIsKnownByItsNames) {
+  EXPECT_TRUE(IsStandardOutput("/dev/stdout"));
+  EXPECT_TRUE(IsStandardOutput("/proc/self/fd/1"));
+  ScratchFolder folder;
+  EXPECT_FALSE(IsStandardOutput(folder.PathOf("out.wav")));
+}
+
 // Another user's link in a sticky folder anyone may write to: one line
 // that says why it is not followed.
 TEST(OutputFiles, AnotherUsersLinkInASharedFolderIsRefusedInOneLine) {

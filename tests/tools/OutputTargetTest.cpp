@@ -1,5 +1,6 @@
 #include "tools/OutputTarget.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,78 @@
 #include "tests/ScratchFolder.h"
 
 namespace {
+
+struct SpellingCase {
+  const char* name;
+  std::string spelling;  // "N" stands for the descriptor's number, "PID" for the process's
+};
+
+void PrintTo(const SpellingCase& c, std::ostream* os) { *os << c.name; }
+
+class DescriptorSpellings : public ::testing::TestWithParam<SpellingCase> {};
+
+// Every name of one of the program's own descriptors, direct or through a
+// link, is that descriptor: never the regular file it leads to, which a
+// rename would replace under the shell that opened it.
+TEST_P(DescriptorSpellings, NameTheDescriptor) {
+  const SpellingCase& c = GetParam();
+  ScratchFolder folder;
+  const int fd = open(folder.PathOf("log").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(fd, 0);
+  std::string path = c.spelling;
+  path.replace(path.find('N'), 1, std::to_string(fd));
+  const size_t pid = path.find("PID");
+  if (pid != std::string::npos) path.replace(pid, 3, std::to_string(getpid()));
+  OutputTarget target;
+  ASSERT_TRUE(FindOutputTarget(path, &target)) << path;
+  EXPECT_EQ(target.kind, OutputTarget::Kind::kDescriptor) << path;
+  EXPECT_EQ(target.descriptor, fd);
+  EXPECT_TRUE(target.IsWrittenThrough());
+  struct stat info {};
+  ASSERT_EQ(fstat(fd, &info), 0);
+  EXPECT_TRUE(target.identity.exists);
+  EXPECT_EQ(target.identity.inode, info.st_ino);
+
+  // Through a link of the folder's own.
+  ASSERT_EQ(symlink(path.c_str(), folder.PathOf("named").c_str()), 0);
+  ASSERT_TRUE(FindOutputTarget(folder.PathOf("named"), &target));
+  EXPECT_EQ(target.kind, OutputTarget::Kind::kDescriptor);
+  EXPECT_EQ(target.descriptor, fd);
+  close(fd);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DescriptorSpellings,
+    ::testing::Values(SpellingCase{"DevFd", "/dev/fd/N"}, SpellingCase{"ProcSelf", "/proc/self/fd/N"},
+                      SpellingCase{"ProcPid", "/proc/PID/fd/N"}, SpellingCase{"ThreadSelf", "/proc/thread-self/fd/N"},
+                      SpellingCase{"DotsOnTheWay", "/dev/../proc/self/./fd/N"}),
+    [](const ::testing::TestParamInfo<SpellingCase>& info) { return std::string(info.param.name); });
+
+TEST(OutputTarget, StandardNamesAreTheirDescriptors) {
+  OutputTarget target;
+  ASSERT_TRUE(FindOutputTarget("/dev/stdout", &target));
+  EXPECT_EQ(target.kind, OutputTarget::Kind::kDescriptor);
+  EXPECT_EQ(target.descriptor, 1);
+  ASSERT_TRUE(FindOutputTarget("/dev/stderr", &target));
+  EXPECT_EQ(target.descriptor, 2);
+  // A closed one is still named: the checks say it is closed.
+  ASSERT_TRUE(FindOutputTarget("/dev/fd/987", &target));
+  EXPECT_EQ(target.kind, OutputTarget::Kind::kDescriptor);
+  EXPECT_EQ(target.descriptor, 987);
+  EXPECT_FALSE(target.identity.exists);
+}
+
+// A name of digits in an ordinary folder is only a name.
+TEST(OutputTarget, DigitsElsewhereAreAFile) {
+  ScratchFolder folder;
+  OutputTarget target;
+  ASSERT_TRUE(FindOutputTarget(folder.PathOf("1"), &target));
+  EXPECT_EQ(target.kind, OutputTarget::Kind::kNewFile);
+  ASSERT_FALSE(folder.Write("2", {'x'}).empty());
+  ASSERT_TRUE(FindOutputTarget(folder.PathOf("2"), &target));
+  EXPECT_EQ(target.kind, OutputTarget::Kind::kRegularFile);
+  EXPECT_EQ(target.path, folder.PathOf("2"));
+}
 
 // A user the test's files do not belong to.
 constexpr uid_t kOtherUser = 65534;

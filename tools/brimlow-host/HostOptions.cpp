@@ -112,7 +112,9 @@ const char* HostHelpText() {
          "An input may be a pipe or a FIFO, read to its end first. An output that is a\n"
          "regular file is replaced whole once everything is complete, its mode kept; a\n"
          "character device or a FIFO (/dev/null, a named pipe) is then written through,\n"
-         "never replaced. An output that is an input, two outputs that are one file,\n"
-         "and an output whose extension names another format (--output out.aiff) are\n"
-         "refused before any work.\n";
+         "never replaced, and one of the program's descriptors (/dev/stdout) through\n"
+         "itself at its offset. An output that is an input, two outputs that are one\n"
+         "file, and an output whose extension names another format (--output out.aiff)\n"
+         "are refused before any work. When an output is standard output, the lines\n"
+         "printed go to standard error.\n";
 }

@@ -19,6 +19,7 @@
 #include "tools/NumberArgument.h"
 #include "tools/OutputFiles.h"
 #include "tools/PngWriter.h"
+#include "tools/Report.h"
 #include "tools/WavWriter.h"
 #include "tools/brimlow-host/HostEditor.h"
 #include "tools/brimlow-host/HostOptions.h"
@@ -249,6 +250,12 @@ int RunStandInHost(const HostOptions& options, FILE* out) {
     leftovers = host.Close();
   }
   if (!leftovers.empty()) throw CommandError(leftovers);
+  // The report printed so far is part of the run: a reader that went away
+  // fails it before any file is put in place.
+  if (out == stdout) {
+    const std::string failure = PrintingFailure(out);
+    if (!failure.empty()) throw CommandError(failure);
+  }
   outputs.CommitAll();
   std::fprintf(out, "closed: 0\n");
   return 0;
