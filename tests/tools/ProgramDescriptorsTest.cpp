@@ -265,6 +265,25 @@ TEST_F(GivenDescriptors, APipedStandardOutputGetsTheAudioAlone) {
   EXPECT_TRUE(ReadText(mFolder.PathOf("c.chunk")) == Reference("href.chunk"));
 }
 
+// demo's picture goes beside OUT, and a descriptor has nothing beside it:
+// none is written, least of all /dev/stdout.png in /dev.
+TEST_F(GivenDescriptors, DemoToStandardOutputWritesNoPicture) {
+  const ProgramEnd reference = RunWith("brimlow", {"demo", "ref.wav"}, mFolder.Path());
+  ASSERT_TRUE(reference.Exited(0)) << reference.err;
+  const int fd = open(mFolder.PathOf("log").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(fd, 0);
+  ProgramDescriptors fds;
+  fds.out = fd;
+  const ProgramEnd r = RunWith("brimlow", {"demo", "/dev/stdout"}, mFolder.Path(), fds);
+  close(fd);
+  const bool strayPicture = access("/dev/stdout.png", F_OK) == 0;
+  if (strayPicture) unlink("/dev/stdout.png");
+  EXPECT_TRUE(r.Exited(0)) << r.err;
+  EXPECT_FALSE(strayPicture);
+  EXPECT_NE(r.err.find("editor: not written (OUT is not a file)\n"), std::string::npos) << r.err;
+  EXPECT_TRUE(ReadText(mFolder.PathOf("log")) == ReadText(mFolder.PathOf("ref.wav")));
+}
+
 // ---------------------------------------------------------------------------
 // A reader that goes away.
 
