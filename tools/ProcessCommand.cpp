@@ -65,22 +65,22 @@ RunReport ProcessAudio(HostSession& session, AudioSource& source, const std::str
   AtomicFile stateFile;
   outputs.Add("OUT", outPath, [&] { return writer.Commit(); });
   if (options.stateOut) outputs.Add("--state-out", *options.stateOut, [&] { return stateFile.Commit(); });
-  if (more.add) more.add(outputs);
   // A length the header gives is refused before any work; one that only
   // the stream's end tells, when the file reaches the limit.
   const std::string tooLong = WavWriter::TooLongMessage(outPath, source.Channels(), source.SampleRate(), options.bits);
   if (source.Frames() > WavWriter::MaxFrames(source.Channels(), options.bits)) throw CommandError(tooLong);
-
-  session.Start(source.SampleRate(), options.blockSize, source.Channels());
-  ApplyProcessSettings(session, options);
-  session.SetBypass(options.bypass);
-
   if (!writer.Open(outPath.c_str(), source.Channels(), source.SampleRate(), options.bits)) {
     throw CommandError(OutputError(outPath, errno));
   }
   if (options.stateOut && !stateFile.Open(options.stateOut->c_str())) {
     throw CommandError(OutputError(*options.stateOut, errno));
   }
+  if (more.add) more.add(outputs);
+
+  session.Start(source.SampleRate(), options.blockSize, source.Channels());
+  ApplyProcessSettings(session, options);
+  session.SetBypass(options.bypass);
+
   int writeErrno = 0;
   // Float files hold whatever the plug-in makes; integer ones clip.
   ClipCounter clips;

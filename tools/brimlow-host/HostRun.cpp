@@ -19,6 +19,7 @@
 #include "tools/NumberArgument.h"
 #include "tools/OutputFiles.h"
 #include "tools/PngWriter.h"
+#include "tools/Report.h"
 #include "tools/UserDefaultPreset.h"
 #include "tools/WavWriter.h"
 #include "tools/brimlow-host/HostEditor.h"
@@ -157,14 +158,7 @@ void ListControls(StandInHost& host, const Session& s, FILE* out) {
 }  // namespace
 
 int RunStandInHost(const HostOptions& options, FILE* out) {
-  // Every output is checked and gets its temporary file before any work.
-  OutputFiles outputs;
-  WavWriter writer;
-  AtomicFile chunkFile, picture;
-  if (options.output) outputs.Add("--output", *options.output, [&] { return writer.Commit(); });
-  if (options.chunkOut) outputs.Add("--chunk-out", *options.chunkOut, [&] { return chunkFile.Commit(); });
-  if (options.editor) outputs.Add("--editor", *options.editor, [&] { return picture.Commit(); });
-
+  // The input first: its channels and rate make the WAV output's header.
   std::unique_ptr<AudioSource> source;
   if (options.input) source = OpenAudioInput(*options.input);
   const std::string layout = options.layout ? *options.layout : (source && source->Channels() == 1 ? "1-1" : "2-2");
@@ -173,6 +167,30 @@ int RunStandInHost(const HostOptions& options, FILE* out) {
     throw CommandError("--layout " + layout + " needs " + (channels == 1 ? "a mono" : "a stereo") + " input");
   }
   const int32_t rate = options.rate ? *options.rate : source ? static_cast<int32_t>(source->SampleRate()) : kDefaultRate;
+
+  // Every output is checked and gets its temporary file before the session,
+  // all at once: each then stays in the folder it was given in, whatever
+  // becomes of the folder's path meanwhile.
+  OutputFiles outputs;
+  WavWriter writer;
+  AtomicFile chunkFile, picture;
+  if (options.output) outputs.Add("--output", *options.output, [&] { return writer.Commit(); });
+  if (options.chunkOut) outputs.Add("--chunk-out", *options.chunkOut, [&] { return chunkFile.Commit(); });
+  if (options.editor) outputs.Add("--editor", *options.editor, [&] { return picture.Commit(); });
+  // A length the header gives is refused before any work; one that only the
+  // stream's end tells, when the file reaches the limit.
+  const std::string tooLong =
+      source ? WavWriter::TooLongMessage(*options.output, channels, source->SampleRate(), 32) : std::string();
+  if (source && source->Frames() > WavWriter::MaxFrames(channels, 32)) throw CommandError(tooLong);
+  if (source && !writer.Open(options.output->c_str(), channels, source->SampleRate(), 32)) {
+    throw CommandError(OutputError(*options.output, errno));
+  }
+  if (options.chunkOut && !chunkFile.Open(options.chunkOut->c_str())) {
+    throw CommandError(OutputError(*options.chunkOut, errno));
+  }
+  if (options.editor && !picture.Open(options.editor->c_str())) {
+    throw CommandError(OutputError(*options.editor, errno));
+  }
 
   std::string leftovers;
   {
@@ -192,13 +210,6 @@ int RunStandInHost(const HostOptions& options, FILE* out) {
     if (options.editor) editor = std::make_unique<HostEditor>(host, session.type, session.instance);
 
     if (source) {
-      // A length the header gives is refused before any audio; one that
-      // only the stream's end tells, when the file reaches the limit.
-      const std::string tooLong = WavWriter::TooLongMessage(*options.output, channels, source->SampleRate(), 32);
-      if (source->Frames() > WavWriter::MaxFrames(channels, 32)) throw CommandError(tooLong);
-      if (!writer.Open(options.output->c_str(), channels, source->SampleRate(), 32)) {
-        throw CommandError(OutputError(*options.output, errno));
-      }
       HostRenderer renderer(host, session.type, session.instance, channels, [&](int frames) {
         if (editor) editor->Advance(frames / static_cast<double>(rate));
       });
@@ -231,7 +242,6 @@ int RunStandInHost(const HostOptions& options, FILE* out) {
     if (editor) {
       const platform::ScreenWindow& screen = editor->Screen();
       const int width = screen.PixelWidth(), height = screen.PixelHeight();
-      if (!picture.Open(options.editor->c_str())) throw CommandError(OutputError(*options.editor, errno));
       errno = 0;
       if (!WriteXRGBAsPNG(picture.File(), screen.Pixels(), width, height, screen.RowBytes()) || !picture.Finish()) {
         throw CommandError(OutputError(*options.editor, errno != 0 ? errno : EIO));
@@ -242,14 +252,19 @@ int RunStandInHost(const HostOptions& options, FILE* out) {
 
     if (options.chunkOut) {
       const std::vector<uint8_t> chunk = SaveChunk(session, out);
-      if (!chunkFile.Open(options.chunkOut->c_str()) || !chunkFile.Write(chunk.data(), chunk.size()) ||
-          !chunkFile.Finish()) {
+      if (!chunkFile.Write(chunk.data(), chunk.size()) || !chunkFile.Finish()) {
         throw CommandError(OutputError(*options.chunkOut, errno));
       }
     }
     leftovers = host.Close();
   }
   if (!leftovers.empty()) throw CommandError(leftovers);
+  // The report printed so far is part of the run: a reader that went away
+  // fails it before any file is put in place.
+  if (out == stdout) {
+    const std::string failure = PrintingFailure(out);
+    if (!failure.empty()) throw CommandError(failure);
+  }
   outputs.CommitAll();
   std::fprintf(out, "closed: 0\n");
   return 0;
