@@ -91,10 +91,15 @@ std::vector<ChangeSpec> Specs() {
   ramp.stepMs = 10.0;
   specs.push_back(ramp);
   // Output stages.
-  specs.push_back({"phase invert", {}, {Setting{kParamPhase, 1}}});
-  specs.push_back({"phase back", {Setting{kParamPhase, 1}}, {Setting{kParamPhase, 0}}});
-  specs.push_back({"output gain 0 to -6 dB", {}, {Setting{kParamOutputGain, -6}}});
-  specs.push_back({"output gain 0 to +6 dB", {}, {Setting{kParamOutputGain, 6}}});
+  // Output stages: a turn in every mode.
+  for (ChangeSpec spec : {ChangeSpec{"phase invert", {}, {Setting{kParamPhase, 1}}},
+                          ChangeSpec{"phase back", {Setting{kParamPhase, 1}}, {Setting{kParamPhase, 0}}},
+                          ChangeSpec{"output gain 0 to -6 dB", {}, {Setting{kParamOutputGain, -6}}},
+                          ChangeSpec{"output gain 0 to +6 dB", {}, {Setting{kParamOutputGain, 6}}}}) {
+    spec.targetModes = kAllModes;
+    spec.expect = Expect::kAudible;
+    specs.push_back(spec);
+  }
   // Mode switches.
   specs.push_back({"OS Off to 2x", {}, {Setting{kParamOSMode, kOs2x}}, kAllModes, {kOsOff}});
   specs.push_back({"OS 2x to Off", {}, {Setting{kParamOSMode, kOsOff}}, kAllModes, {kOs2x}});
