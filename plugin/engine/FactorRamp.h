@@ -25,6 +25,8 @@ class FactorRamp {
   bool IsMoving() const { return mRemaining > 0; }
   // The target, which is the factor whenever nothing moves.
   double Target() const { return mTarget; }
+  // The factor last handed out.
+  double Current() const { return mCurrent; }
 
   // The next n factors, advancing the move; once it is over, the rest of
   // the n are the target.

@@ -70,19 +70,32 @@ const std::vector<int> kAllModes = {kZeroLatency, kMinimumPhaseHigh, kLinearPhas
 std::vector<ChangeSpec> Specs() {
   std::vector<ChangeSpec> specs;
   const auto band = [](int field, double value) { return Settings{Band(kChanged, field, value)}; };
-  // Band structure and selection.
-  specs.push_back({"band on", band(kBandActive, 0), band(kBandActive, 1)});
-  specs.push_back({"band off", {}, band(kBandActive, 0)});
-  specs.push_back({"type A - Peak to D - Peak", {}, band(kBandType, kTypeDPeak)});
-  specs.push_back({"type of a band that is off", {}, {Band(5, kBandType, kTypeAHighShelf)}});
-  specs.push_back({"slope of a bell", {}, band(kBandSlope, 3)});
-  specs.push_back({"slope of a cut 12 to 24 dB", band(kBandType, kTypeAHighCut), band(kBandSlope, 3)});
+  // Band structure and selection: in "Zero Latency" a band that comes in
+  // or changes structure fades in, and a change that alters nothing on
+  // these alike channels leaves the output as it was.
+  const std::vector<int> zeroLatency = {kZeroLatency};
+  const auto heard = [&](ChangeSpec spec) {
+    spec.targetModes = zeroLatency;
+    spec.expect = Expect::kAudible;
+    return spec;
+  };
+  const auto unheard = [&](ChangeSpec spec) {
+    spec.targetModes = zeroLatency;
+    spec.expect = Expect::kInaudible;
+    return spec;
+  };
+  specs.push_back(heard({"band on", band(kBandActive, 0), band(kBandActive, 1)}));
+  specs.push_back(heard({"band off", {}, band(kBandActive, 0)}));
+  specs.push_back(heard({"type A - Peak to D - Peak", {}, band(kBandType, kTypeDPeak)}));
+  specs.push_back(unheard({"type of a band that is off", {}, {Band(5, kBandType, kTypeAHighShelf)}}));
+  specs.push_back(unheard({"slope of a bell", {}, band(kBandSlope, 3)}));
+  specs.push_back(heard({"slope of a cut 12 to 24 dB", band(kBandType, kTypeAHighCut), band(kBandSlope, 3)}));
   specs.back().setup.push_back(Band(kChanged, kBandSlope, 1));
-  specs.push_back({"chmode All to Left", {}, band(kBandChMode, kChannelLeft)});
-  specs.push_back({"chmode All to Mid", {}, band(kBandChMode, kChannelMid)});
-  specs.push_back({"chmode Mid to All", band(kBandChMode, kChannelMid), band(kBandChMode, kChannelAll)});
-  specs.push_back({"solo on", {}, band(kBandSolo, 1)});
-  specs.push_back({"solo off", band(kBandSolo, 1), band(kBandSolo, 0)});
+  specs.push_back(heard({"chmode All to Left", {}, band(kBandChMode, kChannelLeft)}));
+  specs.push_back(unheard({"chmode All to Mid", {}, band(kBandChMode, kChannelMid)}));
+  specs.push_back(unheard({"chmode Mid to All", band(kBandChMode, kChannelMid), band(kBandChMode, kChannelAll)}));
+  specs.push_back(heard({"solo on", {}, band(kBandSolo, 1)}));
+  specs.push_back(heard({"solo off", band(kBandSolo, 1), band(kBandSolo, 0)}));
   // Band edits.
   specs.push_back({"gain 6 to 0 dB", {}, band(kBandGain, 0)});
   specs.push_back({"freq 1 to 2 kHz", {}, band(kBandFreq, 2000)});
