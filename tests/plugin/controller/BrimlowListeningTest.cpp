@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,8 @@ struct ChangeSpec {
   // A run of settings, one every stepMs from the change on (automation).
   int steps = 1;
   double stepMs = 0.0;
+  // The change arrives as a whole state restored, as a host recalls one.
+  bool restore = false;
 };
 
 const std::vector<int> kAllModes = {kZeroLatency, kMinimumPhaseHigh, kLinearPhaseHigh};
@@ -96,6 +99,13 @@ std::vector<ChangeSpec> Specs() {
   specs.push_back(unheard({"chmode Mid to All", band(kBandChMode, kChannelMid), band(kBandChMode, kChannelAll)}));
   specs.push_back(heard({"solo on", {}, band(kBandSolo, 1)}));
   specs.push_back(heard({"solo off", band(kBandSolo, 1), band(kBandSolo, 0)}));
+  // A state restored while playing: one band off, one moved, one of
+  // another type.
+  ChangeSpec restore = heard({"state restore", {},
+                              {Band(kChanged, kBandActive, 0), Band(1, kBandFreq, 120),
+                               Band(2, kBandType, kTypeAHighShelf)}});
+  restore.restore = true;
+  specs.push_back(restore);
   // Band edits.
   specs.push_back({"gain 6 to 0 dB", {}, band(kBandGain, 0)});
   specs.push_back({"freq 1 to 2 kHz", {}, band(kBandFreq, 2000)});
@@ -170,6 +180,17 @@ Settings Concat(Settings a, const Settings& b) {
   return a;
 }
 
+// The state a host would have saved from an instance at the settings.
+std::vector<unsigned char> StateAt(const Settings& settings, int block) {
+  ScopedDataHome home;
+  std::unique_ptr<Brimlow> plug(MakePlug());
+  plug->SetSampleRate(listening::kRate);
+  plug->SetBlockSize(block);
+  plug->Reset();
+  for (const Setting& s : settings) PlugHost::SetParam(*plug, s.param, s.value, false);
+  return PlugHost::SaveState(*plug);
+}
+
 std::string Key(const Settings& settings) {
   std::string key;
   for (const Setting& s : settings) key += std::to_string(s.param) + "=" + std::to_string(s.value) + ";";
@@ -215,6 +236,10 @@ TEST_P(Listening, EachChangeAsAListenerHearsIt) {
       changes.push_back(Change{frame, StepSettings(spec, step), nullptr});
       after = Concat(after, StepSettings(spec, step));
       lastChange = frame;
+    }
+    if (spec.restore) {
+      const std::vector<unsigned char> state = StateAt(after, g.block);
+      changes = {Change{changeFrame, {}, [state](Brimlow& plug) { PlugHost::RestoreState(plug, state); }}};
     }
     const Stereo& held0 = Held(before);
     const Stereo& held1 = Held(after);
