@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "dsp/resampler/VectorCopy.h"
@@ -13,6 +14,18 @@ namespace {
 // A change of the heard chain fades over this long: short enough to follow
 // a click at once, long enough to leave no splatter above a few kHz.
 constexpr double kChainFadeMs = 10.0;
+
+// What the chains' selection depends on, five bits a band (active, soloed,
+// channel mode), so a block can tell in a few steps that nothing changed.
+uint64_t SelectionKey(const ParamMirrors& m) {
+  uint64_t key = 0;
+  for (int b = 0; b < kNumBands; ++b) {
+    const int chMode = m.bandChMode[b] >= 0 && m.bandChMode[b] <= 4 ? m.bandChMode[b] : 7;
+    const uint64_t bits = static_cast<uint64_t>((m.bandActive[b] > 0) | (m.bandSolo[b] != 0) << 1 | chMode << 2);
+    key |= bits << (5 * b);
+  }
+  return key;
+}
 
 }  // namespace
 
@@ -120,6 +133,9 @@ void FilterBank::RestartChangedBands(const BandChain& before, const BandChain& n
 
 void FilterBank::FollowZeroLatencyChanges() {
   const ParamMirrors& m = *mMirrors;
+  const uint64_t key = SelectionKey(m);
+  if (mZeroLatencyPlaying && !mDesignedSinceBlock && key == mSelectionKey) return;
+  mSelectionKey = key;
   bool anySolo = false;
   for (int b = 0; b < kNumBands; ++b) anySolo = anySolo || m.bandSolo[b] != 0;
   BandChain main, solo;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "framework/containers/WDL_TypedBuf.h"
 #include "plugin/engine/BandCascade.h"
 #include "plugin/engine/BandChain.h"
@@ -111,6 +113,7 @@ class FilterBank : public ChannelProcessor {
   bool mZeroLatencyPlaying = false;  // a block ran since the last reset
   bool mHeardChainKept = false;      // the outgoing chain holds the heard one
   bool mDesignedSinceBlock = false;
+  uint64_t mSelectionKey = 0;  // the mirrors' selection at the last block
   WDL_TypedBuf<double> mSoloWork[2];
   WDL_TypedBuf<double> mOutgoingWork[2];
   BandListen mListen;
