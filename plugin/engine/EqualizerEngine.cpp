@@ -81,6 +81,7 @@ void EqualizerEngine::Setup(double sampleRate, int blockSize, int nIn, int nOut)
     ring.Clear();
   }
   mTiming.Setup(sampleRate, kMeterRefreshMs, kOneShotMs);
+  RestartOutputRamps();
   mFirLength = 2048;
   // The FIR path is loaded when a FIR mode is chosen (the parameter code
   // builds the impulse then); until then it passes its input and holds no
@@ -101,6 +102,7 @@ void EqualizerEngine::Reinit(double sampleRate, int blockSize) {
   mBank.SetHostRate(sampleRate);
   mBank.SetMaxHostBlock(std::max(OversamplingStage::kMinBlock, blockSize));
   mTiming.Setup(sampleRate, kMeterRefreshMs, kOneShotMs);
+  RestartOutputRamps();
   DesignProcessBands(-1);
   DesignDisplayBands(-1);
   if (mMirrors->filterMode > 0) {
@@ -110,6 +112,13 @@ void EqualizerEngine::Reinit(double sampleRate, int blockSize) {
   FreeOversampling();
   SetupOversampling();
   DistributeLatency();
+}
+
+void EqualizerEngine::RestartOutputRamps() {
+  const int length = std::max(1, static_cast<int>(std::lround(kOutputRampMs * 0.001 * mSampleRate)));
+  mPhaseRamp.SetLength(length);
+  mOutputGainRamp.SetLength(length);
+  mOutputStagesPlaying = false;
 }
 
 void EqualizerEngine::SetChannelCounts(int nIn, int nOut) {
@@ -218,11 +227,26 @@ void EqualizerEngine::ApplyOutputStages(double** inputs, double** outputs, int n
   double* out0 = outputs[0];
   double* out1 = stereoOut ? outputs[1] : nullptr;
 
-  if (m.phase != 0) {
-    static const double kPhaseFactor[2] = {1.0, -1.0};
-    const double factor = kPhaseFactor[m.phase != 0];
-    Scale(out0, nFrames, factor);
-    if (out1) Scale(out1, nFrames, factor);
+  static const double kPhaseFactor[2] = {1.0, -1.0};
+  const double phaseFactor = kPhaseFactor[m.phase != 0];
+  double gain = 0.0;
+  if (m.outputGainDb > kSilenceBelowDb) gain = std::exp(m.outputGainDb * kLn10Over20);
+  // A listened band is heard at its own level, whatever the output gain.
+  if (mBank.GetListen().IsActive()) gain = 1.0;
+  if (mOutputStagesPlaying) {
+    mPhaseRamp.MoveTo(phaseFactor);
+    mOutputGainRamp.MoveTo(gain);
+  } else {
+    mPhaseRamp.Jump(phaseFactor);
+    mOutputGainRamp.Jump(gain);
+    mOutputStagesPlaying = true;
+  }
+
+  if (mPhaseRamp.IsMoving()) {
+    ScaleByRamp(mPhaseRamp, out0, out1, nFrames, false);
+  } else if (m.phase != 0) {
+    Scale(out0, nFrames, phaseFactor);
+    if (out1) Scale(out1, nFrames, phaseFactor);
   }
 
   if (mLoudness) {
@@ -245,13 +269,27 @@ void EqualizerEngine::ApplyOutputStages(double** inputs, double** outputs, int n
     Feed(mPostAnalyzer, outputs, mNumOutputs, nFrames);
   }
 
-  double gain = 0.0;
-  if (m.outputGainDb > kSilenceBelowDb) gain = std::exp(m.outputGainDb * kLn10Over20);
-  // A listened band is heard at its own level, whatever the output gain.
-  if (mBank.GetListen().IsActive()) gain = 1.0;
-  ScaleAboveFloor(out0, nFrames, gain);
-  if (out1) ScaleAboveFloor(out1, nFrames, gain);
+  if (mOutputGainRamp.IsMoving()) {
+    ScaleByRamp(mOutputGainRamp, out0, out1, nFrames, true);
+  } else {
+    ScaleAboveFloor(out0, nFrames, gain);
+    if (out1) ScaleAboveFloor(out1, nFrames, gain);
+  }
+}
 
+void EqualizerEngine::ScaleByRamp(FactorRamp& ramp, double* out0, double* out1, int nFrames, bool floor) {
+  for (int offset = 0; offset < nFrames; offset += kChunkFrames) {
+    const int n = std::min(kChunkFrames, nFrames - offset);
+    double* factors = mChunk[0];
+    ramp.Fill(factors, n);
+    for (double* out : {out0, out1}) {
+      if (!out) continue;
+      for (int i = 0; i < n; ++i) {
+        const double y = out[offset + i] * factors[i];
+        out[offset + i] = floor && std::fabs(y) < kOutputFloor ? 0.0 : y;
+      }
+    }
+  }
 }
 
 void EqualizerEngine::ProcessBlock(double** inputs, double** outputs, int nFrames) {

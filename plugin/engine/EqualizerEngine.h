@@ -3,6 +3,7 @@
 #include "plugin/engine/AnalyzerFeed.h"
 #include "plugin/engine/DelayRing.h"
 #include "plugin/engine/EngineHost.h"
+#include "plugin/engine/FactorRamp.h"
 #include "plugin/engine/FilterBank.h"
 #include "plugin/engine/LoudnessHook.h"
 #include "plugin/engine/MeterHook.h"
@@ -111,10 +112,16 @@ class EqualizerEngine {
  private:
   // The mirrors' oversampling factor, 1, 2 or 4.
   int Factor() const;
+  // The ramps' length for the rate; the next block takes the settings as
+  // they stand, without a ramp.
+  void RestartOutputRamps();
   void Meter(double** inputs, double** outputs, int nFrames);
   void Feed(AnalyzerFeed* feed, double** channels, int nChannels, int nFrames);
   void RunFilterBank(double** inputs, double** outputs, int nFrames);
   void ApplyOutputStages(double** inputs, double** outputs, int nFrames);
+  // The ramp's factors times each output channel, in chunks; with floor,
+  // results below the output floor leave as 0, as a steady gain does.
+  void ScaleByRamp(FactorRamp& ramp, double* out0, double* out1, int nFrames, bool floor);
 
   const ParamMirrors* mMirrors;
   EngineHost* mHost = nullptr;
@@ -136,6 +143,14 @@ class EqualizerEngine {
   int mTotalLatency = 0;
   int mMaxLatency = 0;
   static constexpr int kZeroLatencyDelay = 0;
+
+  // "Phase" and "Output Gain" turn to a new value over 10 ms while the
+  // engine plays; values set before its first block (or a set-up) apply at
+  // once.
+  static constexpr double kOutputRampMs = 10.0;
+  FactorRamp mPhaseRamp;
+  FactorRamp mOutputGainRamp;
+  bool mOutputStagesPlaying = false;
 
   // The delayed input for the meters, and the loudness gains, a chunk at a
   // time.
