@@ -12,8 +12,12 @@ void DesignBand(BandFilter& band, int type, double frequency, double gain, doubl
                 bool noCorrection);
 
 // Sets the kind and the raw and normalised coefficients of a section
-// (frequency in Hz, gain in dB); the state is untouched. A design whose a0
-// comes out 0 or NaN keeps all-zero coefficients (a0n 1), so the section
+// (frequency in Hz, gain in dB); the state is untouched. A matched section
+// (kinds 17 to 20) whose formulas overflow is designed with its poles
+// computed apart (see BandDesign.cpp), so every setting within the
+// parameters' ranges gives finite coefficients. A design whose a0 comes
+// out 0 or NaN, or whose normalised coefficients are not finite (a NaN
+// setting), keeps all-zero normalised coefficients (a0n 1), so the section
 // passes only the denormal offset instead of poisoning the audio with NaN.
 void DesignBiquad(BiquadSection& section, int kind, double frequency, double gain, double q, double sampleRate);
 
