@@ -105,6 +105,9 @@ void FilterBank::RunZeroLatency(const double* in0, const double* in1, double* ou
       r[i] = mid - side;
     }
   }
+  // Heard or not, a band that went non-finite would keep it: all start
+  // again from rest.
+  if (mBandGuard.Silence(l, r, n)) ResetProcessBands();
   if (!wet) {
     CopyApart(out1, in1, n);
     CopyApart(out0, in0, n);

@@ -8,6 +8,7 @@
 #include "plugin/engine/ChannelProcessor.h"
 #include "plugin/engine/ConvolutionStage.h"
 #include "plugin/engine/FirImpulseBuilder.h"
+#include "plugin/engine/NonFiniteGuard.h"
 #include "plugin/engine/ParamMirrors.h"
 
 // The twelve bands applied to one block at the processing rate, in the
@@ -60,6 +61,9 @@ class FilterBank : public ChannelProcessor {
   int GetFirLength() const { return mBuilder.GetLength(); }
   const FirImpulseBuilder& GetImpulse() const { return mBuilder; }
   const ConvolutionStage& GetConvolution() const { return mConvolution; }
+  // Blocks whose zero-latency band result was not finite: silenced, and
+  // the process bands reset.
+  const NonFiniteGuard& GetBandGuard() const { return mBandGuard; }
   // The section runner variant of the zero-latency path, for tests and
   // benchmarks; the fastest available by default.
   void SetSectionKernel(SectionKernel kernel) { mCascade.SetKernel(kernel); }
@@ -78,6 +82,7 @@ class FilterBank : public ChannelProcessor {
   BandListen mListen;
   FirImpulseBuilder mBuilder;
   ConvolutionStage mConvolution;
+  NonFiniteGuard mBandGuard;
   WDL_TypedBuf<double> mSpareOutput;  // the right output on a mono bus
   // The bands' work with "AB" off, and the idle lane of one-channel runs.
   WDL_TypedBuf<double> mWork[2];
