@@ -344,6 +344,11 @@ void DesignBiquad(BiquadSection& s, int kind, double frequency, double gain, dou
   s.b2n = b2n;
 }
 
+double ClampBandFrequency(double frequency, double sampleRate) {
+  // A NaN frequency ends at 10 Hz.
+  return std::max(10.0, std::min(frequency, 0.99 * (0.5 * sampleRate)));
+}
+
 void DesignBand(BandFilter& band, int type, double frequency, double gain, double q, int slope, double sampleRate,
                 bool noCorrection) {
   if (type < 0 || type > kBandGainStage) type = kTypeAPeak;
@@ -352,8 +357,7 @@ void DesignBand(BandFilter& band, int type, double frequency, double gain, doubl
   band.mQ = q;
   band.mSlope = slope;
   band.mSampleRate = sampleRate;
-  // 10 Hz .. 0.495 x rate; a NaN frequency ends at 10 Hz.
-  const double f = std::max(10.0, std::min(frequency, 0.99 * (0.5 * sampleRate)));
+  const double f = ClampBandFrequency(frequency, sampleRate);
   band.mFrequency = f;
   band.mCorrectionOn = false;
 

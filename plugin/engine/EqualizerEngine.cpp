@@ -126,7 +126,7 @@ void EqualizerEngine::DesignProcessBands(int band) { mBank.DesignProcessBands(ba
 
 void EqualizerEngine::ResetProcessBands() { mBank.ResetProcessBands(); }
 
-void EqualizerEngine::DesignDisplayBands(int band) { mBank.DesignDisplayBands(band); }
+void EqualizerEngine::DesignDisplayBands(int band) { mBank.DesignDisplayBands(band, Factor()); }
 
 void EqualizerEngine::SetFirLength(int length) { mFirLength = std::clamp(length, 2, FirImpulseBuilder::kMaxLength); }
 

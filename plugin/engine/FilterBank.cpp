@@ -12,7 +12,7 @@ void FilterBank::Init(double hostRate, int maxHostBlock, int factor) {
     for (int b = 0; b < kNumBands; ++b) ResetBand(bank[b]);
   }
   DesignProcessBands(-1, factor);
-  DesignDisplayBands(-1);
+  DesignDisplayBands(-1, factor);
   mListen.Init(factor * hostRate);
   mBuilder.Init();
   mConvolution.Init();
@@ -31,18 +31,19 @@ void FilterBank::SetMaxHostBlock(int maxHostBlock) {
   mSliceFrames = std::min(mSliceFrames, 4 * mMaxHostBlock);
 }
 
-void FilterBank::DesignBank(BandFilter* bank, int band, double rate, bool noCorrection) {
+void FilterBank::DesignBank(BandFilter* bank, int band, double rate, bool noCorrection, double heardRate) {
   const ParamMirrors& m = *mMirrors;
   const int first = band < 0 ? 0 : band;
   const int last = band < 0 ? kNumBands - 1 : band;
   for (int b = first; b <= last && b < kNumBands; ++b) {
-    DesignBand(bank[b], m.bandType[b], m.bandFreq[b], m.bandGain[b], m.bandQ[b], m.bandSlope[b], rate, noCorrection);
+    const double f = ClampBandFrequency(m.bandFreq[b], heardRate);
+    DesignBand(bank[b], m.bandType[b], f, m.bandGain[b], m.bandQ[b], m.bandSlope[b], rate, noCorrection);
   }
 }
 
 void FilterBank::DesignProcessBands(int band, int factor) {
-  DesignBank(mFirst, band, factor * mHostRate, factor > 1);
-  DesignBank(mSecond, band, factor * mHostRate, factor > 1);
+  DesignBank(mFirst, band, factor * mHostRate, factor > 1, factor * mHostRate);
+  DesignBank(mSecond, band, factor * mHostRate, factor > 1, factor * mHostRate);
 }
 
 void FilterBank::ResetProcessBands() {
@@ -52,9 +53,11 @@ void FilterBank::ResetProcessBands() {
   }
 }
 
-void FilterBank::DesignDisplayBands(int band) {
-  DesignBank(mDisplay, band, 2.0 * mHostRate, true);
-  DesignBank(mFir, band, 2.0 * mHostRate, true);
+void FilterBank::DesignDisplayBands(int band, int factor) {
+  // Without oversampling a band above 0.495 x host rate is heard there,
+  // not where twice the rate would let the display put it.
+  DesignBank(mDisplay, band, 2.0 * mHostRate, true, factor * mHostRate);
+  DesignBank(mFir, band, 2.0 * mHostRate, true, factor * mHostRate);
 }
 
 void FilterBank::BuildImpulseResponse(int length, int factor) {

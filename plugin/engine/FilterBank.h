@@ -41,7 +41,9 @@ class FilterBank : public ChannelProcessor {
   // correction only at 1x; their state is kept.
   void DesignProcessBands(int band, int factor);
   void ResetProcessBands();
-  void DesignDisplayBands(int band);
+  // At twice the host rate, each band at the frequency it is heard at at
+  // the processing rate (factor x host rate).
+  void DesignDisplayBands(int band, int factor);
 
   void BuildImpulseResponse(int length, int factor);
   // Returns the convolution latency at the processing rate. The engines'
@@ -70,7 +72,7 @@ class FilterBank : public ChannelProcessor {
 
  private:
   void RunZeroLatency(const double* in0, const double* in1, double* out0, double* out1, int n);
-  void DesignBank(BandFilter* bank, int band, double rate, bool noCorrection);
+  void DesignBank(BandFilter* bank, int band, double rate, bool noCorrection, double heardRate);
 
   const ParamMirrors* mMirrors;
   BandFilter mFirst[kNumBands];

@@ -340,8 +340,8 @@ TEST_P(EveryBandType, FiniteStableAndUnchangedWhereTheFormulasHold) {
               };
               if (band.mMode == BandFilter::kModeSections) {
                 for (const BiquadSection* s : RunningSections(band)) {
-                  const double all[] = {s->a0,  s->a1,  s->a2,  s->b0,  s->b1,
-                                        s->b2,  s->a1n, s->a2n, s->b0n, s->b1n, s->b2n};
+                  const double all[] = {s->a0,  s->a1,  s->a2,  s->b0,  s->b1, s->b2,
+                                        s->a1n, s->a2n, s->b0n, s->b1n, s->b2n};
                   for (double v : all) ASSERT_TRUE(std::isfinite(v)) << "kind " << s->kind << ", " << where();
                   ASSERT_TRUE(PolesInside(s->a1n, s->a2n)) << "kind " << s->kind << ", " << where();
                   if (!IsMatchedKind(s->kind)) continue;
@@ -351,8 +351,7 @@ TEST_P(EveryBandType, FiniteStableAndUnchangedWhereTheFormulasHold) {
                     ASSERT_TRUE(s->a0 == d.a0 && s->a1 == d.a1 && s->a2 == d.a2 && s->b0 == d.b0 && s->b1 == d.b1 &&
                                 s->b2 == d.b2)
                         << "kind " << s->kind << " changed, " << where();
-                    ASSERT_TRUE(s->a1n == d.a1 && s->a2n == d.a2 && s->b0n == d.b0 && s->b1n == d.b1 &&
-                                s->b2n == d.b2)
+                    ASSERT_TRUE(s->a1n == d.a1 && s->a2n == d.a2 && s->b0n == d.b0 && s->b1n == d.b1 && s->b2n == d.b2)
                         << "kind " << s->kind << " changed, " << where();
                     continue;
                   }
@@ -416,9 +415,11 @@ TEST(BandDesign, MatchedPeakFallbackContinuesTheDirectDesign) {
     }
     const BiquadSection below = Designed(kSectionMatchedPeak, finite, c.gainDb, c.q, c.rate);
     const BiquadSection above = Designed(kSectionMatchedPeak, overflowing, c.gainDb, c.q, c.rate);
-    const double pairs[][2] = {{below.a1, above.a1}, {below.a2, above.a2}, {below.b0, above.b0},
-                               {below.b1, above.b1}, {below.b2, above.b2}};
-    for (const auto& p : pairs) EXPECT_NEAR(p[1], p[0], 1e-7 * std::fabs(p[0]) + 1e-300) << c.gainDb << " dB, Q " << c.q;
+    const double pairs[][2] = {
+        {below.a1, above.a1}, {below.a2, above.a2}, {below.b0, above.b0}, {below.b1, above.b1}, {below.b2, above.b2}};
+    for (const auto& p : pairs) {
+      EXPECT_NEAR(p[1], p[0], 1e-7 * std::fabs(p[0]) + 1e-300) << c.gainDb << " dB, Q " << c.q;
+    }
   }
 }
 
