@@ -17,8 +17,18 @@
 class NonFiniteGuard {
  public:
   // Whether all n samples are finite: a few integer steps per sample and
-  // no branch, so the steady path pays next to nothing.
+  // no branch, so the steady path pays next to nothing. Four samples a
+  // step where the processor has AVX2, else two (SSE2, every x86-64
+  // build); the plain loop is the reference they are tested against.
   static bool AllFinite(const double* samples, int n);
+  static bool AllFinitePlain(const double* samples, int n);
+#if defined(__SSE2__)
+  static bool AllFiniteSse2(const double* samples, int n);
+#endif
+#if defined(__x86_64__) || defined(__i386__)
+  // Only where CpuFeatures::HasAvx2().
+  static bool AllFiniteAvx2(const double* samples, int n);
+#endif
 
   // When a sample of first or second (null: none) is not finite, both are
   // set to 0.0, the block is counted and true returned: the caller then

@@ -7,6 +7,8 @@
 #include <limits>
 #include <vector>
 
+#include "dsp/convolution/CpuFeatures.h"
+
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -28,9 +30,28 @@ bool AllFiniteByClass(const std::vector<double>& v) {
 
 }  // namespace
 
-// Every kind of double, alone at every place of blocks of several lengths
-// (the loop has no tail of its own to get wrong, but the compiler may give
-// it one): the bit test says what std::isfinite says.
+// The plain loop, the vector ones this processor runs and the one the
+// guard chooses.
+struct Variant {
+  const char* name;
+  bool (*allFinite)(const double*, int);
+};
+
+std::vector<Variant> Variants() {
+  std::vector<Variant> variants = {{"plain", NonFiniteGuard::AllFinitePlain}};
+#if defined(__SSE2__)
+  variants.push_back({"sse2", NonFiniteGuard::AllFiniteSse2});
+#endif
+#if defined(__x86_64__) || defined(__i386__)
+  if (CpuFeatures::HasAvx2()) variants.push_back({"avx2", NonFiniteGuard::AllFiniteAvx2});
+#endif
+  variants.push_back({"chosen", NonFiniteGuard::AllFinite});
+  return variants;
+}
+
+// Every kind of double, alone at every place of blocks of lengths around
+// the vector steps, from an aligned and an unaligned start: each variant
+// says what std::isfinite says.
 TEST(NonFiniteGuard, AllFiniteAgreesWithTheClassOfEverySample) {
   const double values[] = {0.0,
                            -0.0,
@@ -47,20 +68,24 @@ TEST(NonFiniteGuard, AllFiniteAgreesWithTheClassOfEverySample) {
                            FromBits(0xfff8000000000000ULL),
                            kInf,
                            -kInf};
-  for (int n : {1, 2, 3, 7, 8, 9, 64, 1023}) {
-    for (double value : values) {
-      for (int at = 0; at < n; at += (n > 16 ? 97 : 1)) {
-        std::vector<double> block(n, 0.25);
-        block[at] = value;
-        ASSERT_EQ(NonFiniteGuard::AllFinite(block.data(), n), AllFiniteByClass(block))
-            << "value " << value << " at " << at << " of " << n;
+  for (const Variant& v : Variants()) {
+    for (int start : {0, 1}) {
+      for (int n : {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 64, 1023}) {
+        for (double value : values) {
+          for (int at = 0; at < n; at += (n > 16 ? 97 : 1)) {
+            std::vector<double> buffer(start + n + 1, 0.25);
+            buffer[start + n] = kNaN;  // past the block: not read
+            double* block = buffer.data() + start;
+            block[at] = value;
+            const std::vector<double> asRead(block, block + n);
+            ASSERT_EQ(v.allFinite(block, n), AllFiniteByClass(asRead))
+                << v.name << ": value " << value << " at " << at << " of " << n << ", start " << start;
+          }
+        }
       }
     }
+    EXPECT_TRUE(v.allFinite(nullptr, 0)) << v.name;
   }
-  EXPECT_TRUE(NonFiniteGuard::AllFinite(nullptr, 0));
-  // Only the first n samples are read.
-  const double past[] = {1.0, 2.0, kNaN};
-  EXPECT_TRUE(NonFiniteGuard::AllFinite(past, 2));
 }
 
 TEST(NonFiniteGuard, SilencesBothChannelsOfABadBlockAndCountsIt) {
