@@ -51,6 +51,11 @@ void ConvolutionStage::RunEngines(const double* const* in, double* out0, double*
     out0[i] = mid + side;
     out1[i] = mid - side;
   }
+  // An engine that went non-finite is emptied, as after silence.
+  if (mGuard.Silence(out0, out1, n)) {
+    mLR.Reset();
+    mMS.Reset();
+  }
 }
 
 void ConvolutionStage::Process(const double* in0, const double* in1, double* out0, double* out1, int n, bool wet,

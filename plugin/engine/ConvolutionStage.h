@@ -5,6 +5,7 @@
 #include "plugin/engine/BandListen.h"
 #include "plugin/engine/DelayRing.h"
 #include "plugin/engine/FirImpulseBuilder.h"
+#include "plugin/engine/NonFiniteGuard.h"
 
 // The FIR filter modes: two FFT convolution engines in series, the first
 // with the left/right response, the second with the mid/side one, and the
@@ -54,12 +55,16 @@ class ConvolutionStage {
   bool IsLoaded() const { return mLoaded; }
   const SpreadConvolver& GetEngineLR() const { return mLR; }
   const SpreadConvolver& GetEngineMS() const { return mMS; }
+  // Blocks whose filtered result was not finite: silenced, and the engines
+  // emptied.
+  const NonFiniteGuard& GetGuard() const { return mGuard; }
 
  private:
   // Both engines over n frames, the second on the first one's mid and
   // side: out holds the filtered left and right.
   void RunEngines(const double* const* in, double* out0, double* out1, int n);
   SpreadConvolver mLR, mMS;
+  NonFiniteGuard mGuard;
   DelayRing mDry[2];
   // Where the engines put their output, unheard, while the dry path is.
   WDL_TypedBuf<double> mScratch[2];

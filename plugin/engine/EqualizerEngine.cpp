@@ -135,7 +135,7 @@ void EqualizerEngine::DesignProcessBands(int band) { mBank.DesignProcessBands(ba
 
 void EqualizerEngine::ResetProcessBands() { mBank.ResetProcessBands(); }
 
-void EqualizerEngine::DesignDisplayBands(int band) { mBank.DesignDisplayBands(band); }
+void EqualizerEngine::DesignDisplayBands(int band) { mBank.DesignDisplayBands(band, Factor()); }
 
 void EqualizerEngine::SetFirLength(int length) { mFirLength = std::clamp(length, 2, FirImpulseBuilder::kMaxLength); }
 
@@ -304,6 +304,9 @@ void EqualizerEngine::ProcessBlock(double** inputs, double** outputs, int nFrame
       if (mMirrors->hold == 0) Feed(mPreAnalyzer, inputs, mNumInputs, nFrames);
       RunFilterBank(inputs, outputs, nFrames);
       ApplyOutputStages(inputs, outputs, nFrames);
+      // The gains after the bank can still take input near the largest
+      // double past it; nothing non-finite reaches the meters or the host.
+      mOutputGuard.Silence(outputs[0], mNumOutputs >= 2 ? outputs[1] : nullptr, nFrames);
       // Both meters at the end, together: the input meter reads the
       // untouched inputs through its delay, the output meter the final
       // outputs.

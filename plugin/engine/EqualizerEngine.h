@@ -8,6 +8,7 @@
 #include "plugin/engine/LoudnessHook.h"
 #include "plugin/engine/MeterHook.h"
 #include "plugin/engine/MeterRefreshTiming.h"
+#include "plugin/engine/NonFiniteGuard.h"
 #include "plugin/engine/OversamplingStage.h"
 #include "plugin/engine/ParamMirrors.h"
 
@@ -97,7 +98,9 @@ class EqualizerEngine {
   // SetChannelCounts. inputs and outputs must be separate buffers: the
   // loudness match reads the inputs after the bank has written the outputs.
   // Non-finite input samples are set to 0 in the input buffers themselves
-  // before anything reads them.
+  // before anything reads them. No non-finite sample leaves: a band,
+  // converter or convolution that makes one has that block silenced and
+  // its state cleared (NonFiniteGuard), and so has the output itself.
   void ProcessBlock(double** inputs, double** outputs, int nFrames);
 
   const BandFilter* GetDisplayBands() const { return mBank.GetDisplayBands(); }
@@ -105,6 +108,10 @@ class EqualizerEngine {
   const MeterRefreshTiming& GetDisplayTiming() const { return mTiming; }
   const FilterBank& GetFilterBank() const { return mBank; }
   const OversamplingStage& GetOversampling() const { return mOversampling; }
+  // Blocks silenced at the very end because a stage after the filter bank
+  // (the gains, on input near the largest double) made them non-finite.
+  // The bank's stages count their own (GetFilterBank, GetOversampling).
+  const NonFiniteGuard& GetOutputGuard() const { return mOutputGuard; }
   double GetSampleRate() const { return mSampleRate; }
   int GetNumInputs() const { return mNumInputs; }
   int GetNumOutputs() const { return mNumOutputs; }
@@ -134,6 +141,7 @@ class EqualizerEngine {
   OversamplingStage mOversampling;
   DelayRing mInputMeterDelay[2];
   MeterRefreshTiming mTiming;
+  NonFiniteGuard mOutputGuard;
 
   double mSampleRate = 44100.0;
   int mBlockSize = 0;

@@ -36,7 +36,7 @@ void FilterBank::Init(double hostRate, int maxHostBlock, int factor) {
   }
   ResetProcessBands();
   DesignProcessBands(-1, factor);
-  DesignDisplayBands(-1);
+  DesignDisplayBands(-1, factor);
   mListen.Init(factor * hostRate);
   mBuilder.Init();
   mConvolution.Init();
@@ -56,12 +56,13 @@ void FilterBank::SetMaxHostBlock(int maxHostBlock) {
   mSliceFrames = std::min(mSliceFrames, 4 * mMaxHostBlock);
 }
 
-void FilterBank::DesignBank(BandFilter* bank, int band, double rate, bool noCorrection) {
+void FilterBank::DesignBank(BandFilter* bank, int band, double rate, bool noCorrection, double heardRate) {
   const ParamMirrors& m = *mMirrors;
   const int first = band < 0 ? 0 : band;
   const int last = band < 0 ? kNumBands - 1 : band;
   for (int b = first; b <= last && b < kNumBands; ++b) {
-    DesignBand(bank[b], m.bandType[b], m.bandFreq[b], m.bandGain[b], m.bandQ[b], m.bandSlope[b], rate, noCorrection);
+    const double f = ClampBandFrequency(m.bandFreq[b], heardRate);
+    DesignBand(bank[b], m.bandType[b], f, m.bandGain[b], m.bandQ[b], m.bandSlope[b], rate, noCorrection);
   }
 }
 
@@ -72,7 +73,7 @@ void FilterBank::DesignProcessBands(int band, int factor) {
   // The solo chain's objects are designed with the main ones: a band can
   // be soloed by any path (the band menu, a restore) without a redesign.
   for (BandFilter* bank : {mFirst, mSecond, mSoloFirst, mSoloSecond}) {
-    DesignBank(bank, band, factor * mHostRate, factor > 1);
+    DesignBank(bank, band, factor * mHostRate, factor > 1, factor * mHostRate);
   }
 }
 
@@ -190,9 +191,11 @@ void FilterBank::FollowZeroLatencyChanges() {
   mDesignedSinceBlock = false;
 }
 
-void FilterBank::DesignDisplayBands(int band) {
-  DesignBank(mDisplay, band, 2.0 * mHostRate, true);
-  DesignBank(mFir, band, 2.0 * mHostRate, true);
+void FilterBank::DesignDisplayBands(int band, int factor) {
+  // Without oversampling a band above 0.495 x host rate is heard there,
+  // not where twice the rate would let the display put it.
+  DesignBank(mDisplay, band, 2.0 * mHostRate, true, factor * mHostRate);
+  DesignBank(mFir, band, 2.0 * mHostRate, true, factor * mHostRate);
 }
 
 void FilterBank::BuildImpulseResponse(int length, int factor) {
@@ -270,6 +273,9 @@ void FilterBank::RunZeroLatency(const double* in0, const double* in1, double* ou
              sources[ChainFader::kOutgoing][1], n);
   }
   if (mFader.IsMoving() || mFader.Target() != ChainFader::kMain) mFader.Mix(sources, l, r, mScratch.Get(), n);
+  // Heard or not, a band that went non-finite would keep it: all start
+  // again from rest.
+  if (mBandGuard.Silence(l, r, n)) ResetProcessBands();
   if (!wet) {
     CopyApart(out1, in1, n);
     CopyApart(out0, in0, n);

@@ -12,6 +12,7 @@
 #include "plugin/engine/ChannelProcessor.h"
 #include "plugin/engine/ConvolutionStage.h"
 #include "plugin/engine/FirImpulseBuilder.h"
+#include "plugin/engine/NonFiniteGuard.h"
 #include "plugin/engine/ParamMirrors.h"
 
 // The twelve bands applied to one block at the processing rate, in the
@@ -48,7 +49,9 @@ class FilterBank : public ChannelProcessor {
   // Every band of every chain from rest; the next block takes the settings
   // as they stand, without a fade.
   void ResetProcessBands();
-  void DesignDisplayBands(int band);
+  // At twice the host rate, each band at the frequency it is heard at at
+  // the processing rate (factor x host rate).
+  void DesignDisplayBands(int band, int factor);
 
   void BuildImpulseResponse(int length, int factor);
   // Returns the convolution latency at the processing rate. The engines'
@@ -68,6 +71,9 @@ class FilterBank : public ChannelProcessor {
   int GetFirLength() const { return mBuilder.GetLength(); }
   const FirImpulseBuilder& GetImpulse() const { return mBuilder; }
   const ConvolutionStage& GetConvolution() const { return mConvolution; }
+  // Blocks whose zero-latency band result was not finite: silenced, and
+  // the process bands reset.
+  const NonFiniteGuard& GetBandGuard() const { return mBandGuard; }
   // The section runner variant of the zero-latency path, for tests and
   // benchmarks; the fastest available by default.
   void SetSectionKernel(SectionKernel kernel) { mCascade.SetKernel(kernel); }
@@ -84,7 +90,8 @@ class FilterBank : public ChannelProcessor {
   void RestartChangedBands(const BandChain& before, const BandChain& now, BandFilter* first, BandFilter* second,
                            BandStructure* ran, bool* structureChanged);
   void KeepHeardChain();
-  void DesignBank(BandFilter* bank, int band, double rate, bool noCorrection);
+  void DesignBank(BandFilter* bank, int band, double rate, bool noCorrection, double heardRate);
+
 
   const ParamMirrors* mMirrors;
   BandFilter mFirst[kNumBands];
@@ -119,6 +126,7 @@ class FilterBank : public ChannelProcessor {
   BandListen mListen;
   FirImpulseBuilder mBuilder;
   ConvolutionStage mConvolution;
+  NonFiniteGuard mBandGuard;
   WDL_TypedBuf<double> mSpareOutput;  // the right output on a mono bus
   // The bands' work with "AB" off, and the idle lane of one-channel runs.
   WDL_TypedBuf<double> mWork[2];

@@ -575,6 +575,27 @@ TEST_F(EngineSteps, AChangeDuringATurnSetsOffFromWhereItIs) {
   EXPECT_EQ(back[0][479], 0.5);
 }
 
+// Input near the largest double is finite and passes the bank unchanged
+// without bands, but +48 dB of output gain takes it past: that block leaves
+// as silence, is counted, and the next one is the input at its gain again.
+TEST_F(EngineSteps, AnOutputThatOverflowsLeavesAsSilence) {
+  Start();
+  Hook();
+  m.outputGainDb = 48.0;
+  loudness.gain = 1.0;
+  std::vector<double> in = EngineTestSupport::Noise(1024, 45);
+  for (int i = 0; i < 512; ++i) in[i] *= 1e308;
+  const Channels out = EngineTestSupport::Run(engine, {in, in}, 2, 512);
+  EXPECT_EQ(engine.GetOutputGuard().GetSilencedBlocks(), 1);
+  const double gain = std::pow(10.0, 48.0 / 20.0);
+  for (int ch = 0; ch < 2; ++ch) {
+    for (int i = 0; i < 512; ++i) ASSERT_EQ(out[ch][i], 0.0) << ch << " at " << i;
+    for (int i = 512; i < 1024; ++i) ASSERT_NEAR(out[ch][i], gain * in[i], 1e-12) << ch << " at " << i;
+  }
+  // The output meters saw the silence, not what the gain made of the input.
+  for (int i = 0; i < 512; ++i) ASSERT_EQ(meters.out[i].a, 0.0) << i;
+}
+
 struct FeedCase {
   int hold, postFilter, predictive, analyzerMode;
   bool preFed, postFed;

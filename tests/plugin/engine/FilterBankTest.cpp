@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -75,7 +76,7 @@ class FilterBankTest : public ::testing::Test {
   void SetUp() override { bank.Init(kRate, kMaxFrames, 1); }
   void Redesign() {
     bank.DesignProcessBands(-1, 1);
-    bank.DesignDisplayBands(-1);
+    bank.DesignDisplayBands(-1, 1);
   }
   void EnterFirMode(int mode) {
     m.filterMode = mode;
@@ -296,6 +297,29 @@ TEST_P(ZeroLatencyBlocks, EqualsThePerSampleChainBitForBit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ZeroLatencyBlocks, ::testing::Values(1, 137, 512, 8192));
+
+// Twice the host rate would let the display put a band up to 0.495 x that
+// rate; without oversampling it is heard at 0.495 x the host rate, and the
+// display draws it there too, also after the FIR builder borrowed its bank.
+TEST_F(FilterBankTest, DisplayBandsSitWhereTheBandIsHeard) {
+  EngineTestSupport::SetPeak(m, 0, 30000.0, -12.0, 0.5);
+  EngineTestSupport::SetPeak(m, 1, 48000.0, 6.0, 2.0);
+  m.bandType[1] = kTypeDHighShelf;
+  for (int factor : {1, 2, 4}) {
+    bank.DesignProcessBands(-1, factor);
+    bank.DesignDisplayBands(-1, factor);
+    for (int pass = 0; pass < 2; ++pass) {
+      for (int b = 0; b < 2; ++b) {
+        const double heard = bank.GetFirstBands()[b].mFrequency;
+        EXPECT_DOUBLE_EQ(heard, std::min(m.bandFreq[b], 0.495 * factor * kRate)) << b << " x" << factor;
+        const double drawn = bank.GetDisplayBands()[b].mFrequency;
+        EXPECT_DOUBLE_EQ(drawn, std::min(heard, 0.495 * 2 * kRate)) << b << " x" << factor;
+        EXPECT_EQ(bank.GetDisplayBands()[b].mSampleRate, 2 * kRate);
+      }
+      bank.BuildImpulseResponse(FirImpulseBuilder::LengthFor(1, factor), factor);
+    }
+  }
+}
 
 TEST_F(FilterBankTest, MonoFirPathWritesOnlyItsOwnOutput) {
   EngineTestSupport::SetPeak(m, 0, 2000.0, 6.0, 1.0);
