@@ -4,7 +4,6 @@
 #include <cmath>
 #include <vector>
 
-#include "dsp/convolution/CpuFeatures.h"
 #include "dsp/convolution/SplitRadixFFT.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -213,25 +212,6 @@ BRIMLOW_SLICED_AVX2 void InverseAvx2(double* lo, double* hi, const double* w, in
 
 namespace {
 
-using ForwardKernel = void (*)(double* lo, double* hi, const double* w, int n, bool hiZero);
-using InverseKernel = void (*)(double* lo, double* hi, const double* w, int n);
-
-ForwardKernel PickForward() {
-#if defined(__x86_64__) || defined(__i386__)
-  if (CpuFeatures::HasAvx512()) return ForwardAvx512;
-  if (CpuFeatures::HasAvx2()) return ForwardAvx2;
-#endif
-  return ForwardPlain;
-}
-
-InverseKernel PickInverse() {
-#if defined(__x86_64__) || defined(__i386__)
-  if (CpuFeatures::HasAvx512()) return InverseAvx512;
-  if (CpuFeatures::HasAvx2()) return InverseAvx2;
-#endif
-  return InversePlain;
-}
-
 // Hands the butterflies t in [begin, end) of a pass over blocks of 2 half
 // points to kernel(lo, hi, w, run), one stretch a block of the pass.
 template <class Kernel>
@@ -248,21 +228,33 @@ void ForEachRun(double* data, const double* table, int half, int begin, int end,
 
 }  // namespace
 
+const simd::KernelFamily<SlicedFFT::PassKernels>& SlicedFFT::PassVariants() {
+  static const simd::KernelFamily<PassKernels> family{
+      {simd::Variant::kPortable, {ForwardPlain, InversePlain}},
+#if defined(__x86_64__) || defined(__i386__)
+      {simd::Variant::kAvx2, {ForwardAvx2, InverseAvx2}},
+      {simd::Variant::kAvx512, {ForwardAvx512, InverseAvx512}},
+#endif
+  };
+  return family;
+}
+
+void SlicedFFT::UseVariant(simd::Variant variant) { mPass = PassVariants().Get(variant); }
+
 void SlicedFFT::ForwardChunk(double* data, int level, int chunk, bool upperHalfZero) const {
-  static const ForwardKernel kForward = PickForward();
+  const auto forward = mPass.forward;
   const double* table = mTwiddles.Get() + 2 * static_cast<size_t>(mTwiddleStart.Get()[level]);
   // Only the first pass sees the padding: later passes take its output.
   const bool hiZero = upperHalfZero && level == 0;
   const int begin = chunk * (mStep / 2);
   ForEachRun(data, table, (mSize >> level) / 2, begin, begin + mStep / 2,
-             [hiZero](double* lo, double* hi, const double* w, int run) { kForward(lo, hi, w, run, hiZero); });
+             [hiZero, forward](double* lo, double* hi, const double* w, int run) { forward(lo, hi, w, run, hiZero); });
 }
 
 void SlicedFFT::InverseChunk(double* data, int level, int chunk) const {
-  static const InverseKernel kInverse = PickInverse();
   const double* table = mTwiddles.Get() + 2 * static_cast<size_t>(mTwiddleStart.Get()[level]);
   const int begin = chunk * (mStep / 2);
-  ForEachRun(data, table, (mSize >> level) / 2, begin, begin + mStep / 2, kInverse);
+  ForEachRun(data, table, (mSize >> level) / 2, begin, begin + mStep / 2, mPass.inverse);
 }
 
 void SlicedFFT::ForwardStep(double* data, int step, bool upperHalfZero) const {

@@ -5,7 +5,7 @@
 #include "dsp/resampler/LowPassKernelCache.h"
 #include "dsp/resampler/RealFFTPairPasses.h"
 #include "dsp/resampler/RealFFTWithTables.h"
-#include "dsp/resampler/VectorCopy.h"
+#include "simd/VectorCopy.h"
 
 #include <algorithm>
 #include <cstring>

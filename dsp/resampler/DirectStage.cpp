@@ -3,7 +3,7 @@
 #include "dsp/resampler/BlockConvolver.h"
 #include "dsp/resampler/LowPassKernel.h"
 #include "dsp/resampler/SymmetricFir.h"
-#include "dsp/resampler/VectorCopy.h"
+#include "simd/VectorCopy.h"
 
 #include <algorithm>
 #include <cstring>

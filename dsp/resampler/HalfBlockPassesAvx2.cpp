@@ -5,6 +5,7 @@
 #include "dsp/resampler/HalfBlockPasses.h"
 
 #include "dsp/resampler/RealFFTPairPasses.h"
+#include "simd/CpuFeatures.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 
@@ -225,13 +226,7 @@ struct UntangleTwiddles {
 
 }  // namespace
 
-bool Available() {
-  static const bool has = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-  }();
-  return has;
-}
+bool Available() { return simd::Runs(simd::Variant::kAvx2Fma); }
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "dsp/resampler/VectorCopy.h"
+#include "simd/VectorCopy.h"
 
 void DelayRing::SetCapacity(int capacity) {
   mBuffer.Resize(std::max(capacity, 0), true);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "dsp/resampler/VectorCopy.h"
+#include "simd/VectorCopy.h"
 #include "plugin/engine/BandDesign.h"
 
 void FilterBank::Init(double hostRate, int maxHostBlock, int factor) {
