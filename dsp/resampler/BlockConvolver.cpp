@@ -5,6 +5,7 @@
 #include "dsp/resampler/LowPassKernelCache.h"
 #include "dsp/resampler/RealFFTPairPasses.h"
 #include "dsp/resampler/RealFFTWithTables.h"
+#include "simd/KernelFamily.h"
 #include "simd/VectorCopy.h"
 
 #include <algorithm>
@@ -89,9 +90,47 @@ struct ChunkBuffers {
   const double* last;
 };
 
-#if defined(__SSE2__)
-inline void MoveHistory(const ChunkBuffers& c, int32_t i) {
-  _mm_storeu_pd(c.previous + i, _mm_loadu_pd(c.history + i));
+// The buffers from sample i on.
+inline ChunkBuffers ChunkAt(const ChunkBuffers& c, int32_t i) {
+  return {c.current + i, c.previous + i, c.history + i, c.last + i};
+}
+
+// The moves of TakeChunk, done in vector steps as far as they go: a
+// variant returns how many samples it did and the plain loop does the
+// rest. Copies and products by 2 are exact, so every variant gives the
+// plain loop's values.
+int32_t MoveChunkPlain(const ChunkBuffers&, const double*, double*, int32_t) { return 0; }
+int32_t StuffChunkPlain(const ChunkBuffers&, const double*, double*, int32_t) { return 0; }
+
+#if defined(__x86_64__)
+__attribute__((target("sse2"))) int32_t MoveChunkSse2(const ChunkBuffers& c, const double* x, double* out,
+                                                      int32_t take) {
+  int32_t i = 0;
+  for (; i + 2 <= take; i += 2) {
+    // Each step reads its input before it writes the output there.
+    const __m128d v = _mm_loadu_pd(x + i);
+    const __m128d y = _mm_loadu_pd(c.last + i);
+    _mm_storeu_pd(c.previous + i, _mm_loadu_pd(c.history + i));
+    _mm_storeu_pd(c.current + i, v);
+    _mm_storeu_pd(c.history + i, v);
+    _mm_storeu_pd(out + i, y);
+  }
+  return i;
+}
+
+// Zero-stuffing from an even filter sample on: pairs (2x, 2 times 0.0 = 0.0).
+__attribute__((target("sse2"))) int32_t StuffChunkSse2(const ChunkBuffers& c, const double* x, double* out,
+                                                       int32_t take) {
+  int32_t i = 0;
+  const __m128d two = _mm_set1_pd(2.0);
+  for (; i + 2 <= take; i += 2) {
+    const __m128d v = _mm_mul_pd(_mm_load_sd(x + i / 2), two);
+    _mm_storeu_pd(c.previous + i, _mm_loadu_pd(c.history + i));
+    _mm_storeu_pd(c.current + i, v);
+    _mm_storeu_pd(c.history + i, v);
+    _mm_storeu_pd(out + i, _mm_loadu_pd(c.last + i));
+  }
+  return i;
 }
 #endif
 
@@ -111,7 +150,7 @@ __attribute__((target("avx512f"))) int32_t MoveChunkAvx512(const ChunkBuffers& c
     _mm512_storeu_pd(c.history + i, v);
     _mm512_storeu_pd(out + i, y);
   }
-  return i;
+  return i + MoveChunkSse2(ChunkAt(c, i), x + i, out + i, take - i);
 }
 
 // Zero-stuffing from an even filter sample on: four inputs make
@@ -127,7 +166,7 @@ __attribute__((target("avx512f"))) int32_t StuffChunkAvx512(const ChunkBuffers& 
     _mm512_storeu_pd(c.history + i, v);
     _mm512_storeu_pd(out + i, _mm512_loadu_pd(c.last + i));
   }
-  return i;
+  return i + StuffChunkSse2(ChunkAt(c, i), x + i / 2, out + i, take - i);
 }
 
 // The same moves four doubles a step where the processor has AVX2.
@@ -143,7 +182,7 @@ __attribute__((target("avx2"))) int32_t MoveChunkAvx2(const ChunkBuffers& c, con
     _mm256_storeu_pd(c.history + i, v);
     _mm256_storeu_pd(out + i, y);
   }
-  return i;
+  return i + MoveChunkSse2(ChunkAt(c, i), x + i, out + i, take - i);
 }
 
 // Zero-stuffing from an even filter sample on, four filter samples a step:
@@ -162,9 +201,27 @@ __attribute__((target("avx2"))) int32_t StuffChunkAvx2(const ChunkBuffers& c, co
     _mm256_storeu_pd(c.history + i, v);
     _mm256_storeu_pd(out + i, _mm256_loadu_pd(c.last + i));
   }
-  return i;
+  return i + StuffChunkSse2(ChunkAt(c, i), x + i / 2, out + i, take - i);
 }
 #endif
+
+struct ChunkMoves {
+  // take samples from x (stuff: from an even filter sample, x its input)
+  int32_t (*move)(const ChunkBuffers& c, const double* x, double* out, int32_t take);
+  int32_t (*stuff)(const ChunkBuffers& c, const double* x, double* out, int32_t take);
+};
+
+const simd::KernelFamily<ChunkMoves>& ChunkMoveVariants() {
+  static const simd::KernelFamily<ChunkMoves> family{
+      {simd::Variant::kPortable, {MoveChunkPlain, StuffChunkPlain}},
+#if defined(__x86_64__)
+      {simd::Variant::kSse2, {MoveChunkSse2, StuffChunkSse2}},
+      {simd::Variant::kAvx2, {MoveChunkAvx2, StuffChunkAvx2}},
+      {simd::Variant::kAvx512, {MoveChunkAvx512, StuffChunkAvx512}},
+#endif
+  };
+  return family;
+}
 
 // Where a call's outputs go: the start-up samples it discards and the
 // decimation phase it starts with, taken before its first chunk.
@@ -225,31 +282,9 @@ void TakeChunk(BlockConvolver* stage, const double* in, int32_t firstFilterSampl
   // Read and written in one pass where the output is the input itself at
   // the same place or lies apart from it; anything else the long way.
   const bool apart = out + take <= inFirst || out >= inEnd;
-#if defined(__x86_64__)
-  static const bool kWide = RealFFTDetail::HasAvx512();
-  static const bool kAvx2 = RealFFTDetail::HasAvx2();
-#endif
+  static const ChunkMoves kMoves = ChunkMoveVariants().GetBest();
   if (!stage->upShift && (out == inFirst || apart)) {
-    int32_t i = 0;
-#if defined(__x86_64__)
-    if (kWide) {
-      i = MoveChunkAvx512(c, inFirst, out, take);
-    } else if (kAvx2) {
-      i = MoveChunkAvx2(c, inFirst, out, take);
-    }
-#endif
-#if defined(__SSE2__)
-    for (; i + 2 <= take; i += 2) {
-      // Each step reads its input before it writes the output there.
-      const __m128d x = _mm_loadu_pd(inFirst + i);
-      const __m128d y = _mm_loadu_pd(c.last + i);
-      MoveHistory(c, i);
-      _mm_storeu_pd(c.current + i, x);
-      _mm_storeu_pd(c.history + i, x);
-      _mm_storeu_pd(out + i, y);
-    }
-#endif
-    for (; i < take; ++i) {
+    for (int32_t i = kMoves.move(c, inFirst, out, take); i < take; ++i) {
       const double x = inFirst[i];
       const double y = c.last[i];
       c.previous[i] = c.history[i];
@@ -269,24 +304,7 @@ void TakeChunk(BlockConvolver* stage, const double* in, int32_t firstFilterSampl
     };
     int32_t i = 0;
     if (firstFilterSample & 1) one(i++);
-#if defined(__x86_64__)
-    if (kWide || kAvx2) {
-      const ChunkBuffers from{c.current + i, c.previous + i, c.history + i, c.last + i};
-      const double* x = in + ((firstFilterSample + i) >> 1);
-      i += kWide ? StuffChunkAvx512(from, x, out + i, take - i) : StuffChunkAvx2(from, x, out + i, take - i);
-    }
-#endif
-#if defined(__SSE2__)
-    // From an even filter sample on, pairs (2x, 2 times 0.0 = 0.0).
-    const __m128d two = _mm_set1_pd(2.0);
-    for (; i + 2 <= take; i += 2) {
-      const __m128d x = _mm_mul_pd(_mm_load_sd(in + ((firstFilterSample + i) >> 1)), two);
-      MoveHistory(c, i);
-      _mm_storeu_pd(c.current + i, x);
-      _mm_storeu_pd(c.history + i, x);
-      _mm_storeu_pd(out + i, _mm_loadu_pd(c.last + i));
-    }
-#endif
+    i += kMoves.stuff(ChunkAt(c, i), in + ((firstFilterSample + i) >> 1), out + i, take - i);
     for (; i < take; ++i) one(i);
   } else {
     std::memcpy(c.previous, c.history, take * sizeof(double));

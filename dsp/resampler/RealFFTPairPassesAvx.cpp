@@ -13,7 +13,6 @@
 // flipped, which IEEE arithmetic defines as the same operation.
 #include "dsp/resampler/RealFFTPairPasses.h"
 
-#include "dsp/convolution/CpuFeatures.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 
@@ -497,8 +496,6 @@ __attribute__((target("avx512f"))) bool FilterPairAvx512(int n, double* first, d
   return true;
 }
 
-bool HasAvx512() { return CpuFeatures::HasAvx512(); }
-
 namespace {
 
 #define BRIMLOW_PAIRS_AVX2 __attribute__((target("avx2"), always_inline)) inline
@@ -542,8 +539,6 @@ __attribute__((target("avx2"))) void Radix4PassPairsAvx2(double* z, int m, int s
     }
   }
 }
-
-bool HasAvx2() { return CpuFeatures::HasAvx2(); }
 
 // The reordering of the two-channel transform's points by the table, one
 // point a register.
@@ -621,12 +616,10 @@ bool FilterPairAvx512(int, double*, double*, const double*, const double*, const
                       double*, bool) {
   return false;
 }
-bool HasAvx512() { return false; }
 void Radix4PassPairsAvx2(double*, int, int, const double*, double) {}
 void BitReversePairsAvx2(double*, int, const int32_t*) {}
 void ForwardUntanglePairsAvx2(double*, int, const double*, int, int) {}
 void InverseUntanglePairsAvx2(double*, int, const double*, int, int) {}
-bool HasAvx2() { return false; }
 }  // namespace RealFFTDetail
 
 #endif
