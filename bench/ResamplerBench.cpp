@@ -91,7 +91,8 @@ BENCHMARK(BM_OversampleRoundTrip)
 
 // The same round trip with the two channels converted together; paths 1
 // holds every stage to full-size block transforms, the path the direct and
-// half-size stages replace.
+// half-size stages replace, and paths 2 keeps the half-size stages to the
+// two-lane passes (the path without the fused AVX2 and FMA ones).
 void BM_OversampleRoundTripPair(benchmark::State& state) {
   RoundTrip trip(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
                  static_cast<int32_t>(state.range(2)));
@@ -101,7 +102,7 @@ void BM_OversampleRoundTripPair(benchmark::State& state) {
 
 BENCHMARK(BM_OversampleRoundTripPair)
     ->ArgNames({"factor", "block", "paths"})
-    ->ArgsProduct({{2, 4}, {64, 512, 2048}, {kFastestPaths, kTransformsOnly}});
+    ->ArgsProduct({{2, 4}, {64, 512, 2048}, {kFastestPaths, kTransformsOnly, kTwoLaneHalfBlocks}});
 
 // Up-conversion alone, one channel.
 void BM_UpConvert(benchmark::State& state) {

@@ -36,9 +36,9 @@ void InitBlockConvolver(BlockConvolver* stage, LowPassKernel* kernel, int32_t mo
   stage->history = new double[b];
   stage->fftBuffer = new double[2 * b];
   stage->lastOutput = new double[2 * b];
-  if (paths == kFastestPaths) {
+  if (paths != kTransformsOnly) {
     if (KernelSuitsDirectStage(kernel)) stage->direct = NewDirectStage(stage);
-    if (StageSuitsHalfBlockTransform(stage)) stage->half = NewHalfBlockTransform(stage);
+    if (StageSuitsHalfBlockTransform(stage)) stage->half = NewHalfBlockTransform(stage, paths != kTwoLaneHalfBlocks);
   }
   // Only the full-size pair transform works in it, and writes before it reads.
   if (!stage->direct && !stage->half) stage->pairBuffer = new double[8 * b];

@@ -3,10 +3,13 @@
 #include <cstdint>
 
 // The half-size transforms' two-channel passes with fused multiply-adds
-// (in HalfBlockPassesAvx2.cpp). They are held to the converters' reference
-// within rounding, not bit for bit to the scalar transform, so products
-// may fuse, and the reorderings and spectrum products travel with the
-// passes next to them instead of taking passes of their own.
+// (in HalfBlockPassesAvx2.cpp): the converters' kAvx2Fma variant, whose
+// kPortable one is the two-lane transforms of RealFFTWithTables. They are
+// held to the converters' reference (full-size block transforms) within
+// 1e-12 of a full-scale signal, as the two-lane path is, not bit for bit
+// to the scalar transform, so products may fuse, and the reorderings and
+// spectrum products travel with the passes next to them instead of taking
+// passes of their own.
 //
 // A point is two channels' complex values (re A, im A, re B, im B): a
 // product with a twiddle then stays within each half of a register. m
@@ -16,7 +19,7 @@
 // split table of RealFFTTables(n).
 namespace HalfBlockPasses {
 
-// AVX2 and FMA on this processor.
+// AVX2 and FMA on this processor, within the cap.
 bool Available();
 
 // Whether a half-size transform of n points a channel can take these

@@ -80,7 +80,7 @@ bool StageSuitsHalfBlockTransform(const BlockConvolver* stage) {
   return !stage->direct && stage->kernel->taps && stage->mode != kConvolveFilter && stage->blockSize >= 16;
 }
 
-HalfBlockTransform* NewHalfBlockTransform(const BlockConvolver* stage) {
+HalfBlockTransform* NewHalfBlockTransform(const BlockConvolver* stage, bool fusedPasses) {
   HalfBlockTransform* h = new HalfBlockTransform();
   h->size = stage->blockSize;
   h->workArea = AcquireFFTWorkArea(stage->kernel->log2Block);
@@ -103,7 +103,7 @@ HalfBlockTransform* NewHalfBlockTransform(const BlockConvolver* stage) {
     h->oddTaps = PhaseSpectrum(k, 0, 0, h->workArea);
   }
   for (int i = 0; i < 2; ++i) h->lanes[i] = new double[2 * h->size]();
-  if (HalfBlockPasses::Available() && HalfBlockPasses::SuitsSize(h->size)) {
+  if (fusedPasses && HalfBlockPasses::Available() && HalfBlockPasses::SuitsSize(h->size)) {
     const int32_t m = h->size / 2;
     h->productTable = new double[4 * h->size];
     HalfBlockPasses::MakeProductTable(h->size, h->evenTaps, h->oddTaps, h->productTable);

@@ -41,8 +41,10 @@ bool HalfBlockKeepsCompactBlocks(const HalfBlockTransform* h);
 // Whether a stage (mode, block and kernel set) takes the half-size transform.
 bool StageSuitsHalfBlockTransform(const BlockConvolver* stage);
 
-// Allocates; takes a work area of size B from the pool.
-HalfBlockTransform* NewHalfBlockTransform(const BlockConvolver* stage);
+// Allocates; takes a work area of size B from the pool. fusedPasses: take
+// HalfBlockPasses (with compact blocks) where they can run; else, and where
+// they cannot, the two-lane transforms of RealFFTWithTables.
+HalfBlockTransform* NewHalfBlockTransform(const BlockConvolver* stage, bool fusedPasses = true);
 // Gives the work area back and frees.
 void DeleteHalfBlockTransform(HalfBlockTransform* half);
 
