@@ -6,12 +6,10 @@
 #include "dsp/resampler/HalfBlockPasses.h"
 #include "dsp/resampler/LowPassKernel.h"
 #include "dsp/resampler/RealFFTWithTables.h"
+#include "dsp/resampler/SampleShuffles.h"
 
 #include <cstring>
 #include <utility>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -133,16 +131,7 @@ namespace {
 // first n / 2 samples) side by side at the front of lastOutput, kept
 // result r being block position 2 r + keptParity.
 void GatherKeptPoints(const HalfBlockTransform* h, const double* y, int k, double* lastOutput) {
-  const int32_t quarter = h->size / 4;
-  const double* from = y + 2 * k;
-  for (int32_t r = 0; r < quarter; ++r) {
-#if defined(__SSE2__)
-    _mm_storeu_pd(lastOutput + 2 * r, _mm_loadu_pd(from + 4 * r));
-#else
-    lastOutput[2 * r] = from[4 * r];
-    lastOutput[2 * r + 1] = from[4 * r + 1];
-#endif
-  }
+  SampleShuffles::Best().pairsOfFour(y + 2 * k, lastOutput, h->size / 4);
 }
 
 // The transforms through HalfBlockPasses, for one channel (b == a) or two
