@@ -25,6 +25,9 @@ struct DoubleLanesSse2 {
   BRIMLOW_LANES_SSE2 Reg Set1(double v) { return _mm_set1_pd(v); }
   BRIMLOW_LANES_SSE2 Reg Load(const double* p) { return _mm_loadu_pd(p); }
   BRIMLOW_LANES_SSE2 void Store(double* p, Reg v) { _mm_storeu_pd(p, v); }
+  // p on a boundary of the register's size.
+  BRIMLOW_LANES_SSE2 Reg LoadAligned(const double* p) { return _mm_load_pd(p); }
+  BRIMLOW_LANES_SSE2 void StoreAligned(double* p, Reg v) { _mm_store_pd(p, v); }
   BRIMLOW_LANES_SSE2 Reg Add(Reg a, Reg b) { return _mm_add_pd(a, b); }
   BRIMLOW_LANES_SSE2 Reg Sub(Reg a, Reg b) { return _mm_sub_pd(a, b); }
   BRIMLOW_LANES_SSE2 Reg Mul(Reg a, Reg b) { return _mm_mul_pd(a, b); }
@@ -37,6 +40,9 @@ struct DoubleLanesAvx2 {
   BRIMLOW_LANES_AVX2 Reg Set1(double v) { return _mm256_set1_pd(v); }
   BRIMLOW_LANES_AVX2 Reg Load(const double* p) { return _mm256_loadu_pd(p); }
   BRIMLOW_LANES_AVX2 void Store(double* p, Reg v) { _mm256_storeu_pd(p, v); }
+  // p on a boundary of the register's size.
+  BRIMLOW_LANES_AVX2 Reg LoadAligned(const double* p) { return _mm256_load_pd(p); }
+  BRIMLOW_LANES_AVX2 void StoreAligned(double* p, Reg v) { _mm256_store_pd(p, v); }
   BRIMLOW_LANES_AVX2 Reg Add(Reg a, Reg b) { return _mm256_add_pd(a, b); }
   BRIMLOW_LANES_AVX2 Reg Sub(Reg a, Reg b) { return _mm256_sub_pd(a, b); }
   BRIMLOW_LANES_AVX2 Reg Mul(Reg a, Reg b) { return _mm256_mul_pd(a, b); }
@@ -49,6 +55,9 @@ struct DoubleLanesAvx512 {
   BRIMLOW_LANES_AVX512 Reg Set1(double v) { return _mm512_set1_pd(v); }
   BRIMLOW_LANES_AVX512 Reg Load(const double* p) { return _mm512_loadu_pd(p); }
   BRIMLOW_LANES_AVX512 void Store(double* p, Reg v) { _mm512_storeu_pd(p, v); }
+  // p on a boundary of the register's size.
+  BRIMLOW_LANES_AVX512 Reg LoadAligned(const double* p) { return _mm512_load_pd(p); }
+  BRIMLOW_LANES_AVX512 void StoreAligned(double* p, Reg v) { _mm512_store_pd(p, v); }
   BRIMLOW_LANES_AVX512 Reg Add(Reg a, Reg b) { return _mm512_add_pd(a, b); }
   BRIMLOW_LANES_AVX512 Reg Sub(Reg a, Reg b) { return _mm512_sub_pd(a, b); }
   BRIMLOW_LANES_AVX512 Reg Mul(Reg a, Reg b) { return _mm512_mul_pd(a, b); }
