@@ -122,7 +122,7 @@ void TakeChunk(BlockConvolver* stage, const double* in, int32_t firstFilterSampl
   const int32_t b = stage->blockSize;
   const int32_t pos = b - stage->need;
   const ChunkMoves::Buffers c{stage->fftBuffer + pos, stage->fftBuffer + b + pos, stage->history + pos,
-                       stage->lastOutput + pos};
+                              stage->lastOutput + pos};
   const int32_t inputs = stage->upShift ? (firstFilterSample + take + 1) >> 1 : firstFilterSample + take;
   const double* inFirst = in + (stage->upShift ? firstFilterSample >> 1 : firstFilterSample);
   const double* inEnd = in + inputs;
