@@ -1,7 +1,7 @@
-// The audio path's per-sample loops (plugin/engine/SampleLoops.h), each in
-// its plain form and its two-samples-a-step form, both compiled with the
-// build's flags: a hand-written loop stays only while it is faster than
-// what the compiler makes of the plain one.
+// The audio path's per-sample loops (plugin/engine/SampleLoops.h and
+// MeterReadings.h), each in its plain form and its two-samples-a-step
+// form, both compiled with the build's flags: a hand-written loop stays
+// only while it is faster than what the compiler makes of the plain one.
 //
 // range(0): the variant (simd::Variant); range(1): samples or bins a call.
 #include <benchmark/benchmark.h>
@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "plugin/engine/MeterReadings.h"
 #include "plugin/engine/SampleLoops.h"
 
 namespace {
@@ -100,6 +101,26 @@ void BM_AnalyserBins(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * bins);
 }
 
+// The block meters: a stereo block's readings, and the scan of a block
+// that never passes the envelope (the hold's quiet stretch).
+void BM_MeterReadings(benchmark::State& state) {
+  const auto variant = static_cast<simd::Variant>(state.range(0));
+  if (!MeterReadings::Variants().IsAvailable(variant)) {
+    state.SkipWithError("variant not available on this processor");
+    return;
+  }
+  const MeterReadings::Kernels k = MeterReadings::Variants().Get(variant);
+  const int n = static_cast<int>(state.range(1));
+  const std::vector<double> l = Noise(n, 11), r = Noise(n, 12);
+  std::vector<double> v(static_cast<size_t>(n));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(k.readings[0][1][0](l.data(), r.data(), n, v.data()));
+    benchmark::DoNotOptimize(k.firstOver(v.data(), n, 2.0));
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
 void Blocks(benchmark::internal::Benchmark* b) {
   b->ArgNames({"variant", "n"});
   for (int n : {64, 512, 4096}) {
@@ -112,5 +133,6 @@ BENCHMARK(BM_ScaleAboveFloor)->Apply(Blocks);
 BENCHMARK(BM_PushThrough)->Apply(Blocks);
 BENCHMARK(BM_FiniteEnergies)->Apply(Blocks);
 BENCHMARK(BM_AnalyserBins)->Apply(Blocks);
+BENCHMARK(BM_MeterReadings)->Apply(Blocks);
 
 }  // namespace
