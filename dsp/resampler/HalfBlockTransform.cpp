@@ -101,7 +101,9 @@ HalfBlockTransform* NewHalfBlockTransform(const BlockConvolver* stage, bool fuse
     h->oddTaps = PhaseSpectrum(k, 0, 0, h->workArea);
   }
   for (int i = 0; i < 2; ++i) h->lanes[i] = new double[2 * h->size]();
-  if (fusedPasses && HalfBlockPasses::Available() && HalfBlockPasses::SuitsSize(h->size)) {
+  const HalfBlockPasses::Kernels best = HalfBlockPasses::Variants().GetBest();
+  if (fusedPasses && best.passes && HalfBlockPasses::SuitsSize(h->size)) {
+    h->passes = best;
     const int32_t m = h->size / 2;
     h->productTable = new double[4 * h->size];
     HalfBlockPasses::MakeProductTable(h->size, h->evenTaps, h->oddTaps, h->productTable);
@@ -153,23 +155,23 @@ void TransformFused(BlockConvolver* a, BlockConvolver* b) {
   BlockConvolver* stages[2] = {a, b};
   if (a->mode == kConvolveDouble) {
     double* x = h->lanes[0];
-    HalfBlockPasses::ForwardEvenPhases(a->fftBuffer, a->history, b->fftBuffer, b->history, m, rev, forward, x);
+    h->passes.forwardEvenPhases(a->fftBuffer, a->history, b->fftBuffer, b->history, m, rev, forward, x);
     double* spectra[2] = {h->lanes[1], x};
-    HalfBlockPasses::FilterDoublingSpectra(x, n, h->productTable, c, nc, ks, spectra[0]);
+    h->passes.filterDoublingSpectra(x, n, h->productTable, c, nc, ks, spectra[0]);
     for (int k = 0; k < channels; ++k) {
-      HalfBlockPasses::InverseFromReordered(spectra[k], m, rev, inverse, HalfBlockPasses::kFirstHalfPhases,
+      h->passes.inverseFromReordered(spectra[k], m, rev, inverse, HalfBlockPasses::kFirstHalfPhases,
                                             stages[k]->lastOutput);
       std::swap(stages[k]->fftBuffer, stages[k]->history);
     }
     return;
   }
   for (int k = 0; k < channels; ++k) {
-    HalfBlockPasses::ForwardPhases(stages[k]->fftBuffer, stages[k]->history, m, rev, forward, h->lanes[k]);
+    h->passes.forwardPhases(stages[k]->fftBuffer, stages[k]->history, m, rev, forward, h->lanes[k]);
     std::swap(stages[k]->fftBuffer, stages[k]->history);
   }
-  HalfBlockPasses::FilterHalvingSpectra(h->lanes[0], h->lanes[channels - 1], n, h->productTable, c, nc, ks);
+  h->passes.filterHalvingSpectra(h->lanes[0], h->lanes[channels - 1], n, h->productTable, c, nc, ks);
   double* y = h->product;
-  HalfBlockPasses::InverseFromReordered(h->lanes[0], m, rev, inverse, HalfBlockPasses::kFirstHalf, y);
+  h->passes.inverseFromReordered(h->lanes[0], m, rev, inverse, HalfBlockPasses::kFirstHalf, y);
   for (int k = 0; k < channels; ++k) GatherKeptPoints(h, y, k, stages[k]->lastOutput);
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "dsp/resampler/HalfBlockPasses.h"
+
 struct BlockConvolver;
 struct FFTWorkArea;
 struct LowPassKernel;
@@ -27,6 +29,7 @@ struct HalfBlockTransform {
   double* productTable;
   double* passTwiddles;
   double* product;  // 2 N' doubles: a halving pair's products and inverse, or null
+  HalfBlockPasses::Kernels passes;  // the fused passes where productTable is made, else all null
 };
 
 // Whether the stage keeps its blocks compact for HalfBlockPasses (h has a

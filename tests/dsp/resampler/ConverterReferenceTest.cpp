@@ -79,7 +79,8 @@ TEST(ConverterReference, HalfSizeStagesTakeTheFusedPassesWhereTheProcessorHasThe
         for (int s = 0; s < conv.fast[0].numStages; ++s) {
           const HalfBlockTransform* half = conv.fast[0].stages[s]->half;
           if (!half) continue;
-          EXPECT_EQ(HalfBlockKeepsCompactBlocks(half), paths == kFastestPaths && HalfBlockPasses::Available())
+          EXPECT_EQ(HalfBlockKeepsCompactBlocks(half), paths == kFastestPaths &&
+                                                           HalfBlockPasses::Variants().IsAvailable(simd::Variant::kAvx2Fma))
               << factor << " " << s;
         }
       }
