@@ -59,7 +59,7 @@ class GuardedBuffer {
 // Bit patterns, so that -0.0 differs from 0.0 and a NaN equals itself.
 inline std::vector<uint64_t> BitsOf(const double* v, std::size_t n) {
   std::vector<uint64_t> bits(n);
-  std::memcpy(bits.data(), v, n * sizeof(double));
+  if (n > 0) std::memcpy(bits.data(), v, n * sizeof(double));
   return bits;
 }
 
