@@ -8,8 +8,8 @@
 #include <random>
 #include <vector>
 
-#include "dsp/convolution/CpuFeatures.h"
 #include "plugin/engine/NonFiniteGuard.h"
+#include "simd/Variant.h"
 
 namespace {
 
@@ -21,26 +21,20 @@ std::vector<double> Noise(int n) {
   return v;
 }
 
-template <bool (*Scan)(const double*, int)>
-void BM_AllFinite(benchmark::State& state) {
-#if defined(__x86_64__) || defined(__i386__)
-  if (Scan == NonFiniteGuard::AllFiniteAvx2 && !CpuFeatures::HasAvx2()) {
-    state.SkipWithError("no AVX2");
+void BM_AllFinite(benchmark::State& state, simd::Variant variant) {
+  if (!NonFiniteGuard::Variants().IsAvailable(variant)) {
+    state.SkipWithError("not on this processor");
     return;
   }
-#endif
+  const NonFiniteGuard::Scan scan = NonFiniteGuard::Variants().Get(variant);
   const int n = static_cast<int>(state.range(0));
   const std::vector<double> samples = Noise(n);
-  for (auto _ : state) benchmark::DoNotOptimize(Scan(samples.data(), n));
+  for (auto _ : state) benchmark::DoNotOptimize(scan(samples.data(), n));
   state.SetItemsProcessed(state.iterations() * n);
 }
 
-BENCHMARK_TEMPLATE(BM_AllFinite, NonFiniteGuard::AllFinitePlain)->Arg(512)->Arg(1024)->Arg(2048);
-#if defined(__SSE2__)
-BENCHMARK_TEMPLATE(BM_AllFinite, NonFiniteGuard::AllFiniteSse2)->Arg(512)->Arg(1024)->Arg(2048);
-#endif
-#if defined(__x86_64__) || defined(__i386__)
-BENCHMARK_TEMPLATE(BM_AllFinite, NonFiniteGuard::AllFiniteAvx2)->Arg(512)->Arg(1024)->Arg(2048);
-#endif
+BENCHMARK_CAPTURE(BM_AllFinite, portable, simd::Variant::kPortable)->Arg(512)->Arg(1024)->Arg(2048);
+BENCHMARK_CAPTURE(BM_AllFinite, sse2, simd::Variant::kSse2)->Arg(512)->Arg(1024)->Arg(2048);
+BENCHMARK_CAPTURE(BM_AllFinite, avx2, simd::Variant::kAvx2)->Arg(512)->Arg(1024)->Arg(2048);
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "plugin/engine/ChainFader.h"
 
-#include "dsp/resampler/VectorCopy.h"
+#include "simd/VectorCopy.h"
 
 void ChainFader::Reset(int source) {
   for (int k = 0; k < kNumSources; ++k) mStart[k] = k == source ? 1.0 : 0.0;

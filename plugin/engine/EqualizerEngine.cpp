@@ -4,11 +4,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "plugin/engine/EngineLatency.h"
+#include "plugin/engine/SampleLoops.h"
 
 namespace {
 
@@ -24,41 +22,13 @@ void Scale(double* samples, int n, double factor) {
 }
 
 void ScaleAboveFloor(double* samples, int n, double factor) {
-  int i = 0;
-#if defined(__SSE2__)
-  // The same compare two samples a step; a NaN is not below and stays.
-  const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
-  const __m128d floor = _mm_set1_pd(kOutputFloor), f = _mm_set1_pd(factor);
-  for (; i + 2 <= n; i += 2) {
-    const __m128d y = _mm_mul_pd(_mm_loadu_pd(samples + i), f);
-    _mm_storeu_pd(samples + i, _mm_and_pd(y, _mm_cmpnlt_pd(_mm_and_pd(y, magnitude), floor)));
-  }
-#endif
-  for (; i < n; ++i) {
-    const double y = samples[i] * factor;
-    samples[i] = std::fabs(y) < kOutputFloor ? 0.0 : y;
-  }
+  SampleLoops::Best().scaleAboveFloor(samples, n, factor, kOutputFloor);
 }
 
 // A NaN or infinity from the host would stay in every recursive band, the
 // converters, the dry delays, the meters and the analysers for good. Taken
 // out here, before anything keeps state, it costs one compare per sample.
-void ZeroNonFinite(double* samples, int n) {
-  constexpr double kLargest = std::numeric_limits<double>::max();
-  int i = 0;
-#if defined(__SSE2__)
-  // Without a branch: a NaN compares false, so its mask clears it to +0.
-  const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
-  const __m128d largest = _mm_set1_pd(kLargest);
-  for (; i + 2 <= n; i += 2) {
-    const __m128d x = _mm_loadu_pd(samples + i);
-    _mm_storeu_pd(samples + i, _mm_and_pd(x, _mm_cmple_pd(_mm_and_pd(x, magnitude), largest)));
-  }
-#endif
-  for (; i < n; ++i) {
-    if (!(std::fabs(samples[i]) <= kLargest)) samples[i] = 0.0;
-  }
-}
+void ZeroNonFinite(double* samples, int n) { SampleLoops::Best().zeroNonFinite(samples, n); }
 
 }  // namespace
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "dsp/resampler/VectorCopy.h"
 #include "plugin/engine/BandCopy.h"
 #include "plugin/engine/BandDesign.h"
+#include "simd/VectorCopy.h"
 
 namespace {
 

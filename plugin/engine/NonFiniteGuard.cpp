@@ -5,8 +5,6 @@
 #include <immintrin.h>
 #endif
 
-#include "dsp/convolution/CpuFeatures.h"
-
 namespace {
 
 // A double is NaN or infinite exactly when its exponent bits are all set;
@@ -16,9 +14,7 @@ namespace {
 constexpr uint64_t kExponent = 0x7ff0000000000000ULL;
 constexpr uint64_t kExponentOne = 0x0010000000000000ULL;
 
-}  // namespace
-
-bool NonFiniteGuard::AllFinitePlain(const double* samples, int n) {
+bool AllFinitePlain(const double* samples, int n) {
   uint64_t carries = 0;
   for (int i = 0; i < n; ++i) {
     uint64_t bits;
@@ -29,7 +25,7 @@ bool NonFiniteGuard::AllFinitePlain(const double* samples, int n) {
 }
 
 #if defined(__SSE2__)
-bool NonFiniteGuard::AllFiniteSse2(const double* samples, int n) {
+bool AllFiniteSse2(const double* samples, int n) {
   const __m128i exponent = _mm_set1_epi64x(static_cast<long long>(kExponent));
   const __m128i one = _mm_set1_epi64x(static_cast<long long>(kExponentOne));
   // Two sums of carries, four samples a step, so the ors do not wait on
@@ -49,7 +45,7 @@ bool NonFiniteGuard::AllFiniteSse2(const double* samples, int n) {
 #endif
 
 #if defined(__x86_64__) || defined(__i386__)
-__attribute__((target("avx2"))) bool NonFiniteGuard::AllFiniteAvx2(const double* samples, int n) {
+__attribute__((target("avx2"))) bool AllFiniteAvx2(const double* samples, int n) {
   const __m256i exponent = _mm256_set1_epi64x(static_cast<long long>(kExponent));
   const __m256i one = _mm256_set1_epi64x(static_cast<long long>(kExponentOne));
   __m256i a = _mm256_setzero_si256(), b = _mm256_setzero_si256();
@@ -65,15 +61,24 @@ __attribute__((target("avx2"))) bool NonFiniteGuard::AllFiniteAvx2(const double*
 }
 #endif
 
-bool NonFiniteGuard::AllFinite(const double* samples, int n) {
-#if defined(__x86_64__) || defined(__i386__)
-  if (CpuFeatures::HasAvx2()) return AllFiniteAvx2(samples, n);
-#endif
+}  // namespace
+
+const simd::KernelFamily<NonFiniteGuard::Scan>& NonFiniteGuard::Variants() {
+  static const simd::KernelFamily<Scan> family{
+      {simd::Variant::kPortable, AllFinitePlain},
 #if defined(__SSE2__)
-  return AllFiniteSse2(samples, n);
-#else
-  return AllFinitePlain(samples, n);
+      {simd::Variant::kSse2, AllFiniteSse2},
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+      {simd::Variant::kAvx2, AllFiniteAvx2},
+#endif
+  };
+  return family;
+}
+
+bool NonFiniteGuard::AllFinite(const double* samples, int n) {
+  static const Scan best = Variants().GetBest();
+  return best(samples, n);
 }
 
 bool NonFiniteGuard::Silence(double* first, double* second, int n) {

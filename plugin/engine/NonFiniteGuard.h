@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "simd/KernelFamily.h"
+
 // The audio path's last guard against NaN and infinity. The designs keep
 // every setting finite and the engine clears non-finite input, so nothing
 // should ever trip it; but a sample that went non-finite inside a
@@ -17,18 +19,13 @@
 class NonFiniteGuard {
  public:
   // Whether all n samples are finite: a few integer steps per sample and
-  // no branch, so the steady path pays next to nothing. Four samples a
-  // step where the processor has AVX2, else two (SSE2, every x86-64
-  // build); the plain loop is the reference they are tested against.
+  // no branch, so the steady path pays next to nothing. The best variant,
+  // chosen once.
   static bool AllFinite(const double* samples, int n);
-  static bool AllFinitePlain(const double* samples, int n);
-#if defined(__SSE2__)
-  static bool AllFiniteSse2(const double* samples, int n);
-#endif
-#if defined(__x86_64__) || defined(__i386__)
-  // Only where CpuFeatures::HasAvx2().
-  static bool AllFiniteAvx2(const double* samples, int n);
-#endif
+  using Scan = bool (*)(const double* samples, int n);
+  // kPortable (the plain loop, the reference), kSse2 (four samples a step)
+  // and kAvx2 (eight); each gives the plain loop's answer.
+  static const simd::KernelFamily<Scan>& Variants();
 
   // When a sample of first or second (null: none) is not finite, both are
   // set to 0.0, the block is counted and true returned: the caller then

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "dsp/resampler/VectorCopy.h"
+#include "simd/VectorCopy.h"
 #include "plugin/engine/EngineLatency.h"
 
 namespace {

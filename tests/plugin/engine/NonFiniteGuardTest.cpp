@@ -7,7 +7,7 @@
 #include <limits>
 #include <vector>
 
-#include "dsp/convolution/CpuFeatures.h"
+#include "simd/Variant.h"
 
 namespace {
 
@@ -30,21 +30,20 @@ bool AllFiniteByClass(const std::vector<double>& v) {
 
 }  // namespace
 
-// The plain loop, the vector ones this processor runs and the one the
-// guard chooses.
+// The plain loop, the vector ones this processor runs under the cap, and
+// the one the guard chooses.
 struct Variant {
   const char* name;
   bool (*allFinite)(const double*, int);
 };
 
 std::vector<Variant> Variants() {
-  std::vector<Variant> variants = {{"plain", NonFiniteGuard::AllFinitePlain}};
-#if defined(__SSE2__)
-  variants.push_back({"sse2", NonFiniteGuard::AllFiniteSse2});
-#endif
-#if defined(__x86_64__) || defined(__i386__)
-  if (CpuFeatures::HasAvx2()) variants.push_back({"avx2", NonFiniteGuard::AllFiniteAvx2});
-#endif
+  std::vector<Variant> variants;
+  for (simd::Variant v : simd::kAllVariants) {
+    if (NonFiniteGuard::Variants().IsAvailable(v)) {
+      variants.push_back({simd::NameOf(v), NonFiniteGuard::Variants().Get(v)});
+    }
+  }
   variants.push_back({"chosen", NonFiniteGuard::AllFinite});
   return variants;
 }
