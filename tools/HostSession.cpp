@@ -1,5 +1,6 @@
 #include "tools/HostSession.h"
 
+#include "editor/MeterReadout.h"
 #include "plugin/controller/Brimlow.h"
 #include "tools/CommandError.h"
 #include "tools/HostCalls.h"
@@ -69,7 +70,7 @@ namespace {
 
 std::string MeterText(const Meters::Reading& reading) {
   char text[32];
-  Meters::FormatMeterText(reading, text, sizeof text);
+  MeterReadout::FormatText(reading, text, sizeof text);
   return text;
 }
 

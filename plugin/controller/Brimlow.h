@@ -77,10 +77,6 @@ class Brimlow : public IPlugRTAS, public IPlugGUIScale {
   int TotalLatency() const { return mTotalLatency; }
   bool IsDspReady() const { return mDspReady; }
 
-  // Editor control indices of the two meters, stored by the layout.
-  Meters::ControlIndices mInputMeterControls;
-  Meters::ControlIndices mOutputMeterControls;
-
   // ---- The editor's hooks (editor/EditorHooks.cpp) --------------------------
   // The first open fits the editor to the GUI scale; later opens do not.
   void ResizeGUIToScale() override;

@@ -2,11 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
-#include "graphics/IGraphics.h"
-#include "graphics/controls/ITextControlExt.h"
 #include "plugin/engine/MeterReadings.h"
 
 namespace {
@@ -27,24 +24,6 @@ constexpr MeterSetup kMeterSetups[] = {
     // 0 VU at -18 dBFS.
     {kMeterVu, 0.27, 0.0, 0.0, 0.0, -18.0},
 };
-
-// The bar and the held marker span -60 dB to +12 dB.
-constexpr double kBarFloorDb = -60.0;
-constexpr double kBarRangeDb = 72.0;
-constexpr double kBarTopDb = 12.0;
-
-double LevelDb(double amplitude, double offsetFactor) {
-  return std::log(amplitude * offsetFactor) * Meters::kMeterDbScale;
-}
-
-// max(-60, d) also turns ln 0 = -inf into the floor; a NaN reading (from
-// NaN input) sits at the floor too instead of reaching the control.
-double BarDb(double amplitude, double offsetFactor) {
-  const double d = LevelDb(amplitude, offsetFactor);
-  return d > kBarFloorDb ? d : kBarFloorDb;
-}
-
-bool IsControl(const IGraphics* graphics, int idx) { return idx >= 0 && idx < graphics->NControls(); }
 
 }  // namespace
 
@@ -330,44 +309,4 @@ void Meters::ProcessMeterBlocks(const double* inLeft, const double* inRight, con
   mOutputClipLamp.Publish();
   Publish(mInputMeter, mInputShown);
   Publish(mOutputMeter, mOutputShown);
-}
-
-void Meters::FormatMeterValue(IGraphics* graphics, const ControlIndices& input,
-                              const ControlIndices& output) const {
-  if (!graphics) return;
-  FormatOne(graphics, InputReading(), input);
-  FormatOne(graphics, OutputReading(), output);
-}
-
-void Meters::FormatMeterText(const Reading& r, char* buf, int bufSize) {
-  if (!buf || bufSize < 1) return;
-  const double t = std::floor(LevelDb(r.maximumOut, r.offsetFactor) * 10.0 + 0.5) / 10.0;
-  if (!(t > -144.0)) {
-    std::snprintf(buf, static_cast<size_t>(bufSize), "%s", "-inf");
-  } else {
-    std::snprintf(buf, static_cast<size_t>(bufSize), "%.1f", t);
-  }
-}
-
-void Meters::FormatOne(IGraphics* graphics, const Reading& r, const ControlIndices& controls) {
-  // The bar moves with the current level; the marker and the text hold
-  // the largest level since the last reset.
-  const double barDb = BarDb(r.current, r.offsetFactor);
-  if (IsControl(graphics, controls.bar)) {
-    graphics->SetControlFromPlug(controls.bar, barDb < kBarTopDb ? (barDb - kBarFloorDb) / kBarRangeDb : 1.0);
-  }
-  const double heldDb = BarDb(r.maximumOut, r.offsetFactor);
-  if (IsControl(graphics, controls.heldPeak)) {
-    // The marker control runs from the top.
-    graphics->SetControlFromPlug(controls.heldPeak,
-                                 heldDb < kBarTopDb ? 1.0 - (heldDb - kBarFloorDb) / kBarRangeDb : 0.0);
-  }
-  if (IsControl(graphics, controls.text)) {
-    if (auto* text = dynamic_cast<ITextControlExt*>(graphics->GetControl(controls.text))) {
-      char buf[64];
-      FormatMeterText(r, buf, sizeof buf);
-      text->SetTextFromPlug(buf);
-    }
-  }
-  if (IsControl(graphics, controls.clipLamp)) graphics->SetControlFromPlug(controls.clipLamp, r.clipLamp);
 }
