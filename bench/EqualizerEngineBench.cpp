@@ -70,6 +70,50 @@ BENCHMARK(BM_EngineStereoBlock)
     ->ArgsProduct({benchmark::CreateDenseRange(0, 6, 1), {1, 2, 4}})
     ->Unit(benchmark::kMicrosecond);
 
+// "Zero Latency" while a setting changes: kind 0 a block while one band is
+// soloed (the whole chain runs on beside the soloed band), kind 1 the block
+// in which a band switched on fades in (the chain as it was runs beside the
+// new one for 10 ms, all inside one block), against BM_EngineStereoBlock's
+// mode 0 as the steady cost. The change itself is made outside the timing,
+// as the parameter code makes it outside the audio thread.
+void BM_EngineZeroLatencyChange(benchmark::State& state) {
+  const int kind = static_cast<int>(state.range(0));
+  const int osFactor = static_cast<int>(state.range(1));
+  ParamMirrors m;
+  SetTwelveBands(m);
+  m.osFactor = osFactor;
+  if (kind == 0) m.bandSolo[6] = 1;
+  EqualizerEngine engine(&m);
+  StartEngine(engine, kRate, kBlock, 0, osFactor);
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> dist(-0.5, 0.5);
+  std::vector<double> left(kBlock), right(kBlock), outL(kBlock), outR(kBlock);
+  for (int i = 0; i < kBlock; ++i) {
+    left[i] = dist(rng);
+    right[i] = dist(rng);
+  }
+  double* in[2] = {left.data(), right.data()};
+  double* out[2] = {outL.data(), outR.data()};
+  for (int b = 0; b < 16; ++b) engine.ProcessBlock(in, out, kBlock);
+  for (auto _ : state) {
+    if (kind == 1) {
+      state.PauseTiming();
+      m.bandActive[6] = !m.bandActive[6];
+      engine.DesignProcessBands(-1);
+      state.ResumeTiming();
+    }
+    engine.ProcessBlock(in, out, kBlock);
+    benchmark::DoNotOptimize(outL.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kBlock);
+}
+
+BENCHMARK(BM_EngineZeroLatencyChange)
+    ->ArgNames({"fading", "os"})
+    ->ArgsProduct({{0, 1}, {1, 2, 4}})
+    ->Unit(benchmark::kMicrosecond);
+
 // The two peak meters with their lamps over a host block of noise, the
 // output hot enough to light its lamp now and then (the engine's metering
 // of every run above, on its own).

@@ -3,6 +3,7 @@
 #include "dsp/resampler/HalfBlockPasses.h"
 #include "dsp/resampler/RealFFTWithTables.h"
 #include "dsp/resampler/Resampler.h"
+#include "dsp/resampler/SampleShuffles.h"
 
 #include <benchmark/benchmark.h>
 
@@ -91,7 +92,8 @@ BENCHMARK(BM_OversampleRoundTrip)
 
 // The same round trip with the two channels converted together; paths 1
 // holds every stage to full-size block transforms, the path the direct and
-// half-size stages replace.
+// half-size stages replace, and paths 2 keeps the half-size stages to the
+// two-lane passes (the path without the fused AVX2 and FMA ones).
 void BM_OversampleRoundTripPair(benchmark::State& state) {
   RoundTrip trip(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
                  static_cast<int32_t>(state.range(2)));
@@ -101,7 +103,7 @@ void BM_OversampleRoundTripPair(benchmark::State& state) {
 
 BENCHMARK(BM_OversampleRoundTripPair)
     ->ArgNames({"factor", "block", "paths"})
-    ->ArgsProduct({{2, 4}, {64, 512, 2048}, {kFastestPaths, kTransformsOnly}});
+    ->ArgsProduct({{2, 4}, {64, 512, 2048}, {kFastestPaths, kTransformsOnly, kTwoLaneHalfBlocks}});
 
 // Up-conversion alone, one channel.
 void BM_UpConvert(benchmark::State& state) {
@@ -219,4 +221,32 @@ void BM_HalfBlockPasses(benchmark::State& state) {
 
 BENCHMARK(BM_HalfBlockPasses)->ArgName("m")->Arg(64)->Arg(256)->Arg(1024);
 
+// The converters' sample rearrangements, plain and SSE2, 1024 results a
+// call: a direct halving stage's input split, a direct doubling stage's
+// phases merged, a fused halving stage's kept results gathered.
+// range(0): simd::Variant; range(1): 0 every second, 1 interleave, 2 pairs of four.
+void BM_SampleShuffles(benchmark::State& state) {
+  const auto variant = static_cast<simd::Variant>(state.range(0));
+  if (!SampleShuffles::Variants().IsAvailable(variant)) {
+    state.SkipWithError("variant not available on this processor");
+    return;
+  }
+  const SampleShuffles::Kernels k = SampleShuffles::Variants().Get(variant);
+  constexpr int kCount = 1024;
+  std::vector<double> a(4 * kCount, 0.25), b(kCount, 0.5), to(2 * kCount);
+  for (auto _ : state) {
+    switch (state.range(1)) {
+      case 0: k.everySecond(a.data(), to.data(), kCount); break;
+      case 1: k.interleave(a.data(), b.data(), to.data(), kCount); break;
+      default: k.pairsOfFour(a.data(), to.data(), kCount / 2); break;
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kCount);
+}
+BENCHMARK(BM_SampleShuffles)
+    ->ArgNames({"variant", "shuffle"})
+    ->ArgsProduct({{static_cast<int>(simd::Variant::kPortable), static_cast<int>(simd::Variant::kSse2)}, {0, 1, 2}});
+
 }  // namespace
+

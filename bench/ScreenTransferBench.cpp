@@ -50,32 +50,36 @@ BENCHMARK(BM_DrawImage)->ArgName("changed%")->Arg(0)->Arg(42)->Arg(100)->Unit(be
 // all stale (every word stored) or all current (only compared).
 void BM_ConvertRows(benchmark::State& state) {
   const bool stale = state.range(0) != 0;
-  const bool avx2 = state.range(1) != 0;
+  const auto variant = static_cast<simd::Variant>(state.range(1));
+  if (!platform::SurfaceRowConversions().IsAvailable(variant)) {
+    state.SkipWithError("variant not available on this processor");
+    return;
+  }
   const std::vector<uint8_t> pixels = Noise(3);
   std::vector<uint32_t> words(static_cast<size_t>(kWidth) * kHeight);
   const platform::VisualLayout layout;
   int first = 0, last = 0;
   for (int y = 0; y < kHeight; ++y) {
-    platform::ConvertSurfaceRow(layout, &pixels[static_cast<size_t>(y) * kWidth * 4],
-                                &words[static_cast<size_t>(y) * kWidth], kWidth, &first, &last, avx2);
+    platform::ConvertSurfaceRowWith(variant, layout, &pixels[static_cast<size_t>(y) * kWidth * 4],
+                                    &words[static_cast<size_t>(y) * kWidth], kWidth, &first, &last);
   }
   for (auto _ : state) {
     if (stale) {
       for (uint32_t& word : words) word ^= 1;
     }
     for (int y = 0; y < kHeight; ++y) {
-      platform::ConvertSurfaceRow(layout, &pixels[static_cast<size_t>(y) * kWidth * 4],
-                                  &words[static_cast<size_t>(y) * kWidth], kWidth, &first, &last, avx2);
+      platform::ConvertSurfaceRowWith(variant, layout, &pixels[static_cast<size_t>(y) * kWidth * 4],
+                                      &words[static_cast<size_t>(y) * kWidth], kWidth, &first, &last);
     }
     benchmark::DoNotOptimize(words.data());
   }
   state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
 }
 BENCHMARK(BM_ConvertRows)
-    ->ArgNames({"stale", "avx2"})
-    ->Args({0, 1})
-    ->Args({1, 1})
-    ->Args({1, 0})
+    ->ArgNames({"stale", "variant"})
+    ->ArgsProduct({{0, 1},
+                   {static_cast<int>(simd::Variant::kPortable), static_cast<int>(simd::Variant::kSse2),
+                    static_cast<int>(simd::Variant::kAvx2)}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

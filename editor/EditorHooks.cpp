@@ -1,4 +1,5 @@
 #include "editor/EditorLayout.h"
+#include "editor/MeterReadout.h"
 #include "editor/display/IScope.h"
 #include "graphics/IGraphics.h"
 #include "plugin/controller/Brimlow.h"
@@ -53,7 +54,9 @@ void Brimlow::OnGUIIdle() {
     if (graphics && mScope && mScopeControlIdx >= 0) {
       if (IControl* scope = graphics->GetControl(mScopeControlIdx)) scope->SetDirty(true);
     }
-    mMeters.FormatMeterValue(graphics, mInputMeterControls, mOutputMeterControls);
+    const int* m = mMeterControlIdx;
+    MeterReadout::Show(graphics, mMeters.InputReading(), {m[0], m[1], m[2], m[3]});
+    MeterReadout::Show(graphics, mMeters.OutputReading(), {m[4], m[5], m[6], m[7]});
   }
   mEngine.GetDisplayTiming().TakeOneShotExpired();
 }

@@ -391,9 +391,6 @@ void Build(Brimlow* plug, IGraphics* graphics) {
   const int outputTags[4] = {kTagOutputBar, kTagOutputHeld, kTagOutputText, kTagOutputLED};
   AttachMeter(plug, graphics, styles, 800, kMeterInput, inputTags, &plug->mMeterControlIdx[0]);
   AttachMeter(plug, graphics, styles, 835, kMeterOutput, outputTags, &plug->mMeterControlIdx[4]);
-  const int* m = plug->mMeterControlIdx;
-  plug->mInputMeterControls = {m[0], m[1], m[2], m[3]};
-  plug->mOutputMeterControls = {m[4], m[5], m[6], m[7]};
 
   Attach(graphics, Popup(plug, graphics, 811, 143, kParamMainMeterMode, kMeterModeSelector),
          "Meter modes: Peak/RMS/EBU/VU");

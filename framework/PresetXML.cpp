@@ -14,6 +14,7 @@
 
 #include "framework/IParam.h"
 #include "framework/NumberText.h"
+#include "framework/PresetFileBytes.h"
 
 namespace {
 
@@ -218,18 +219,18 @@ bool PresetXML::Parse(const char* text) {
 }
 
 bool PresetXML::LoadFile(const char* path) {
+  const PresetFileBytes file = ReadPresetFileBytes(path);
+  if (file.result != PresetFileBytes::Result::kRead) {
+    Parse(nullptr);
+    return false;
+  }
+  return ParseFileBytes(file.bytes);
+}
+
+bool PresetXML::ParseFileBytes(const std::string& raw) {
   mDoc->Clear();
   mDoc->ClearError();
   mParameter = nullptr;
-  FILE* file = path ? std::fopen(path, "rb") : nullptr;
-  if (!file) return false;
-  std::string raw;
-  char block[4096];
-  size_t got = 0;
-  while ((got = std::fread(block, 1, sizeof block, file)) > 0) raw.append(block, got);
-  const bool readOk = !std::ferror(file);
-  std::fclose(file);
-  if (!readOk) return false;
   // What the library's own file loader hands its parser: the text up to
   // the first NUL, with CR LF and lone CR turned into LF. Loading here lets
   // the text be checked before the parser chooses how to read it.

@@ -46,7 +46,11 @@ class PresetXML {
 
   // ---- Reading ---------------------------------------------------------------
   bool Parse(const char* text);
+  // Reads only a regular file of at most 1 MiB (PresetFileBytes.h); a
+  // FIFO, a device or a larger file is refused without waiting on it.
   bool LoadFile(const char* path);
+  // The bytes of a file, read as LoadFile reads them.
+  bool ParseFileBytes(const std::string& raw);
   // Checks the shape of a parsed document: the root, a vendor and a product
   // text equal to the given ones byte for byte (a missing text reads as ""),
   // a "PluginVersion" element (not compared), a "Preset" element whose first

@@ -1,4 +1,5 @@
-// Four pixels a step with SSE2, which every x86-64 processor has; the
+// Four pixels a step with SSE2 (eight for the opaque and transparent runs
+// of the source-alpha copy with AVX2), chosen at run time; the
 // leftover pixels (and every pixel elsewhere) go through the combiner
 // itself. All lane arithmetic is the combiner's integer arithmetic: the
 // products of a channel difference and a weight stay below 2^16, so they
@@ -16,7 +17,6 @@
 #include <immintrin.h>
 #endif
 
-#include "dsp/convolution/CpuFeatures.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ inline __m128i BlendLanes(__m128i d, __m128i c, __m128i k) {
 
 }  // namespace
 
-void LICE_RowStore(LICE_pixel* dest, int w, LICE_pixel color) {
+static void RowStoreSse2(LICE_pixel* dest, int w, LICE_pixel color) {
   int x = 0;
 #ifdef __SSE2__
   const __m128i c = _mm_set1_epi32(static_cast<int>(color));
@@ -128,7 +128,7 @@ int ColumnLanes(LICE_pixel* dest, ptrdiff_t step, int n, const Lanes& op) {
 }  // namespace
 #endif
 
-void LICE_RowQuarter(LICE_pixel* dest, int w, LICE_pixel color) {
+static void RowQuarterSse2(LICE_pixel* dest, int w, LICE_pixel color) {
   int x = 0;
 #ifdef __SSE2__
   x = RowLanes(dest, w, QuarterLanes(color));
@@ -136,7 +136,7 @@ void LICE_RowQuarter(LICE_pixel* dest, int w, LICE_pixel color) {
   for (; x < w; ++x) LICE_QuarterWord::Apply(dest + x, color, 64);
 }
 
-void LICE_RowHalf(LICE_pixel* dest, int w, LICE_pixel color) {
+static void RowHalfSse2(LICE_pixel* dest, int w, LICE_pixel color) {
   int x = 0;
 #ifdef __SSE2__
   x = RowLanes(dest, w, HalfLanes(color));
@@ -144,7 +144,7 @@ void LICE_RowHalf(LICE_pixel* dest, int w, LICE_pixel color) {
   for (; x < w; ++x) LICE_HalfWord::Apply(dest + x, color, 128);
 }
 
-void LICE_RowThreeQuarter(LICE_pixel* dest, int w, LICE_pixel color) {
+static void RowThreeQuarterSse2(LICE_pixel* dest, int w, LICE_pixel color) {
   int x = 0;
 #ifdef __SSE2__
   x = RowLanes(dest, w, ThreeQuarterLanes(color));
@@ -152,7 +152,7 @@ void LICE_RowThreeQuarter(LICE_pixel* dest, int w, LICE_pixel color) {
   for (; x < w; ++x) LICE_ThreeQuarterWord::Apply(dest + x, color, 192);
 }
 
-void LICE_RowCopyBlend(LICE_pixel* dest, int w, LICE_pixel color, int alpha) {
+static void RowCopyBlendSse2(LICE_pixel* dest, int w, LICE_pixel color, int alpha) {
   int x = 0;
 #ifdef __SSE2__
   if (alpha >= 1 && alpha <= 255) x = RowLanes(dest, w, CopyBlendLanes(color, alpha));
@@ -160,7 +160,7 @@ void LICE_RowCopyBlend(LICE_pixel* dest, int w, LICE_pixel color, int alpha) {
   for (; x < w; ++x) LICE_CopyCombiner::Apply(dest + x, color, alpha);
 }
 
-void LICE_ColumnQuarter(LICE_pixel* dest, ptrdiff_t step, int n, LICE_pixel color) {
+static void ColumnQuarterSse2(LICE_pixel* dest, ptrdiff_t step, int n, LICE_pixel color) {
   int y = 0;
 #ifdef __SSE2__
   y = ColumnLanes(dest, step, n, QuarterLanes(color));
@@ -168,7 +168,7 @@ void LICE_ColumnQuarter(LICE_pixel* dest, ptrdiff_t step, int n, LICE_pixel colo
   for (dest += y * step; y < n; ++y, dest += step) LICE_QuarterWord::Apply(dest, color, 64);
 }
 
-void LICE_ColumnHalf(LICE_pixel* dest, ptrdiff_t step, int n, LICE_pixel color) {
+static void ColumnHalfSse2(LICE_pixel* dest, ptrdiff_t step, int n, LICE_pixel color) {
   int y = 0;
 #ifdef __SSE2__
   y = ColumnLanes(dest, step, n, HalfLanes(color));
@@ -176,7 +176,7 @@ void LICE_ColumnHalf(LICE_pixel* dest, ptrdiff_t step, int n, LICE_pixel color) 
   for (dest += y * step; y < n; ++y, dest += step) LICE_HalfWord::Apply(dest, color, 128);
 }
 
-void LICE_ColumnThreeQuarter(LICE_pixel* dest, ptrdiff_t step, int n, LICE_pixel color) {
+static void ColumnThreeQuarterSse2(LICE_pixel* dest, ptrdiff_t step, int n, LICE_pixel color) {
   int y = 0;
 #ifdef __SSE2__
   y = ColumnLanes(dest, step, n, ThreeQuarterLanes(color));
@@ -184,7 +184,7 @@ void LICE_ColumnThreeQuarter(LICE_pixel* dest, ptrdiff_t step, int n, LICE_pixel
   for (dest += y * step; y < n; ++y, dest += step) LICE_ThreeQuarterWord::Apply(dest, color, 192);
 }
 
-void LICE_ColumnCopyBlend(LICE_pixel* dest, ptrdiff_t step, int n, LICE_pixel color, int alpha) {
+static void ColumnCopyBlendSse2(LICE_pixel* dest, ptrdiff_t step, int n, LICE_pixel color, int alpha) {
   int y = 0;
 #ifdef __SSE2__
   if (alpha >= 1 && alpha <= 255) y = ColumnLanes(dest, step, n, CopyBlendLanes(color, alpha));
@@ -270,18 +270,15 @@ __attribute__((target("avx2"))) int RowCopySourceAlpha256Avx2(LICE_pixel* dest, 
 }  // namespace
 #endif
 
-void LICE_RowCopySourceAlpha256(LICE_pixel* dest, const LICE_pixel* src, int w) {
+static void RowCopySourceAlpha256Sse2(LICE_pixel* dest, const LICE_pixel* src, int w) {
   int x = 0;
 #ifdef __SSE2__
-#if defined(__x86_64__) || defined(__i386__)
-  if (w >= 8 && CpuFeatures::HasAvx2()) x = RowCopySourceAlpha256Avx2(dest, src, w);
-#endif
   for (; x + 4 <= w; x += 4) CopySourceAlpha256Group(dest + x, Load(src + x));
 #endif
   for (; x < w; ++x) LICE_CopySourceAlpha256Combiner::Apply(dest + x, src[x], 256);
 }
 
-void LICE_RowCopySourceAlpha(LICE_pixel* dest, const LICE_pixel* src, int w, int alpha) {
+static void RowCopySourceAlphaSse2(LICE_pixel* dest, const LICE_pixel* src, int w, int alpha) {
   int x = 0;
 #ifdef __SSE2__
   if (alpha >= 1 && alpha <= 255) {
@@ -304,4 +301,104 @@ void LICE_RowCopySourceAlpha(LICE_pixel* dest, const LICE_pixel* src, int w, int
   }
 #endif
   for (; x < w; ++x) LICE_CopySourceAlphaCombiner::Apply(dest + x, src[x], alpha);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+static void RowCopySourceAlpha256Wide(LICE_pixel* dest, const LICE_pixel* src, int w) {
+  const int x = w >= 8 ? RowCopySourceAlpha256Avx2(dest, src, w) : 0;
+  RowCopySourceAlpha256Sse2(dest + x, src + x, w - x);
+}
+#endif
+
+// The per-pixel combiners themselves: the reference of the vector rows.
+namespace {
+
+void RowStorePlain(LICE_pixel* dest, int w, LICE_pixel color) {
+  for (int x = 0; x < w; ++x) dest[x] = color;
+}
+
+template <class Op, int kAlpha>
+void RowPlain(LICE_pixel* dest, int w, LICE_pixel color) {
+  for (int x = 0; x < w; ++x) Op::Apply(dest + x, color, kAlpha);
+}
+
+void RowCopyBlendPlain(LICE_pixel* dest, int w, LICE_pixel color, int alpha) {
+  for (int x = 0; x < w; ++x) LICE_CopyCombiner::Apply(dest + x, color, alpha);
+}
+
+template <class Op, int kAlpha>
+void ColumnPlain(LICE_pixel* dest, ptrdiff_t step, int n, LICE_pixel color) {
+  for (int y = 0; y < n; ++y, dest += step) Op::Apply(dest, color, kAlpha);
+}
+
+void ColumnCopyBlendPlain(LICE_pixel* dest, ptrdiff_t step, int n, LICE_pixel color, int alpha) {
+  for (int y = 0; y < n; ++y, dest += step) LICE_CopyCombiner::Apply(dest, color, alpha);
+}
+
+void RowCopySourceAlpha256Plain(LICE_pixel* dest, const LICE_pixel* src, int w) {
+  for (int x = 0; x < w; ++x) LICE_CopySourceAlpha256Combiner::Apply(dest + x, src[x], 256);
+}
+
+void RowCopySourceAlphaPlain(LICE_pixel* dest, const LICE_pixel* src, int w, int alpha) {
+  for (int x = 0; x < w; ++x) LICE_CopySourceAlphaCombiner::Apply(dest + x, src[x], alpha);
+}
+
+}  // namespace
+
+const simd::KernelFamily<LICE_PixelRowKernels>& LICE_PixelRowVariants() {
+  static const simd::KernelFamily<LICE_PixelRowKernels> family{
+      {simd::Variant::kPortable,
+       {RowStorePlain, RowPlain<LICE_QuarterWord, 64>, RowPlain<LICE_HalfWord, 128>,
+        RowPlain<LICE_ThreeQuarterWord, 192>, RowCopyBlendPlain, ColumnPlain<LICE_QuarterWord, 64>,
+        ColumnPlain<LICE_HalfWord, 128>, ColumnPlain<LICE_ThreeQuarterWord, 192>, ColumnCopyBlendPlain,
+        RowCopySourceAlpha256Plain, RowCopySourceAlphaPlain}},
+#ifdef __SSE2__
+      {simd::Variant::kSse2,
+       {RowStoreSse2, RowQuarterSse2, RowHalfSse2, RowThreeQuarterSse2, RowCopyBlendSse2, ColumnQuarterSse2,
+        ColumnHalfSse2, ColumnThreeQuarterSse2, ColumnCopyBlendSse2, RowCopySourceAlpha256Sse2,
+        RowCopySourceAlphaSse2}},
+#if defined(__x86_64__) || defined(__i386__)
+      {simd::Variant::kAvx2,
+       {RowStoreSse2, RowQuarterSse2, RowHalfSse2, RowThreeQuarterSse2, RowCopyBlendSse2, ColumnQuarterSse2,
+        ColumnHalfSse2, ColumnThreeQuarterSse2, ColumnCopyBlendSse2, RowCopySourceAlpha256Wide,
+        RowCopySourceAlphaSse2}},
+#endif
+#endif
+  };
+  return family;
+}
+
+namespace {
+
+const LICE_PixelRowKernels& Best() {
+  static const LICE_PixelRowKernels kBest = LICE_PixelRowVariants().GetBest();
+  return kBest;
+}
+
+}  // namespace
+
+void LICE_RowStore(LICE_pixel* dest, int w, LICE_pixel color) { Best().rowStore(dest, w, color); }
+void LICE_RowQuarter(LICE_pixel* dest, int w, LICE_pixel color) { Best().rowQuarter(dest, w, color); }
+void LICE_RowHalf(LICE_pixel* dest, int w, LICE_pixel color) { Best().rowHalf(dest, w, color); }
+void LICE_RowThreeQuarter(LICE_pixel* dest, int w, LICE_pixel color) { Best().rowThreeQuarter(dest, w, color); }
+void LICE_RowCopyBlend(LICE_pixel* dest, int w, LICE_pixel color, int alpha) {
+  Best().rowCopyBlend(dest, w, color, alpha);
+}
+void LICE_ColumnQuarter(LICE_pixel* dest, ptrdiff_t step, int n, LICE_pixel color) {
+  Best().columnQuarter(dest, step, n, color);
+}
+void LICE_ColumnHalf(LICE_pixel* dest, ptrdiff_t step, int n, LICE_pixel color) {
+  Best().columnHalf(dest, step, n, color);
+}
+void LICE_ColumnThreeQuarter(LICE_pixel* dest, ptrdiff_t step, int n, LICE_pixel color) {
+  Best().columnThreeQuarter(dest, step, n, color);
+}
+void LICE_ColumnCopyBlend(LICE_pixel* dest, ptrdiff_t step, int n, LICE_pixel color, int alpha) {
+  Best().columnCopyBlend(dest, step, n, color, alpha);
+}
+void LICE_RowCopySourceAlpha256(LICE_pixel* dest, const LICE_pixel* src, int w) {
+  Best().rowCopySourceAlpha256(dest, src, w);
+}
+void LICE_RowCopySourceAlpha(LICE_pixel* dest, const LICE_pixel* src, int w, int alpha) {
+  Best().rowCopySourceAlpha(dest, src, w, alpha);
 }

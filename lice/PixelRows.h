@@ -10,6 +10,7 @@
 
 #include "lice/LICE_Combine.h"
 #include "lice/LICE_Pixel.h"
+#include "simd/KernelFamily.h"
 
 // Asks for the pixel rows pixels on (a column's pixel that many steps of
 // step ahead) to be brought in for writing: a row apart is beyond what the
@@ -47,6 +48,23 @@ void LICE_RowCopySourceAlpha256(LICE_pixel* dest, const LICE_pixel* src, int w);
 
 // The source-alpha copy at integer alpha 1..255, no overlap.
 void LICE_RowCopySourceAlpha(LICE_pixel* dest, const LICE_pixel* src, int w, int alpha);
+
+// The variants of the row and column loops above: kPortable (the
+// combiners pixel by pixel), kSse2, kAvx2; each gives the combiners' bits.
+struct LICE_PixelRowKernels {
+  void (*rowStore)(LICE_pixel* dest, int w, LICE_pixel color);
+  void (*rowQuarter)(LICE_pixel* dest, int w, LICE_pixel color);
+  void (*rowHalf)(LICE_pixel* dest, int w, LICE_pixel color);
+  void (*rowThreeQuarter)(LICE_pixel* dest, int w, LICE_pixel color);
+  void (*rowCopyBlend)(LICE_pixel* dest, int w, LICE_pixel color, int alpha);
+  void (*columnQuarter)(LICE_pixel* dest, ptrdiff_t step, int n, LICE_pixel color);
+  void (*columnHalf)(LICE_pixel* dest, ptrdiff_t step, int n, LICE_pixel color);
+  void (*columnThreeQuarter)(LICE_pixel* dest, ptrdiff_t step, int n, LICE_pixel color);
+  void (*columnCopyBlend)(LICE_pixel* dest, ptrdiff_t step, int n, LICE_pixel color, int alpha);
+  void (*rowCopySourceAlpha256)(LICE_pixel* dest, const LICE_pixel* src, int w);
+  void (*rowCopySourceAlpha)(LICE_pixel* dest, const LICE_pixel* src, int w, int alpha);
+};
+const simd::KernelFamily<LICE_PixelRowKernels>& LICE_PixelRowVariants();
 
 // A per-pixel operation of LICE_Combine.h with a constant colour along a
 // row of n pixels, through the row loops above where one gives its bits.

@@ -8,7 +8,9 @@
 # Usage: scripts/fuzz.sh [target...]     (default: every target)
 # BRIMLOW_FUZZ_SECONDS   seconds per target (default 30)
 # BRIMLOW_FUZZ_PARALLEL  targets fuzzed at once (default half the cores)
-# BRIMLOW_FUZZ_DIR       build tree (default build-fuzz)
+# BRIMLOW_FUZZ_DIR       build tree (default build-fuzz); an existing tree
+#                        keeps what else it builds (CI's sanitizer tree
+#                        builds the unit tests too)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${BRIMLOW_FUZZ_SECONDS:-30}
@@ -17,9 +19,12 @@ dir=${BRIMLOW_FUZZ_DIR:-$root/build-fuzz}
 case $dir in /*) ;; *) dir=$PWD/$dir ;; esac
 
 "$root/scripts/setup.sh"
-CC=clang CXX=clang++ "$root/scripts/build.sh" "$dir" -DBRIMLOW_FUZZ=ON -DBRIMLOW_BUILD_TESTS=OFF \
-  -DBRIMLOW_BUILD_BENCH=OFF
-ctest --test-dir "$dir" -j "$(nproc)" --output-on-failure
+only_fuzz=()
+if [ ! -f "$dir/CMakeCache.txt" ]; then
+  only_fuzz=(-DBRIMLOW_BUILD_TESTS=OFF -DBRIMLOW_BUILD_BENCH=OFF)
+fi
+CC=clang CXX=clang++ "$root/scripts/build.sh" "$dir" -DBRIMLOW_FUZZ=ON "${only_fuzz[@]}"
+ctest --test-dir "$dir" -j "$(nproc)" --output-on-failure -L '^fuzz$'
 
 fuzz=$dir/tests/fuzz
 declare -A dicts=()

@@ -3,14 +3,17 @@
 // Runs one of the build's programs as a user would, for the tests that
 // check what it prints, its exit code and the files it leaves.
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/ScratchFolder.h"
@@ -49,20 +52,41 @@ inline std::vector<std::string> ProgramEnvironment() {
   return env;
 }
 
-// Starts `program` in `cwd` with no input (or standard input from inFd),
-// its standard output and error in the files named; the process id, or -1
-// when it could not start.
-inline pid_t SpawnProgram(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
-                          const std::string& outPath, const std::string& errPath, int inFd = -1) {
+// The standard descriptors a program is started with, and any more: each
+// of the test's descriptors given to the program under a number, or that
+// number left closed.
+struct ProgramDescriptors {
+  int in = -1;   // -1: /dev/null
+  int out = -1;  // -1: the file outPath
+  int err = -1;  // -1: the file errPath
+  std::vector<std::pair<int, int>> given;  // {the test's descriptor, the program's number}
+  std::vector<int> closed;                 // the program's numbers left closed (0 to 2 included)
+};
+
+// Starts `program` in `cwd` as a shell would: descriptors as described, and
+// every signal's action the default (the test may ignore SIGPIPE; a shell
+// would not pass that on). The process id, or -1 when it could not start.
+inline pid_t SpawnProgramWith(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
+                              const std::string& outPath, const std::string& errPath, const ProgramDescriptors& fds) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  if (inFd >= 0) {
-    posix_spawn_file_actions_adddup2(&actions, inFd, STDIN_FILENO);
+  if (fds.in >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, fds.in, STDIN_FILENO);
   } else {
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   }
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (fds.out >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, fds.out, STDOUT_FILENO);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  }
+  if (fds.err >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, fds.err, STDERR_FILENO);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  }
+  for (const auto& [from, to] : fds.given) posix_spawn_file_actions_adddup2(&actions, from, to);
+  for (const int fd : fds.closed) posix_spawn_file_actions_addclose(&actions, fd);
   posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
   std::vector<std::string> argvStrings = {program};
   argvStrings.insert(argvStrings.end(), args.begin(), args.end());
@@ -73,10 +97,62 @@ inline pid_t SpawnProgram(const std::string& program, const std::vector<std::str
   std::vector<char*> env;
   for (std::string& e : envStrings) env.push_back(e.data());
   env.push_back(nullptr);
+  // The program starts with no signal blocked and every signal's action the
+  // default, as a shell starts it, whatever an earlier case of the same test
+  // process ignored or blocked.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t none, defaults;
+  sigemptyset(&none);
+  sigfillset(&defaults);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), env.data());
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), env.data());
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   return spawned == 0 ? pid : -1;
+}
+
+// Starts `program` in `cwd` with no input (or standard input from inFd),
+// its standard output and error in the files named; the process id, or -1
+// when it could not start.
+inline pid_t SpawnProgram(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
+                          const std::string& outPath, const std::string& errPath, int inFd = -1) {
+  ProgramDescriptors fds;
+  fds.in = inFd;
+  return SpawnProgramWith(program, args, cwd, outPath, errPath, fds);
+}
+
+// How a started program ended, and what it left in its capture files.
+struct ProgramEnd {
+  bool ended = false;  // false: still running at the deadline, then killed
+  int status = 0;
+  std::string out, err;
+  bool Exited(int code) const { return ended && WIFEXITED(status) && WEXITSTATUS(status) == code; }
+  bool KilledBy(int signal) const { return ended && WIFSIGNALED(status) && WTERMSIG(status) == signal; }
+};
+
+// Waits up to `seconds` for the process (a deadline for a program that
+// would hang, not a measurement); one still running then is killed.
+inline ProgramEnd WaitForProgram(pid_t pid, const std::string& outPath, const std::string& errPath, double seconds) {
+  ProgramEnd e;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!e.ended) {
+    if (waitpid(pid, &e.status, WNOHANG) == pid) {
+      e.ended = true;
+    } else if (std::chrono::steady_clock::now() > until) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &e.status, 0);
+      break;
+    } else {
+      usleep(2000);
+    }
+  }
+  e.out = ReadText(outPath);
+  e.err = ReadText(errPath);
+  return e;
 }
 
 // Whether the process has a handler of its own for `signal`, by the caught

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "dsp/resampler/VectorCopy.h"
+#include "simd/VectorCopy.h"
 
 AlignedRender::AlignedRender(BlockProcessor& processor, int channels, int blockSize, bool compensateLatency,
                              Sink sink)

@@ -4,16 +4,23 @@
 #include <cstdio>
 #include <string>
 
+#include "tools/FolderEntry.h"
+
 // A file that appears at its path whole or not at all. The bytes go to a
 // fresh temporary file beside the target (same folder, so the final rename
 // cannot cross file systems); Finish flushes and closes it, Commit renames
 // it over the target. Anything short of a successful Commit, the destructor
 // included, removes the temporary file and leaves the target as it was.
+// The folder is held by a descriptor from Open on, so a folder renamed
+// meanwhile gets the commit or the clean-up all the same. A replaced file's
+// mode (and, for root, its owner and group) passes to the new one.
 //
 // A symbolic link is never replaced: the file it leads to is. A target
 // that is a character device or a FIFO (/dev/null, a pipe's name) is never
 // replaced either: the bytes go to an unnamed temporary file, and Commit
-// opens the target only then and writes them through. A stream cannot be
+// opens the target only then and writes them through. One of the
+// program's own descriptors (/dev/stdout, /dev/fd/N) is written the same
+// way through the descriptor itself, at its offset. A stream cannot be
 // taken back, so a failure part of the way through leaves what was written.
 //
 // Finish and Commit are separate so that a command writing several files
@@ -27,13 +34,15 @@ class AtomicFile {
 
   // Creates the temporary file. False (with errno set by the failing call)
   // when the folder is missing or not writable; EISDIR when the path names
-  // a folder or ends in "/"; EINVAL for a block device or a socket.
+  // a folder or ends in "/"; EINVAL for a block device or a socket; EBADF
+  // for a descriptor the program was not given open for writing.
   bool Open(const char* path);
   // The open temporary file, for writers that seek (a header written last).
   FILE* File() const { return mFile; }
   bool Write(const void* bytes, size_t count);
-  // Flushes to disk and closes; the close is checked, since it can report
-  // the last failed write. The temporary file stays until Commit or Abandon.
+  // Gives a replaced file's mode and owner to the new one, flushes it to
+  // disk and closes it; the close is checked, since it can report the last
+  // failed write. The temporary file stays until Commit or Abandon.
   bool Finish();
   // Puts the finished file in place, or writes it through to the stream
   // (EINTR when a signal interrupted the wait for the stream).
@@ -41,20 +50,23 @@ class AtomicFile {
   void Abandon();
 
   bool IsOpen() const { return mFile != nullptr; }
-  // Whether the target is written through (a device or a FIFO).
+  // Whether the target is written through (a device, a FIFO, a descriptor).
   bool IsStream() const { return mStreamCopy >= 0; }
 
   // Open, Write, Finish and Commit in one.
   static bool WriteWhole(const char* path, const void* bytes, size_t count);
 
  private:
-  bool OpenBeside(const std::string& target);
+  bool OpenBeside(const std::string& target, bool replacing);
   bool OpenUnnamed();
+  void KeepReplacedOwnerAndMode();
 
   FILE* mFile = nullptr;
-  std::string mPath;      // where the file goes: links followed, or the stream's path
-  std::string mTempPath;  // the temporary file beside it
-  int mStreamCopy = -1;   // the unnamed temporary file of a stream, read at Commit
+  FolderEntry mTarget;    // the folder and the name the file goes to
+  std::string mTempName;  // the temporary file's name in that folder
+  std::string mStreamPath;  // a device or FIFO, opened at Commit
+  int mDescriptor = -1;     // or one of the program's descriptors
+  int mStreamCopy = -1;     // the unnamed temporary file of a stream, read at Commit
   bool mFinished = false;
   bool mFailed = false;
 };

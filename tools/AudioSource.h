@@ -10,6 +10,8 @@ class AudioSource {
   virtual ~AudioSource() = default;
   virtual int Channels() const = 0;
   virtual uint32_t SampleRate() const = 0;
+  // The frames to come; 0 when only their end tells (a stream whose header
+  // leaves its length open).
   virtual uint64_t Frames() const = 0;
   // The next window: *channels points at Channels() planar blocks valid
   // until the next call. Returns its frame count, 0 at the end. Throws

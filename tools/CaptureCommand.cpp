@@ -51,22 +51,24 @@ std::vector<uint8_t> CaptureFileBytes(const ReferenceCapture& reference) {
 
 int RunCaptureCommand(const CommandLine& line, FILE* out) {
   const std::string& path = line.files[1];
-  // Checked before the measurement, which a folder or a missing one as the
-  // target would only waste.
+  // Checked, and its temporary file made, before the measurement, which a
+  // folder or a missing one as the target would only waste.
   OutputFiles outputs;
   AtomicFile file;
   outputs.Add("OUT", path, [&] { return file.Commit(); });
+  if (!file.Open(path.c_str())) throw CommandError(OutputError(path, errno));
   const std::shared_ptr<const InputFile> in = FileAudioSource::OpenInput(line.files[0], DashInput::kStandardInput);
   ReferenceCapture reference;
   WDL_String status;
-  if (!MakeReferenceFromAudioFile(in->ReadPath().c_str(), &reference, &status)) {
+  if (!MakeReferenceFromAudioFile(in->ReadPath().c_str(), &reference, &status, kCaptureWindowFrames,
+                                  in->IsStream() ? AudioFileOrigin::kWholeStream : AudioFileOrigin::kFile)) {
     throw CommandError(in->Name() + ": " + StatusMessage(status.Get()));
   }
   // The measurement cannot be stopped part of the way; a signal during it
   // stops the command here.
   StopIfInterrupted();
   const std::vector<uint8_t> bytes = CaptureFileBytes(reference);
-  if (!file.Open(path.c_str()) || !file.Write(bytes.data(), bytes.size()) || !file.Finish()) {
+  if (!file.Write(bytes.data(), bytes.size()) || !file.Finish()) {
     throw CommandError(OutputError(path, errno));
   }
   StopIfInterrupted();

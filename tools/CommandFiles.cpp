@@ -1,10 +1,12 @@
 #include "tools/CommandFiles.h"
 
 #include <strings.h>
+#include <unistd.h>
 
 #include "tools/CommandError.h"
 #include "tools/OutputFiles.h"
 #include "tools/OutputTarget.h"
+#include "tools/StartingDescriptors.h"
 
 namespace {
 
@@ -28,7 +30,7 @@ constexpr KnownExtension kKnownExtensions[] = {
 
 bool IsStream(const std::string& path) {
   OutputTarget target;
-  return FindOutputTarget(path, &target) && target.kind == OutputTarget::Kind::kStream;
+  return FindOutputTarget(path, &target) && target.IsWrittenThrough();
 }
 
 }  // namespace
@@ -50,6 +52,12 @@ const char* FormatOfName(const std::string& path) {
 
 void CheckCommandFiles(const std::vector<NamedFile>& inputs, const std::vector<NamedFile>& outputs,
                        const std::string& usage) {
+  for (const NamedFile& input : inputs) {
+    // /dev/null stands in for it: the input would read as empty.
+    if (input.dash == DashInput::kStandardInput && input.path == "-" && !WasGivenDescriptor(STDIN_FILENO)) {
+      throw CommandError("standard input: cannot read (it is closed)");
+    }
+  }
   for (const NamedFile& output : outputs) {
     const std::string problem = OutputPathProblem(output.path);
     if (!problem.empty()) throw CommandError(problem);

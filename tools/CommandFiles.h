@@ -15,7 +15,8 @@ struct NamedFile {
 
 // The checks made on the command line's files before anything is read or
 // written. Throws CommandError for an output that cannot be written
-// (OutputPathProblem), and a usage error for:
+// (OutputPathProblem) or "-" read from a closed standard input, and a
+// usage error for:
 // - two outputs that are one file (OutputFiles::Add checks this again),
 // - an output that is one of the inputs, by any path, hard or symbolic
 //   link included (a device such as /dev/null excepted),

@@ -212,7 +212,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 
 std::string DemoPicturePath(const std::string& out) {
   OutputTarget target;
-  if (FindOutputTarget(out, &target) && target.kind == OutputTarget::Kind::kStream) return "";
+  if (FindOutputTarget(out, &target) && target.IsWrittenThrough()) return "";
   const std::string::size_type slash = out.rfind('/');
   const std::string::size_type dot = out.rfind('.');
   const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
@@ -298,20 +298,27 @@ const char* HelpText() {
          "\n"
          "Files of every command:\n"
          "  - An input may be a pipe, a FIFO or a device (process <(sox ...) out.wav,\n"
-         "    sox ... -t wav - | brimlow process - out.wav): it is read to its end\n"
-         "    first (audio at most 4 GiB, other inputs 256 MiB) and then used as a file\n"
-         "    of the same bytes would be.\n"
+         "    sox ... -t wav - | brimlow process - out.wav). The audio of process and\n"
+         "    screenshot is decoded as it comes when its format comes first; other\n"
+         "    inputs are read to their end first (audio at most 4 GiB, the others\n"
+         "    256 MiB) and then used as a file of the same bytes would be. A stream's\n"
+         "    WAV data size of 0, 0xFFFFFFFF or 0x7ffff000 runs to its end.\n"
          "  - A regular file is replaced whole through a temporary file beside it, put\n"
-         "    in place once everything is complete; a symbolic link stays and its file\n"
-         "    is replaced. A character device or a FIFO (/dev/null, /dev/stdout, a named\n"
-         "    pipe) is never replaced: it is opened once everything is complete and\n"
-         "    written through. Nothing is written to it on a failure before that; a\n"
-         "    failure while it is written (a full device, a reader that goes) leaves\n"
-         "    what it got.\n"
+         "    in place once everything is complete, with the replaced file's mode (and,\n"
+         "    for root, its owner); a symbolic link stays and its file is replaced,\n"
+         "    unless another user's link in a sticky folder anyone may write to (/tmp).\n"
+         "    A character device or a FIFO (/dev/null, a named pipe) is never replaced:\n"
+         "    it is opened once everything is complete and written through; one of the\n"
+         "    program's descriptors (/dev/stdout, /dev/fd/N) likewise, through itself\n"
+         "    at its offset (>> log appends). Nothing is written to it on a failure\n"
+         "    before that; a failure while it is written (a full device, a reader that\n"
+         "    goes) leaves what it got.\n"
          "  - Refused before any work: an output that is an input (by any path or\n"
          "    link), two outputs that are one file, and an output whose extension names\n"
          "    another format than the one written (out.aiff for WAV, shot.jpg for PNG).\n"
-         "  - demo writes no picture when OUT is a device or a FIFO.\n"
+         "  - demo writes no picture when OUT is a device, a FIFO or a descriptor.\n"
+         "  - A closed standard input given as IN -, or a closed descriptor given as an\n"
+         "    output, is refused before any work.\n"
          "  - When an output is standard output (OUT /dev/stdout), what the command\n"
          "    prints goes to standard error.\n"
          "\n"

@@ -56,5 +56,6 @@ std::vector<NamedFile> CommandOutputs(const CommandLine& line);
 // Where demo writes without a name.
 constexpr const char* kDefaultDemoOutput = "brimlow-demo.wav";
 // The demo's picture beside OUT: OUT's name with ".png" for its extension;
-// "" when OUT is a device or a FIFO, which has no folder entry to go beside.
+// "" when OUT is a device, a FIFO or one of the program's descriptors
+// (/dev/stdout), which have no folder entry to go beside.
 std::string DemoPicturePath(const std::string& out);

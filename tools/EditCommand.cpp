@@ -24,6 +24,7 @@
 #include "tools/HostSession.h"
 #include "tools/Interruption.h"
 #include "tools/OutputFiles.h"
+#include "tools/StateRescue.h"
 #include "tools/TestSignalSource.h"
 
 namespace {
@@ -223,10 +224,25 @@ int RunEditCommand(const CommandLine& line, FILE* out) {
 
   if (options.stateOut) {
     const std::vector<uint8_t> state = session.SaveState();
-    if (!stateFile.Write(state.data(), state.size()) || !stateFile.Finish()) {
-      throw CommandError(OutputError(*options.stateOut, errno));
+    try {
+      if (!stateFile.Write(state.data(), state.size()) || !stateFile.Finish()) {
+        throw CommandError(OutputError(*options.stateOut, errno));
+      }
+      outputs.CommitAll();
+    } catch (const CommandError& failed) {
+      stateFile.Abandon();
+      if (InterruptingSignal() != 0) throw;
+      // The session's work is not lost with the file: it goes beside the
+      // user's presets, else among the temporary files. The command still
+      // fails, as --state-out did not get it, and says where it went.
+      const std::string rescued =
+          RescueState(state, *options.stateOut, {session.Instance().DataPath().Get(), TemporaryFolder()});
+      if (rescued.empty()) {
+        throw CommandError(std::string(failed.what()) + "; nor could the state be saved in " +
+                           session.Instance().DataPath().Get() + " or " + TemporaryFolder() + ": it is lost");
+      }
+      throw CommandError(std::string(failed.what()) + "; the state is saved in " + rescued + " instead");
     }
-    outputs.CommitAll();
     std::fprintf(out, "state: %s\n", options.stateOut->c_str());
   }
   return 0;

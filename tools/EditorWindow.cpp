@@ -30,8 +30,17 @@ void EditorWindow::RequestEditorResize(int width, int height) {
 
 void EditorWindow::Service() {
   if (mWantedWidth == mWidth && mWantedHeight == mHeight) return;
-  Close();
-  Open(mWantedWidth, mWantedHeight);
+  // The window that is there takes the new size, where it stands; the
+  // editor's view has taken it already when the editor itself resized.
+  Rect bounds{0, 0, 0, 0};
+  GetWindowBounds(mWindow, kWindowContentRgn, &bounds);
+  if (bounds.right - bounds.left != mWantedWidth || bounds.bottom - bounds.top != mWantedHeight) {
+    bounds.right = static_cast<int16_t>(bounds.left + mWantedWidth);
+    bounds.bottom = static_cast<int16_t>(bounds.top + mWantedHeight);
+    SetWindowBounds(mWindow, kWindowContentRgn, &bounds);
+  }
+  mWidth = mWantedWidth;
+  mHeight = mWantedHeight;
 }
 
 void EditorWindow::Open(int width, int height) {

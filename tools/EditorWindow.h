@@ -13,9 +13,9 @@ class ScreenWindow;
 // OpenWindowCarbon, every control marked dirty and the plug-in told to fit
 // its GUI scale, as the host binding does. The plug-in's resizes (the
 // first fit, a new "GUI Scale") come back as requests, which Service
-// carries out: the editor closed, a window of the new size, the editor
-// opened in it again. The editor's timer runs on the run loop's clock,
-// which the caller advances.
+// carries out on the one window, which keeps its place: a window server
+// shows one window from start to end. The editor's timer runs on the run
+// loop's clock, which the caller advances.
 class EditorWindow : public Brimlow::EditorWindowHost {
  public:
   explicit EditorWindow(Brimlow& plug);
@@ -27,7 +27,7 @@ class EditorWindow : public Brimlow::EditorWindowHost {
   const platform::ScreenWindow& Screen() const;
   WindowRef Window() const { return mWindow; }
 
-  // Reopens the window at the size the plug-in last asked for, when that
+  // Gives the window the size the plug-in last asked for, when that
   // differs; between run-loop passes, never from inside the editor's timer.
   void Service();
 

@@ -23,8 +23,11 @@ std::shared_ptr<const InputFile> FileAudioSource::OpenInput(const std::string& n
 FileAudioSource::FileAudioSource(const std::string& path) : FileAudioSource(OpenInput(path)) {}
 
 FileAudioSource::FileAudioSource(std::shared_ptr<const InputFile> input)
-    : mInput(std::move(input)), mPath(mInput->ReadPath()), mName(mInput->Name()) {
-  const int result = mReader.OpenAudioFile(mPath.c_str(), 0, 0, true);
+    : mInput(std::move(input)),
+      mPath(mInput->ReadPath()),
+      mName(mInput->Name()),
+      mOrigin(mInput->IsStream() ? AudioFileOrigin::kWholeStream : AudioFileOrigin::kFile) {
+  const int result = mReader.OpenAudioFile(mPath.c_str(), 0, 0, true, mOrigin);
   if (result != kAudioFileOk) throw CommandError(mName + ": " + DescribeResult(result));
   mChannels = mReader.GetChannelCount();
   mSampleRate = mReader.GetSampleRate();
@@ -39,7 +42,7 @@ FileAudioSource::FileAudioSource(std::shared_ptr<const InputFile> input)
 size_t FileAudioSource::Next(const float* const** channels) {
   if (mPosition >= mFrames) return 0;
   const uint32_t want = std::min(kWindowFrames, mFrames - mPosition);
-  const int result = mReader.OpenAudioFile(mPath.c_str(), mPosition, want, false);
+  const int result = mReader.OpenAudioFile(mPath.c_str(), mPosition, want, false, mOrigin);
   // The file may have changed under us since the header was read.
   if (result != kAudioFileOk) throw CommandError(mName + ": " + DescribeResult(result));
   if (mReader.GetFrameCount() != want || mReader.GetChannelCount() != mChannels) {

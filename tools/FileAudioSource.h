@@ -23,7 +23,8 @@ class FileAudioSource : public AudioSource {
   // channels).
   explicit FileAudioSource(const std::string& path);
   // The same for an input already opened (one read from a pipe, which can
-  // then be read again from the start as often as asked).
+  // then be read again from the start as often as asked; a WAV data size
+  // left as a placeholder then reaches to the end of what the pipe gave).
   explicit FileAudioSource(std::shared_ptr<const InputFile> input);
 
   int Channels() const override { return mChannels; }
@@ -42,6 +43,7 @@ class FileAudioSource : public AudioSource {
   std::shared_ptr<const InputFile> mInput;
   std::string mPath;  // where the reader opens it
   std::string mName;  // for messages
+  AudioFileOrigin mOrigin;
   AudioFileReader mReader;
   std::vector<const float*> mChannelPtrs;
   uint32_t mFrames = 0;

@@ -1,10 +1,12 @@
 #include "tools/HostSession.h"
 
+#include "editor/MeterReadout.h"
 #include "plugin/controller/Brimlow.h"
 #include "tools/CommandError.h"
 #include "tools/HostCalls.h"
 #include "tools/ParamSetting.h"
 #include "tools/PluginBundle.h"
+#include "tools/UserDefaultPreset.h"
 
 namespace {
 
@@ -19,6 +21,8 @@ Brimlow* MakePlugWithBundle() {
 
 HostSession::HostSession() : mPlug(MakePlugWithBundle()) {
   if (!mPlug) throw CommandError("the plug-in could not be created");
+  // The plug-in has just read the user default, or left it unused.
+  WarnOfIgnoredUserDefault("brimlow");
   // As the host binding does after construction: records no preset maker
   // filled are not offered.
   WDL_MutexLock lock(mPlug->GetMutex());
@@ -66,7 +70,7 @@ namespace {
 
 std::string MeterText(const Meters::Reading& reading) {
   char text[32];
-  Meters::FormatMeterText(reading, text, sizeof text);
+  MeterReadout::FormatText(reading, text, sizeof text);
   return text;
 }
 

@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 
@@ -31,6 +33,11 @@ class Descriptor {
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
   int Get() const { return mFd; }
+  int Release() {
+    const int fd = mFd;
+    mFd = -1;
+    return fd;
+  }
 
  private:
   int mFd;
@@ -75,9 +82,9 @@ std::string ShownName(const std::string& name, DashInput dash) {
 
 }  // namespace
 
-InputFile::InputFile(const std::string& name, uint64_t maxStreamBytes, DashInput dash)
-    : mName(ShownName(name, dash)), mReadPath(name) {
-  const Descriptor input(OpenInput(name, mName, dash));
+InputFile::InputFile(const std::string& name, uint64_t maxStreamBytes, DashInput dash, StreamReading reading)
+    : mName(ShownName(name, dash)), mReadPath(name), mMaxHeld(maxStreamBytes) {
+  Descriptor input(OpenInput(name, mName, dash));
   struct stat info {};
   if (::fstat(input.Get(), &info) != 0) throw CommandError(mName + ": cannot open" + Reason(errno));
   if (S_ISDIR(info.st_mode)) throw CommandError(mName + ": is a directory");
@@ -90,20 +97,71 @@ InputFile::InputFile(const std::string& name, uint64_t maxStreamBytes, DashInput
   // in /proc like any file.
   mMemory = ::memfd_create("brimlow-input", MFD_CLOEXEC);
   if (mMemory < 0) throw CommandError(mName + ": cannot be held in memory" + Reason(errno));
-  ReadStream(input.Get(), mName, maxStreamBytes, [this](const char* bytes, size_t count) {
-    while (count > 0) {
-      const ssize_t n = ::write(mMemory, bytes, count);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) throw CommandError(mName + ": cannot be held in memory" + Reason(n < 0 ? errno : ENOSPC));
-      bytes += n;
-      count -= static_cast<size_t>(n);
-    }
-  });
   mReadPath = "/proc/self/fd/" + std::to_string(mMemory);
+  mStream = input.Release();
+  if (reading == StreamReading::kWhole) Hold(UINT64_MAX);
 }
 
 InputFile::~InputFile() {
   if (mMemory >= 0) ::close(mMemory);
+  if (mStream >= 0) ::close(mStream);
+}
+
+size_t InputFile::ReadSome(char* into, size_t bytes) {
+  while (mStream >= 0 && bytes > 0) {
+    // One read per wake-up: standard input may be in blocking mode, and a
+    // second read could wait where no signal ends it.
+    if (!WaitUntilReady(mStream, POLLIN)) throw CommandError("interrupted");
+    const ssize_t n = ::read(mStream, into, bytes);
+    if (n > 0) return static_cast<size_t>(n);
+    if (n == 0) {
+      ::close(mStream);
+      mStream = -1;
+      return 0;
+    }
+    if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+      throw CommandError(mName + ": read failed" + Reason(errno));
+    }
+  }
+  return 0;
+}
+
+uint64_t InputFile::Hold(uint64_t bytes, unsigned char* copy) {
+  uint64_t held = 0;
+  char buffer[1 << 16];
+  while (held < bytes) {
+    const size_t n = ReadSome(buffer, static_cast<size_t>(std::min<uint64_t>(sizeof buffer, bytes - held)));
+    if (n == 0) break;
+    if (mHeld + n > mMaxHeld) {
+      throw CommandError(mName + ": too large (more than " + std::to_string(mMaxHeld) + " bytes)");
+    }
+    for (const char* piece = buffer; piece < buffer + n;) {
+      const ssize_t w = ::write(mMemory, piece, static_cast<size_t>(buffer + n - piece));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) throw CommandError(mName + ": cannot be held in memory" + Reason(w < 0 ? errno : ENOSPC));
+      piece += w;
+    }
+    if (copy) std::memcpy(copy + held, buffer, n);
+    mHeld += n;
+    held += n;
+  }
+  return held;
+}
+
+size_t InputFile::Take(void* into, size_t bytes) {
+  size_t taken = 0;
+  while (taken < bytes) {
+    const size_t n = ReadSome(static_cast<char*>(into) + taken, bytes - taken);
+    if (n == 0) break;
+    taken += n;
+  }
+  return taken;
+}
+
+void InputFile::Drain() {
+  char buffer[1 << 16];
+  while (ReadSome(buffer, sizeof buffer) > 0) {
+  }
 }
 
 FileIdentity InputIdentity(const std::string& name, DashInput dash) {

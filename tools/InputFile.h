@@ -10,32 +10,56 @@
 // capture, or a file called "-".
 enum class DashInput { kStandardInput, kFileName };
 
+// How much of a stream the constructor reads: all of it, or nothing yet
+// (the caller then holds what it needs and reads the rest as it goes).
+enum class StreamReading { kWhole, kOnDemand };
+
 // An input named on the command line. A regular file is read by its name,
 // which the readers may open again and seek in. Anything else (a pipe, a
-// FIFO, a terminal, a device) is read to its end at once into memory,
-// never more than maxStreamBytes, and the readers get a name for those
-// bytes, so they see exactly what a regular file of the same bytes would
-// give them. Every wait for the input ends when a signal interrupts the
-// run (Interruption.h).
+// FIFO, a terminal, a device) is a stream: its bytes are held in memory,
+// never more than maxStreamBytes, and the readers get a name for the bytes
+// held, so they see exactly what a regular file of the same bytes would
+// give them. With kWhole the stream is held to its end at once. Every wait
+// for the input ends when a signal interrupts the run (Interruption.h).
 class InputFile {
  public:
   // Throws CommandError: "NAME: cannot open (REASON)", "NAME: is a
   // directory", "NAME: read failed (REASON)", "NAME: too large (more than
-  // N bytes)", or "interrupted".
-  InputFile(const std::string& name, uint64_t maxStreamBytes, DashInput dash = DashInput::kFileName);
+  // N bytes)", or "interrupted". Hold, Take and Drain throw the same.
+  InputFile(const std::string& name, uint64_t maxStreamBytes, DashInput dash = DashInput::kFileName,
+            StreamReading reading = StreamReading::kWhole);
   ~InputFile();
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
 
   // The input as messages name it: as typed, "standard input" for "-".
   const std::string& Name() const { return mName; }
-  // A path the readers can open, as often as they need, while this lives.
+  // A path the readers can open, as often as they need, while this lives:
+  // the file, or the bytes of a stream held so far.
   const std::string& ReadPath() const { return mReadPath; }
+  // Anything but a regular file.
+  bool IsStream() const { return mMemory >= 0; }
+
+  // A stream read on demand (nothing happens for a file, or once a stream
+  // has ended). Hold adds up to `bytes` more of it to the bytes held and
+  // returns how many came: fewer only at its end; `copy`, when given,
+  // receives them too (it must have room for `bytes`). Take reads up to `bytes`
+  // of it into `into` without holding them, fewer only at its end. Drain
+  // reads it to its end and drops what comes.
+  uint64_t Hold(uint64_t bytes, unsigned char* copy = nullptr);
+  size_t Take(void* into, size_t bytes);
+  void Drain();
 
  private:
+  // One read of the stream as soon as it has bytes; 0 at its end.
+  size_t ReadSome(char* into, size_t bytes);
+
   std::string mName;
   std::string mReadPath;
-  int mMemory = -1;  // the bytes read from a stream
+  int mMemory = -1;  // the bytes held from a stream
+  int mStream = -1;  // the stream, open until its end
+  uint64_t mHeld = 0;
+  uint64_t mMaxHeld = 0;
 };
 
 // What an input's name reaches ("-" as for InputFile), for refusing an

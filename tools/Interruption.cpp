@@ -57,8 +57,22 @@ void CatchInterruptions() {
   if (gWakeRead.load() < 0) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0) {
-      gWakeRead.store(fds[0]);
-      gWakeWrite.store(fds[1]);
+      // Never on a closed 0, 1 or 2: standard input read, or an output
+      // written, would be this pipe instead.
+      for (int& fd : fds) {
+        if (fd > STDERR_FILENO) continue;
+        const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+        ::close(fd);
+        fd = moved;
+      }
+      if (fds[0] >= 0 && fds[1] >= 0) {
+        gWakeRead.store(fds[0]);
+        gWakeWrite.store(fds[1]);
+      } else {
+        for (const int fd : fds) {
+          if (fd >= 0) ::close(fd);
+        }
+      }
     }
   }
   struct sigaction action {};

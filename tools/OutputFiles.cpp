@@ -1,5 +1,6 @@
 #include "tools/OutputFiles.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 
 #include "tools/CommandError.h"
 #include "tools/Interruption.h"
+#include "tools/StartingDescriptors.h"
 
 namespace {
 
@@ -33,41 +35,43 @@ bool SameEntry(const std::string& a, const std::string& b) {
 }
 
 bool SameTarget(const OutputTarget& a, const OutputTarget& b) {
-  return IsSameFile(a.identity, b.identity) || SameEntry(a.path, b.path);
+  // One descriptor twice would get the bytes twice, whatever it leads to.
+  if (a.kind == OutputTarget::Kind::kDescriptor && b.kind == OutputTarget::Kind::kDescriptor) {
+    if (a.descriptor == b.descriptor) return true;
+  }
+  if (IsSameFile(a.identity, b.identity)) return true;
+  return SameEntry(a.path, b.path);
 }
 
-bool IsStream(const OutputTarget& target) { return target.kind == OutputTarget::Kind::kStream; }
+// As many fresh names as are tried before giving up on a folder.
+constexpr int kNameAttempts = 100;
 
-// A fresh name beside path for keeping its present file while a new one
-// takes its place.
-std::string KeepName(const std::string& path, int attempt) {
-  return path + ".old" + std::to_string(getpid()) + "-" + std::to_string(attempt);
-}
-
-// Keeps the file now at path under a fresh name, so it can be put back;
-// *kept stays empty when there is no such file. A hard link keeps the
-// target in place meanwhile; where the file system has none, the file is
-// moved aside instead. False (errno set) when neither works.
-bool KeepOldFile(const std::string& path, std::string* kept) {
+// Keeps the file now at the entry under a fresh name beside it, so it can
+// be put back; *kept stays empty when there is no such file. A hard link
+// keeps the target in place meanwhile; where the file system has none, the
+// file is moved aside instead. False (errno set) when neither works.
+bool KeepOldFile(const FolderEntry& entry, std::string* kept) {
   kept->clear();
+  const int folder = entry.Folder();
+  const char* name = entry.Name().c_str();
   struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT;
+  if (::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
   // No file can replace a folder; it must not be moved aside either.
   if (S_ISDIR(info.st_mode)) {
     errno = EISDIR;
     return false;
   }
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string name = KeepName(path, attempt);
-    if (::link(path.c_str(), name.c_str()) == 0) {
-      *kept = name;
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    const std::string keep = entry.FreshName("old");
+    if (::linkat(folder, name, folder, keep.c_str(), 0) == 0) {
+      *kept = keep;
       return true;
     }
     if (errno == EEXIST) continue;
     struct stat taken {};
-    if (::lstat(name.c_str(), &taken) == 0) continue;
-    if (std::rename(path.c_str(), name.c_str()) != 0) return false;
-    *kept = name;
+    if (::fstatat(folder, keep.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0) continue;
+    if (::renameat(folder, name, folder, keep.c_str()) != 0) return false;
+    *kept = keep;
     return true;
   }
   errno = EEXIST;
@@ -75,11 +79,11 @@ bool KeepOldFile(const std::string& path, std::string* kept) {
 }
 
 // Undoes one commit: the kept file back in place, or the new one removed.
-void PutBack(const std::string& path, const std::string& kept) {
+void PutBack(const FolderEntry& entry, const std::string& kept) {
   if (kept.empty()) {
-    ::unlink(path.c_str());
+    ::unlinkat(entry.Folder(), entry.Name().c_str(), 0);
   } else {
-    std::rename(kept.c_str(), path.c_str());
+    ::renameat(entry.Folder(), kept.c_str(), entry.Folder(), entry.Name().c_str());
   }
 }
 
@@ -88,6 +92,15 @@ void PutBack(const std::string& path, const std::string& kept) {
 bool IsSameOutput(const std::string& a, const std::string& b) {
   OutputTarget targetA, targetB;
   return FindOutputTarget(a, &targetA) && FindOutputTarget(b, &targetB) && SameTarget(targetA, targetB);
+}
+
+bool IsStandardOutput(const std::string& path) {
+  OutputTarget target;
+  if (!FindOutputTarget(path, &target)) return false;
+  if (target.kind == OutputTarget::Kind::kDescriptor && target.descriptor == STDOUT_FILENO) return true;
+  struct stat standard {};
+  return target.identity.exists && ::fstat(STDOUT_FILENO, &standard) == 0 &&
+         target.identity.device == standard.st_dev && target.identity.inode == standard.st_ino;
 }
 
 std::string OutputError(const std::string& path, int error) {
@@ -100,6 +113,11 @@ std::string OutputPathProblem(const std::string& path) {
   if (path.empty()) return "an empty file name";
   OutputTarget target;
   if (!FindOutputTarget(path, &target)) {
+    if (!target.refusedLink.empty()) {
+      const std::string link = target.refusedLink == path ? "" : target.refusedLink + ": ";
+      return path + ": cannot write (" + link +
+             "another user's link in a sticky folder anyone may write to is not followed)";
+    }
     // A file on the way where a folder should be: said below.
     if (errno != ENOTDIR) return OutputError(path, errno);
     target.path = path;
@@ -107,6 +125,15 @@ std::string OutputPathProblem(const std::string& path) {
   switch (target.kind) {
     case OutputTarget::Kind::kFolder: return OutputError(path, EISDIR);
     case OutputTarget::Kind::kStream: return "";
+    case OutputTarget::Kind::kDescriptor: {
+      const int fd = target.descriptor;
+      if (!WasGivenDescriptor(fd)) return path + ": cannot write (" + DescriptorName(fd) + " is closed)";
+      const int flags = ::fcntl(fd, F_GETFL);
+      if (flags == -1 || (flags & O_ACCMODE) == O_RDONLY) {
+        return path + ": cannot write (" + DescriptorName(fd) + " is open only for reading)";
+      }
+      return "";
+    }
     case OutputTarget::Kind::kOther:
       return path + ": cannot write (neither a regular file, a character device nor a FIFO)";
     case OutputTarget::Kind::kNewFile:
@@ -133,45 +160,49 @@ void OutputFiles::Add(const std::string& label, const std::string& path, std::fu
       throw CommandError(earlier.label + " and " + label + " name the same file", CommandError::kUsage);
     }
   }
-  mOutputs.push_back({label, path, target, std::move(commit)});
+  // The folder as it is now, for keeping and putting back its file even
+  // when its path changes during the run.
+  FolderEntry entry;
+  if (!target.IsWrittenThrough() && !entry.Open(target.path)) throw CommandError(OutputError(path, errno));
+  mOutputs.push_back({label, path, target, std::move(entry), std::move(commit)});
 }
 
 void OutputFiles::CommitAll() {
   // Regular files first, as they can be taken back; then the streams.
   std::vector<const Output*> order;
   for (const Output& output : mOutputs) {
-    if (!IsStream(output.target)) order.push_back(&output);
+    if (!output.target.IsWrittenThrough()) order.push_back(&output);
   }
   for (const Output& output : mOutputs) {
-    if (IsStream(output.target)) order.push_back(&output);
+    if (output.target.IsWrittenThrough()) order.push_back(&output);
   }
   std::vector<std::string> kept;  // per committed regular file; "" when it replaced nothing
   auto fail = [&](const Output& output, int error) {
     const std::string message =
         error == EINTR && InterruptingSignal() != 0 ? "interrupted" : OutputError(output.path, error);
-    for (size_t i = kept.size(); i-- > 0;) PutBack(order[i]->target.path, kept[i]);
+    for (size_t i = kept.size(); i-- > 0;) PutBack(order[i]->entry, kept[i]);
     mOutputs.clear();
     throw CommandError(message);
   };
   for (size_t i = 0; i < order.size(); ++i) {
     const Output& output = *order[i];
-    if (IsStream(output.target)) {
+    if (output.target.IsWrittenThrough()) {
       if (!output.commit()) fail(output, errno);
       continue;
     }
     // Nothing can fail after the last one: its old file need not be kept.
-    const std::string& path = output.target.path;
+    const FolderEntry& entry = output.entry;
     std::string keep;
-    if (i + 1 < order.size() && !KeepOldFile(path, &keep)) fail(output, errno);
+    if (i + 1 < order.size() && !KeepOldFile(entry, &keep)) fail(output, errno);
     if (!output.commit()) {
       const int error = errno;
-      if (!keep.empty()) std::rename(keep.c_str(), path.c_str());
+      if (!keep.empty()) ::renameat(entry.Folder(), keep.c_str(), entry.Folder(), entry.Name().c_str());
       fail(output, error);
     }
     kept.push_back(keep);
   }
-  for (const std::string& name : kept) {
-    if (!name.empty()) ::unlink(name.c_str());
+  for (size_t i = 0; i < kept.size(); ++i) {
+    if (!kept[i].empty()) ::unlinkat(order[i]->entry.Folder(), kept[i].c_str(), 0);
   }
   mOutputs.clear();
 }

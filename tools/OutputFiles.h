@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/FolderEntry.h"
 #include "tools/OutputTarget.h"
 
 // The files one command writes, put in place together or not at all.
@@ -35,6 +36,7 @@ class OutputFiles {
   struct Output {
     std::string label, path;
     OutputTarget target;
+    FolderEntry entry;  // a regular file's folder, held from Add on
     std::function<bool()> commit;
   };
   std::vector<Output> mOutputs;
@@ -43,8 +45,16 @@ class OutputFiles {
 // Why no file can be written at path, as a message for the user ("adir: is
 // a directory", "x/out.wav: cannot write (no such folder)"), or "" when
 // nothing stands in the way as far as can be told without writing. A
-// character device or a FIFO can be written (through, not replaced).
+// character device or a FIFO can be written (through, not replaced); one
+// of the program's own descriptors must have been given to it open for
+// writing ("/dev/stdout: cannot write (standard output is closed)").
 std::string OutputPathProblem(const std::string& path);
+
+// Whether writing to path reaches the program's standard output, so what
+// the program prints must go elsewhere: /dev/stdout and the other
+// spellings of descriptor 1, or any path to the file, pipe or terminal
+// standard output leads to.
+bool IsStandardOutput(const std::string& path);
 
 // Whether two output paths end in one file: one existing file by any path
 // (a hard or symbolic link; character devices excepted), or two spellings

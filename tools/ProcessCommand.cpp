@@ -1,14 +1,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 
 #include "tools/AlignedRender.h"
 #include "tools/AtomicFile.h"
+#include "tools/AudioInput.h"
 #include "tools/ClipCounter.h"
 #include "tools/CommandError.h"
 #include "tools/CommandLine.h"
 #include "tools/Commands.h"
-#include "tools/FileAudioSource.h"
 #include "tools/FileBytes.h"
 #include "tools/HostSession.h"
 #include "tools/Interruption.h"
@@ -64,18 +65,22 @@ RunReport ProcessAudio(HostSession& session, AudioSource& source, const std::str
   AtomicFile stateFile;
   outputs.Add("OUT", outPath, [&] { return writer.Commit(); });
   if (options.stateOut) outputs.Add("--state-out", *options.stateOut, [&] { return stateFile.Commit(); });
-  if (more.add) more.add(outputs);
-
-  session.Start(source.SampleRate(), options.blockSize, source.Channels());
-  ApplyProcessSettings(session, options);
-  session.SetBypass(options.bypass);
-
+  // A length the header gives is refused before any work; one that only
+  // the stream's end tells, when the file reaches the limit.
+  const std::string tooLong = WavWriter::TooLongMessage(outPath, source.Channels(), source.SampleRate(), options.bits);
+  if (source.Frames() > WavWriter::MaxFrames(source.Channels(), options.bits)) throw CommandError(tooLong);
   if (!writer.Open(outPath.c_str(), source.Channels(), source.SampleRate(), options.bits)) {
     throw CommandError(OutputError(outPath, errno));
   }
   if (options.stateOut && !stateFile.Open(options.stateOut->c_str())) {
     throw CommandError(OutputError(*options.stateOut, errno));
   }
+  if (more.add) more.add(outputs);
+
+  session.Start(source.SampleRate(), options.blockSize, source.Channels());
+  ApplyProcessSettings(session, options);
+  session.SetBypass(options.bypass);
+
   int writeErrno = 0;
   // Float files hold whatever the plug-in makes; integer ones clip.
   ClipCounter clips;
@@ -85,8 +90,8 @@ RunReport ProcessAudio(HostSession& session, AudioSource& source, const std::str
                          if (integerOutput) clips.Add(channels, source.Channels(), frames);
                          errno = 0;
                          if (writer.WriteFrames(channels, frames)) return true;
-                         // No call failed: the file would pass the 4 GB of a RIFF size.
-                         writeErrno = errno != 0 ? errno : EFBIG;
+                         // No call failed (0): the file would pass the 4 GB of a RIFF size.
+                         writeErrno = errno;
                          return false;
                        });
   Progress progress(showProgress && static_cast<double>(source.Frames()) >
@@ -103,7 +108,7 @@ RunReport ProcessAudio(HostSession& session, AudioSource& source, const std::str
   }
   written = written && render.Finish();
   progress.Clear();
-  if (!written) throw CommandError(OutputError(outPath, writeErrno));
+  if (!written) throw CommandError(writeErrno == 0 ? tooLong : OutputError(outPath, writeErrno));
   if (!writer.Finish()) throw CommandError(OutputError(outPath, errno));
   if (options.stateOut) {
     const std::vector<uint8_t> state = session.SaveState();
@@ -128,9 +133,9 @@ RunReport ProcessAudio(HostSession& session, AudioSource& source, const std::str
 }
 
 int RunProcessCommand(const CommandLine& line, FILE* out) {
-  FileAudioSource source(FileAudioSource::OpenInput(line.files[0], DashInput::kStandardInput));
+  const std::unique_ptr<AudioSource> source = OpenAudioInput(line.files[0], DashInput::kStandardInput);
   HostSession session;
-  const RunReport report = ProcessAudio(session, source, line.files[1], line.options, isatty(STDERR_FILENO) == 1);
+  const RunReport report = ProcessAudio(session, *source, line.files[1], line.options, isatty(STDERR_FILENO) == 1);
   std::fputs(FormatReport(report).c_str(), out);
   WarnOfClipping(report);
   return 0;

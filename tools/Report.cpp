@@ -1,7 +1,9 @@
 #include "tools/Report.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 const char* MeterUnit(int meterMode) {
   switch (meterMode) {
@@ -32,4 +34,13 @@ std::string FormatClipWarning(const RunReport& report) {
   std::snprintf(peak, sizeof peak, "%+.1f", 20.0 * std::log10(report.peak));
   return std::to_string(report.clippedSamples) + (report.clippedSamples == 1 ? " sample" : " samples") +
          " clipped at " + std::to_string(report.bits) + " bits (peak " + peak + " dBFS)";
+}
+
+std::string PrintingFailure(FILE* out) {
+  errno = 0;
+  const bool flushed = std::fflush(out) == 0;
+  if (flushed && !std::ferror(out)) return "";
+  const int error = flushed ? 0 : errno;
+  return std::string("cannot write to ") + (out == stderr ? "standard error" : "standard output") +
+         (error != 0 ? std::string(" (") + std::strerror(error) + ")" : "");
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 // What a run prints on standard output.
@@ -30,3 +31,9 @@ std::string FormatReport(const RunReport& report);
 // "N samples clipped at B bits (peak +X.X dBFS)" without the program's
 // prefix, or "" when nothing clipped.
 std::string FormatClipWarning(const RunReport& report);
+
+// Flushes out (standard output or error); "" when everything printed to it
+// has gone out, else the line that says it has not: "cannot write to
+// standard output (Broken pipe)" when its reader went away, the reason
+// left out when an earlier write failed and no reason is left to tell.
+std::string PrintingFailure(FILE* out);

@@ -7,12 +7,12 @@
 #include "plugin/controller/Brimlow.h"
 #include "tools/AlignedRender.h"
 #include "tools/AtomicFile.h"
+#include "tools/AudioInput.h"
 #include "tools/CommandError.h"
 #include "tools/CommandLine.h"
 #include "tools/Commands.h"
 #include "tools/EditorPicture.h"
 #include "tools/EditorWindow.h"
-#include "tools/FileAudioSource.h"
 #include "tools/HostSession.h"
 #include "tools/Interruption.h"
 #include "tools/OutputFiles.h"
@@ -47,10 +47,14 @@ int RunScreenshotCommand(const CommandLine& line, FILE* out) {
   AtomicFile picture, stateFile;
   outputs.Add("OUT", outPath, [&] { return picture.Commit(); });
   if (options.stateOut) outputs.Add("--state-out", *options.stateOut, [&] { return stateFile.Commit(); });
+  if (!picture.Open(outPath.c_str())) throw CommandError(OutputError(outPath, errno));
+  if (options.stateOut && !stateFile.Open(options.stateOut->c_str())) {
+    throw CommandError(OutputError(*options.stateOut, errno));
+  }
 
   std::unique_ptr<AudioSource> source;
   if (line.screenshot.input) {
-    source = std::make_unique<FileAudioSource>(FileAudioSource::OpenInput(*line.screenshot.input));
+    source = OpenAudioInput(*line.screenshot.input);
   } else {
     source = std::make_unique<TestSignalSource>();
   }
@@ -60,10 +64,6 @@ int RunScreenshotCommand(const CommandLine& line, FILE* out) {
   ApplyProcessSettings(session, options);
   session.ApplySetting("GUI Scale=" + std::to_string(line.screenshot.scalePercent.value_or(100)) + "%");
   session.SetBypass(options.bypass);
-  if (!picture.Open(outPath.c_str())) throw CommandError(OutputError(outPath, errno));
-  if (options.stateOut && !stateFile.Open(options.stateOut->c_str())) {
-    throw CommandError(OutputError(*options.stateOut, errno));
-  }
 
   // Made after the session, so it closes before the plug-in goes.
   EditorWindow editor(session.Instance());

@@ -1,9 +1,12 @@
 #include "tools/StreamOutput.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 
@@ -14,6 +17,8 @@ namespace {
 // How often a FIFO with no reader yet is tried again: opening it without
 // blocking is the only way to wait for a reader and still hear a signal.
 constexpr int kReaderRetryMilliseconds = 50;
+
+constexpr size_t kCopyBytes = 1 << 16;
 
 // A reader that goes raises SIGPIPE, which would end the program without
 // its one line: the write reports EPIPE instead while this lives.
@@ -51,9 +56,23 @@ int OpenForWriting(const std::string& path) {
   }
 }
 
-bool WriteAll(int fd, const char* bytes, size_t count) {
+// How a descriptor is written. A blocking write to a pipe or terminal
+// whose reader stalls waits where no signal ends it (the handlers restart
+// calls), so such a descriptor, which is shared and keeps its mode, is
+// written after poll says it has room, never more than the PIPE_BUF bytes
+// that room guarantees.
+struct WriteWay {
+  size_t pieceBytes = kCopyBytes;
+  bool waitFirst = false;
+};
+
+bool WriteAll(int fd, const char* bytes, size_t count, const WriteWay& way) {
   while (count > 0) {
-    const ssize_t n = ::write(fd, bytes, count);
+    if (way.waitFirst && !WaitUntilReady(fd, POLLOUT)) {
+      errno = EINTR;
+      return false;
+    }
+    const ssize_t n = ::write(fd, bytes, std::min(count, way.pieceBytes));
     if (n > 0) {
       bytes += n;
       count -= static_cast<size_t>(n);
@@ -64,12 +83,22 @@ bool WriteAll(int fd, const char* bytes, size_t count) {
       errno = EIO;
       return false;
     }
-    if (!WaitUntilReady(fd, POLLOUT)) {
+    if (!way.waitFirst && !WaitUntilReady(fd, POLLOUT)) {
       errno = EINTR;
       return false;
     }
   }
   return true;
+}
+
+bool CopyAll(int from, int to, const WriteWay& way) {
+  char buffer[kCopyBytes];
+  for (;;) {
+    const ssize_t n = ::read(from, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n == 0;
+    if (!WriteAll(to, buffer, static_cast<size_t>(n), way)) return false;
+  }
 }
 
 }  // namespace
@@ -79,23 +108,26 @@ bool CopyToStream(int from, const std::string& path) {
   NoBrokenPipeSignal noSignal;
   const int to = OpenForWriting(path);
   if (to < 0) return false;
-  char buffer[1 << 16];
-  bool ok = true;
-  for (;;) {
-    const ssize_t n = ::read(from, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = n == 0;
-      break;
-    }
-    if (!WriteAll(to, buffer, static_cast<size_t>(n))) {
-      ok = false;
-      break;
-    }
-  }
+  // Opened without blocking: a full pipe says EAGAIN and is waited on.
+  const bool ok = CopyAll(from, to, WriteWay{});
   const int error = errno;
   // The close can report a failed write of the device's own.
   const bool closed = ::close(to) == 0;
   errno = ok ? errno : error;
   return ok && closed;
+}
+
+bool CopyToDescriptor(int from, int to) {
+  if (::lseek(from, 0, SEEK_SET) != 0) return false;
+  NoBrokenPipeSignal noSignal;
+  struct stat info {};
+  const int flags = ::fcntl(to, F_GETFL);
+  if (flags == -1 || ::fstat(to, &info) != 0) return false;
+  WriteWay way;
+  // A file's write never waits on a reader.
+  if (!S_ISREG(info.st_mode) && !S_ISBLK(info.st_mode) && (flags & O_NONBLOCK) == 0) {
+    way.pieceBytes = PIPE_BUF;
+    way.waitFirst = true;
+  }
+  return CopyAll(from, to, way);
 }

@@ -9,3 +9,9 @@
 // device, EPIPE from a reader that went), EINTR when a signal interrupted
 // the run (see Interruption.h) while it waited.
 bool CopyToStream(int from, const std::string& path);
+
+// The same through one of the program's own descriptors, at its offset
+// (at the end, when it was opened to append), whatever it leads to: a
+// regular file, a pipe, a terminal. It is neither opened again nor closed,
+// so what the shell wrote before and writes after stays around the bytes.
+bool CopyToDescriptor(int from, int to);

@@ -1,6 +1,7 @@
 #include "tools/WavWriter.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cmath>
 #include <cstring>
 
@@ -157,6 +158,23 @@ bool WavWriter::Finish() {
 bool WavWriter::Commit() { return mFile.Commit(); }
 
 void WavWriter::Abandon() { mFile.Abandon(); }
+
+uint64_t WavWriter::MaxFrames(int channels, int bits) {
+  if (channels < 1 || bits < 8) return 0;
+  // As WriteFrames counts: the RIFF size, with a pad byte, below 2^32.
+  const uint64_t dataBytes = 0xFFFFFFFFull - 1 - (HeaderBytes(bits == 32) - 8);
+  return dataBytes / (static_cast<uint64_t>(bits / 8) * static_cast<uint64_t>(channels));
+}
+
+std::string WavWriter::TooLongMessage(const std::string& path, int channels, uint32_t sampleRate, int bits) {
+  const uint64_t seconds = sampleRate > 0 ? MaxFrames(channels, bits) / sampleRate : 0;
+  char length[32];
+  std::snprintf(length, sizeof length, "%llu:%02llu:%02llu", static_cast<unsigned long long>(seconds / 3600),
+                static_cast<unsigned long long>(seconds / 60 % 60), static_cast<unsigned long long>(seconds % 60));
+  return path + ": the audio is longer than a WAV file can hold (4 GiB of samples: " + length + " of " +
+         std::to_string(bits) + "-bit " + (channels == 1 ? "mono" : "stereo") + " at " + std::to_string(sampleRate) +
+         " Hz)";
+}
 
 bool WavWriter::WriteFile(const char* path, const double* const* channels, int channelCount, size_t frames,
                           uint32_t sampleRate, int bits) {

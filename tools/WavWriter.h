@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "tools/AtomicFile.h"
@@ -37,6 +38,13 @@ class WavWriter {
 
   bool IsOpen() const { return mFile.IsOpen(); }
   uint64_t GetFramesWritten() const { return mFrames; }
+
+  // The most frames a file of this layout holds: RIFF sizes are 32-bit, so
+  // the data stays below 4 GiB.
+  static uint64_t MaxFrames(int channels, int bits);
+  // "PATH: the audio is longer than a WAV file can hold (4 GiB of samples:
+  // H:MM:SS of 32-bit stereo at RATE Hz)".
+  static std::string TooLongMessage(const std::string& path, int channels, uint32_t sampleRate, int bits);
 
   // Open, one WriteFrames and Close.
   static bool WriteFile(const char* path, const double* const* channels, int channelCount, size_t frames,

@@ -1,9 +1,9 @@
 // The command-line host for Brimlow: reads the command line and hands it to
 // the command it names. Everything else lives in the brimlow_tools library.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -14,30 +14,34 @@
 #include "tools/CommandLine.h"
 #include "tools/Commands.h"
 #include "tools/Interruption.h"
+#include "tools/OutputFiles.h"
+#include "tools/Report.h"
+#include "tools/StartingDescriptors.h"
 
 namespace {
 
 // Whether an output is the program's own standard output (/dev/stdout, or
 // the file or pipe it was sent to): the report must not run into its bytes.
 bool WritesStandardOutput(const CommandLine& line) {
-  struct stat standard {};
-  if (::fstat(STDOUT_FILENO, &standard) != 0) return false;
   for (const NamedFile& output : CommandOutputs(line)) {
-    struct stat info {};
-    if (::stat(output.path.c_str(), &info) == 0 && info.st_dev == standard.st_dev && info.st_ino == standard.st_ino) {
-      return true;
-    }
+    if (IsStandardOutput(output.path)) return true;
   }
   return false;
+}
+
+// The commands whose printing is all they do fail on a closed standard
+// output rather than print to nothing.
+void NeedStandardOutput() {
+  if (!WasGivenDescriptor(STDOUT_FILENO)) throw CommandError("cannot write to standard output (it is closed)");
 }
 
 int Run(const CommandLine& line) {
   FILE* report = WritesStandardOutput(line) ? stderr : stdout;
   switch (line.command) {
-    case Command::kHelp: std::fputs(HelpText(), stdout); return 0;
+    case Command::kHelp: NeedStandardOutput(); std::fputs(HelpText(), stdout); return 0;
     case Command::kProcess: return RunProcessCommand(line, report);
-    case Command::kParams: return RunParamsCommand(stdout);
-    case Command::kPresets: return RunPresetsCommand(stdout);
+    case Command::kParams: NeedStandardOutput(); return RunParamsCommand(stdout);
+    case Command::kPresets: NeedStandardOutput(); return RunPresetsCommand(stdout);
     case Command::kCapture: return RunCaptureCommand(line, report);
     case Command::kDemo: return RunDemoCommand(line, report);
     case Command::kScreenshot: return RunScreenshotCommand(line, report);
@@ -49,14 +53,20 @@ int Run(const CommandLine& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything opens a file that could take a closed 0, 1 or 2.
+  TakeStartingDescriptors();
+  // A reader that goes away is a failed write with its one line, not a
+  // silent death by SIGPIPE.
+  std::signal(SIGPIPE, SIG_IGN);
   // Every number printed or read is in the C locale, whatever the user's.
   std::setlocale(LC_ALL, "C");
   const std::vector<std::string> args(argv + 1, argv + argc);
   CatchInterruptions();
   try {
     const int code = Run(ParseCommandLine(args));
-    if (std::fflush(stdout) != 0) {
-      std::fprintf(stderr, "brimlow: cannot write to standard output\n");
+    const std::string failure = PrintingFailure(stdout);
+    if (!failure.empty()) {
+      std::fprintf(stderr, "brimlow: %s\n", failure.c_str());
       return CommandError::kFailed;
     }
     return code;

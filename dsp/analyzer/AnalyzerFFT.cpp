@@ -3,7 +3,7 @@
 #include <cmath>
 #include <new>
 #include <utility>
-#ifdef __SSE2__
+#if defined(__x86_64__) || defined(__i386__)
 #include <emmintrin.h>
 #endif
 
@@ -13,7 +13,66 @@ constexpr double kPi = 3.14159265358979323846;
 
 bool IsPowerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
 
+// The complex passes, group by group, each butterfly with its factor: the
+// passes' own arithmetic (x - y is x + -y, and -(a b) is (-a) b, exactly).
+// len: doubles of the half-length complex transform; w: the factors.
+void PassesPlain(double* data, int len, const double* w) {
+  for (int half = 2; half < len; half <<= 1) {
+    const int g = half << 1;
+    for (int a0 = 0; a0 < len; a0 += g) {
+      const double* f = w;
+      for (int m = 0; m < half; m += 2, f += 4) {
+        double* pa = data + a0 + m;
+        double* pb = pa + half;
+        const double wr = f[0], wi = f[3];
+        const double tr = wr * pb[0] - wi * pb[1];
+        const double ti = wr * pb[1] + wi * pb[0];
+        pb[0] = pa[0] - tr;
+        pb[1] = pa[1] - ti;
+        pa[0] += tr;
+        pa[1] += ti;
+      }
+    }
+    w += 2 * half;
+  }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// One butterfly a register.
+__attribute__((target("sse2"))) void PassesSse2(double* data, int len, const double* w) {
+  for (int half = 2; half < len; half <<= 1) {
+    const int g = half << 1;
+    for (int a0 = 0; a0 < len; a0 += g) {
+      const double* f = w;
+      for (int m = 0; m < half; m += 2, f += 4) {
+        double* pa = data + a0 + m;
+        double* pb = pa + half;
+        const __m128d b = _mm_loadu_pd(pb);
+        const __m128d a = _mm_loadu_pd(pa);
+        const __m128d swapped = _mm_shuffle_pd(b, b, 1);
+        const __m128d t = _mm_add_pd(_mm_mul_pd(_mm_loadu_pd(f), b), _mm_mul_pd(_mm_loadu_pd(f + 2), swapped));
+        _mm_storeu_pd(pb, _mm_sub_pd(a, t));
+        _mm_storeu_pd(pa, _mm_add_pd(a, t));
+      }
+    }
+    w += 2 * half;
+  }
+}
+#endif
+
 }  // namespace
+
+const simd::KernelFamily<AnalyzerFFT::PassKernel>& AnalyzerFFT::PassVariants() {
+  static const simd::KernelFamily<PassKernel> family{
+      {simd::Variant::kPortable, PassesPlain},
+#if defined(__x86_64__) || defined(__i386__)
+      {simd::Variant::kSse2, PassesSse2},
+#endif
+  };
+  return family;
+}
+
+void AnalyzerFFT::UseVariant(simd::Variant variant) { mPasses = PassVariants().Get(variant); }
 
 bool AnalyzerFFT::Plan(int n) {
   if (n < 4 || !IsPowerOfTwo(n)) {
@@ -84,36 +143,7 @@ bool AnalyzerFFT::Forward(double* data, int n) const {
     std::swap(data[i + 1], data[j + 1]);
   }
 
-  // Group by group, each butterfly with its factor: the passes' own
-  // arithmetic (x - y is x + -y, and -(a b) is (-a) b, exactly).
-  const double* w = mTwiddles.data();
-  for (int half = 2; half < len; half <<= 1) {
-    const int g = half << 1;
-    for (int a0 = 0; a0 < len; a0 += g) {
-      const double* f = w;
-      for (int m = 0; m < half; m += 2, f += 4) {
-        double* pa = data + a0 + m;
-        double* pb = pa + half;
-#ifdef __SSE2__
-        const __m128d b = _mm_loadu_pd(pb);
-        const __m128d a = _mm_loadu_pd(pa);
-        const __m128d swapped = _mm_shuffle_pd(b, b, 1);
-        const __m128d t = _mm_add_pd(_mm_mul_pd(_mm_loadu_pd(f), b), _mm_mul_pd(_mm_loadu_pd(f + 2), swapped));
-        _mm_storeu_pd(pb, _mm_sub_pd(a, t));
-        _mm_storeu_pd(pa, _mm_add_pd(a, t));
-#else
-        const double wr = f[0], wi = f[3];
-        const double tr = wr * pb[0] - wi * pb[1];
-        const double ti = wr * pb[1] + wi * pb[0];
-        pb[0] = pa[0] - tr;
-        pb[1] = pa[1] - ti;
-        pa[0] += tr;
-        pa[1] += ti;
-#endif
-      }
-    }
-    w += 2 * half;
-  }
+  mPasses(data, len, mTwiddles.data());
 
   const int half = n / 2;
   const double c2 = -0.5;

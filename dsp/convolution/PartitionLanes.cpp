@@ -1,6 +1,5 @@
 #include "dsp/convolution/PartitionLanes.h"
 
-#include "dsp/convolution/CpuFeatures.h"
 #include "dsp/convolution/DenormalFlush.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -78,25 +77,25 @@ void OverlapAddPairPlain(const double* first, const double* second, double* tail
   }
 }
 
-void InterleaveFlushed(const double* a, const double* b, double* slot, int n) {
+const simd::KernelFamily<Kernels>& Variants() {
+  static const simd::KernelFamily<Kernels> family{
+      {simd::Variant::kPortable, {InterleaveFlushedPlain, OverlapAddPairPlain}},
 #if defined(__x86_64__) || defined(__i386__)
-  if (CpuFeatures::HasAvx512()) {
-    InterleaveFlushedAvx512(a, b, slot, n);
-    return;
-  }
+      {simd::Variant::kAvx512, {InterleaveFlushedAvx512, OverlapAddPairAvx512}},
 #endif
-  InterleaveFlushedPlain(a, b, slot, n);
+  };
+  return family;
+}
+
+void InterleaveFlushed(const double* a, const double* b, double* slot, int n) {
+  static const Kernels kBest = Variants().GetBest();
+  kBest.interleaveFlushed(a, b, slot, n);
 }
 
 void OverlapAddPair(const double* first, const double* second, double* tailA, double* tailB, double* outA,
                     double* outB, int n) {
-#if defined(__x86_64__) || defined(__i386__)
-  if (CpuFeatures::HasAvx512()) {
-    OverlapAddPairAvx512(first, second, tailA, tailB, outA, outB, n);
-    return;
-  }
-#endif
-  OverlapAddPairPlain(first, second, tailA, tailB, outA, outB, n);
+  static const Kernels kBest = Variants().GetBest();
+  kBest.overlapAddPair(first, second, tailA, tailB, outA, outB, n);
 }
 
 }  // namespace PartitionLanes

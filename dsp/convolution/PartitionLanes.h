@@ -1,5 +1,7 @@
 #pragma once
 
+#include "simd/KernelFamily.h"
+
 // The convolution engine's moves between two real channels and the complex
 // points of one transform, with the vector code the processor offers (each
 // value as the plain loops give it: a move, a flush or one addition).
@@ -17,9 +19,18 @@ void InterleaveFlushed(const double* a, const double* b, double* slot, int n);
 void OverlapAddPair(const double* first, const double* second, double* tailA, double* tailB, double* outA,
                     double* outB, int n);
 
-// The plain loops, for the tests.
+// The plain loops: the reference, and the path without AVX-512.
 void InterleaveFlushedPlain(const double* a, const double* b, double* slot, int n);
 void OverlapAddPairPlain(const double* first, const double* second, double* tailA, double* tailB, double* outA,
                          double* outB, int n);
+
+// The variants of both (kPortable: the plain loops; kAvx512), each value
+// as the plain loops give it.
+struct Kernels {
+  void (*interleaveFlushed)(const double* a, const double* b, double* slot, int n);
+  void (*overlapAddPair)(const double* first, const double* second, double* tailA, double* tailB, double* outA,
+                         double* outB, int n);
+};
+const simd::KernelFamily<Kernels>& Variants();
 
 }  // namespace PartitionLanes

@@ -4,8 +4,9 @@
 #include <cmath>
 #include <vector>
 
-#include "dsp/convolution/CpuFeatures.h"
 #include "dsp/convolution/SplitRadixFFT.h"
+#include "simd/DoubleLanes.h"
+#include "simd/TargetRegion.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -119,118 +120,64 @@ void InversePlain(double* lo, double* hi, const double* w, int n) {
   }
 }
 
-#if defined(__x86_64__) || defined(__i386__)
-
-#define BRIMLOW_SLICED_AVX512 __attribute__((target("avx512f")))
-
-// d times w, four complex values at once: (dr wr - di wi, di wr + dr wi).
-BRIMLOW_SLICED_AVX512 inline __m512d Times(__m512d d, __m512d w) {
-  const __m512d t1 = _mm512_mul_pd(d, _mm512_movedup_pd(w));
-  const __m512d t2 = _mm512_mul_pd(_mm512_permute_pd(d, 0x55), _mm512_permute_pd(w, 0xFF));
-  return _mm512_mask_sub_pd(_mm512_add_pd(t1, t2), 0x55, t1, t2);
-}
-
-// b times the conjugate of w: (br wr + bi wi, bi wr - br wi).
-BRIMLOW_SLICED_AVX512 inline __m512d TimesConjugate(__m512d b, __m512d w) {
-  const __m512d t1 = _mm512_mul_pd(b, _mm512_movedup_pd(w));
-  const __m512d t2 = _mm512_mul_pd(_mm512_permute_pd(b, 0x55), _mm512_permute_pd(w, 0xFF));
-  return _mm512_mask_sub_pd(_mm512_add_pd(t1, t2), 0xAA, t1, t2);
-}
-
-BRIMLOW_SLICED_AVX512 void ForwardAvx512(double* lo, double* hi, const double* w, int n, bool hiZero) {
-  int j = 0;
-  if (hiZero) {
-    for (; j + 4 <= n; j += 4) {
-      _mm512_storeu_pd(hi + 2 * j, Times(_mm512_loadu_pd(lo + 2 * j), _mm512_loadu_pd(w + 2 * j)));
-    }
-  } else {
-    for (; j + 4 <= n; j += 4) {
-      const __m512d u = _mm512_loadu_pd(lo + 2 * j), v = _mm512_loadu_pd(hi + 2 * j);
-      _mm512_storeu_pd(lo + 2 * j, _mm512_add_pd(u, v));
-      _mm512_storeu_pd(hi + 2 * j, Times(_mm512_sub_pd(u, v), _mm512_loadu_pd(w + 2 * j)));
-    }
-  }
-  ForwardPlain(lo + 2 * j, hi + 2 * j, w + 2 * j, n - j, hiZero);
-}
-
-BRIMLOW_SLICED_AVX512 void InverseAvx512(double* lo, double* hi, const double* w, int n) {
-  int j = 0;
-  for (; j + 4 <= n; j += 4) {
-    const __m512d a = _mm512_loadu_pd(lo + 2 * j);
-    const __m512d c = TimesConjugate(_mm512_loadu_pd(hi + 2 * j), _mm512_loadu_pd(w + 2 * j));
-    _mm512_storeu_pd(lo + 2 * j, _mm512_add_pd(a, c));
-    _mm512_storeu_pd(hi + 2 * j, _mm512_sub_pd(a, c));
-  }
-  InversePlain(lo + 2 * j, hi + 2 * j, w + 2 * j, n - j);
-}
-
-#define BRIMLOW_SLICED_AVX2 __attribute__((target("avx2")))
-
-// As Times and TimesConjugate, two complex values at once.
-BRIMLOW_SLICED_AVX2 inline __m256d Times2(__m256d d, __m256d w) {
-  const __m256d t1 = _mm256_mul_pd(d, _mm256_movedup_pd(w));
-  const __m256d t2 = _mm256_mul_pd(_mm256_permute_pd(d, 0x5), _mm256_permute_pd(w, 0xF));
-  return _mm256_addsub_pd(t1, t2);
-}
-
-BRIMLOW_SLICED_AVX2 inline __m256d TimesConjugate2(__m256d b, __m256d w) {
-  const __m256d t1 = _mm256_mul_pd(b, _mm256_movedup_pd(w));
-  const __m256d t2 = _mm256_mul_pd(_mm256_permute_pd(b, 0x5), _mm256_permute_pd(w, 0xF));
-  // t1 - (-t2) and t1 + (-t2) are t1 + t2 and t1 - t2 exactly.
-  return _mm256_addsub_pd(t1, _mm256_xor_pd(t2, _mm256_set1_pd(-0.0)));
-}
-
-BRIMLOW_SLICED_AVX2 void ForwardAvx2(double* lo, double* hi, const double* w, int n, bool hiZero) {
-  int j = 0;
-  if (hiZero) {
-    for (; j + 2 <= n; j += 2) {
-      _mm256_storeu_pd(hi + 2 * j, Times2(_mm256_loadu_pd(lo + 2 * j), _mm256_loadu_pd(w + 2 * j)));
-    }
-  } else {
-    for (; j + 2 <= n; j += 2) {
-      const __m256d u = _mm256_loadu_pd(lo + 2 * j), v = _mm256_loadu_pd(hi + 2 * j);
-      _mm256_storeu_pd(lo + 2 * j, _mm256_add_pd(u, v));
-      _mm256_storeu_pd(hi + 2 * j, Times2(_mm256_sub_pd(u, v), _mm256_loadu_pd(w + 2 * j)));
-    }
-  }
-  ForwardPlain(lo + 2 * j, hi + 2 * j, w + 2 * j, n - j, hiZero);
-}
-
-BRIMLOW_SLICED_AVX2 void InverseAvx2(double* lo, double* hi, const double* w, int n) {
-  int j = 0;
-  for (; j + 2 <= n; j += 2) {
-    const __m256d a = _mm256_loadu_pd(lo + 2 * j);
-    const __m256d c = TimesConjugate2(_mm256_loadu_pd(hi + 2 * j), _mm256_loadu_pd(w + 2 * j));
-    _mm256_storeu_pd(lo + 2 * j, _mm256_add_pd(a, c));
-    _mm256_storeu_pd(hi + 2 * j, _mm256_sub_pd(a, c));
-  }
-  InversePlain(lo + 2 * j, hi + 2 * j, w + 2 * j, n - j);
-}
-
-#endif
-
 }  // namespace
 
+#ifdef BRIMLOW_SIMD_X86
+
+BRIMLOW_SIMD_BEGIN_AVX2
+namespace avx2 {
 namespace {
 
-using ForwardKernel = void (*)(double* lo, double* hi, const double* w, int n, bool hiZero);
-using InverseKernel = void (*)(double* lo, double* hi, const double* w, int n);
+struct Complex : simd::DoubleLanesAvx2 {
+  static constexpr int kPoints = 2;
+  // d times w: (dr wr - di wi, di wr + dr wi).
+  __attribute__((always_inline)) static inline Reg Times(Reg d, Reg w) {
+    const Reg t1 = _mm256_mul_pd(d, _mm256_movedup_pd(w));
+    const Reg t2 = _mm256_mul_pd(_mm256_permute_pd(d, 0x5), _mm256_permute_pd(w, 0xF));
+    return _mm256_addsub_pd(t1, t2);
+  }
+  // b times the conjugate of w: (br wr + bi wi, bi wr - br wi).
+  __attribute__((always_inline)) static inline Reg TimesConjugate(Reg b, Reg w) {
+    const Reg t1 = _mm256_mul_pd(b, _mm256_movedup_pd(w));
+    const Reg t2 = _mm256_mul_pd(_mm256_permute_pd(b, 0x5), _mm256_permute_pd(w, 0xF));
+    // t1 - (-t2) and t1 + (-t2) are t1 + t2 and t1 - t2 exactly.
+    return _mm256_addsub_pd(t1, _mm256_xor_pd(t2, _mm256_set1_pd(-0.0)));
+  }
+};
 
-ForwardKernel PickForward() {
-#if defined(__x86_64__) || defined(__i386__)
-  if (CpuFeatures::HasAvx512()) return ForwardAvx512;
-  if (CpuFeatures::HasAvx2()) return ForwardAvx2;
-#endif
-  return ForwardPlain;
-}
+#include "dsp/convolution/SlicedFFTSteps.h"
 
-InverseKernel PickInverse() {
-#if defined(__x86_64__) || defined(__i386__)
-  if (CpuFeatures::HasAvx512()) return InverseAvx512;
-  if (CpuFeatures::HasAvx2()) return InverseAvx2;
+}  // namespace
+}  // namespace avx2
+BRIMLOW_SIMD_END
+
+BRIMLOW_SIMD_BEGIN_AVX512
+namespace avx512 {
+namespace {
+
+struct Complex : simd::DoubleLanesAvx512 {
+  static constexpr int kPoints = 4;
+  __attribute__((always_inline)) static inline Reg Times(Reg d, Reg w) {
+    const Reg t1 = _mm512_mul_pd(d, _mm512_movedup_pd(w));
+    const Reg t2 = _mm512_mul_pd(_mm512_permute_pd(d, 0x55), _mm512_permute_pd(w, 0xFF));
+    return _mm512_mask_sub_pd(_mm512_add_pd(t1, t2), 0x55, t1, t2);
+  }
+  __attribute__((always_inline)) static inline Reg TimesConjugate(Reg b, Reg w) {
+    const Reg t1 = _mm512_mul_pd(b, _mm512_movedup_pd(w));
+    const Reg t2 = _mm512_mul_pd(_mm512_permute_pd(b, 0x55), _mm512_permute_pd(w, 0xFF));
+    return _mm512_mask_sub_pd(_mm512_add_pd(t1, t2), 0xAA, t1, t2);
+  }
+};
+
+#include "dsp/convolution/SlicedFFTSteps.h"
+
+}  // namespace
+}  // namespace avx512
+BRIMLOW_SIMD_END
+
 #endif
-  return InversePlain;
-}
+
+namespace {
 
 // Hands the butterflies t in [begin, end) of a pass over blocks of 2 half
 // points to kernel(lo, hi, w, run), one stretch a block of the pass.
@@ -248,21 +195,33 @@ void ForEachRun(double* data, const double* table, int half, int begin, int end,
 
 }  // namespace
 
+const simd::KernelFamily<SlicedFFT::PassKernels>& SlicedFFT::PassVariants() {
+  static const simd::KernelFamily<PassKernels> family{
+      {simd::Variant::kPortable, {ForwardPlain, InversePlain}},
+#ifdef BRIMLOW_SIMD_X86
+      {simd::Variant::kAvx2, {avx2::ForwardSteps<avx2::Complex>, avx2::InverseSteps<avx2::Complex>}},
+      {simd::Variant::kAvx512, {avx512::ForwardSteps<avx512::Complex>, avx512::InverseSteps<avx512::Complex>}},
+#endif
+  };
+  return family;
+}
+
+void SlicedFFT::UseVariant(simd::Variant variant) { mPass = PassVariants().Get(variant); }
+
 void SlicedFFT::ForwardChunk(double* data, int level, int chunk, bool upperHalfZero) const {
-  static const ForwardKernel kForward = PickForward();
+  const auto forward = mPass.forward;
   const double* table = mTwiddles.Get() + 2 * static_cast<size_t>(mTwiddleStart.Get()[level]);
   // Only the first pass sees the padding: later passes take its output.
   const bool hiZero = upperHalfZero && level == 0;
   const int begin = chunk * (mStep / 2);
   ForEachRun(data, table, (mSize >> level) / 2, begin, begin + mStep / 2,
-             [hiZero](double* lo, double* hi, const double* w, int run) { kForward(lo, hi, w, run, hiZero); });
+             [hiZero, forward](double* lo, double* hi, const double* w, int run) { forward(lo, hi, w, run, hiZero); });
 }
 
 void SlicedFFT::InverseChunk(double* data, int level, int chunk) const {
-  static const InverseKernel kInverse = PickInverse();
   const double* table = mTwiddles.Get() + 2 * static_cast<size_t>(mTwiddleStart.Get()[level]);
   const int begin = chunk * (mStep / 2);
-  ForEachRun(data, table, (mSize >> level) / 2, begin, begin + mStep / 2, kInverse);
+  ForEachRun(data, table, (mSize >> level) / 2, begin, begin + mStep / 2, mPass.inverse);
 }
 
 void SlicedFFT::ForwardStep(double* data, int step, bool upperHalfZero) const {

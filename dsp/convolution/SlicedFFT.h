@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/containers/WDL_TypedBuf.h"
+#include "simd/KernelFamily.h"
 
 // A complex FFT of N points cut into steps of bounded work, so that a long
 // transform can be spread over many audio blocks. The forward transform is
@@ -39,6 +40,18 @@ class SlicedFFT {
   // The whole transform; direction 0 forward, anything else inverse.
   void Run(double* data, int direction) const;
 
+  // The radix-2 passes' butterflies over n point pairs (lo, hi: n complex
+  // values each; w: their twiddles): kPortable, kAvx2 and kAvx512, every
+  // value formed as the plain loop forms it.
+  struct PassKernels {
+    void (*forward)(double* lo, double* hi, const double* w, int n, bool hiZero);
+    void (*inverse)(double* lo, double* hi, const double* w, int n);
+  };
+  static const simd::KernelFamily<PassKernels>& PassVariants();
+  // The passes of a variant from now on (an unavailable one: the best);
+  // the best is taken when the object is made.
+  void UseVariant(simd::Variant variant);
+
   // The bin held at position p of a forward output.
   int BinAt(int p) const;
   // The position holding bin (N - BinAt(p)) mod N.
@@ -59,4 +72,5 @@ class SlicedFFT {
   WDL_TypedBuf<double> mTwiddles;
   WDL_TypedBuf<int> mTwiddleStart;
   WDL_TypedBuf<int> mMirror;
+  PassKernels mPass = PassVariants().GetBest();
 };

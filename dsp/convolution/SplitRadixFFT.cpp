@@ -235,74 +235,11 @@ void Run(T* data, int n, int log2n, int direction) {
   }
 }
 
-bool CpuHas(FFTKernel kernel) {
-#if defined(__x86_64__) || defined(__i386__)
-  __builtin_cpu_init();
-  switch (kernel) {
-    case FFTKernel::kAvx512: return __builtin_cpu_supports("avx512f");
-    default: return true;
-  }
-#else
-  return kernel == FFTKernel::kPortable;
-#endif
+void RunPortable(double* data, int n, int log2n, int direction) {
+  Run<double, ScalarPasses<double>>(data, n, log2n, direction);
 }
 
-}  // namespace
-
-void InitFFT(int maxSize) {
-  int log2n = 0;
-  while (log2n < kMaxLog2 && (1 << log2n) < maxSize) ++log2n;
-  EnsureTwiddles(log2n);
-}
-
-bool IsSupportedSize(int n) { return n >= kMinSize && n <= kMaxSize && (n & (n - 1)) == 0; }
-
-bool IsFFTKernelAvailable(FFTKernel kernel) { return CpuHas(kernel); }
-
-FFTKernel BestFFTKernel() {
-  static const FFTKernel best = [] {
-    return CpuHas(FFTKernel::kAvx512) ? FFTKernel::kAvx512 : FFTKernel::kPortable;
-  }();
-  return best;
-}
-
-bool RunFFTWith(FFTKernel kernel, double* data, int n, int direction) {
-  if (!data || !IsSupportedSize(n)) return false;
-  const int log2n = Log2(n);
-  EnsureTwiddles(log2n);
-  if (!CpuHas(kernel)) kernel = BestFFTKernel();
-  switch (kernel) {
-#if defined(__x86_64__) || defined(__i386__)
-    case FFTKernel::kAvx512: {
-      if (n < 4) {
-        Run<double, Avx512Passes>(data, n, log2n, direction);
-        break;
-      }
-      const double* tables[kMaxLog2 + 1] = {};
-      for (int k = 4; k <= log2n; ++k) tables[k] = Twiddles(k);
-      if (direction == 0) {
-        ForwardAvx512(data, n, log2n, tables);
-      } else {
-        InverseAvx512(data, n, log2n, tables);
-      }
-      break;
-    }
-#endif
-    default: Run<double, ScalarPasses<double>>(data, n, log2n, direction); break;
-  }
-  return true;
-}
-
-bool RunFFT(double* data, int n, int direction) { return RunFFTWith(BestFFTKernel(), data, n, direction); }
-
-void MultiplySpectraWith(FFTKernel kernel, const double* h, const double* x, double* work, int points,
-                         bool accumulate) {
-#if defined(__x86_64__) || defined(__i386__)
-  if (kernel == FFTKernel::kAvx512 && CpuHas(kernel)) {
-    MultiplySpectraAvx512(h, x, work, points, accumulate);
-    return;
-  }
-#endif
+void MultiplyPortable(const double* h, const double* x, double* work, int points, bool accumulate) {
   for (int k = 0; k < points; ++k) {
     const double a = h[2 * k], b = h[2 * k + 1], c = x[2 * k], d = x[2 * k + 1];
     if (accumulate) {
@@ -315,8 +252,71 @@ void MultiplySpectraWith(FFTKernel kernel, const double* h, const double* x, dou
   }
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+void RunAvx512(double* data, int n, int log2n, int direction) {
+  if (n < 4) {
+    Run<double, Avx512Passes>(data, n, log2n, direction);
+    return;
+  }
+  const double* tables[kMaxLog2 + 1] = {};
+  for (int k = 4; k <= log2n; ++k) tables[k] = Twiddles(k);
+  if (direction == 0) {
+    ForwardAvx512(data, n, log2n, tables);
+  } else {
+    InverseAvx512(data, n, log2n, tables);
+  }
+}
+#endif
+
+}  // namespace
+
+void InitFFT(int maxSize) {
+  int log2n = 0;
+  while (log2n < kMaxLog2 && (1 << log2n) < maxSize) ++log2n;
+  EnsureTwiddles(log2n);
+}
+
+bool IsSupportedSize(int n) { return n >= kMinSize && n <= kMaxSize && (n & (n - 1)) == 0; }
+
+const simd::KernelFamily<FFTKernels>& Kernels() {
+  static const simd::KernelFamily<FFTKernels> family{
+      {FFTKernel::kPortable, {RunPortable, MultiplyPortable}},
+#if defined(__x86_64__) || defined(__i386__)
+      {FFTKernel::kAvx512, {RunAvx512, MultiplySpectraAvx512}},
+#endif
+  };
+  return family;
+}
+
+bool IsFFTKernelAvailable(FFTKernel kernel) { return Kernels().IsAvailable(kernel); }
+
+FFTKernel BestFFTKernel() { return Kernels().Best(); }
+
+bool RunFFTWith(FFTKernel kernel, double* data, int n, int direction) {
+  if (!data || !IsSupportedSize(n)) return false;
+  const int log2n = Log2(n);
+  EnsureTwiddles(log2n);
+  Kernels().Get(kernel).transform(data, n, log2n, direction);
+  return true;
+}
+
+bool RunFFT(double* data, int n, int direction) {
+  if (!data || !IsSupportedSize(n)) return false;
+  static const FFTKernels kBest = Kernels().GetBest();
+  const int log2n = Log2(n);
+  EnsureTwiddles(log2n);
+  kBest.transform(data, n, log2n, direction);
+  return true;
+}
+
+void MultiplySpectraWith(FFTKernel kernel, const double* h, const double* x, double* work, int points,
+                         bool accumulate) {
+  Kernels().Get(kernel).multiply(h, x, work, points, accumulate);
+}
+
 void MultiplySpectra(const double* h, const double* x, double* work, int points, bool accumulate) {
-  MultiplySpectraWith(BestFFTKernel(), h, x, work, points, accumulate);
+  static const FFTKernels kBest = Kernels().GetBest();
+  kBest.multiply(h, x, work, points, accumulate);
 }
 
 bool RunFFTPair(double* pairs, int n, int direction) {

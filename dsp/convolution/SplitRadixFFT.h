@@ -1,5 +1,7 @@
 #pragma once
 
+#include "simd/KernelFamily.h"
+
 // Complex FFT of 2 .. 2^19 points over process-wide tables, used by the
 // convolution engine and the linear-phase impulse builder.
 //
@@ -28,9 +30,14 @@ void InitFFT(int maxSize = kMaxSize);
 bool RunFFT(double* data, int n, int direction);
 
 // The variants: the passes of the portable one, or vector passes that take
-// several butterflies at once. Each performs every point's operations in
-// the same order, so all give the same bits.
-enum class FFTKernel { kPortable = 0, kAvx512 = 1 };
+// several butterflies at once (kAvx512). Each performs every point's
+// operations in the same order, so all give the same bits.
+using FFTKernel = simd::Variant;
+struct FFTKernels {
+  void (*transform)(double* data, int n, int log2n, int direction);
+  void (*multiply)(const double* h, const double* x, double* work, int points, bool accumulate);
+};
+const simd::KernelFamily<FFTKernels>& Kernels();
 bool IsFFTKernelAvailable(FFTKernel kernel);
 FFTKernel BestFFTKernel();
 // RunFFT with a chosen variant (an unavailable one falls back to the best).

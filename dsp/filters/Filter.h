@@ -39,6 +39,10 @@ class Filter {
   virtual void process(int numSamples, float* const* arrayOfChannels) = 0;
   virtual void process(int numSamples, double* const* arrayOfChannels) = 0;
   virtual void designFromParams(const Params& parameters) = 0;
+  // Takes over the processing state of another filter of the same design
+  // and channel count (nothing happens for any other), so a copy made with
+  // the same parameters goes on as the original would.
+  virtual void copyStateFrom(const Filter& other) = 0;
 
   // Stores the parameters and redesigns. The processing state is kept, so a
   // running filter changes its response without a click from a reset.

@@ -29,6 +29,14 @@ class FilterDesign : public FilterDesignBase<DesignClass> {
     }
   }
 
+  void copyStateFrom(const Filter& other) override {
+    const auto* same = dynamic_cast<const FilterDesign*>(&other);
+    if (!same || same == this) return;
+    for (int c = 0; c < Channels; ++c) {
+      for (int s = 0; s < DesignClass::kMaxStages; ++s) mState[c][s] = same->mState[c][s];
+    }
+  }
+
   void process(int numSamples, float* const* arrayOfChannels) override {
     processChannels(numSamples, arrayOfChannels);
   }

@@ -1,20 +1,15 @@
 #include "dsp/resampler/BlockConvolver.h"
 
+#include "dsp/resampler/ChunkMoves.h"
 #include "dsp/resampler/DirectStage.h"
 #include "dsp/resampler/HalfBlockTransform.h"
 #include "dsp/resampler/LowPassKernelCache.h"
 #include "dsp/resampler/RealFFTPairPasses.h"
 #include "dsp/resampler/RealFFTWithTables.h"
-#include "dsp/resampler/VectorCopy.h"
+#include "simd/VectorCopy.h"
 
 #include <algorithm>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
 #include <utility>
 
 void InitBlockConvolver(BlockConvolver* stage, LowPassKernel* kernel, int32_t mode,
@@ -35,9 +30,9 @@ void InitBlockConvolver(BlockConvolver* stage, LowPassKernel* kernel, int32_t mo
   stage->history = new double[b];
   stage->fftBuffer = new double[2 * b];
   stage->lastOutput = new double[2 * b];
-  if (paths == kFastestPaths) {
+  if (paths != kTransformsOnly) {
     if (KernelSuitsDirectStage(kernel)) stage->direct = NewDirectStage(stage);
-    if (StageSuitsHalfBlockTransform(stage)) stage->half = NewHalfBlockTransform(stage);
+    if (StageSuitsHalfBlockTransform(stage)) stage->half = NewHalfBlockTransform(stage, paths != kTwoLaneHalfBlocks);
   }
   // Only the full-size pair transform works in it, and writes before it reads.
   if (!stage->direct && !stage->half) stage->pairBuffer = new double[8 * b];
@@ -74,97 +69,6 @@ void ReleaseBlockConvolver(BlockConvolver* stage) {
 }
 
 namespace {
-
-// Moves `take` filter-rate samples into the current block at its fill
-// position and writes the matching samples of the last block's output.
-// All inputs of the chunk are read before any output is written, so *out
-// may alias the input.
-// The moves of one chunk, two doubles a step: the last block's output out,
-// the history into the previous block, the new input (x) into the current
-// block and the history. x(i) reads the input, out(i, y) writes the output.
-struct ChunkBuffers {
-  double* current;
-  double* previous;
-  double* history;
-  const double* last;
-};
-
-#if defined(__SSE2__)
-inline void MoveHistory(const ChunkBuffers& c, int32_t i) {
-  _mm_storeu_pd(c.previous + i, _mm_loadu_pd(c.history + i));
-}
-#endif
-
-#if defined(__x86_64__)
-// The moves of TakeChunk eight doubles a step where the processor has
-// AVX-512 (the same copies and the same products by 2); return how many
-// samples they did.
-__attribute__((target("avx512f"))) int32_t MoveChunkAvx512(const ChunkBuffers& c, const double* x, double* out,
-                                                            int32_t take) {
-  int32_t i = 0;
-  for (; i + 8 <= take; i += 8) {
-    // Each step reads its input before it writes the output there.
-    const __m512d v = _mm512_loadu_pd(x + i);
-    const __m512d y = _mm512_loadu_pd(c.last + i);
-    _mm512_storeu_pd(c.previous + i, _mm512_loadu_pd(c.history + i));
-    _mm512_storeu_pd(c.current + i, v);
-    _mm512_storeu_pd(c.history + i, v);
-    _mm512_storeu_pd(out + i, y);
-  }
-  return i;
-}
-
-// Zero-stuffing from an even filter sample on: four inputs make
-// (2x, 0.0) pairs, eight filter samples a step.
-__attribute__((target("avx512f"))) int32_t StuffChunkAvx512(const ChunkBuffers& c, const double* x, double* out,
-                                                             int32_t take) {
-  int32_t i = 0;
-  const __m256d two = _mm256_set1_pd(2.0);
-  for (; i + 8 <= take; i += 8) {
-    const __m512d v = _mm512_maskz_expand_pd(0x55, _mm512_castpd256_pd512(_mm256_mul_pd(_mm256_loadu_pd(x + i / 2), two)));
-    _mm512_storeu_pd(c.previous + i, _mm512_loadu_pd(c.history + i));
-    _mm512_storeu_pd(c.current + i, v);
-    _mm512_storeu_pd(c.history + i, v);
-    _mm512_storeu_pd(out + i, _mm512_loadu_pd(c.last + i));
-  }
-  return i;
-}
-
-// The same moves four doubles a step where the processor has AVX2.
-__attribute__((target("avx2"))) int32_t MoveChunkAvx2(const ChunkBuffers& c, const double* x, double* out,
-                                                      int32_t take) {
-  int32_t i = 0;
-  for (; i + 4 <= take; i += 4) {
-    // Each step reads its input before it writes the output there.
-    const __m256d v = _mm256_loadu_pd(x + i);
-    const __m256d y = _mm256_loadu_pd(c.last + i);
-    _mm256_storeu_pd(c.previous + i, _mm256_loadu_pd(c.history + i));
-    _mm256_storeu_pd(c.current + i, v);
-    _mm256_storeu_pd(c.history + i, v);
-    _mm256_storeu_pd(out + i, y);
-  }
-  return i;
-}
-
-// Zero-stuffing from an even filter sample on, four filter samples a step:
-// two inputs make (2x, 0.0, 2y, 0.0).
-__attribute__((target("avx2"))) int32_t StuffChunkAvx2(const ChunkBuffers& c, const double* x, double* out,
-                                                       int32_t take) {
-  int32_t i = 0;
-  const __m128d two = _mm_set1_pd(2.0);
-  for (; i + 4 <= take; i += 4) {
-    const __m128d pair = _mm_mul_pd(_mm_loadu_pd(x + i / 2), two);
-    // (2x, 2x, 2y, 2y) with zeros blended in, not products by zero.
-    const __m256d v = _mm256_blend_pd(_mm256_permute4x64_pd(_mm256_castpd128_pd256(pair), 0x50),
-                                      _mm256_setzero_pd(), 0xA);
-    _mm256_storeu_pd(c.previous + i, _mm256_loadu_pd(c.history + i));
-    _mm256_storeu_pd(c.current + i, v);
-    _mm256_storeu_pd(c.history + i, v);
-    _mm256_storeu_pd(out + i, _mm256_loadu_pd(c.last + i));
-  }
-  return i;
-}
-#endif
 
 // Where a call's outputs go: the start-up samples it discards and the
 // decimation phase it starts with, taken before its first chunk.
@@ -217,77 +121,29 @@ void TakeChunk(BlockConvolver* stage, const double* in, int32_t firstFilterSampl
   }
   const int32_t b = stage->blockSize;
   const int32_t pos = b - stage->need;
-  const ChunkBuffers c{stage->fftBuffer + pos, stage->fftBuffer + b + pos, stage->history + pos,
-                       stage->lastOutput + pos};
+  const ChunkMoves::Buffers c{stage->fftBuffer + pos, stage->fftBuffer + b + pos, stage->history + pos,
+                              stage->lastOutput + pos};
   const int32_t inputs = stage->upShift ? (firstFilterSample + take + 1) >> 1 : firstFilterSample + take;
   const double* inFirst = in + (stage->upShift ? firstFilterSample >> 1 : firstFilterSample);
   const double* inEnd = in + inputs;
   // Read and written in one pass where the output is the input itself at
   // the same place or lies apart from it; anything else the long way.
   const bool apart = out + take <= inFirst || out >= inEnd;
-#if defined(__x86_64__)
-  static const bool kWide = RealFFTDetail::HasAvx512();
-  static const bool kAvx2 = RealFFTDetail::HasAvx2();
-#endif
+  // Moves `take` filter-rate samples into the current block at its fill
+  // position and writes the matching samples of the last block's output.
+  static const ChunkMoves::Kernels kMoves = ChunkMoves::Variants().GetBest();
   if (!stage->upShift && (out == inFirst || apart)) {
-    int32_t i = 0;
-#if defined(__x86_64__)
-    if (kWide) {
-      i = MoveChunkAvx512(c, inFirst, out, take);
-    } else if (kAvx2) {
-      i = MoveChunkAvx2(c, inFirst, out, take);
-    }
-#endif
-#if defined(__SSE2__)
-    for (; i + 2 <= take; i += 2) {
-      // Each step reads its input before it writes the output there.
-      const __m128d x = _mm_loadu_pd(inFirst + i);
-      const __m128d y = _mm_loadu_pd(c.last + i);
-      MoveHistory(c, i);
-      _mm_storeu_pd(c.current + i, x);
-      _mm_storeu_pd(c.history + i, x);
-      _mm_storeu_pd(out + i, y);
-    }
-#endif
-    for (; i < take; ++i) {
-      const double x = inFirst[i];
-      const double y = c.last[i];
-      c.previous[i] = c.history[i];
-      c.current[i] = x;
-      c.history[i] = x;
-      out[i] = y;
-    }
+    kMoves.move(c, inFirst, out, take);
   } else if (stage->upShift && apart) {
-    // Zero-stuffing: input x becomes (2x, 0); the 2 keeps the passband gain.
-    auto one = [&](int32_t i) {
-      const int32_t f = firstFilterSample + i;
-      const double x = (f & 1) ? 0.0 : 2.0 * in[f >> 1];
-      c.previous[i] = c.history[i];
-      c.current[i] = x;
-      c.history[i] = x;
-      out[i] = c.last[i];
-    };
     int32_t i = 0;
-    if (firstFilterSample & 1) one(i++);
-#if defined(__x86_64__)
-    if (kWide || kAvx2) {
-      const ChunkBuffers from{c.current + i, c.previous + i, c.history + i, c.last + i};
-      const double* x = in + ((firstFilterSample + i) >> 1);
-      i += kWide ? StuffChunkAvx512(from, x, out + i, take - i) : StuffChunkAvx2(from, x, out + i, take - i);
+    if (firstFilterSample & 1) {
+      // An odd filter sample is a stuffed zero.
+      c.previous[0] = c.history[0];
+      c.current[0] = c.history[0] = 0.0;
+      out[0] = c.last[0];
+      i = 1;
     }
-#endif
-#if defined(__SSE2__)
-    // From an even filter sample on, pairs (2x, 2 times 0.0 = 0.0).
-    const __m128d two = _mm_set1_pd(2.0);
-    for (; i + 2 <= take; i += 2) {
-      const __m128d x = _mm_mul_pd(_mm_load_sd(in + ((firstFilterSample + i) >> 1)), two);
-      MoveHistory(c, i);
-      _mm_storeu_pd(c.current + i, x);
-      _mm_storeu_pd(c.history + i, x);
-      _mm_storeu_pd(out + i, _mm_loadu_pd(c.last + i));
-    }
-#endif
-    for (; i < take; ++i) one(i);
+    kMoves.stuff(ChunkMoves::At(c, i), in + ((firstFilterSample + i) >> 1), out + i, take - i);
   } else {
     std::memcpy(c.previous, c.history, take * sizeof(double));
     if (stage->upShift) {

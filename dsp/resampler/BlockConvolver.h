@@ -26,6 +26,9 @@ enum BlockConvolverMode {
 enum BlockConvolverPaths {
   kFastestPaths = 0,    // a short kernel directly, doubling and halving through half-size transforms
   kTransformsOnly = 1,  // always the full-size block transform
+  kTwoLaneHalfBlocks = 2,  // as kFastestPaths, the half-size transforms on the two-lane passes of
+                           // RealFFTWithTables (the path without AVX2 and FMA) even where
+                           // HalfBlockPasses could run
 };
 
 struct BlockConvolver {

@@ -2,14 +2,12 @@
 
 #include "dsp/resampler/BlockConvolver.h"
 #include "dsp/resampler/LowPassKernel.h"
+#include "dsp/resampler/SampleShuffles.h"
 #include "dsp/resampler/SymmetricFir.h"
-#include "dsp/resampler/VectorCopy.h"
+#include "simd/VectorCopy.h"
 
 #include <algorithm>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -39,19 +37,7 @@ void Append(DirectStage* d, int k, const double* x, int32_t n, int32_t step) {
   if (step == 1) {
     CopyDoubles(to, x, n);
   } else {
-    int32_t i = 0;
-#if defined(__SSE2__)
-    // Every second sample, two stores of two a step. A step's last load
-    // reaches one sample past the last it keeps, so the final step is
-    // left to the plain loop: that sample may lie past the input.
-    for (; i + 4 < n; i += 4) {
-      const __m128d a = _mm_loadu_pd(x + 2 * i), b = _mm_loadu_pd(x + 2 * i + 2);
-      const __m128d c = _mm_loadu_pd(x + 2 * i + 4), e = _mm_loadu_pd(x + 2 * i + 6);
-      _mm_storeu_pd(to + i, _mm_unpacklo_pd(a, b));
-      _mm_storeu_pd(to + i + 2, _mm_unpacklo_pd(c, e));
-    }
-#endif
-    for (; i < n; ++i) to[i] = x[i * step];
+    SampleShuffles::Best().everySecond(x, to, n);
   }
   d->length[k] += n;
 }
@@ -133,18 +119,7 @@ void DoubleOutputs(DirectStage* d, int64_t ma, int64_t mb, double* dst) {
   const double* odd = d->scratch[1] + ((m >> 1) - q1);
   double* to = dst + (m - ma);
   const int64_t pairs = (mb - m) >> 1;
-  int64_t j = 0;
-#if defined(__SSE2__)
-  for (; j + 2 <= pairs; j += 2) {
-    const __m128d e = _mm_loadu_pd(even + j), o = _mm_loadu_pd(odd + j);
-    _mm_storeu_pd(to + 2 * j, _mm_unpacklo_pd(e, o));
-    _mm_storeu_pd(to + 2 * j + 2, _mm_unpackhi_pd(e, o));
-  }
-#endif
-  for (; j < pairs; ++j) {
-    to[2 * j] = even[j];
-    to[2 * j + 1] = odd[j];
-  }
+  SampleShuffles::Best().interleave(even, odd, to, pairs);
   if ((mb - m) & 1) to[2 * pairs] = even[pairs];
 }
 

@@ -2,11 +2,16 @@
 
 #include <cstdint>
 
+#include "simd/KernelFamily.h"
+
 // The half-size transforms' two-channel passes with fused multiply-adds
-// (in HalfBlockPassesAvx2.cpp). They are held to the converters' reference
-// within rounding, not bit for bit to the scalar transform, so products
-// may fuse, and the reorderings and spectrum products travel with the
-// passes next to them instead of taking passes of their own.
+// (in HalfBlockPassesAvx2.cpp): the converters' kAvx2Fma variant, whose
+// kPortable one is the two-lane transforms of RealFFTWithTables. They are
+// held to the converters' reference (full-size block transforms) within
+// 1e-12 of a full-scale signal, as the two-lane path is, not bit for bit
+// to the scalar transform, so products may fuse, and the reorderings and
+// spectrum products travel with the passes next to them instead of taking
+// passes of their own.
 //
 // A point is two channels' complex values (re A, im A, re B, im B): a
 // product with a twiddle then stays within each half of a register. m
@@ -16,8 +21,24 @@
 // split table of RealFFTTables(n).
 namespace HalfBlockPasses {
 
-// AVX2 and FMA on this processor.
-bool Available();
+// The passes a half-size transform runs (all below but the tables'
+// makers). kPortable has none, all null: its stages take the two-lane
+// transforms of RealFFTWithTables. kAvx2Fma: the fused passes.
+enum LastPass : int;
+struct Kernels {
+  void (*passes)(double* z, int m, const double* twiddles, LastPass last);
+  void (*forwardEvenPhases)(const double* currentA, const double* previousA, const double* currentB,
+                            const double* previousB, int m, const int32_t* rev, const double* twiddles, double* z);
+  void (*forwardPhases)(const double* current, const double* previous, int m, const int32_t* rev,
+                        const double* twiddles, double* z);
+  void (*inverseFromReordered)(const double* from, int m, const int32_t* rev, const double* twiddles,
+                               LastPass last, double* z);
+  void (*filterDoublingSpectra)(double* x, int n, const double* table, const double* c, int nc, int ks,
+                                double* lane0Out);
+  void (*filterHalvingSpectra)(double* xa, const double* xb, int n, const double* table, const double* c, int nc,
+                               int ks);
+};
+const simd::KernelFamily<Kernels>& Variants();
 
 // Whether a half-size transform of n points a channel can take these
 // passes: m = n / 2 a power of four, at least 16.
@@ -35,7 +56,7 @@ void MakePassTwiddles(int m, const double* w, double sign, double* twiddles);
 void MakeProductTable(int n, const double* p, const double* q, double* table);
 
 // What the last pass stores.
-enum LastPass {
+enum LastPass : int {
   kAllPoints,        // every point
   kFirstHalf,        // points below m / 2; the rest is left as anything
   kFirstHalfPhases,  // the same, each point as (re A, re B, im A, im B): two

@@ -225,13 +225,6 @@ struct UntangleTwiddles {
 
 }  // namespace
 
-bool Available() {
-  static const bool has = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-  }();
-  return has;
-}
 
 namespace {
 
@@ -331,7 +324,6 @@ __attribute__((target("avx2,fma"))) void FilterHalvingSpectra(double* xa, const 
 #else
 
 namespace HalfBlockPasses {
-bool Available() { return false; }
 void Passes(double*, int, const double*, LastPass) {}
 void ForwardEvenPhases(const double*, const double*, const double*, const double*, int, const int32_t*, const double*,
                        double*) {}
@@ -344,6 +336,17 @@ void FilterHalvingSpectra(double*, const double*, int, const double*, const doub
 #endif
 
 namespace HalfBlockPasses {
+
+const simd::KernelFamily<Kernels>& Variants() {
+  static const simd::KernelFamily<Kernels> family{
+      {simd::Variant::kPortable, {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
+#if defined(__x86_64__) || defined(__i386__)
+      {simd::Variant::kAvx2Fma,
+       {Passes, ForwardEvenPhases, ForwardPhases, InverseFromReordered, FilterDoublingSpectra, FilterHalvingSpectra}},
+#endif
+  };
+  return family;
+}
 
 bool SuitsSize(int n) {
   const int m = n >> 1;

@@ -6,12 +6,10 @@
 #include "dsp/resampler/HalfBlockPasses.h"
 #include "dsp/resampler/LowPassKernel.h"
 #include "dsp/resampler/RealFFTWithTables.h"
+#include "dsp/resampler/SampleShuffles.h"
 
 #include <cstring>
 #include <utility>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -80,7 +78,7 @@ bool StageSuitsHalfBlockTransform(const BlockConvolver* stage) {
   return !stage->direct && stage->kernel->taps && stage->mode != kConvolveFilter && stage->blockSize >= 16;
 }
 
-HalfBlockTransform* NewHalfBlockTransform(const BlockConvolver* stage) {
+HalfBlockTransform* NewHalfBlockTransform(const BlockConvolver* stage, bool fusedPasses) {
   HalfBlockTransform* h = new HalfBlockTransform();
   h->size = stage->blockSize;
   h->workArea = AcquireFFTWorkArea(stage->kernel->log2Block);
@@ -103,7 +101,9 @@ HalfBlockTransform* NewHalfBlockTransform(const BlockConvolver* stage) {
     h->oddTaps = PhaseSpectrum(k, 0, 0, h->workArea);
   }
   for (int i = 0; i < 2; ++i) h->lanes[i] = new double[2 * h->size]();
-  if (HalfBlockPasses::Available() && HalfBlockPasses::SuitsSize(h->size)) {
+  const HalfBlockPasses::Kernels best = HalfBlockPasses::Variants().GetBest();
+  if (fusedPasses && best.passes && HalfBlockPasses::SuitsSize(h->size)) {
+    h->passes = best;
     const int32_t m = h->size / 2;
     h->productTable = new double[4 * h->size];
     HalfBlockPasses::MakeProductTable(h->size, h->evenTaps, h->oddTaps, h->productTable);
@@ -133,16 +133,7 @@ namespace {
 // first n / 2 samples) side by side at the front of lastOutput, kept
 // result r being block position 2 r + keptParity.
 void GatherKeptPoints(const HalfBlockTransform* h, const double* y, int k, double* lastOutput) {
-  const int32_t quarter = h->size / 4;
-  const double* from = y + 2 * k;
-  for (int32_t r = 0; r < quarter; ++r) {
-#if defined(__SSE2__)
-    _mm_storeu_pd(lastOutput + 2 * r, _mm_loadu_pd(from + 4 * r));
-#else
-    lastOutput[2 * r] = from[4 * r];
-    lastOutput[2 * r + 1] = from[4 * r + 1];
-#endif
-  }
+  SampleShuffles::Best().pairsOfFour(y + 2 * k, lastOutput, h->size / 4);
 }
 
 // The transforms through HalfBlockPasses, for one channel (b == a) or two
@@ -164,23 +155,23 @@ void TransformFused(BlockConvolver* a, BlockConvolver* b) {
   BlockConvolver* stages[2] = {a, b};
   if (a->mode == kConvolveDouble) {
     double* x = h->lanes[0];
-    HalfBlockPasses::ForwardEvenPhases(a->fftBuffer, a->history, b->fftBuffer, b->history, m, rev, forward, x);
+    h->passes.forwardEvenPhases(a->fftBuffer, a->history, b->fftBuffer, b->history, m, rev, forward, x);
     double* spectra[2] = {h->lanes[1], x};
-    HalfBlockPasses::FilterDoublingSpectra(x, n, h->productTable, c, nc, ks, spectra[0]);
+    h->passes.filterDoublingSpectra(x, n, h->productTable, c, nc, ks, spectra[0]);
     for (int k = 0; k < channels; ++k) {
-      HalfBlockPasses::InverseFromReordered(spectra[k], m, rev, inverse, HalfBlockPasses::kFirstHalfPhases,
+      h->passes.inverseFromReordered(spectra[k], m, rev, inverse, HalfBlockPasses::kFirstHalfPhases,
                                             stages[k]->lastOutput);
       std::swap(stages[k]->fftBuffer, stages[k]->history);
     }
     return;
   }
   for (int k = 0; k < channels; ++k) {
-    HalfBlockPasses::ForwardPhases(stages[k]->fftBuffer, stages[k]->history, m, rev, forward, h->lanes[k]);
+    h->passes.forwardPhases(stages[k]->fftBuffer, stages[k]->history, m, rev, forward, h->lanes[k]);
     std::swap(stages[k]->fftBuffer, stages[k]->history);
   }
-  HalfBlockPasses::FilterHalvingSpectra(h->lanes[0], h->lanes[channels - 1], n, h->productTable, c, nc, ks);
+  h->passes.filterHalvingSpectra(h->lanes[0], h->lanes[channels - 1], n, h->productTable, c, nc, ks);
   double* y = h->product;
-  HalfBlockPasses::InverseFromReordered(h->lanes[0], m, rev, inverse, HalfBlockPasses::kFirstHalf, y);
+  h->passes.inverseFromReordered(h->lanes[0], m, rev, inverse, HalfBlockPasses::kFirstHalf, y);
   for (int k = 0; k < channels; ++k) GatherKeptPoints(h, y, k, stages[k]->lastOutput);
 }
 

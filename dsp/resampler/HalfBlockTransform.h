@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "dsp/resampler/HalfBlockPasses.h"
+
 struct BlockConvolver;
 struct FFTWorkArea;
 struct LowPassKernel;
@@ -27,6 +29,7 @@ struct HalfBlockTransform {
   double* productTable;
   double* passTwiddles;
   double* product;  // 2 N' doubles: a halving pair's products and inverse, or null
+  HalfBlockPasses::Kernels passes;  // the fused passes where productTable is made, else all null
 };
 
 // Whether the stage keeps its blocks compact for HalfBlockPasses (h has a
@@ -41,8 +44,10 @@ bool HalfBlockKeepsCompactBlocks(const HalfBlockTransform* h);
 // Whether a stage (mode, block and kernel set) takes the half-size transform.
 bool StageSuitsHalfBlockTransform(const BlockConvolver* stage);
 
-// Allocates; takes a work area of size B from the pool.
-HalfBlockTransform* NewHalfBlockTransform(const BlockConvolver* stage);
+// Allocates; takes a work area of size B from the pool. fusedPasses: take
+// HalfBlockPasses (with compact blocks) where they can run; else, and where
+// they cannot, the two-lane transforms of RealFFTWithTables.
+HalfBlockTransform* NewHalfBlockTransform(const BlockConvolver* stage, bool fusedPasses = true);
 // Gives the work area back and frees.
 void DeleteHalfBlockTransform(HalfBlockTransform* half);
 

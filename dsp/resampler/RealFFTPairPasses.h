@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "simd/KernelFamily.h"
+
 // The vector passes of RealFFTWithTables.cpp's two-channel transform (in
 // RealFFTPairPassesAvx.cpp); not for other callers but the tests that hold
 // them to the scalar pass.
@@ -46,7 +48,18 @@ void InverseUntanglePairsAvx2(double* a, int n, const double* c, int nc, int ks)
 bool FilterPairAvx512(int n, double* first, double* second, const double* spectrum, const double* w, const double* c,
                       int nc, int ks, const int32_t* bitReverse, double* work, bool firstHalfOnly);
 
-bool HasAvx512();
-bool HasAvx2();
+// A variant's passes of the two-channel transform (points (re A, re B,
+// im A, im B)), each leaving every double as the two-lane code over
+// SampleLanes does: kPortable (that code itself), kAvx2, kAvx512.
+// filterPair: FilterPairWithTables.
+struct PairKernels {
+  void (*bitReverse)(double* z, int m, const int32_t* table);
+  void (*radix4Pass)(double* z, int m, int s, const double* w, double sign);
+  void (*forwardUntangle)(double* a, int n, const double* c, int nc, int ks);
+  void (*inverseUntangle)(double* a, int n, const double* c, int nc, int ks);
+  void (*filterPair)(int n, double* first, double* second, const double* spectrum, int* ip, double* w,
+                     const int32_t* bitReverse, double* work, bool firstHalfOnly);
+};
+const simd::KernelFamily<PairKernels>& PairVariants();
 
 }  // namespace RealFFTDetail

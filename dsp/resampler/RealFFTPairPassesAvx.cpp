@@ -13,7 +13,6 @@
 // flipped, which IEEE arithmetic defines as the same operation.
 #include "dsp/resampler/RealFFTPairPasses.h"
 
-#include "dsp/convolution/CpuFeatures.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 
@@ -21,12 +20,62 @@
 
 #include <cstdint>
 
+#include "simd/DoubleLanes.h"
+#include "simd/TargetRegion.h"
+
 // GCC's AVX-512 headers fill unused lanes from a deliberately undefined
 // value, which its own uninitialised-use warning then reports once inlined.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #pragma GCC diagnostic ignored "-Wuninitialized"
 #endif
+
+namespace RealFFTDetail {
+
+BRIMLOW_SIMD_BEGIN_AVX512
+namespace avx512 {
+namespace {
+// Two points a 512-bit register.
+struct Lanes : simd::DoubleLanesAvx512 {
+  // 1 in every lane, -1 in the lanes of sub: y times it is exact, so
+  // fmadd(y, Signs(sub), x) rounds x + y or x - y once, as the plain
+  // addition and subtraction do.
+  __attribute__((always_inline)) static inline Reg Signs(__mmask8 sub) {
+    return _mm512_mask_mov_pd(_mm512_set1_pd(1.0), sub, _mm512_set1_pd(-1.0));
+  }
+  // (re, re, im, im) -> (im, im, re, re) in both points.
+  __attribute__((always_inline)) static inline Reg Swap(Reg v) { return _mm512_permutex_pd(v, 0x4E); }
+  // x times (wr, wi): (wr xr - wi xi, wr xi + wi xr).
+  __attribute__((always_inline)) static inline Reg Times(Reg x, Reg wr, Reg wi) {
+    const Reg t1 = _mm512_mul_pd(wr, x), t2 = _mm512_mul_pd(wi, Swap(x));
+    return _mm512_fmadd_pd(t2, Signs(0x33), t1);
+  }
+};
+#include "dsp/resampler/RealFFTPairSteps.h"
+}  // namespace
+}  // namespace avx512
+BRIMLOW_SIMD_END
+
+BRIMLOW_SIMD_BEGIN_AVX2
+namespace avx2 {
+namespace {
+// One point a 256-bit register; a difference is the sum with the second
+// product's sign flipped, which IEEE arithmetic defines as the same
+// operation.
+struct Lanes : simd::DoubleLanesAvx2 {
+  // (re, re, im, im) -> (im, im, re, re).
+  __attribute__((always_inline)) static inline Reg Swap(Reg v) { return _mm256_permute2f128_pd(v, v, 0x01); }
+  __attribute__((always_inline)) static inline Reg Times(Reg x, Reg wr, Reg wi) {
+    const Reg t1 = _mm256_mul_pd(wr, x), t2 = _mm256_mul_pd(wi, Swap(x));
+    return _mm256_add_pd(t1, _mm256_xor_pd(t2, _mm256_set_pd(0.0, 0.0, -0.0, -0.0)));
+  }
+};
+#include "dsp/resampler/RealFFTPairSteps.h"
+}  // namespace
+}  // namespace avx2
+BRIMLOW_SIMD_END
+
+}  // namespace RealFFTDetail
 
 namespace RealFFTDetail {
 
@@ -52,29 +101,7 @@ BRIMLOW_PAIRS_AVX512 __m512d Times(__m512d x, __m512d wr, __m512d wi) {
 
 // The radix-4 groups g0 .. g1 - 1 of the pass with partners s apart.
 BRIMLOW_PAIRS_AVX512 void Radix4Groups(double* z, int s, int g0, int g1, const double* w, double sign) {
-  for (int g = g0; g < g1; ++g) {
-    const GroupTwiddleValues t(g, w, sign);
-    const __m512d v1r = _mm512_set1_pd(t.w1r), v1i = _mm512_set1_pd(t.w1i);
-    const __m512d v2r = _mm512_set1_pd(t.w2r), v2i = _mm512_set1_pd(t.w2i);
-    const __m512d v3r = _mm512_set1_pd(t.w3r), v3i = _mm512_set1_pd(t.w3i);
-    // Four doubles a point.
-    double* pa = z + 4 * (g * 4 * s);
-    double* pb = pa + 4 * s;
-    double* pc = pb + 4 * s;
-    double* pd = pc + 4 * s;
-    for (int c = 0; c < 4 * s; c += 8) {
-      const __m512d a0 = _mm512_loadu_pd(pa + c), b0 = _mm512_loadu_pd(pb + c);
-      const __m512d c0 = _mm512_loadu_pd(pc + c), d0 = _mm512_loadu_pd(pd + c);
-      const __m512d a = _mm512_add_pd(a0, b0);
-      const __m512d b = Times(_mm512_sub_pd(a0, b0), v1r, v1i);
-      const __m512d cc = _mm512_add_pd(c0, d0);
-      const __m512d d = Times(_mm512_sub_pd(c0, d0), v3r, v3i);
-      _mm512_storeu_pd(pa + c, _mm512_add_pd(a, cc));
-      _mm512_storeu_pd(pb + c, _mm512_add_pd(b, d));
-      _mm512_storeu_pd(pc + c, Times(_mm512_sub_pd(a, cc), v2r, v2i));
-      _mm512_storeu_pd(pd + c, Times(_mm512_sub_pd(b, d), v2r, v2i));
-    }
-  }
+  avx512::Radix4GroupSteps<avx512::Lanes>(z, s, g0, g1, w, sign);
 }
 
 }  // namespace
@@ -497,8 +524,6 @@ __attribute__((target("avx512f"))) bool FilterPairAvx512(int n, double* first, d
   return true;
 }
 
-bool HasAvx512() { return CpuFeatures::HasAvx512(); }
-
 namespace {
 
 #define BRIMLOW_PAIRS_AVX2 __attribute__((target("avx2"), always_inline)) inline
@@ -516,34 +541,8 @@ BRIMLOW_PAIRS_AVX2 __m256d Times256(__m256d x, __m256d wr, __m256d wi, __m256d n
 }  // namespace
 
 __attribute__((target("avx2"))) void Radix4PassPairsAvx2(double* z, int m, int s, const double* w, double sign) {
-  const __m256d negateRe = _mm256_set_pd(0.0, 0.0, -0.0, -0.0);
-  const int groups = m / (4 * s);
-  for (int g = 0; g < groups; ++g) {
-    const GroupTwiddleValues t(g, w, sign);
-    const __m256d v1r = _mm256_set1_pd(t.w1r), v1i = _mm256_set1_pd(t.w1i);
-    const __m256d v2r = _mm256_set1_pd(t.w2r), v2i = _mm256_set1_pd(t.w2i);
-    const __m256d v3r = _mm256_set1_pd(t.w3r), v3i = _mm256_set1_pd(t.w3i);
-    // Four doubles a point.
-    double* pa = z + 4 * (g * 4 * s);
-    double* pb = pa + 4 * s;
-    double* pc = pb + 4 * s;
-    double* pd = pc + 4 * s;
-    for (int c = 0; c < 4 * s; c += 4) {
-      const __m256d a0 = _mm256_loadu_pd(pa + c), b0 = _mm256_loadu_pd(pb + c);
-      const __m256d c0 = _mm256_loadu_pd(pc + c), d0 = _mm256_loadu_pd(pd + c);
-      const __m256d a = _mm256_add_pd(a0, b0);
-      const __m256d b = Times256(_mm256_sub_pd(a0, b0), v1r, v1i, negateRe);
-      const __m256d cc = _mm256_add_pd(c0, d0);
-      const __m256d d = Times256(_mm256_sub_pd(c0, d0), v3r, v3i, negateRe);
-      _mm256_storeu_pd(pa + c, _mm256_add_pd(a, cc));
-      _mm256_storeu_pd(pb + c, _mm256_add_pd(b, d));
-      _mm256_storeu_pd(pc + c, Times256(_mm256_sub_pd(a, cc), v2r, v2i, negateRe));
-      _mm256_storeu_pd(pd + c, Times256(_mm256_sub_pd(b, d), v2r, v2i, negateRe));
-    }
-  }
+  avx2::Radix4GroupSteps<avx2::Lanes>(z, s, 0, m / (4 * s), w, sign);
 }
-
-bool HasAvx2() { return CpuFeatures::HasAvx2(); }
 
 // The reordering of the two-channel transform's points by the table, one
 // point a register.
@@ -621,12 +620,10 @@ bool FilterPairAvx512(int, double*, double*, const double*, const double*, const
                       double*, bool) {
   return false;
 }
-bool HasAvx512() { return false; }
 void Radix4PassPairsAvx2(double*, int, int, const double*, double) {}
 void BitReversePairsAvx2(double*, int, const int32_t*) {}
 void ForwardUntanglePairsAvx2(double*, int, const double*, int, int) {}
 void InverseUntanglePairsAvx2(double*, int, const double*, int, int) {}
-bool HasAvx2() { return false; }
 }  // namespace RealFFTDetail
 
 #endif

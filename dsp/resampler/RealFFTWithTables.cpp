@@ -6,6 +6,7 @@
 
 #include "dsp/fft/SampleLanes.h"
 #include "dsp/resampler/RealFFTPairPasses.h"
+#include "simd/TargetRegion.h"
 
 namespace {
 
@@ -15,13 +16,6 @@ constexpr double kPi = 3.14159265358979323846;
 // Without a table the reversed index is counted along, a few steps a point.
 template <class T>
 void BitReverse(T* z, int count, const int32_t* table) {
-  if constexpr (std::is_same_v<T, SampleLanes>) {
-    static const bool kAvx2 = RealFFTDetail::HasAvx2();
-    if (table && kAvx2) {
-      RealFFTDetail::BitReversePairsAvx2(reinterpret_cast<double*>(z), count, table);
-      return;
-    }
-  }
   if (table) {
     for (int i = 0; i < count; ++i) {
       const int j = table[i];
@@ -79,15 +73,48 @@ void MakeSplitTable(int nc, double* c) {
   }
 }
 
+// One radix-4 pass with partners s apart (see Transform).
+template <class T>
+void Radix4Pass(T* z, int m, int s, const double* w, double sign) {
+  const int groups = m / (4 * s);
+  for (int g = 0; g < groups; ++g) {
+    const RealFFTDetail::GroupTwiddleValues t(g, w, sign);
+    const double w1r = t.w1r, w1i = t.w1i, w2r = t.w2r, w2i = t.w2i, w3r = t.w3r, w3i = t.w3i;
+    T* pa = z + 2 * (g * 4 * s);
+    T* pb = pa + 2 * s;
+    T* pc = pb + 2 * s;
+    T* pd = pc + 2 * s;
+    for (int t = 0; t < 2 * s; t += 2) {
+      const T ar = pa[t] + pb[t], ai = pa[t + 1] + pb[t + 1];
+      const T xr = pa[t] - pb[t], xi = pa[t + 1] - pb[t + 1];
+      const T br = w1r * xr - w1i * xi, bi = w1r * xi + w1i * xr;
+      const T cr = pc[t] + pd[t], ci = pc[t + 1] + pd[t + 1];
+      const T yr = pc[t] - pd[t], yi = pc[t + 1] - pd[t + 1];
+      const T dr = w3r * yr - w3i * yi, di = w3r * yi + w3i * yr;
+      pa[t] = ar + cr;
+      pa[t + 1] = ai + ci;
+      pb[t] = br + dr;
+      pb[t + 1] = bi + di;
+      const T er = ar - cr, ei = ai - ci;
+      const T fr = br - dr, fi = bi - di;
+      pc[t] = w2r * er - w2i * ei;
+      pc[t + 1] = w2r * ei + w2i * er;
+      pd[t] = w2r * fr - w2i * fi;
+      pd[t + 1] = w2r * fi + w2i * fr;
+    }
+  }
+}
+
 // Complex transform of m points already in bit-reversed order, natural order
 // out. Stage s (partners s apart) gives block b the twiddle
 // e^(i pi rev(b) / blocks); with the table in bit-reversed order that is
 // w[b/2] for even b and i w[b/2] for odd b, at every stage, and the next
 // stage's twiddle for the pair of blocks is that value squared. Two stages
 // are therefore fused into one radix-4 pass that reads one table entry per
-// group. sign +1 or -1 picks the exponent (conjugate twiddles).
-template <class T>
-void Transform(T* z, int m, const double* w, double sign) {
+// group. sign +1 or -1 picks the exponent (conjugate twiddles). pass(z, m,
+// s, w, sign) runs a radix-4 pass.
+template <class T, class Pass>
+void Transform(T* z, int m, const double* w, double sign, Pass pass) {
   int s = 1;
   int log2m = 0;
   while ((1 << log2m) < m) ++log2m;
@@ -113,47 +140,12 @@ void Transform(T* z, int m, const double* w, double sign) {
     }
     s = 2;
   }
-  for (; s < m; s <<= 2) {
-    if constexpr (std::is_same_v<T, SampleLanes>) {
-      static const bool kAvx512 = RealFFTDetail::HasAvx512();
-      static const bool kAvx2 = RealFFTDetail::HasAvx2();
-      if (kAvx512 && s >= 2) {
-        RealFFTDetail::Radix4PassPairsAvx512(reinterpret_cast<double*>(z), m, s, w, sign);
-        continue;
-      }
-      if (kAvx2) {
-        RealFFTDetail::Radix4PassPairsAvx2(reinterpret_cast<double*>(z), m, s, w, sign);
-        continue;
-      }
-    }
-    const int groups = m / (4 * s);
-    for (int g = 0; g < groups; ++g) {
-      const RealFFTDetail::GroupTwiddleValues t(g, w, sign);
-      const double w1r = t.w1r, w1i = t.w1i, w2r = t.w2r, w2i = t.w2i, w3r = t.w3r, w3i = t.w3i;
-      T* pa = z + 2 * (g * 4 * s);
-      T* pb = pa + 2 * s;
-      T* pc = pb + 2 * s;
-      T* pd = pc + 2 * s;
-      for (int t = 0; t < 2 * s; t += 2) {
-        const T ar = pa[t] + pb[t], ai = pa[t + 1] + pb[t + 1];
-        const T xr = pa[t] - pb[t], xi = pa[t + 1] - pb[t + 1];
-        const T br = w1r * xr - w1i * xi, bi = w1r * xi + w1i * xr;
-        const T cr = pc[t] + pd[t], ci = pc[t + 1] + pd[t + 1];
-        const T yr = pc[t] - pd[t], yi = pc[t + 1] - pd[t + 1];
-        const T dr = w3r * yr - w3i * yi, di = w3r * yi + w3i * yr;
-        pa[t] = ar + cr;
-        pa[t + 1] = ai + ci;
-        pb[t] = br + dr;
-        pb[t + 1] = bi + di;
-        const T er = ar - cr, ei = ai - ci;
-        const T fr = br - dr, fi = bi - di;
-        pc[t] = w2r * er - w2i * ei;
-        pc[t + 1] = w2r * ei + w2i * er;
-        pd[t] = w2r * fr - w2i * fi;
-        pd[t + 1] = w2r * fi + w2i * fr;
-      }
-    }
-  }
+  for (; s < m; s <<= 2) pass(z, m, s, w, sign);
+}
+
+template <class T>
+void Transform(T* z, int m, const double* w, double sign) {
+  Transform(z, m, w, sign, Radix4Pass<T>);
 }
 
 }  // namespace
@@ -246,33 +238,48 @@ void InverseUntangle(const T* from, T* to, int n, const double* c, int nc, int k
   to[2 * middle + 1] = mi;
 }
 
-template <class T>
-void RealFFT(int n, int direction, T* a, int* ip, double* w, const int32_t* bitReverse) {
+void RealFFT(int n, int direction, double* a, int* ip, double* w, const int32_t* bitReverse) {
   if (n < 4 || (n & (n - 1)) != 0) return;
   int nc = 0, ks = 0;
   const double* c = EnsureTables(n, ip, w, &nc, &ks);
   const int m = n >> 1;
-  bool vector = false;
-  if constexpr (std::is_same_v<T, SampleLanes>) {
-    static const bool kAvx2 = RealFFTDetail::HasAvx2();
-    vector = kAvx2;
-  }
   if (direction >= 0) {
     BitReverse(a, m, bitReverse);
     Transform(a, m, w, 1.0);
-    if (vector) {
-      RealFFTDetail::ForwardUntanglePairsAvx2(reinterpret_cast<double*>(a), n, c, nc, ks);
-    } else {
-      ForwardUntangle(a, n, c, nc, ks);
-    }
+    ForwardUntangle(a, n, c, nc, ks);
   } else {
-    if (vector) {
-      RealFFTDetail::InverseUntanglePairsAvx2(reinterpret_cast<double*>(a), n, c, nc, ks);
-    } else {
-      InverseUntangle(a, a, n, c, nc, ks, [](int p) { return p; });
-    }
+    InverseUntangle(a, a, n, c, nc, ks, [](int p) { return p; });
     BitReverse(a, m, bitReverse);
     Transform(a, m, w, -1.0);
+  }
+}
+
+// The same for two sequences side by side, through a variant's passes.
+void RealFFTTwo(const RealFFTDetail::PairKernels& k, int n, int direction, double* lanes, int* ip, double* w,
+                const int32_t* bitReverse) {
+  if (n < 4 || (n & (n - 1)) != 0) return;
+  int nc = 0, ks = 0;
+  const double* c = EnsureTables(n, ip, w, &nc, &ks);
+  const int m = n >> 1;
+  SampleLanes* a = reinterpret_cast<SampleLanes*>(lanes);
+  auto pass = [&k](SampleLanes* z, int points, int s, const double* table, double sign) {
+    k.radix4Pass(reinterpret_cast<double*>(z), points, s, table, sign);
+  };
+  auto reorder = [&] {
+    if (bitReverse) {
+      k.bitReverse(lanes, m, bitReverse);
+    } else {
+      BitReverse(a, m, nullptr);
+    }
+  };
+  if (direction >= 0) {
+    reorder();
+    Transform(a, m, w, 1.0, pass);
+    k.forwardUntangle(lanes, n, c, nc, ks);
+  } else {
+    k.inverseUntangle(lanes, n, c, nc, ks);
+    reorder();
+    Transform(a, m, w, -1.0, pass);
   }
 }
 
@@ -295,23 +302,27 @@ void RealFFTWithTables(int n, int direction, double* a, int* ip, double* w, cons
 }
 
 void RealFFTTwoWithTables(int n, int direction, double* lanes, int* ip, double* w, const int32_t* bitReverse) {
-  RealFFT(n, direction, reinterpret_cast<SampleLanes*>(lanes), ip, w, bitReverse);
+  static const RealFFTDetail::PairKernels kBest = RealFFTDetail::PairVariants().GetBest();
+  RealFFTTwo(kBest, n, direction, lanes, ip, w, bitReverse);
+}
+
+void RealFFTTwoWithTablesWith(simd::Variant variant, int n, int direction, double* lanes, int* ip, double* w,
+                              const int32_t* bitReverse) {
+  RealFFTTwo(RealFFTDetail::PairVariants().Get(variant), n, direction, lanes, ip, w, bitReverse);
 }
 
 void MultiplyPackedSpectrum(int n, double* a, const double* spectrum) { MultiplyPacked(a, spectrum, n); }
 
 void FilterPairWithTables(int n, double* first, double* second, const double* spectrum, int* ip, double* w,
                           const int32_t* bitReverse, double* work, bool firstHalfOnly) {
-  if (n < 4 || (n & (n - 1)) != 0) return;
-  static const bool kVector = RealFFTDetail::HasAvx512();
-  if (kVector) {
-    int nc = 0, ks = 0;
-    const double* c = EnsureTables(n, ip, w, &nc, &ks);
-    if (RealFFTDetail::FilterPairAvx512(n, first, second, spectrum, w, c, nc, ks, bitReverse, work, firstHalfOnly)) {
-      return;
-    }
-  }
-  FilterPairWithTablesLanes(n, first, second, spectrum, ip, w, bitReverse, work);
+  static const RealFFTDetail::PairKernels kBest = RealFFTDetail::PairVariants().GetBest();
+  kBest.filterPair(n, first, second, spectrum, ip, w, bitReverse, work, firstHalfOnly);
+}
+
+void FilterPairWithTablesWith(simd::Variant variant, int n, double* first, double* second, const double* spectrum,
+                              int* ip, double* w, const int32_t* bitReverse, double* work, bool firstHalfOnly) {
+  RealFFTDetail::PairVariants().Get(variant).filterPair(n, first, second, spectrum, ip, w, bitReverse, work,
+                                                        firstHalfOnly);
 }
 
 void FilterPairWithTablesLanes(int n, double* first, double* second, const double* spectrum, int* ip, double* w,
@@ -342,6 +353,74 @@ void FilterPairWithTablesLanes(int n, double* first, double* second, const doubl
 }
 
 const double* RealFFTTables(int n, int* ip, double* w, int* nc, int* ks) { return EnsureTables(n, ip, w, nc, ks); }
+
+namespace {
+
+// The two-lane passes written over SampleLanes: the reference of the
+// vector passes, and the path where there are none.
+void BitReversePairsPlain(double* z, int m, const int32_t* table) {
+  BitReverse(reinterpret_cast<SampleLanes*>(z), m, table);
+}
+
+void Radix4PassPairsPlain(double* z, int m, int s, const double* w, double sign) {
+  Radix4Pass(reinterpret_cast<SampleLanes*>(z), m, s, w, sign);
+}
+
+void ForwardUntanglePairsPlain(double* a, int n, const double* c, int nc, int ks) {
+  ForwardUntangle(reinterpret_cast<SampleLanes*>(a), n, c, nc, ks);
+}
+
+void InverseUntanglePairsPlain(double* a, int n, const double* c, int nc, int ks) {
+  SampleLanes* z = reinterpret_cast<SampleLanes*>(a);
+  InverseUntangle(z, z, n, c, nc, ks, [](int p) { return p; });
+}
+
+void FilterPairPlain(int n, double* first, double* second, const double* spectrum, int* ip, double* w,
+                     const int32_t* bitReverse, double* work, bool) {
+  FilterPairWithTablesLanes(n, first, second, spectrum, ip, w, bitReverse, work);
+}
+
+#ifdef BRIMLOW_SIMD_X86
+// The AVX-512 pass needs two points a register; the first pass of an even
+// log2 m (partners 1 apart) takes the AVX2 one.
+void Radix4PassPairsWide(double* z, int m, int s, const double* w, double sign) {
+  if (s >= 2) {
+    RealFFTDetail::Radix4PassPairsAvx512(z, m, s, w, sign);
+  } else {
+    RealFFTDetail::Radix4PassPairsAvx2(z, m, s, w, sign);
+  }
+}
+
+void FilterPairWide(int n, double* first, double* second, const double* spectrum, int* ip, double* w,
+                    const int32_t* bitReverse, double* work, bool firstHalfOnly) {
+  if (n < 4 || (n & (n - 1)) != 0) return;
+  int nc = 0, ks = 0;
+  const double* c = EnsureTables(n, ip, w, &nc, &ks);
+  if (RealFFTDetail::FilterPairAvx512(n, first, second, spectrum, w, c, nc, ks, bitReverse, work, firstHalfOnly)) {
+    return;
+  }
+  FilterPairWithTablesLanes(n, first, second, spectrum, ip, w, bitReverse, work);
+}
+#endif
+
+}  // namespace
+
+const simd::KernelFamily<RealFFTDetail::PairKernels>& RealFFTDetail::PairVariants() {
+  static const simd::KernelFamily<PairKernels> family{
+      {simd::Variant::kPortable,
+       {BitReversePairsPlain, Radix4PassPairsPlain, ForwardUntanglePairsPlain, InverseUntanglePairsPlain,
+        FilterPairPlain}},
+#ifdef BRIMLOW_SIMD_X86
+      {simd::Variant::kAvx2,
+       {BitReversePairsAvx2, Radix4PassPairsAvx2, ForwardUntanglePairsAvx2, InverseUntanglePairsAvx2,
+        FilterPairPlain}},
+      {simd::Variant::kAvx512,
+       {BitReversePairsAvx2, Radix4PassPairsWide, ForwardUntanglePairsAvx2, InverseUntanglePairsAvx2,
+        FilterPairWide}},
+#endif
+  };
+  return family;
+}
 
 void MakeBitReverseTable(int m, int32_t* table) {
   for (int i = 0, j = 0; i < m; ++i) {

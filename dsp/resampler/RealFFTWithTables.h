@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "simd/Variant.h"
+
 // In-place real FFT whose twiddle tables live in a caller-supplied work area,
 // so that converters sharing a pooled area of one size build them only once.
 //
@@ -25,6 +27,10 @@ void RealFFTWithTables(int n, int direction, double* a, int* ip, double* w, cons
 // the first sequence at even positions, the second at odd ones), each lane
 // bit for bit what RealFFTWithTables gives that sequence alone.
 void RealFFTTwoWithTables(int n, int direction, double* lanes, int* ip, double* w, const int32_t* bitReverse);
+// The same through a chosen variant of the passes (an unavailable one: the
+// best); every variant gives the same bits.
+void RealFFTTwoWithTablesWith(simd::Variant variant, int n, int direction, double* lanes, int* ip, double* w,
+                              const int32_t* bitReverse);
 
 // a (n doubles, packed as above) times a packed spectrum, bin by bin, in
 // place: DC and Nyquist by their real factors, the others as complex
@@ -43,8 +49,13 @@ void MultiplyPackedSpectrum(int n, double* a, const double* spectrum);
 void FilterPairWithTables(int n, double* first, double* second, const double* spectrum, int* ip, double* w,
                           const int32_t* bitReverse, double* work, bool firstHalfOnly = false);
 
+// FilterPairWithTables through a chosen variant (an unavailable one: the
+// best); every variant gives the same bits.
+void FilterPairWithTablesWith(simd::Variant variant, int n, double* first, double* second, const double* spectrum,
+                              int* ip, double* w, const int32_t* bitReverse, double* work, bool firstHalfOnly = false);
+
 // The same with two lanes of a register a point part, whatever the
-// processor offers beyond: the reference of the vector path, for the tests.
+// processor offers beyond: the reference of the vector path.
 void FilterPairWithTablesLanes(int n, double* first, double* second, const double* spectrum, int* ip, double* w,
                                const int32_t* bitReverse, double* work);
 

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "simd/KernelFamily.h"
+
 // out[i] = sum over j < length of taps[j] s[i - j], for i in [0, count), with
 // taps symmetric (taps[j] == taps[length - 1 - j]): each pair of mirrored
 // inputs is added before its one product. s[-(length - 1)] must be
@@ -12,3 +14,9 @@
 // every variant gives the same bits.
 void SymmetricFir(const double* s, const double* taps, int32_t length, double* out, int32_t count,
                   bool accumulate);
+
+// Its variants (kPortable, the plain loop; kSse2, kAvx2, kAvx512), each
+// for length > 0 and count > 0.
+using SymmetricFirKernel = void (*)(const double* s, const double* taps, int32_t length, double* out,
+                                    int32_t count, bool accumulate);
+const simd::KernelFamily<SymmetricFirKernel>& SymmetricFirKernels();

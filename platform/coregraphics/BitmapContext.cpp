@@ -1,11 +1,10 @@
 #include "platform/coregraphics/BitmapContext.h"
 
+#include "platform/coregraphics/CoverageBlend.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace platform {
 
@@ -101,41 +100,7 @@ void BitmapContext::BlendRow(int x, int y, const unsigned char* coverage, int n,
   const int to = static_cast<int>(std::min<int64_t>(n, static_cast<int64_t>(c.right) - x));
   if (from >= to) return;
   unsigned char* p = mPixels + static_cast<size_t>(y) * mBytesPerRow + static_cast<size_t>(x + from) * 4;
-  int i = from;
-#ifdef __SSE2__
-  // Two pixels a step in 16-bit lanes: |c - d| * k < 2^16, and the quotient
-  // by 255 of such a product is (product * 0x8081) >> 23 exactly; the sign
-  // comes back after, so it truncates toward zero. The first byte's lane
-  // gets weight 0 and stays.
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i colour = _mm_set_epi16(rgb[2], rgb[1], rgb[0], 0, rgb[2], rgb[1], rgb[0], 0);
-  const __m128i colourLanes = _mm_set_epi16(-1, -1, -1, 0, -1, -1, -1, 0);
-  const __m128i reciprocal = _mm_set1_epi16(static_cast<short>(0x8081));
-  for (; i + 2 <= to; i += 2, p += 8) {
-    const int k0 = coverage[i], k1 = coverage[i + 1];
-    if ((k0 | k1) == 0) continue;
-    const __m128i weight = _mm_and_si128(_mm_set_epi16(static_cast<short>(k1), static_cast<short>(k1),
-                                                       static_cast<short>(k1), static_cast<short>(k1),
-                                                       static_cast<short>(k0), static_cast<short>(k0),
-                                                       static_cast<short>(k0), static_cast<short>(k0)),
-                                         colourLanes);
-    const __m128i d = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
-    const __m128i diff = _mm_sub_epi16(colour, d);
-    const __m128i negative = _mm_cmpgt_epi16(zero, diff);
-    const __m128i magnitude = _mm_sub_epi16(_mm_xor_si128(diff, negative), negative);
-    const __m128i q = _mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(magnitude, weight), reciprocal), 7);
-    const __m128i v = _mm_add_epi16(d, _mm_sub_epi16(_mm_xor_si128(q, negative), negative));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(v, zero));
-  }
-#endif
-  for (; i < to; ++i, p += 4) {
-    const int k = coverage[i];
-    if (k == 0) continue;
-    for (int j = 0; j < 3; ++j) {
-      const int d = p[1 + j];
-      p[1 + j] = static_cast<unsigned char>(d + (rgb[j] - d) * k / 255);
-    }
-  }
+  BlendCoverage(p, coverage + from, to - from, rgb);
 }
 
 BitmapContext* CreateBitmapContext(void* pixels, int width, int height, int bitsPerComponent,

@@ -3,15 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
 
-#include "dsp/convolution/CpuFeatures.h"
 #include "platform/windowserver/Backend.h"
+#include "platform/windowserver/ChangedWords.h"
 #include "platform/windowserver/InputSink.h"
 
 namespace platform {
@@ -37,56 +31,6 @@ int PixelExtent(double extent, double scale) {
   const double pixels = std::ceil(extent * scale - 1e-9);
   if (!(pixels > 0.0)) return 0;
   return pixels > kMax ? kMax : static_cast<int>(pixels);
-}
-
-#if defined(__x86_64__) || defined(__i386__)
-// Eight words a step; answers how many it did.
-__attribute__((target("avx2"))) int StoreChangedWordsAvx2(const uint8_t* in, uint8_t* out, int n, uint32_t keep,
-                                                           int* first, int* last) {
-  const __m256i mask = _mm256_set1_epi32(static_cast<int>(keep));
-  int i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const size_t at = static_cast<size_t>(i) * 4;
-    const __m256i p = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + at)), mask);
-    __m256i* o = reinterpret_cast<__m256i*>(out + at);
-    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(p, _mm256_loadu_si256(o))) == -1) continue;
-    _mm256_storeu_si256(o, p);
-    if (*first > i) *first = i;
-    *last = i + 7;
-  }
-  return i;
-}
-#endif
-
-// Stores n words of in, masked, over out where they differ from what out
-// holds; widens [first, last] to the columns stored.
-void StoreChangedWords(const uint8_t* in, uint8_t* out, int n, uint32_t keep, int* first, int* last) {
-  int i = 0;
-#if defined(__x86_64__) || defined(__i386__)
-  if (n >= 8 && CpuFeatures::HasAvx2()) i = StoreChangedWordsAvx2(in, out, n, keep, first, last);
-#endif
-#ifdef __SSE2__
-  const __m128i mask = _mm_set1_epi32(static_cast<int>(keep));
-  for (; i + 4 <= n; i += 4) {
-    const size_t at = static_cast<size_t>(i) * 4;
-    const __m128i p = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at)), mask);
-    __m128i* o = reinterpret_cast<__m128i*>(out + at);
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(p, _mm_loadu_si128(o))) == 0xffff) continue;
-    _mm_storeu_si128(o, p);
-    if (*first > i) *first = i;
-    *last = i + 3;
-  }
-#endif
-  for (; i < n; ++i) {
-    uint32_t word, old;
-    std::memcpy(&word, in + static_cast<size_t>(i) * 4, 4);
-    std::memcpy(&old, out + static_cast<size_t>(i) * 4, 4);
-    word &= keep;
-    if (word == old) continue;
-    std::memcpy(out + static_cast<size_t>(i) * 4, &word, 4);
-    if (*first > i) *first = i;
-    *last = i;
-  }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Four pixels a step with SSE2, eight with AVX2 where the processor has it;
+// Four pixels a step with SSE2, eight with AVX2, chosen at run time;
 // a visual whose channels each have a byte of their own is a fixed byte
 // shuffle, and one laid out as the surface is a masked copy.
 
@@ -12,7 +12,6 @@
 #include <immintrin.h>
 #endif
 
-#include "dsp/convolution/CpuFeatures.h"
 
 namespace platform {
 
@@ -62,52 +61,65 @@ __attribute__((target("avx2"))) int ShuffleRowAvx2(const uint8_t* in, uint32_t* 
 }
 #endif
 
-}  // namespace
+// The vector steps of a row: each variant converts from column 0 on as far
+// as its steps go and answers where it stopped; the plain loops finish.
+int ConvertNone(const VisualLayout&, const uint8_t*, uint32_t*, int, int*, int*) { return 0; }
 
-void ConvertSurfaceRow(const VisualLayout& x, const uint8_t* in, uint32_t* out, int n, int* first, int* last,
-                       bool allowAvx2) {
+#ifdef __SSE2__
+int ConvertSse2(const VisualLayout& x, const uint8_t* in, uint32_t* out, int n, int* first, int* last) {
+  int8_t from[4];
+  if (!ByteShuffle(x, from)) return 0;
+  int i = 0;
+  if (from[0] == -1 && from[1] == 1 && from[2] == 2 && from[3] == 3) {
+    // The visual's words are the surface's own bytes: rows are copied
+    // (the first byte cleared), no shuffle.
+    const __m128i keep = _mm_set1_epi32(static_cast<int>(0xffffff00u));
+    for (; i + 4 <= n; i += 4) {
+      const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + static_cast<size_t>(i) * 4));
+      const __m128i q = _mm_and_si128(p, keep);
+      __m128i* o = reinterpret_cast<__m128i*>(out + i);
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(q, _mm_loadu_si128(o))) == 0xffff) continue;
+      _mm_storeu_si128(o, q);
+      Note(i, i + 3, first, last);
+    }
+  } else if (x.redShift == 16 && x.greenShift == 8 && x.blueShift == 0) {
+    // The usual visual, red high and blue low: the bytes reversed, four
+    // pixels at a time.
+    const __m128i low = _mm_set1_epi32(0xff00), middle = _mm_set1_epi32(0xff0000);
+    for (; i + 4 <= n; i += 4) {
+      const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + static_cast<size_t>(i) * 4));
+      const __m128i q =
+          _mm_or_si128(_mm_srli_epi32(p, 24), _mm_or_si128(_mm_and_si128(_mm_srli_epi32(p, 8), low),
+                                                           _mm_and_si128(_mm_slli_epi32(p, 8), middle)));
+      __m128i* o = reinterpret_cast<__m128i*>(out + i);
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(q, _mm_loadu_si128(o))) == 0xffff) continue;
+      _mm_storeu_si128(o, q);
+      Note(i, i + 3, first, last);
+    }
+  }
+  return i;
+}
+#endif
+
+#if defined(__x86_64__) || defined(__i386__)
+// Any byte shuffle eight pixels a step, the rest (and the copy) as SSE2 does.
+int ConvertAvx2(const VisualLayout& x, const uint8_t* in, uint32_t* out, int n, int* first, int* last) {
+  int8_t from[4];
+  if (!ByteShuffle(x, from)) return 0;
+  const bool same = from[0] == -1 && from[1] == 1 && from[2] == 2 && from[3] == 3;
+  const int i = same ? 0 : ShuffleRowAvx2(in, out, n, from, first, last);
+  int tailFirst = n, tailLast = -1;
+  const int done = i + ConvertSse2(x, in + static_cast<size_t>(i) * 4, out + i, n - i, &tailFirst, &tailLast);
+  if (tailFirst <= tailLast) Note(i + tailFirst, i + tailLast, first, last);
+  return done;
+}
+#endif
+
+void ConvertRow(RowConversion vector, const VisualLayout& x, const uint8_t* in, uint32_t* out, int n, int* first,
+                int* last) {
   *first = n;
   *last = -1;
-  int i = 0;
-  int8_t from[4];
-  if (ByteShuffle(x, from)) {
-    [[maybe_unused]] const bool same = from[0] == -1 && from[1] == 1 && from[2] == 2 && from[3] == 3;
-#ifdef __SSE2__
-    if (same) {
-      // The visual's words are the surface's own bytes: rows are copied
-      // (the first byte cleared), no shuffle.
-      const __m128i keep = _mm_set1_epi32(static_cast<int>(0xffffff00u));
-      for (; i + 4 <= n; i += 4) {
-        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + static_cast<size_t>(i) * 4));
-        const __m128i q = _mm_and_si128(p, keep);
-        __m128i* o = reinterpret_cast<__m128i*>(out + i);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(q, _mm_loadu_si128(o))) == 0xffff) continue;
-        _mm_storeu_si128(o, q);
-        Note(i, i + 3, first, last);
-      }
-    }
-#endif
-#if defined(__x86_64__) || defined(__i386__)
-    if (!same && allowAvx2 && CpuFeatures::HasAvx2()) i = ShuffleRowAvx2(in, out, n, from, first, last);
-#endif
-#ifdef __SSE2__
-    // The usual visual, red high and blue low, without AVX2: the bytes
-    // reversed, four pixels at a time.
-    if (x.redShift == 16 && x.greenShift == 8 && x.blueShift == 0) {
-      const __m128i low = _mm_set1_epi32(0xff00), middle = _mm_set1_epi32(0xff0000);
-      for (; i + 4 <= n; i += 4) {
-        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + static_cast<size_t>(i) * 4));
-        const __m128i q =
-            _mm_or_si128(_mm_srli_epi32(p, 24), _mm_or_si128(_mm_and_si128(_mm_srli_epi32(p, 8), low),
-                                                             _mm_and_si128(_mm_slli_epi32(p, 8), middle)));
-        __m128i* o = reinterpret_cast<__m128i*>(out + i);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(q, _mm_loadu_si128(o))) == 0xffff) continue;
-        _mm_storeu_si128(o, q);
-        Note(i, i + 3, first, last);
-      }
-    }
-#endif
-  }
+  int i = vector(x, in, out, n, first, last);
   if (x.littleEndian) {
     const int rs = x.redShift, gs = x.greenShift, bs = x.blueShift;
     for (; i < n; ++i) {
@@ -120,13 +132,38 @@ void ConvertSurfaceRow(const VisualLayout& x, const uint8_t* in, uint32_t* out, 
     }
     return;
   }
-  for (; i < n; ++i, in += 4) {
+  for (in += static_cast<size_t>(i) * 4; i < n; ++i, in += 4) {
     const uint32_t q = static_cast<uint32_t>(in[1]) << x.redShift | static_cast<uint32_t>(in[2]) << x.greenShift |
                        static_cast<uint32_t>(in[3]) << x.blueShift;
     if (out[i] == q) continue;
     out[i] = q;
     Note(i, i, first, last);
   }
+}
+
+}  // namespace
+
+const simd::KernelFamily<RowConversion>& SurfaceRowConversions() {
+  static const simd::KernelFamily<RowConversion> family{
+      {simd::Variant::kPortable, ConvertNone},
+#ifdef __SSE2__
+      {simd::Variant::kSse2, ConvertSse2},
+#endif
+#if defined(__x86_64__) || defined(__i386__)
+      {simd::Variant::kAvx2, ConvertAvx2},
+#endif
+  };
+  return family;
+}
+
+void ConvertSurfaceRow(const VisualLayout& x, const uint8_t* in, uint32_t* out, int n, int* first, int* last) {
+  static const RowConversion kBest = SurfaceRowConversions().GetBest();
+  ConvertRow(kBest, x, in, out, n, first, last);
+}
+
+void ConvertSurfaceRowWith(simd::Variant variant, const VisualLayout& x, const uint8_t* in, uint32_t* out, int n,
+                           int* first, int* last) {
+  ConvertRow(SurfaceRowConversions().Get(variant), x, in, out, n, first, last);
 }
 
 }  // namespace platform

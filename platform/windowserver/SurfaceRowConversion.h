@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "simd/KernelFamily.h"
+
 // A window's pixels (bytes X, R, G, B) as the words of an X visual.
 namespace platform {
 
@@ -13,8 +15,17 @@ struct VisualLayout {
 // Converts n pixels into the visual's words over the old ones, storing only
 // those that differ; answers the first and last column that changed (a few
 // more where several are compared at once), or first > last for none.
-// allowAvx2 false keeps to the SSE2 and plain loops.
-void ConvertSurfaceRow(const VisualLayout& layout, const uint8_t* in, uint32_t* out, int n, int* first, int* last,
-                       bool allowAvx2 = true);
+void ConvertSurfaceRow(const VisualLayout& layout, const uint8_t* in, uint32_t* out, int n, int* first, int* last);
+
+// The same through a chosen variant (an unavailable one: the best).
+void ConvertSurfaceRowWith(simd::Variant variant, const VisualLayout& layout, const uint8_t* in, uint32_t* out,
+                           int n, int* first, int* last);
+
+// A variant's vector steps over a row from column 0: they convert and store
+// as ConvertSurfaceRow does, widen [first, last] and answer the first column
+// they left to the plain loop. kPortable (none), kSse2, kAvx2.
+using RowConversion = int (*)(const VisualLayout& layout, const uint8_t* in, uint32_t* out, int n, int* first,
+                              int* last);
+const simd::KernelFamily<RowConversion>& SurfaceRowConversions();
 
 }  // namespace platform

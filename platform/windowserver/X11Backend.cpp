@@ -33,6 +33,22 @@ int ShiftOf(unsigned long mask) {
   return shift;
 }
 
+// The window manager should keep the size the editor has: the least and
+// the most it may be are that size.
+void SetSizeHints(Display* d, Window w, int width, int height, const ScreenRect* position) {
+  XSizeHints* hints = XAllocSizeHints();
+  hints->flags = PMinSize | PMaxSize;
+  if (position) {
+    hints->flags |= PPosition;
+    hints->x = static_cast<int>(position->x);
+    hints->y = static_cast<int>(position->y);
+  }
+  hints->min_width = hints->max_width = width;
+  hints->min_height = hints->max_height = height;
+  XSetWMNormalHints(d, w, hints);
+  XFree(hints);
+}
+
 }  // namespace
 
 X11State::Shown* X11State::Find(const ScreenWindow* window) {
@@ -106,10 +122,11 @@ X11Backend::~X11Backend() {
     return;
   }
   HideHelpTag();
-  for (X11State::Field& f : mX->fields) XDestroyWindow(d, f.xwindow);
+  for (X11State::Field& f : mX->fields) mX->Retire(f.xwindow);
   for (X11State::Shown& s : mX->shown) {
     FreeImage(*mX, s);
-    if (!s.destroyed) XDestroyWindow(d, s.xwindow);
+    mX->Retire(s.xwindow, s.destroyed);
+    XFreeColormap(d, s.colormap);
   }
   XFreeCursor(d, mX->arrow);
   XFreeCursor(d, mX->resize);
@@ -138,24 +155,19 @@ void X11Backend::WindowShown(ScreenWindow* window) {
   attributes.background_pixel = BlackPixel(d, mX->screen);
   attributes.event_mask = kEventMask;
   attributes.cursor = mX->current;
-  attributes.colormap = XCreateColormap(d, mX->root, mX->visual, AllocNone);
-  attributes.border_pixel = 0;
   X11State::Shown s;
   s.window = window;
+  s.colormap = XCreateColormap(d, mX->root, mX->visual, AllocNone);
+  s.width = width;
+  s.height = height;
+  attributes.colormap = s.colormap;
+  attributes.border_pixel = 0;
   s.xwindow = XCreateWindow(d, mX->root, static_cast<int>(f.x), static_cast<int>(f.y), static_cast<unsigned>(width),
                             static_cast<unsigned>(height), 0, mX->depth, InputOutput, mX->visual,
                             CWBackPixel | CWEventMask | CWCursor | CWColormap | CWBorderPixel, &attributes);
   XStoreName(d, s.xwindow, window->Title().empty() ? "Brimlow" : window->Title().c_str());
   XSetWMProtocols(d, s.xwindow, &mX->wmDelete, 1);
-  // The window manager should keep the size the editor has.
-  XSizeHints* hints = XAllocSizeHints();
-  hints->flags = PPosition | PMinSize | PMaxSize;
-  hints->x = static_cast<int>(f.x);
-  hints->y = static_cast<int>(f.y);
-  hints->min_width = hints->max_width = width;
-  hints->min_height = hints->max_height = height;
-  XSetWMNormalHints(d, s.xwindow, hints);
-  XFree(hints);
+  SetSizeHints(d, s.xwindow, width, height, &f);
   // Window managers give the keyboard to windows that ask for it.
   XWMHints* wmHints = XAllocWMHints();
   wmHints->flags = InputHint;
@@ -178,10 +190,38 @@ void X11Backend::WindowHidden(ScreenWindow* window) {
 void X11Backend::WindowChanged(ScreenWindow* window) {
   X11State::Shown* s = mX->Find(window);
   if (!s || s->destroyed || mX->lost) return;
-  const bool visible = window->IsVisible();
-  // A new size or scale: a new X window is simplest.
-  WindowGone(window);
-  if (visible) WindowShown(window);
+  // The window that is there takes the new size (a new "GUI Scale"): a new
+  // one would be placed again by a window manager (plain twm asks the user
+  // to place it), and would lose where the user put it.
+  Display* d = mX->display;
+  const int width = std::max(window->PixelWidth(), 1), height = std::max(window->PixelHeight(), 1);
+  const ScreenRect& f = window->Frame();
+  const bool resized = width != s->width || height != s->height;
+  // The hints first: a window manager holds the window to the size they give.
+  if (resized) SetSizeHints(d, s->xwindow, width, height, nullptr);
+  if (s->frames.empty()) {
+    // No window manager's frame: the window is where its frame says (which
+    // follows the server's), and a move asked for is carried out. Grown
+    // past the screen's right or bottom edge, it moves back as far as it
+    // must, since nothing else would bring its far side into reach.
+    int left = static_cast<int>(f.x), top = static_cast<int>(f.y);
+    if (resized) {
+      const int screenWidth = DisplayWidth(d, mX->screen), screenHeight = DisplayHeight(d, mX->screen);
+      if (left + width > screenWidth) left = std::max(0, screenWidth - width);
+      if (top + height > screenHeight) top = std::max(0, screenHeight - height);
+    }
+    XMoveResizeWindow(d, s->xwindow, left, top, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  } else if (resized) {
+    // In a frame the window manager places the window; its corner stays.
+    XResizeWindow(d, s->xwindow, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  }
+  if (resized) {
+    FreeImage(*mX, *s);
+    MakeImage(*mX, *s, width, height);
+    s->width = width;
+    s->height = height;
+  }
+  if (!mX->lost) XFlush(d);
 }
 
 void X11Backend::WindowPresented(ScreenWindow* window, const DeviceRect& area) {
@@ -196,7 +236,9 @@ void X11Backend::WindowGone(ScreenWindow* window) {
   for (auto it = shown.begin(); it != shown.end(); ++it) {
     if (it->window != window) continue;
     FreeImage(*mX, *it);
-    if (!it->destroyed && !mX->lost) XDestroyWindow(mX->display, it->xwindow);
+    mX->Retire(it->xwindow, it->destroyed);
+    // A colormap outlives its window, whoever destroyed the window.
+    if (!mX->lost) XFreeColormap(mX->display, it->colormap);
     shown.erase(it);
     break;
   }
@@ -319,7 +361,6 @@ void Deliver(X11State& x, XEvent& event) {
       if (X11State::Shown* s = x.FindX(event.xdestroywindow.window)) {
         s->destroyed = true;
         s->closeRequested = true;
-        x.vanished.push_back(s->xwindow);
       }
       return;
     case FocusOut:
@@ -423,6 +464,7 @@ void X11Backend::RunOnce(double maxWaitSeconds) {
     XNextEvent(d, &event);
     Deliver(*mX, event);
   }
+  mX->ForgetAnsweredVanished();
   RunLoopPass();
   if (mX->lost) return;
   XFlush(d);

@@ -25,7 +25,8 @@
 //
 // A window manager may frame a window and put it elsewhere, and the user
 // may move it: its frame follows, so menus, text fields and help tags open
-// over the window where it is.
+// over the window where it is. A window's new size or scale resizes the X
+// window it has, which stays where it is.
 //
 // A window destroyed by another client, or a connection to the server that
 // breaks, does not end the program: the window reads as closed and the

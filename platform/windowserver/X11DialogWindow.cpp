@@ -84,6 +84,7 @@ X11DialogWindow::X11DialogWindow(X11State& x, const std::string& title, int widt
   mWindow = XCreateWindow(d, mX.root, left, top, static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
                           mX.depth, InputOutput, mX.visual, CWBackPixel | CWBorderPixel | CWColormap | CWEventMask,
                           &set);
+  mX.dialogs.push_back(mWindow);
   XStoreName(d, mWindow, title.c_str());
   if (parent) XSetTransientForHint(d, mWindow, parent);
   XSetWMProtocols(d, mWindow, &mX.wmDelete, 1);
@@ -119,7 +120,10 @@ X11DialogWindow::~X11DialogWindow() {
     mImage->data = nullptr;  // the vector owns the words
     XDestroyImage(mImage);
   }
-  XDestroyWindow(d, mWindow);
+  auto& dialogs = mX.dialogs;
+  dialogs.erase(std::remove(dialogs.begin(), dialogs.end(), mWindow), dialogs.end());
+  if (mX.lost) return;
+  mX.Retire(mWindow, mGone);
   XFreeColormap(d, mColormap);
   XFlush(d);
 }
@@ -153,7 +157,7 @@ void X11DialogWindow::RunModal(const std::function<bool()>& stop) {
     pollfd fd{ConnectionNumber(d), POLLIN, 0};
     poll(&fd, 1, static_cast<int>(wait * 1000.0 + 0.5));
   }
-  XUnmapWindow(d, mWindow);
+  if (!mGone) XUnmapWindow(d, mWindow);
   auto& open = OpenDialogs();
   open.erase(std::remove(open.begin(), open.end(), this), open.end());
   // Back where the keys went before, if that window is still there.
@@ -204,6 +208,13 @@ void X11DialogWindow::Handle(XEvent& event) {
     case ClientMessage:
       if (static_cast<Atom>(event.xclient.data.l[0]) == mX.wmDelete) Cancelled();
       return;
+    case DestroyNotify:
+      // Another client destroyed the window (xdotool windowclose, xkill):
+      // nobody can answer it any more.
+      if (event.xdestroywindow.window != mWindow) return;
+      mGone = true;
+      Cancelled();
+      return;
     case KeyPress: {
       char text[8] = {};
       KeySym sym = 0;
@@ -235,6 +246,7 @@ void X11DialogWindow::Handle(XEvent& event) {
 
 void X11DialogWindow::Paint() {
   mDirty = false;
+  if (mGone || mX.lost) return;
   Draw(mCanvas);
   // Without a window manager's frame a dialog over another needs an edge.
   mCanvas.Outline(0, 0, mCanvas.Width(), mCanvas.Height(), Rgb{96, 96, 96});

@@ -11,7 +11,8 @@
 // window shown) and centred over it. While it runs, it is modal: the
 // editor's windows are still redrawn and the run loop's timers still fire
 // (audio included), but input meant for other windows is dropped. The
-// window manager's close box cancels it.
+// window manager's close box cancels it, and so does another client
+// destroying it.
 namespace platform {
 
 class X11DialogWindow {
@@ -57,6 +58,7 @@ class X11DialogWindow {
   std::vector<uint32_t> mWords;
   bool mDone = false;
   bool mDirty = true;
+  bool mGone = false;  // destroyed by another client
   // Click counting.
   unsigned mLastButton = 0;
   Time mLastPress = 0;

@@ -5,6 +5,9 @@
 // Xlib's default handlers end the program on any error. Here a window of
 // ours that another client destroyed (a window manager, xdotool, xkill) is
 // no reason to stop: requests about it fail, and the window reads as closed.
+// Such a failure may come back after we let go of the window ourselves (a
+// close at the moment the window appears): the id is kept until the server
+// has answered past our last request about it.
 // A lost connection likewise: the state is marked lost and the caller winds
 // down in order, which the exit handler of libX11 1.7 and later allows.
 
@@ -23,10 +26,9 @@ int OnError(Display* display, XErrorEvent* error) {
     if (gTrapped == 0) gTrapped = error->error_code;
     return 0;
   }
-  if (gState && gState->display == display &&
-      (error->error_code == BadWindow || error->error_code == BadDrawable) && gState->Owns(error->resourceid)) {
-    return 0;
-  }
+  // Whatever the error (BadWindow, BadDrawable, BadMatch for a focus on a
+  // window going away), one about a window of ours ends nothing.
+  if (gState && gState->display == display && gState->Owns(error->resourceid)) return 0;
   return gPreviousError ? gPreviousError(display, error) : 0;
 }
 
@@ -54,8 +56,28 @@ bool X11State::Owns(XID id) const {
   for (const Field& f : fields) {
     if (f.xwindow == id) return true;
   }
+  for (const Vanished& v : vanished) {
+    if (v.id == id) return true;
+  }
   return id == tag || std::find(menuWindows.begin(), menuWindows.end(), id) != menuWindows.end() ||
-         std::find(vanished.begin(), vanished.end(), id) != vanished.end();
+         std::find(dialogs.begin(), dialogs.end(), id) != dialogs.end();
+}
+
+void X11State::Retire(Window w, bool destroyed) {
+  if (!w) return;
+  if (lost) return;
+  if (!destroyed) XDestroyWindow(display, w);
+  vanished.push_back(Vanished{w, NextRequest(display)});
+}
+
+void X11State::ForgetAnsweredVanished() {
+  if (lost || vanished.empty()) return;
+  // The server answers in order: once it has answered a request sent after
+  // the window was let go, every error about the window has come in.
+  const unsigned long answered = LastKnownRequestProcessed(display);
+  vanished.erase(std::remove_if(vanished.begin(), vanished.end(),
+                                [answered](const Vanished& v) { return answered >= v.after; }),
+                 vanished.end());
 }
 
 void InstallErrorHandlers(X11State& x) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/corefoundation/RunLoop.h"
+#include "platform/windowserver/MenuPlacement.h"
 #include "platform/windowserver/ScreenWindow.h"
 #include "platform/windowserver/ScriptedAnswers.h"
 #include "platform/windowserver/TextFieldView.h"
@@ -11,7 +12,8 @@
 #include "platform/windowserver/X11State.h"
 
 // The X11 backend's small windows: popup menus (each level its own window,
-// submenus opening to the right), text fields over the editor, help tags.
+// all of it on the screen: MenuPlacement.h), text fields over the editor,
+// help tags.
 
 namespace platform {
 
@@ -19,6 +21,7 @@ namespace {
 
 constexpr int kItemPadding = 6;
 constexpr int kSideMargin = 18;  // room for the check mark and the submenu arrow
+constexpr int kPopupBorder = 1;  // pixels round a popup's window
 
 int LineHeight(const X11State& x) { return x.font ? x.font->ascent + x.font->descent + kItemPadding : 16; }
 int Ascent(const X11State& x) { return x.font ? x.font->ascent : 11; }
@@ -33,7 +36,8 @@ Window MakePopup(X11State& x, int left, int top, int width, int height, long eve
   attributes.border_pixel = BlackPixel(x.display, x.screen);
   attributes.event_mask = events;
   Window w = XCreateWindow(x.display, x.root, left, top, static_cast<unsigned>(std::max(width, 1)),
-                           static_cast<unsigned>(std::max(height, 1)), 1, CopyFromParent, InputOutput, CopyFromParent,
+                           static_cast<unsigned>(std::max(height, 1)), kPopupBorder, CopyFromParent, InputOutput,
+                           CopyFromParent,
                            CWOverrideRedirect | CWBackPixel | CWBorderPixel | CWEventMask, &attributes);
   XMapRaised(x.display, w);
   return w;
@@ -78,14 +82,17 @@ bool Choosable(const MenuTree::Item& item) {
 struct Level {
   const MenuTree* menu;
   Window window;
-  int left, top, width;
+  int left, top, width;  // the window's corner on the screen, its content's width
+  bool leftward;         // opened to the left of its parent
   int highlight = -1;
 };
 
 class MenuSession {
  public:
-  MenuSession(X11State& x, const MenuTree& menu, const ScreenPoint& topLeft) : mX(x) {
-    Open(menu, static_cast<int>(topLeft.x), static_cast<int>(topLeft.y));
+  MenuSession(X11State& x, const MenuTree& menu, const ScreenPoint& topLeft)
+      : mX(x), mScreenWidth(DisplayWidth(x.display, x.screen)), mScreenHeight(DisplayHeight(x.display, x.screen)) {
+    Open(menu, PlaceMenu(static_cast<int>(topLeft.x), static_cast<int>(topLeft.y), OuterWidth(menu),
+                         OuterHeight(menu), mScreenWidth, mScreenHeight));
   }
   ~MenuSession() {
     while (!mLevels.empty()) CloseDeepest();
@@ -118,18 +125,28 @@ class MenuSession {
   }
 
  private:
-  void Open(const MenuTree& menu, int left, int top) {
+  int ContentWidth(const MenuTree& menu) const {
     int width = 60;
     for (const MenuTree::Item& item : menu.items) width = std::max(width, TextWidth(mX, item.text) + 2 * kSideMargin);
-    const int height = std::max<int>(1, static_cast<int>(menu.items.size())) * LineHeight(mX);
-    Level level{&menu, MakePopup(mX, left, top, width, height, ExposureMask | KeyPressMask), left, top, width};
+    return width;
+  }
+  int ContentHeight(const MenuTree& menu) const {
+    return std::max<int>(1, static_cast<int>(menu.items.size())) * LineHeight(mX);
+  }
+  int OuterWidth(const MenuTree& menu) const { return ContentWidth(menu) + 2 * kPopupBorder; }
+  int OuterHeight(const MenuTree& menu) const { return ContentHeight(menu) + 2 * kPopupBorder; }
+
+  void Open(const MenuTree& menu, const MenuPlace& place) {
+    const int width = ContentWidth(menu), height = ContentHeight(menu);
+    Level level{&menu, MakePopup(mX, place.left, place.top, width, height, ExposureMask | KeyPressMask),
+                place.left, place.top, width, place.leftward};
     mLevels.push_back(level);
     mX.menuWindows.push_back(level.window);
     Draw(mLevels.back());
   }
 
   void CloseDeepest() {
-    if (!mX.lost) XDestroyWindow(mX.display, mLevels.back().window);
+    mX.Retire(mLevels.back().window);
     mX.menuWindows.pop_back();
     mLevels.pop_back();
   }
@@ -183,7 +200,10 @@ class MenuSession {
     Draw(level);
     const MenuTree::Item& entry = level.menu->items[static_cast<size_t>(item)];
     if (entry.submenu && entry.enabled && !entry.submenu->items.empty()) {
-      Open(*entry.submenu, level.left + level.width, level.top + item * LineHeight(mX));
+      const MenuTree& sub = *entry.submenu;
+      const MenuBox parent{level.left, level.top, level.width + 2 * kPopupBorder, OuterHeight(*level.menu)};
+      Open(sub, PlaceSubmenu(parent, level.leftward, level.top + item * LineHeight(mX), OuterWidth(sub),
+                             OuterHeight(sub), mScreenWidth, mScreenHeight));
     }
   }
 
@@ -229,17 +249,22 @@ class MenuSession {
         }
         return;
       case ButtonPress:
+        mPressed = true;
         if (!Hit(event.xbutton.x_root, event.xbutton.y_root, &levelIndex, &item)) mDone = true;
         return;
-      case ButtonRelease:
+      case ButtonRelease: {
+        // The release of the click that opened the menu chooses nothing,
+        // though a menu shifted onto the screen may lie under it now.
+        const bool openingClick = !mPressed && secondsOpen <= 0.3;
+        if (openingClick) return;
         if (Hit(event.xbutton.x_root, event.xbutton.y_root, &levelIndex, &item)) {
           Highlight(levelIndex, item);
           Choose();
-        } else if (secondsOpen > 0.3) {
-          // Not the release of the click that opened the menu.
+        } else {
           mDone = true;
         }
         return;
+      }
       case KeyPress: {
         const KeySym sym = XLookupKeysym(&event.xkey, 0);
         if (sym == XK_Escape) {
@@ -263,9 +288,11 @@ class MenuSession {
   }
 
   X11State& mX;
+  const int mScreenWidth, mScreenHeight;
   std::vector<Level> mLevels;
   MenuChoice mChoice;
   bool mDone = false;
+  bool mPressed = false;  // a button went down while the menu was open
 };
 
 }  // namespace
@@ -320,7 +347,7 @@ void X11Backend::TextFieldClosed(TextFieldView* field) {
   auto& fields = mX->fields;
   for (auto it = fields.begin(); it != fields.end(); ++it) {
     if (it->field != field) continue;
-    if (!mX->lost) XDestroyWindow(mX->display, it->xwindow);
+    mX->Retire(it->xwindow);
     fields.erase(it);
     break;
   }
@@ -346,7 +373,7 @@ void X11Backend::ShowHelpTag(const ScreenRect& hot, const std::string& text) {
 void X11Backend::HideHelpTag() {
   HeadlessBackend::HideHelpTag();
   if (!mX->tag) return;
-  if (!mX->lost) XDestroyWindow(mX->display, mX->tag);
+  mX->Retire(mX->tag);
   mX->tag = 0;
   if (!mX->lost) XFlush(mX->display);
 }

@@ -35,6 +35,8 @@ struct X11State {
   struct Shown {
     ScreenWindow* window = nullptr;
     Window xwindow = 0;
+    Colormap colormap = 0;  // the window's own, freed with it
+    int width = 0, height = 0;  // the X window's size, in pixels
     // The visual's words, what is sent: in shared memory when the server
     // takes it, else in the vector.
     XImage* image = nullptr;
@@ -71,7 +73,17 @@ struct X11State {
   Window tag = 0;
   std::string tagText;
   std::vector<Window> menuWindows;  // the open menu's levels, top first
-  std::vector<Window> vanished;     // ours, destroyed by another client
+  std::vector<Window> dialogs;      // the open alerts' and panels' windows
+  // Windows of ours that are gone or going, each with the serial of the
+  // first request sent after we let go of it. A request about it sent
+  // before then (our own XDestroyWindow, or anything sent before another
+  // client's destroy was heard of) fails, and its error arrives only later:
+  // the id stays ours until the server has answered past that request.
+  struct Vanished {
+    Window id;
+    unsigned long after;
+  };
+  std::vector<Vanished> vanished;
   // Focus before a text field took it, put back when the field closes.
   Window focusBefore = 0;
   int revertBefore = RevertToParent;
@@ -85,6 +97,11 @@ struct X11State {
   Shown* FindX(Window xwindow);
   // A window or drawable this backend made (or made and lost).
   bool Owns(XID id) const;
+  // Lets go of a window of ours: destroys it unless destroyed says another
+  // client did, and keeps its id among the vanished (X11Errors.cpp).
+  void Retire(Window w, bool destroyed = false);
+  // Forgets the vanished windows the server has answered past.
+  void ForgetAnsweredVanished();
   // Converts the window's pixels in the area and puts them on the screen:
   // all of them, or only the part that differs from what was last put.
   void Put(Shown& s, int left, int top, int right, int bottom, bool changesOnly = false);
@@ -109,9 +126,9 @@ bool RootOrigin(X11State& x, Window w, int* rootX, int* rootY);
 void MakeImage(X11State& x, X11State::Shown& s, int width, int height);
 void FreeImage(X11State& x, X11State::Shown& s);
 
-// Error handling (X11Errors.cpp): errors about our own vanished windows are
-// ignored, others reported as Xlib does; a lost connection marks the state
-// lost instead of ending the program.
+// Error handling (X11Errors.cpp): errors about our own windows, those
+// vanished included, are ignored, others reported as Xlib does; a lost
+// connection marks the state lost instead of ending the program.
 void InstallErrorHandlers(X11State& x);
 void RemoveErrorHandlers(X11State& x);
 // Runs the requests, waits for the server, and answers the error code the

@@ -81,6 +81,7 @@ int ReadAiffHeader(AudioFileStream& stream, AudioFileLayout* layout) {
   layout->sampleRate = static_cast<uint32_t>(rate + 0.5);
   layout->channelMask = 0;
   layout->frames = frames;
+  layout->toStreamEnd = false;
   layout->dataOffset = 0;
   if (frames == 0) return kAudioFileOk;
 
@@ -90,8 +91,10 @@ int ReadAiffHeader(AudioFileStream& stream, AudioFileLayout* layout) {
   // The data starts after the block-size field and `offset` bytes of padding.
   if (!stream.ReadU32BE(&offset) || !stream.Skip(4 + int64_t{offset})) return kAudioFileCorrupt;
   layout->dataOffset = stream.Tell();
-  if (layout->dataOffset < 0 ||
-      uint64_t{frames} * layout->FrameBytes() > static_cast<uint64_t>(stream.Size() - layout->dataOffset)) {
+  if (layout->dataOffset < 0) return kAudioFileCorrupt;
+  // The samples of a stream's head are still to come.
+  if (stream.Origin() == AudioFileOrigin::kStreamHead) return kAudioFileOk;
+  if (uint64_t{frames} * layout->FrameBytes() > static_cast<uint64_t>(stream.Size() - layout->dataOffset)) {
     return kAudioFileCorrupt;
   }
   return kAudioFileOk;

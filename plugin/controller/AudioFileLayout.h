@@ -22,6 +22,9 @@ struct AudioFileLayout {
   uint32_t sampleRate = 0;   // Hz
   uint32_t channelMask = 0;  // WAV extensible speaker mask, else 0
   uint32_t frames = 0;       // frames the header promises
+  // A stream's WAV data size was a placeholder: the frames run to the
+  // stream's end, and `frames` is 0 (only with AudioFileOrigin::kStreamHead).
+  bool toStreamEnd = false;
   int64_t dataOffset = 0;    // file position of the first frame
 
   uint64_t FrameBytes() const { return uint64_t{bytesPerSample} * channels; }

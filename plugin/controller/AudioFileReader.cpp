@@ -7,25 +7,16 @@
 #include <memory>
 #include <new>
 
-#include "plugin/controller/AiffHeader.h"
+#include "plugin/controller/AudioFileHeader.h"
 #include "plugin/controller/AudioFileLayout.h"
 #include "plugin/controller/AudioFileStream.h"
 #include "plugin/controller/DecodeSamples.h"
-#include "plugin/controller/WavHeader.h"
 
 namespace {
 
 // Raw bytes are read and decoded through a work buffer of about this size,
 // so a long file never needs a second copy of itself in memory.
 constexpr size_t kPieceBytes = size_t{1} << 20;
-
-int ReadHeader(AudioFileStream& stream, AudioFileLayout* layout) {
-  char id[4];
-  if (!stream.ReadId(id)) return kAudioFileUnknownFormat;
-  if (std::memcmp(id, "RIFF", 4) == 0) return ReadWavHeader(stream, layout);
-  if (std::memcmp(id, "FORM", 4) == 0) return ReadAiffHeader(stream, layout);
-  return kAudioFileUnknownFormat;
-}
 
 }  // namespace
 
@@ -49,12 +40,15 @@ void AudioFileReader::Empty() {
   mBitsPerSample = mChannels = 0;
 }
 
-int AudioFileReader::OpenAudioFile(const char* path, uint32_t startFrame, uint32_t maxFrames, bool headerOnly) {
+int AudioFileReader::OpenAudioFile(const char* path, uint32_t startFrame, uint32_t maxFrames, bool headerOnly,
+                                   AudioFileOrigin origin) {
   if (!path || !*path) return kAudioFileCannotOpen;
+  // A stream's head holds no samples to load.
+  if (origin == AudioFileOrigin::kStreamHead) return kAudioFileCannotOpen;
   AudioFileStream stream;
-  if (!stream.Open(path)) return kAudioFileCannotOpen;
+  if (!stream.Open(path, origin)) return kAudioFileCannotOpen;
   AudioFileLayout layout;
-  if (const int r = ReadHeader(stream, &layout)) return r;
+  if (const int r = ReadAudioFileHeader(stream, &layout)) return r;
 
   uint32_t count = 0;
   if (startFrame < layout.frames) {

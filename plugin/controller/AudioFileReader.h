@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "plugin/controller/AudioFileResult.h"
+#include "plugin/controller/AudioFileStream.h"
 
 // Loads WAV (integer or float, plain or extensible), AIFF and AIFC
 // ("NONE", "fl32", "FL32") files as 32-bit float samples, one contiguous
@@ -29,8 +30,11 @@ class AudioFileReader {
   // headerOnly (or when the window holds no frames) nothing is decoded: the
   // reader has no samples, and GetFrameCount gives the frames the window
   // would hold. Header errors leave the previous load as it was; a failure
-  // while decoding leaves the reader empty.
-  int OpenAudioFile(const char* path, uint32_t startFrame, uint32_t maxFrames, bool headerOnly);
+  // while decoding leaves the reader empty. kWholeStream: the file holds a
+  // whole stream's bytes (a WAV data size left as a placeholder runs to its
+  // end); kStreamHead is refused, as it has no samples.
+  int OpenAudioFile(const char* path, uint32_t startFrame, uint32_t maxFrames, bool headerOnly,
+                    AudioFileOrigin origin = AudioFileOrigin::kFile);
 
   // The block of one channel (GetFrameCount floats), or null when the
   // channel does not exist or nothing is loaded. lock = true marks the

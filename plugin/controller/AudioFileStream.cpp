@@ -5,8 +5,9 @@
 
 AudioFileStream::~AudioFileStream() { Close(); }
 
-bool AudioFileStream::Open(const char* path) {
+bool AudioFileStream::Open(const char* path, AudioFileOrigin origin) {
   Close();
+  mOrigin = origin;
   mFile = std::fopen(path, "rb");
   if (!mFile) return false;
   // A folder opens with "rb" on Linux; only plain files have the size the

@@ -3,6 +3,17 @@
 #include <cstdint>
 #include <cstdio>
 
+// What the bytes at a path are. A writer into a pipe cannot go back to fill
+// in the sizes, so a stream's header may carry a placeholder where the
+// data size belongs; the header readers take such a size as "to the end"
+// for a stream only.
+enum class AudioFileOrigin {
+  kFile,         // a file: its header's sizes are the sizes
+  kWholeStream,  // a stream's bytes, all of them, held as a file
+  kStreamHead,   // a stream's bytes up to its first sample; the samples
+                 // are still in the stream and are not checked here
+};
+
 // A read-only file with checked reads of fixed-width fields in either byte
 // order. Every read reports whether all its bytes arrived, so a header cut
 // short is seen at the field where it ends. The file closes with the object.
@@ -13,8 +24,9 @@ class AudioFileStream {
   AudioFileStream(const AudioFileStream&) = delete;
   AudioFileStream& operator=(const AudioFileStream&) = delete;
 
-  bool Open(const char* path);
+  bool Open(const char* path, AudioFileOrigin origin = AudioFileOrigin::kFile);
   void Close();
+  AudioFileOrigin Origin() const { return mOrigin; }
 
   bool Read(void* dst, size_t bytes);
   bool ReadId(char id[4]) { return Read(id, 4); }
@@ -33,4 +45,5 @@ class AudioFileStream {
  private:
   FILE* mFile = nullptr;
   int64_t mSize = 0;
+  AudioFileOrigin mOrigin = AudioFileOrigin::kFile;
 };

@@ -117,9 +117,14 @@ void Brimlow::InitDataPaths() {
 void Brimlow::InitPresetManager() {
   mNFactoryPresets = 0;
   mPresetLabel.Set("Init");
-  // The user default first, so the first preset captures its values.
-  LoadUserDefaultPreset(true);
-  MakeFactoryDefaultPreset(&mDefaultPreset);
+  // The user default first, so the first preset captures its values, and
+  // so does the record "Reset to Default" copies (the factory defaults
+  // only while there is no user default).
+  if (LoadUserDefaultPreset(true)) {
+    TakeUserDefaultIntoRecord(mPresetLabel.Get());
+  } else {
+    MakeFactoryDefaultPreset(&mDefaultPreset);
+  }
   mNFactoryPresets = MakeFactoryPresets();
 }
 

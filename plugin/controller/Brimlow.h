@@ -95,10 +95,6 @@ class Brimlow : public IPlugRTAS, public IPlugGUIScale {
   int TotalLatency() const { return mTotalLatency; }
   bool IsDspReady() const { return mDspReady; }
 
-  // Editor control indices of the two meters, stored by the layout.
-  Meters::ControlIndices mInputMeterControls;
-  Meters::ControlIndices mOutputMeterControls;
-
   // ---- The editor's hooks (editor/EditorHooks.cpp) --------------------------
   // The first open fits the editor to the GUI scale; later opens do not.
   void ResizeGUIToScale() override;
@@ -451,12 +447,20 @@ class Brimlow : public IPlugRTAS, public IPlugGUIScale {
   // no readable file). load false does nothing and returns false.
   bool LoadUserDefaultPreset(bool load);
   // Writes the current values as "default.tps" into folder, or into the
-  // host-format folder when folder is empty, where the constructor reads it.
+  // host-format folder when folder is empty, where the constructor reads it;
+  // written there, it becomes the default record too.
   bool SaveUserDefaultPreset(const WDL_String& folder);
-  // The "Factory Default" record: every parameter at its default.
+  // The record "Reset to Default" copies: the user default (all of its
+  // values, named by its Data text, else "User Default") once one was read
+  // at construction or saved since; until then "Factory Default", every
+  // parameter at its default.
   const IPreset& DefaultPreset() const { return mDefaultPreset; }
 
  private:
+  // Fills the default record from the values in force, which are the user
+  // default's just read or written.
+  void TakeUserDefaultIntoRecord(const char* name);
+
   IPreset mDefaultPreset;
 };
 

@@ -51,8 +51,6 @@ void Brimlow::ToggleSelectedBand(RedesignRequest& request) {
   const int s = SelectedBand();
   if (s < 0) return;
   SetBandField(s, kBandActive, mMirrors.bandActive[s] ? 0.0 : 1.0);
-  // The other bands' states were built with this one in or out of the chain.
-  mEngine.ResetProcessBands();
   SyncCurveSelection(s);
   request.audioRedesign = true;
   request.displayRedesign = true;
@@ -65,7 +63,6 @@ void Brimlow::MoveSelectedBandOut(RedesignRequest& request) {
   const bool wasActive = mMirrors.bandActive[s] != 0;
   SetBandField(s, kBandFreq, kMoveOutFrequencyHz);
   SetBandField(s, kBandActive, 0.0);
-  mEngine.ResetProcessBands();
   SyncCurveSelection(s);
   RequestBandRedesign(s, request);
   // The band leaves the chain: the audio path (and a FIR impulse) must
@@ -202,10 +199,10 @@ void Brimlow::DoBandMenuCommand(RedesignRequest& request) {
       break;
     case GraphEventRecord::kCommandSolo:
       // The band alone: the exclusive rule belongs to Solo changes that
-      // reach the dispatch. "Zero Latency" picks the soloed bands per block;
-      // a FIR mode hears them only through an impulse built again.
+      // reach the dispatch. A FIR mode hears them only through an impulse
+      // built again; "Zero Latency" fades from the chain it kept.
       SetBandField(s, kBandSolo, mMirrors.bandSolo[s] ? 0.0 : 1.0);
-      if (mMirrors.filterMode > 0) request.audioRedesign = true;
+      request.audioRedesign = true;
       break;
     default:
       return;

@@ -127,9 +127,10 @@ void Brimlow::OnBandParamChange(int b, int field, RedesignRequest& request) {
         if (other != b) SetBandField(other, kBandSolo, 0.0);
       }
     }
-    // "Zero Latency" picks the soloed bands per block; only an impulse
-    // measured from the chain has to be built again.
-    request.audioRedesign = m.filterMode > 0;
+    // A FIR mode measures the chain again; "Zero Latency" picks the soloed
+    // bands per block, and the redesign keeps the chain heard until now for
+    // the fade to the new one.
+    request.audioRedesign = true;
     return;
   }
 
@@ -141,9 +142,8 @@ void Brimlow::OnBandParamChange(int b, int field, RedesignRequest& request) {
     return;
   }
 
-  // A new structure (or a band joining or leaving the chain) would ring on
-  // with the state of the old one: all bands start from rest.
-  mEngine.ResetProcessBands();
+  // "Zero Latency" restarts only the band whose structure changed, and
+  // fades from the chain as it was (FilterBank); the other bands go on.
   request.audioRedesign = field == kBandActive || m.bandActive[b] != 0;
   request.displayRedesign = true;
   UpdateBandControls(b, m.bandType[b]);

@@ -1,6 +1,8 @@
 // The preset list's contents: every record holds the state chunk without
 // its capture, the factory presets, and the user default file.
 
+#include <cstring>
+
 #include "plugin/controller/Brimlow.h"
 #include "plugin/controller/FactoryPresets.h"
 #include "plugin/controller/StateChunkFormat.h"
@@ -27,6 +29,14 @@ bool Brimlow::SerializePresetValues(const double* values, ChunkBuffer* chunk, co
 }
 
 void Brimlow::MakeFactoryDefaultPreset(IPreset* preset) { FillPresetFromDefaults(preset, "Factory Default"); }
+
+void Brimlow::TakeUserDefaultIntoRecord(const char* name) {
+  // Called just after the user default was read into the parameters or
+  // written from them: the values in force are the file's.
+  WDL_MutexLock lock(GetMutex());
+  mDefaultPreset.mChunk.Clear();
+  FillPresetFromNamedParams(&mDefaultPreset, name && name[0] ? name : "User Default", {});
+}
 
 int Brimlow::MakeFactoryPresets() {
   // The first record holds the values in force now: the user default's
@@ -64,8 +74,15 @@ bool Brimlow::SaveUserDefaultPreset(const WDL_String& folder) {
   // The editor passes no folder; the file then goes where construction
   // reads it, not into whatever the process's current directory is.
   WDL_String directory(folder.Get()[0] ? folder.Get() : mHostFormatPath.Get());
+  // The writer may rewrite the folder text it is given.
+  const bool whereInstancesRead = std::strcmp(directory.Get(), mHostFormatPath.Get()) == 0;
   WDL_String presetName;
   const WDL_String data(GetPresetName(GetCurrentPresetIdx()));
-  return WritePresetXMLFile(WDL_String(GetVendorText()), WDL_String(GetProductText()), WDL_String(GetVersionText()), directory, kUserDefaultName, kPresetExtension, presetName,
-                            false, true, data);
+  const bool written =
+      WritePresetXMLFile(WDL_String(GetVendorText()), WDL_String(GetProductText()), WDL_String(GetVersionText()),
+                         directory, kUserDefaultName, kPresetExtension, presetName, false, true, data);
+  // "Reset to Default" now gives what the next instance starts from: the
+  // name it will read with the file is the one the reset gives too.
+  if (written && whereInstancesRead) TakeUserDefaultIntoRecord(data.Get());
+  return written;
 }

@@ -25,9 +25,9 @@ void SetStatus(WDL_String* status, const char* text) {
 // Loads frames start .. start + count - 1 of every channel into `samples`.
 // The file is opened anew for each window; a file that changed since its
 // header was read (other layout, fewer frames) fails here.
-bool LoadWindow(AudioFileReader& reader, const char* path, uint32_t start, uint32_t count, uint16_t channels,
-                uint32_t sampleRate, std::vector<double>* samples) {
-  if (reader.OpenAudioFile(path, start, count, false) != kAudioFileOk) return false;
+bool LoadWindow(AudioFileReader& reader, const char* path, AudioFileOrigin origin, uint32_t start, uint32_t count,
+                uint16_t channels, uint32_t sampleRate, std::vector<double>* samples) {
+  if (reader.OpenAudioFile(path, start, count, false, origin) != kAudioFileOk) return false;
   if (reader.GetFrameCount() != count || reader.GetChannelCount() != channels ||
       reader.GetSampleRate() != sampleRate) {
     return false;
@@ -42,11 +42,12 @@ bool LoadWindow(AudioFileReader& reader, const char* path, uint32_t start, uint3
 
 }  // namespace
 
-std::unique_ptr<CMFFT> ConvertWav2Capture(const char* path, WDL_String* captureStatus, uint32_t windowFrames) {
+std::unique_ptr<CMFFT> ConvertWav2Capture(const char* path, WDL_String* captureStatus, uint32_t windowFrames,
+                                          AudioFileOrigin origin) {
   SetStatus(captureStatus, "");
   // The header alone first: the samples come window by window below.
   AudioFileReader reader;
-  if (reader.OpenAudioFile(path, 0, 0, true) != kAudioFileOk) {
+  if (reader.OpenAudioFile(path, 0, 0, true, origin) != kAudioFileOk) {
     SetStatus(captureStatus, "Error: file corrupt or unsupported!");
     return nullptr;
   }
@@ -88,7 +89,7 @@ std::unique_ptr<CMFFT> ConvertWav2Capture(const char* path, WDL_String* captureS
       while (start < frames) {
         const uint32_t count = std::min(window, frames - start);
         if (!(oneWindow && loaded)) {
-          if (!LoadWindow(reader, path, start, count, channels, sampleRate, samples)) {
+          if (!LoadWindow(reader, path, origin, start, count, channels, sampleRate, samples)) {
             SetStatus(captureStatus, "Error: file corrupt or unsupported!");
             return nullptr;
           }
@@ -110,9 +111,9 @@ std::unique_ptr<CMFFT> ConvertWav2Capture(const char* path, WDL_String* captureS
 }
 
 bool MakeReferenceFromAudioFile(const char* path, ReferenceCapture* reference, WDL_String* captureStatus,
-                                uint32_t windowFrames) {
+                                uint32_t windowFrames, AudioFileOrigin origin) {
   if (!reference) return false;
-  const std::unique_ptr<CMFFT> fft = ConvertWav2Capture(path, captureStatus, windowFrames);
+  const std::unique_ptr<CMFFT> fft = ConvertWav2Capture(path, captureStatus, windowFrames, origin);
   if (!fft) return false;
   const int bins = fft->GetBinCount();
   const double* average = reinterpret_cast<const double*>(fft->GetInfoInt(6));

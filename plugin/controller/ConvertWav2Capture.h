@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "dsp/analyzer/CMFFT.h"
+#include "plugin/controller/AudioFileStream.h"
 
 class ReferenceCapture;
 class WDL_String;
@@ -19,9 +20,11 @@ constexpr uint32_t kCaptureMinimumFrames = 16384;
 // reading the file window by window (windowFrames at a time). Returns the
 // processor holding the statistics, or null. The status always receives one
 // of "Success!", "Error: file corrupt or unsupported!", "Error: channel
-// count > 2!" or "Error: no frames detected!" (an empty file).
+// count > 2!" or "Error: no frames detected!" (an empty file). origin:
+// what the bytes at path are (AudioFileStream.h).
 std::unique_ptr<CMFFT> ConvertWav2Capture(const char* path, WDL_String* captureStatus,
-                                          uint32_t windowFrames = kCaptureWindowFrames);
+                                          uint32_t windowFrames = kCaptureWindowFrames,
+                                          AudioFileOrigin origin = AudioFileOrigin::kFile);
 
 // The measurement behind loading a reference from an audio file: the file's
 // average spectrum reduced to the reference points (10 Hz to 22050 Hz,
@@ -31,4 +34,5 @@ std::unique_ptr<CMFFT> ConvertWav2Capture(const char* path, WDL_String* captureS
 // by ConvertWav2Capture either way, except that a spectrum that gives no
 // finite reference (a NaN or infinite sample) reports the file corrupt.
 bool MakeReferenceFromAudioFile(const char* path, ReferenceCapture* reference, WDL_String* captureStatus,
-                                uint32_t windowFrames = kCaptureWindowFrames);
+                                uint32_t windowFrames = kCaptureWindowFrames,
+                                AudioFileOrigin origin = AudioFileOrigin::kFile);

@@ -19,6 +19,11 @@ constexpr uint32_t kFmtExtensibleSize = kFmtSize + 10;
 // Chunks start after "RIFF", its size and "WAVE".
 constexpr int64_t kFirstChunk = 12;
 
+// Data sizes that writers put into a stream's header, which they cannot
+// go back to fill in: none at all, the largest size, and the largest that
+// keeps the RIFF size below 2 GiB (sox's).
+bool IsPlaceholderSize(uint32_t size) { return size == 0 || size == 0xFFFFFFFFu || size == 0x7FFFF000u; }
+
 }  // namespace
 
 int ReadWavHeader(AudioFileStream& stream, AudioFileLayout* layout) {
@@ -62,12 +67,26 @@ int ReadWavHeader(AudioFileStream& stream, AudioFileLayout* layout) {
   layout->channels = channels;
   layout->sampleRate = rate;
   layout->channelMask = channelMask;
-  layout->frames = static_cast<uint32_t>(dataSize / layout->FrameBytes());
   layout->dataOffset = stream.Tell();
+  if (layout->dataOffset < 0) return kAudioFileCorrupt;
+  uint64_t dataBytes = dataSize;
+  layout->toStreamEnd = false;
+  if (stream.Origin() != AudioFileOrigin::kFile && IsPlaceholderSize(dataSize)) {
+    // A file keeps its header's size, whatever follows; a stream's runs on.
+    if (stream.Origin() == AudioFileOrigin::kStreamHead) {
+      layout->toStreamEnd = true;
+      dataBytes = 0;
+    } else {
+      dataBytes = static_cast<uint64_t>(stream.Size() - layout->dataOffset);
+    }
+  }
+  const uint64_t frames = dataBytes / layout->FrameBytes();
+  layout->frames = frames > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(frames);
+  // The samples of a stream's head are still to come.
+  if (stream.Origin() == AudioFileOrigin::kStreamHead) return kAudioFileOk;
   // A size beyond the end of the file is a broken header; refusing it here
   // also keeps a tiny file from asking for gigabytes of samples.
-  if (layout->dataOffset < 0 ||
-      layout->frames * layout->FrameBytes() > static_cast<uint64_t>(stream.Size() - layout->dataOffset)) {
+  if (layout->frames * layout->FrameBytes() > static_cast<uint64_t>(stream.Size() - layout->dataOffset)) {
     return kAudioFileCorrupt;
   }
   return kAudioFileOk;

@@ -14,10 +14,17 @@
 // band object is run by one pass only, so the two passes share the banks.
 class BandChain {
  public:
-  // Fills both passes from the mirrors.
-  void Select(const ParamMirrors& mirrors);
+  // Fills both passes from the mirrors. followSolo false takes every
+  // active band, as if none were soloed.
+  void Select(const ParamMirrors& mirrors, bool followSolo = true);
 
   bool HasPass2() const { return mPass2Count > 0; }
+  bool IsEmpty() const { return mPass1Count == 0 && mPass2Count == 0; }
+  // The pass (1 or 2) in which a band's first (object 0) or second
+  // (object 1) bank object runs; 0 when it does not run.
+  int PassOf(int band, int object) const;
+  bool operator==(const BandChain& other) const;
+  bool operator!=(const BandChain& other) const { return !(*this == other); }
 
   // Which bank objects a band entry runs: both, or only the first's or the
   // second's.

@@ -92,20 +92,49 @@ Raw Notch(double frequency, double q, double sampleRate) {
 // frequency by the impulse-invariant map, numerators fitted to the analogue
 // magnitude at up to three points (DC, the centre, Nyquist). Unlike the
 // bilinear designs they are not cramped near Nyquist.
-Raw Matched(int kind, double frequency, double gain, double q, double sampleRate) {
-  const double w = frequency / (0.5 * sampleRate);  // fraction of Nyquist
-  const double g = std::pow(10.0, gain / 20.0);
-  const double qp = kind == kSectionMatchedPeak ? std::sqrt(std::max(0.0, g)) * q : q;
-  const double e = std::exp(-(kPi / 2.0) * w / qp);
-  const double t = 1.0 / (4.0 * qp * qp);
-  const bool underdamped = kind == kSectionMatchedPeak ? 4.0 * qp * qp > 1.0 : 2.0 * q > 1.0;
-  const double theta = std::sqrt(std::max(0.0, underdamped ? 1.0 - t : t - 1.0)) * kPi * w;
-  const double c = underdamped ? std::cos(theta) : std::cosh(theta);
-  Raw r;
-  r.a0 = 1.0;
-  r.a1 = -2.0 * e * c;
-  r.a2 = e * e;
+//
+// The poles are e^(-x) (cos or cosh theta) with x = (pi/2) w / Qp. A very
+// low pole Q (a deep, wide "A - Peak" cut: Qp = sqrt(G) Q) high in the band
+// takes theta past 710, where cosh overflows, and x, a little larger, to
+// where e^(-x) underflows: a1 = -2 e c comes out infinite or 0 x inf. Such
+// a design is made again with its two real poles computed apart
+// (MatchedPolesApart), and only then: every design whose terms stay finite
+// keeps its coefficients.
 
+// The prototype as the matched map sees it: x = (pi/2) w / Qp is the
+// poles' mean decay per sample (in nepers), theta their spread (the angle
+// of a complex pair, half the difference of a real pair's decays).
+struct MatchedPrototype {
+  double w = 0.0;  // fraction of Nyquist
+  double g = 0.0;  // linear gain (the peak only)
+  double qp = 0.0;
+  double minusX = 0.0;  // -x
+  bool underdamped = false;
+  double theta = 0.0;
+};
+
+MatchedPrototype MakeMatchedPrototype(int kind, double frequency, double gain, double q, double sampleRate) {
+  MatchedPrototype p;
+  p.w = frequency / (0.5 * sampleRate);
+  p.g = std::pow(10.0, gain / 20.0);
+  p.qp = kind == kSectionMatchedPeak ? std::sqrt(std::max(0.0, p.g)) * q : q;
+  p.minusX = -(kPi / 2.0) * p.w / p.qp;
+  const double t = 1.0 / (4.0 * p.qp * p.qp);
+  p.underdamped = kind == kSectionMatchedPeak ? 4.0 * p.qp * p.qp > 1.0 : 2.0 * q > 1.0;
+  p.theta = std::sqrt(std::max(0.0, p.underdamped ? 1.0 - t : t - 1.0)) * kPi * p.w;
+  return p;
+}
+
+// The direct poles' own terms, e = e^(-x) and c = cos or cosh theta, from
+// which the band-pass far below the rate forms its numerator.
+struct ExactPoles {
+  double e = 0.0, c = 0.0;
+};
+
+// The numerator fitted to the analogue magnitude over the poles in r.
+// exact: the poles' own terms where the direct formulas gave them.
+void FitMatchedNumerator(int kind, const MatchedPrototype& p, double q, const ExactPoles* exact, Raw& r) {
+  const double w = p.w, g = p.g;
   const double sn = std::sin(w * kPi / 2.0);
   const double phi1 = sn * sn;
   const double phi0 = 1.0 - phi1;
@@ -141,7 +170,7 @@ Raw Matched(int kind, double frequency, double gain, double q, double sampleRate
     }
     default: {  // band-pass
       double bb2, bb1;
-      if (w < kBandPassExactBelow) {
+      if (exact && w < kBandPassExactBelow) {
         // Far below the rate both poles lie close to z = 1: 1 + a1 + a2 is
         // a small difference of the rounded coefficients, and the
         // numerator's terms, themselves small differences of numbers near
@@ -149,9 +178,10 @@ Raw Matched(int kind, double frequency, double gain, double q, double sampleRate
         // can go wrong by tens of dB. Formed from the poles' exact
         // description instead (the same quantities, rearranged so that
         // nothing cancels but what must): e^-x, 1 - cos and their sums.
-        const double oneMinusE = -std::expm1(-(kPi / 2.0) * w / qp);
-        const double halfSine = underdamped ? std::sin(0.5 * theta) : std::sinh(0.5 * theta);
-        const double oneMinusC = (underdamped ? 2.0 : -2.0) * halfSine * halfSine;
+        const double e = exact->e, c = exact->c;
+        const double oneMinusE = -std::expm1(p.minusX);
+        const double halfSine = p.underdamped ? std::sin(0.5 * p.theta) : std::sinh(0.5 * p.theta);
+        const double oneMinusC = (p.underdamped ? 2.0 : -2.0) * halfSine * halfSine;
         const double exactSum = oneMinusE * oneMinusE + 2.0 * e * oneMinusC;  // 1 + a1 + a2
         const double exactA0 = exactSum * exactSum;
         // (1 - a1 + a2)^2 - 16 a2 as a product of its two factors.
@@ -170,7 +200,56 @@ Raw Matched(int kind, double frequency, double gain, double q, double sampleRate
       break;
     }
   }
+}
+
+// The poles as derived: a1 = -2 e c, a2 = e^2.
+Raw MatchedDirect(int kind, const MatchedPrototype& p, double q) {
+  ExactPoles exact;
+  exact.e = std::exp(p.minusX);
+  exact.c = p.underdamped ? std::cos(p.theta) : std::cosh(p.theta);
+  Raw r;
+  r.a0 = 1.0;
+  r.a1 = -2.0 * exact.e * exact.c;
+  r.a2 = exact.e * exact.e;
+  FitMatchedNumerator(kind, p, q, &exact, r);
   return r;
+}
+
+// An overdamped prototype's two real poles, s = w0 (-h -+ sqrt(h^2 - 1))
+// with h = 1 / (2 Qp), mapped one by one: z = e^(-pi w / (h + root)) for
+// the slow one (written so that nothing cancels) and e^(-pi w (h + root))
+// for the fast one, which may underflow to 0: the denominator is then the
+// slow pole's first-order one, as the analogue filter is where the fast
+// pole lies far above Nyquist. An underdamped one cannot overflow and
+// keeps the direct poles.
+Raw MatchedPolesApart(int kind, const MatchedPrototype& p, double q) {
+  const double h = 1.0 / (2.0 * p.qp);
+  if (!(h > 1.0)) return MatchedDirect(kind, p, q);
+  const double root = std::sqrt(h - 1.0) * std::sqrt(h + 1.0);
+  const double slow = std::exp(-kPi * p.w / (h + root));
+  const double fast = std::exp(-kPi * p.w * (h + root));
+  Raw r;
+  r.a0 = 1.0;
+  r.a1 = -(slow + fast);
+  r.a2 = slow * fast;
+  // Far below the rate the band-pass's generic terms are the best there is
+  // here; only a Q far below the parameter's range comes this way.
+  FitMatchedNumerator(kind, p, q, nullptr, r);
+  return r;
+}
+
+bool IsFiniteDesign(const Raw& r) {
+  return std::isfinite(r.a0) && std::isfinite(r.a1) && std::isfinite(r.a2) && std::isfinite(r.b0) &&
+         std::isfinite(r.b1) && std::isfinite(r.b2);
+}
+
+Raw Matched(int kind, double frequency, double gain, double q, double sampleRate) {
+  const MatchedPrototype p = MakeMatchedPrototype(kind, frequency, gain, q, sampleRate);
+  const Raw direct = MatchedDirect(kind, p, q);
+  // b0 = 0 leaves no numerator: the peak's b2 = -B2 / 4 b0 is not finite,
+  // the other kinds would pass nothing.
+  if (IsFiniteDesign(direct) && direct.b0 != 0.0) return direct;
+  return MatchedPolesApart(kind, p, q);
 }
 
 // First-order bilinear sections. The low-pass is designed for twice the
@@ -248,14 +327,26 @@ void DesignBiquad(BiquadSection& s, int kind, double frequency, double gain, dou
   s.b2 = r.b2;
 
   // The first-order and gain kinds always have a0 = 1; for the others a
-  // degenerate design (a0 of 0 or NaN) would turn every output into NaN.
+  // degenerate design (a0 of 0 or NaN) would turn every output into NaN,
+  // and so would any coefficient that is not finite (a NaN setting).
   if (r.a0 == 0.0 || std::isnan(r.a0)) return;
+  const double a1n = r.a1 / r.a0, a2n = r.a2 / r.a0;
+  const double b0n = r.b0 / r.a0, b1n = r.b1 / r.a0, b2n = r.b2 / r.a0;
+  if (!std::isfinite(a1n) || !std::isfinite(a2n) || !std::isfinite(b0n) || !std::isfinite(b1n) ||
+      !std::isfinite(b2n)) {
+    return;
+  }
   s.a0n = r.a0 / r.a0;
-  s.a1n = r.a1 / r.a0;
-  s.a2n = r.a2 / r.a0;
-  s.b0n = r.b0 / r.a0;
-  s.b1n = r.b1 / r.a0;
-  s.b2n = r.b2 / r.a0;
+  s.a1n = a1n;
+  s.a2n = a2n;
+  s.b0n = b0n;
+  s.b1n = b1n;
+  s.b2n = b2n;
+}
+
+double ClampBandFrequency(double frequency, double sampleRate) {
+  // A NaN frequency ends at 10 Hz.
+  return std::max(10.0, std::min(frequency, 0.99 * (0.5 * sampleRate)));
 }
 
 void DesignBand(BandFilter& band, int type, double frequency, double gain, double q, int slope, double sampleRate,
@@ -266,8 +357,7 @@ void DesignBand(BandFilter& band, int type, double frequency, double gain, doubl
   band.mQ = q;
   band.mSlope = slope;
   band.mSampleRate = sampleRate;
-  // 10 Hz .. 0.495 x rate; a NaN frequency ends at 10 Hz.
-  const double f = std::max(10.0, std::min(frequency, 0.99 * (0.5 * sampleRate)));
+  const double f = ClampBandFrequency(frequency, sampleRate);
   band.mFrequency = f;
   band.mCorrectionOn = false;
 
@@ -282,7 +372,9 @@ void DesignBand(BandFilter& band, int type, double frequency, double gain, doubl
     DesignBiquad(p4, kSectionMatchedPeak, f, gain, q, 4.0 * sampleRate);
     const double r1 = GetBiquadResponseDB(p1, 0.495 * sampleRate, sampleRate);
     const double r4 = GetBiquadResponseDB(p4, 0.495 * sampleRate, 4.0 * sampleRate);
-    const double c = (r4 - r1) * 0.5;
+    // A level that cannot be measured (a NaN setting) corrects nothing.
+    double c = (r4 - r1) * 0.5;
+    if (!std::isfinite(c)) c = 0.0;
     band.mGain = gain - c;
     DesignBiquad(band.mCorrection, kSectionHighShelf, f, 2.0 * c, 0.3, sampleRate);
     band.mCorrectionOn = true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 void ClearBiquadState(BiquadSection& s) { s.x1 = s.x2 = s.x0 = s.y1 = s.y2 = s.y0 = 0.0; }
 
@@ -32,5 +33,8 @@ double GetBiquadResponseDB(const BiquadSection& s, double frequency, double samp
                    (s.b0 + s.b1 + s.b2) * (s.b0 + s.b1 + s.b2);
   const double d = (s.a0 * s.a2 * phi - (4.0 * s.a0 * s.a2 + (s.a0 + s.a2) * s.a1)) * phi +
                    (s.a0 + s.a1 + s.a2) * (s.a0 + s.a1 + s.a2);
+  // Both floors would take a NaN for -240 dB, which reads as a level of
+  // 0 dB: the peak's correction would take it at its word.
+  if (std::isnan(n) || std::isnan(d)) return std::numeric_limits<double>::quiet_NaN();
   return 10.0 * std::log10(std::max(1e-24, n)) - 10.0 * std::log10(std::max(1e-24, d));
 }

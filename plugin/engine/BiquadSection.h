@@ -71,5 +71,6 @@ void CopyBiquadDesign(const BiquadSection& from, BiquadSection& to);
 // Magnitude in dB at a frequency in Hz, from the raw coefficients. A
 // kLowPass1Twice section is measured at half the frequency, the point of its
 // design-rate response that corresponds to the frequency at the run rate.
-// Levels below -240 dB in numerator or denominator are floored there.
+// Levels below -240 dB in numerator or denominator are floored there; NaN
+// coefficients give NaN, not a level.
 double GetBiquadResponseDB(const BiquadSection& section, double frequency, double sampleRate);

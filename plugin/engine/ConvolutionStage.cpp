@@ -88,6 +88,8 @@ void ConvolutionStage::Process(const double* in0, const double* in1, double* out
     mDry[0].Write(in0, n);
     mDry[1].Write(in1, n);
     mPair->Run(in, out0, out1, n);
+    // An engine that went non-finite is emptied, as after silence.
+    if (mGuard.Silence(out0, out1, n)) mPair->Reset();
     return;
   }
 
@@ -95,7 +97,7 @@ void ConvolutionStage::Process(const double* in0, const double* in1, double* out
   // and side of the first one's output, so that switching back finds them
   // where they would have been. Fed before the outputs are written, which
   // may be the inputs' buffers.
-  mPair->RunUnheard(in0, in1, n);
+  mPair->RunUnheard(in0, in1, n, mGuard);
   // Second channel first: on a mono bus it may be the first's input.
   mDry[1].PushBlock(in1, out1, n);
   mDry[0].PushBlock(in0, out0, n);

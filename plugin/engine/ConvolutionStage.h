@@ -6,6 +6,7 @@
 #include "plugin/engine/ConvolverPair.h"
 #include "plugin/engine/DelayRing.h"
 #include "plugin/engine/FirImpulseBuilder.h"
+#include "plugin/engine/NonFiniteGuard.h"
 
 // The FIR filter modes: a pair of convolution engines (ConvolverPair), the
 // left/right one and the mid/side one in series, and the dry delay that
@@ -74,11 +75,15 @@ class ConvolutionStage {
   const ConvolverPair* GetPair() const { return mPair.get(); }
   const SpreadConvolver& GetEngineLR() const;
   const SpreadConvolver& GetEngineMS() const;
+  // Blocks whose filtered result was not finite: silenced, and the engines
+  // emptied.
+  const NonFiniteGuard& GetGuard() const { return mGuard; }
 
  private:
   void StartLoaded(int latency, bool realign);
 
   std::unique_ptr<ConvolverPair> mPair;
+  NonFiniteGuard mGuard;
   DelayRing mDry[2];
   int mLatency = 0;
   int mMaxBlock = 1;

@@ -5,6 +5,7 @@
 #include "dsp/convolution/SpreadConvolver.h"
 #include "framework/containers/WDL_TypedBuf.h"
 #include "plugin/engine/FirImpulseBuilder.h"
+#include "plugin/engine/NonFiniteGuard.h"
 
 // The FIR modes' two convolution engines for one set of responses, in
 // series: the first with the left/right response, the second with the
@@ -40,8 +41,9 @@ class ConvolverPair {
   // filtered left and right; out may be in.
   void Run(const double* const* in, double* out0, double* out1, int n);
   // The same with the output thrown away: the engines keep their input
-  // current while the dry path is heard.
-  void RunUnheard(const double* in0, const double* in1, int n);
+  // current while the dry path is heard. Engines whose output went
+  // non-finite are emptied (and counted by the guard).
+  void RunUnheard(const double* in0, const double* in1, int n, NonFiniteGuard& guard);
 
   // ---- Taking over from a running pair of the same layout.
   int64_t GetTime() const { return mLR.GetTime(); }

@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <utility>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
-#include "dsp/resampler/VectorCopy.h"
+#include "plugin/engine/SampleLoops.h"
+#include "simd/VectorCopy.h"
 
 void DelayRing::SetCapacity(int capacity) {
   mBuffer.Resize(std::max(capacity, 0), true);
@@ -61,20 +59,7 @@ void DelayRing::PushBlock(const double* in, double* out, int n) {
   }
   while (n > 0) {
     const int k = std::min(n, mLength - mPosition);
-    double* slot = ring + mPosition;
-    int i = 0;
-#if defined(__SSE2__)
-    for (; i + 2 <= k; i += 2) {
-      const __m128d delayed = _mm_loadu_pd(slot + i), x = _mm_loadu_pd(in + i);
-      _mm_storeu_pd(slot + i, x);
-      _mm_storeu_pd(out + i, delayed);
-    }
-#endif
-    for (; i < k; ++i) {
-      const double delayed = slot[i];
-      slot[i] = in[i];
-      out[i] = delayed;
-    }
+    SampleLoops::Best().pushThrough(ring + mPosition, in, out, k);
     mPosition += k;
     if (mPosition >= mLength) mPosition = 0;
     in += k;

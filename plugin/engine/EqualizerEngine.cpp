@@ -5,11 +5,9 @@
 #include <cstring>
 #include <limits>
 #include <utility>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "plugin/engine/EngineLatency.h"
+#include "plugin/engine/SampleLoops.h"
 
 namespace {
 
@@ -25,41 +23,13 @@ void Scale(double* samples, int n, double factor) {
 }
 
 void ScaleAboveFloor(double* samples, int n, double factor) {
-  int i = 0;
-#if defined(__SSE2__)
-  // The same compare two samples a step; a NaN is not below and stays.
-  const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
-  const __m128d floor = _mm_set1_pd(kOutputFloor), f = _mm_set1_pd(factor);
-  for (; i + 2 <= n; i += 2) {
-    const __m128d y = _mm_mul_pd(_mm_loadu_pd(samples + i), f);
-    _mm_storeu_pd(samples + i, _mm_and_pd(y, _mm_cmpnlt_pd(_mm_and_pd(y, magnitude), floor)));
-  }
-#endif
-  for (; i < n; ++i) {
-    const double y = samples[i] * factor;
-    samples[i] = std::fabs(y) < kOutputFloor ? 0.0 : y;
-  }
+  SampleLoops::Best().scaleAboveFloor(samples, n, factor, kOutputFloor);
 }
 
 // A NaN or infinity from the host would stay in every recursive band, the
 // converters, the dry delays, the meters and the analysers for good. Taken
 // out here, before anything keeps state, it costs one compare per sample.
-void ZeroNonFinite(double* samples, int n) {
-  constexpr double kLargest = std::numeric_limits<double>::max();
-  int i = 0;
-#if defined(__SSE2__)
-  // Without a branch: a NaN compares false, so its mask clears it to +0.
-  const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
-  const __m128d largest = _mm_set1_pd(kLargest);
-  for (; i + 2 <= n; i += 2) {
-    const __m128d x = _mm_loadu_pd(samples + i);
-    _mm_storeu_pd(samples + i, _mm_and_pd(x, _mm_cmple_pd(_mm_and_pd(x, magnitude), largest)));
-  }
-#endif
-  for (; i < n; ++i) {
-    if (!(std::fabs(samples[i]) <= kLargest)) samples[i] = 0.0;
-  }
-}
+void ZeroNonFinite(double* samples, int n) { SampleLoops::Best().zeroNonFinite(samples, n); }
 
 }  // namespace
 
@@ -83,6 +53,7 @@ void EqualizerEngine::Setup(double sampleRate, int blockSize, int nIn, int nOut)
     ring.Clear();
   }
   mTiming.Setup(sampleRate, kMeterRefreshMs, kOneShotMs);
+  RestartOutputRamps();
   mFirLength = 2048;
   // The FIR path is loaded when a FIR mode is chosen (the parameter code
   // builds the impulse then); until then it passes its input and holds no
@@ -118,6 +89,7 @@ void EqualizerEngine::Reinit(double sampleRate, int blockSize) {
   // are designed for the factor that runs.
   FreeOversampling();
   SetupOversampling();
+  RestartOutputRamps();
   DesignProcessBands(-1);
   DesignDisplayBands(-1);
   if (mMirrors->filterMode > 0) {
@@ -126,6 +98,13 @@ void EqualizerEngine::Reinit(double sampleRate, int blockSize) {
   }
   ApplyFilterMode();
   DistributeLatency();
+}
+
+void EqualizerEngine::RestartOutputRamps() {
+  const int length = std::max(1, static_cast<int>(std::lround(kOutputRampMs * 0.001 * mSampleRate)));
+  mPhaseRamp.SetLength(length);
+  mOutputGainRamp.SetLength(length);
+  mOutputStagesPlaying = false;
 }
 
 void EqualizerEngine::SetChannelCounts(int nIn, int nOut) {
@@ -146,7 +125,7 @@ int EqualizerEngine::GetRunningFactor() const {
 
 void EqualizerEngine::ResetProcessBands() { mBank.ResetProcessBands(); }
 
-void EqualizerEngine::DesignDisplayBands(int band) { mBank.DesignDisplayBands(band); }
+void EqualizerEngine::DesignDisplayBands(int band) { mBank.DesignDisplayBands(band, Factor()); }
 
 void EqualizerEngine::SetFirLength(int length) { mFirLength = std::clamp(length, 2, FirImpulseBuilder::kMaxLength); }
 
@@ -274,11 +253,26 @@ void EqualizerEngine::ApplyOutputStages(double** inputs, double** outputs, int n
   double* out0 = outputs[0];
   double* out1 = stereoOut ? outputs[1] : nullptr;
 
-  if (m.phase != 0) {
-    static const double kPhaseFactor[2] = {1.0, -1.0};
-    const double factor = kPhaseFactor[m.phase != 0];
-    Scale(out0, nFrames, factor);
-    if (out1) Scale(out1, nFrames, factor);
+  static const double kPhaseFactor[2] = {1.0, -1.0};
+  const double phaseFactor = kPhaseFactor[m.phase != 0];
+  double gain = 0.0;
+  if (m.outputGainDb > kSilenceBelowDb) gain = std::exp(m.outputGainDb * kLn10Over20);
+  // A listened band is heard at its own level, whatever the output gain.
+  if (mBank.GetListen().IsActive()) gain = 1.0;
+  if (mOutputStagesPlaying) {
+    mPhaseRamp.MoveTo(phaseFactor);
+    mOutputGainRamp.MoveTo(gain);
+  } else {
+    mPhaseRamp.Jump(phaseFactor);
+    mOutputGainRamp.Jump(gain);
+    mOutputStagesPlaying = true;
+  }
+
+  if (mPhaseRamp.IsMoving()) {
+    ScaleByRamp(mPhaseRamp, out0, out1, nFrames, false);
+  } else if (m.phase != 0) {
+    Scale(out0, nFrames, phaseFactor);
+    if (out1) Scale(out1, nFrames, phaseFactor);
   }
 
   if (mLoudness) {
@@ -301,13 +295,27 @@ void EqualizerEngine::ApplyOutputStages(double** inputs, double** outputs, int n
     Feed(mPostAnalyzer, outputs, mNumOutputs, nFrames);
   }
 
-  double gain = 0.0;
-  if (m.outputGainDb > kSilenceBelowDb) gain = std::exp(m.outputGainDb * kLn10Over20);
-  // A listened band is heard at its own level, whatever the output gain.
-  if (mBank.GetListen().IsActive()) gain = 1.0;
-  ScaleAboveFloor(out0, nFrames, gain);
-  if (out1) ScaleAboveFloor(out1, nFrames, gain);
+  if (mOutputGainRamp.IsMoving()) {
+    ScaleByRamp(mOutputGainRamp, out0, out1, nFrames, true);
+  } else {
+    ScaleAboveFloor(out0, nFrames, gain);
+    if (out1) ScaleAboveFloor(out1, nFrames, gain);
+  }
+}
 
+void EqualizerEngine::ScaleByRamp(FactorRamp& ramp, double* out0, double* out1, int nFrames, bool floor) {
+  for (int offset = 0; offset < nFrames; offset += kChunkFrames) {
+    const int n = std::min(kChunkFrames, nFrames - offset);
+    double* factors = mChunk[0];
+    ramp.Fill(factors, n);
+    for (double* out : {out0, out1}) {
+      if (!out) continue;
+      for (int i = 0; i < n; ++i) {
+        const double y = out[offset + i] * factors[i];
+        out[offset + i] = floor && std::fabs(y) < kOutputFloor ? 0.0 : y;
+      }
+    }
+  }
 }
 
 void EqualizerEngine::ProcessBlock(double** inputs, double** outputs, int nFrames) {
@@ -322,6 +330,9 @@ void EqualizerEngine::ProcessBlock(double** inputs, double** outputs, int nFrame
       if (mMirrors->hold == 0) Feed(mPreAnalyzer, inputs, mNumInputs, nFrames);
       RunFilterBank(inputs, outputs, nFrames);
       ApplyOutputStages(inputs, outputs, nFrames);
+      // The gains after the bank can still take input near the largest
+      // double past it; nothing non-finite reaches the meters or the host.
+      mOutputGuard.Silence(outputs[0], mNumOutputs >= 2 ? outputs[1] : nullptr, nFrames);
       // Both meters at the end, together: the input meter reads the
       // untouched inputs through its delay, the output meter the final
       // outputs.

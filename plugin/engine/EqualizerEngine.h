@@ -6,10 +6,12 @@
 #include "plugin/engine/DelayRing.h"
 #include "plugin/engine/EngineHandOver.h"
 #include "plugin/engine/EngineHost.h"
+#include "plugin/engine/FactorRamp.h"
 #include "plugin/engine/FilterBank.h"
 #include "plugin/engine/LoudnessHook.h"
 #include "plugin/engine/MeterHook.h"
 #include "plugin/engine/MeterRefreshTiming.h"
+#include "plugin/engine/NonFiniteGuard.h"
 #include "plugin/engine/OversamplingStage.h"
 #include "plugin/engine/ParamMirrors.h"
 
@@ -127,7 +129,9 @@ class EqualizerEngine {
   // SetChannelCounts. inputs and outputs must be separate buffers: the
   // loudness match reads the inputs after the bank has written the outputs.
   // Non-finite input samples are set to 0 in the input buffers themselves
-  // before anything reads them.
+  // before anything reads them. No non-finite sample leaves: a band,
+  // converter or convolution that makes one has that block silenced and
+  // its state cleared (NonFiniteGuard), and so has the output itself.
   void ProcessBlock(double** inputs, double** outputs, int nFrames);
 
   const BandFilter* GetDisplayBands() const { return mBank.GetDisplayBands(); }
@@ -135,6 +139,10 @@ class EqualizerEngine {
   const MeterRefreshTiming& GetDisplayTiming() const { return mTiming; }
   const FilterBank& GetFilterBank() const { return mBank; }
   const OversamplingStage& GetOversampling() const { return *mOversampling; }
+  // Blocks silenced at the very end because a stage after the filter bank
+  // (the gains, on input near the largest double) made them non-finite.
+  // The bank's stages count their own (GetFilterBank, GetOversampling).
+  const NonFiniteGuard& GetOutputGuard() const { return mOutputGuard; }
   double GetSampleRate() const { return mSampleRate; }
   int GetNumInputs() const { return mNumInputs; }
   int GetNumOutputs() const { return mNumOutputs; }
@@ -145,10 +153,16 @@ class EqualizerEngine {
   // The most latency any mode can report at the engine's rate, and the
   // input meters' delay sized for it.
   void ReserveLatency();
+  // The ramps' length for the rate; the next block takes the settings as
+  // they stand, without a ramp.
+  void RestartOutputRamps();
   void Meter(double** inputs, double** outputs, int nFrames);
   void Feed(AnalyzerFeed* feed, double** channels, int nChannels, int nFrames);
   void RunFilterBank(double** inputs, double** outputs, int nFrames);
   void ApplyOutputStages(double** inputs, double** outputs, int nFrames);
+  // The ramp's factors times each output channel, in chunks; with floor,
+  // results below the output floor leave as 0, as a steady gain does.
+  void ScaleByRamp(FactorRamp& ramp, double* out0, double* out1, int nFrames, bool floor);
 
   const ParamMirrors* mMirrors;
   EngineHost* mHost = nullptr;
@@ -161,6 +175,7 @@ class EqualizerEngine {
   std::unique_ptr<OversamplingStage> mOversampling = std::make_unique<OversamplingStage>();
   DelayRing mInputMeterDelay[2];
   MeterRefreshTiming mTiming;
+  NonFiniteGuard mOutputGuard;
 
   double mSampleRate = 44100.0;
   int mBlockSize = 0;
@@ -170,6 +185,14 @@ class EqualizerEngine {
   int mTotalLatency = 0;
   int mMaxLatency = 0;
   static constexpr int kZeroLatencyDelay = 0;
+
+  // "Phase" and "Output Gain" turn to a new value over 10 ms while the
+  // engine plays; values set before its first block (or a set-up) apply at
+  // once.
+  static constexpr double kOutputRampMs = 10.0;
+  FactorRamp mPhaseRamp;
+  FactorRamp mOutputGainRamp;
+  bool mOutputStagesPlaying = false;
 
   // The delayed input for the meters, and the loudness gains, a chunk at a
   // time.

@@ -1,19 +1,43 @@
 #include "plugin/engine/FilterBank.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
-#include "dsp/resampler/VectorCopy.h"
+#include "plugin/engine/BandCopy.h"
 #include "plugin/engine/BandDesign.h"
+#include "simd/VectorCopy.h"
+
+namespace {
+
+// A change of the heard chain fades over this long: short enough to follow
+// a click at once, long enough to leave no splatter above a few kHz.
+constexpr double kChainFadeMs = 10.0;
+
+// What the chains' selection depends on, five bits a band (active, soloed,
+// channel mode), so a block can tell in a few steps that nothing changed.
+uint64_t SelectionKey(const ParamMirrors& m) {
+  uint64_t key = 0;
+  for (int b = 0; b < kNumBands; ++b) {
+    const int chMode = m.bandChMode[b] >= 0 && m.bandChMode[b] <= 4 ? m.bandChMode[b] : 7;
+    const uint64_t bits = static_cast<uint64_t>((m.bandActive[b] > 0) | (m.bandSolo[b] != 0) << 1 | chMode << 2);
+    key |= bits << (5 * b);
+  }
+  return key;
+}
+
+}  // namespace
 
 void FilterBank::Init(double hostRate, int maxHostBlock, int factor) {
   mHostRate = hostRate;
   for (BandFilter* bank : {mFirst, mSecond, mDisplay, mFir}) {
     for (int b = 0; b < kNumBands; ++b) ResetBand(bank[b]);
   }
+  ResetProcessBands();
   DesignProcessBands(-1, factor);
-  DesignDisplayBands(-1);
+  DesignDisplayBands(-1, factor);
   mListen.Init(factor * hostRate);
   mBuilder->Init();
   mActiveMode = 0;
@@ -26,37 +50,154 @@ void FilterBank::SetMaxHostBlock(int maxHostBlock) {
   // Four times the host block: the most the 4x path hands over at once.
   mSpareOutput.Resize(4 * mMaxHostBlock, false);
   mZeroLatencySliceFrames = 4 * mMaxHostBlock;
-  for (WDL_TypedBuf<double>* buf : {&mWork[0], &mWork[1], &mScratch}) {
+  for (WDL_TypedBuf<double>* buf :
+       {&mWork[0], &mWork[1], &mScratch, &mSoloWork[0], &mSoloWork[1], &mOutgoingWork[0], &mOutgoingWork[1]}) {
     buf->Resize(4 * mMaxHostBlock, false);
     if (buf->Get()) std::memset(buf->Get(), 0, sizeof(double) * static_cast<size_t>(buf->GetSize()));
   }
   mSliceFrames = std::min(mSliceFrames, 4 * mMaxHostBlock);
 }
 
-void FilterBank::DesignBank(BandFilter* bank, int band, double rate, bool noCorrection) {
+void FilterBank::DesignBank(BandFilter* bank, int band, double rate, bool noCorrection, double heardRate) {
   const ParamMirrors& m = *mMirrors;
   const int first = band < 0 ? 0 : band;
   const int last = band < 0 ? kNumBands - 1 : band;
   for (int b = first; b <= last && b < kNumBands; ++b) {
-    DesignBand(bank[b], m.bandType[b], m.bandFreq[b], m.bandGain[b], m.bandQ[b], m.bandSlope[b], rate, noCorrection);
+    const double f = ClampBandFrequency(m.bandFreq[b], heardRate);
+    DesignBand(bank[b], m.bandType[b], f, m.bandGain[b], m.bandQ[b], m.bandSlope[b], rate, noCorrection);
   }
 }
 
 void FilterBank::DesignProcessBands(int band, int factor) {
-  DesignBank(mFirst, band, factor * mHostRate, factor > 1);
-  DesignBank(mSecond, band, factor * mHostRate, factor > 1);
-}
-
-void FilterBank::ResetProcessBands() {
-  for (int b = 0; b < kNumBands; ++b) {
-    ResetBand(mFirst[b]);
-    ResetBand(mSecond[b]);
+  if (mZeroLatencyPlaying && mMirrors->filterMode <= 0) KeepHeardChain();
+  mDesignedSinceBlock = true;
+  mFader.SetLength(std::max(1, static_cast<int>(std::lround(kChainFadeMs * 0.001 * factor * mHostRate))));
+  // The solo chain's objects are designed with the main ones: a band can
+  // be soloed by any path (the band menu, a restore) without a redesign.
+  for (BandFilter* bank : {mFirst, mSecond, mSoloFirst, mSoloSecond}) {
+    DesignBank(bank, band, factor * mHostRate, factor > 1, factor * mHostRate);
   }
 }
 
-void FilterBank::DesignDisplayBands(int band) {
-  DesignBank(mDisplay, band, 2.0 * mHostRate, true);
-  DesignBank(mFir, band, 2.0 * mHostRate, true);
+void FilterBank::ResetProcessBands() {
+  for (BandFilter* bank : {mFirst, mSecond, mSoloFirst, mSoloSecond, mOutgoingFirst, mOutgoingSecond}) {
+    for (int b = 0; b < kNumBands; ++b) ResetBand(bank[b]);
+  }
+  mZeroLatencyPlaying = false;
+  mHeardChainKept = false;
+  mFader.Reset(ChainFader::kMain);
+}
+
+// The first redesign after a block copies the chain that is heard, with its
+// coefficients and state, before the redesign changes them. A fade already
+// under way keeps its outgoing chain: the change then reaches the chains
+// it moves between.
+void FilterBank::KeepHeardChain() {
+  if (mHeardChainKept || mFader.IsMoving()) return;
+  const bool solo = mFader.Target() == ChainFader::kSolo;
+  const BandChain& chain = solo ? mSoloChain : mChain;
+  const BandFilter* first = solo ? mSoloFirst : mFirst;
+  const BandFilter* second = solo ? mSoloSecond : mSecond;
+  for (int b = 0; b < kNumBands; ++b) {
+    if (chain.PassOf(b, 0)) CopyBandFilter(first[b], mOutgoingFirst[b]);
+    if (chain.PassOf(b, 1)) CopyBandFilter(second[b], mOutgoingSecond[b]);
+  }
+  mOutgoingChain = chain;
+  mHeardChainKept = true;
+}
+
+void FilterBank::RestartChangedBands(const BandChain& before, const BandChain& now, BandFilter* first,
+                                     BandFilter* second, BandStructure* ran, bool* structureChanged) {
+  for (int b = 0; b < kNumBands; ++b) {
+    const BandStructure structure = StructureOf(first[b]);
+    structureChanged[b] = structure != ran[b];
+    ran[b] = structure;
+    // An object that joins the chain holds the state of whenever it last
+    // ran; one whose band changed structure holds another filter's. An
+    // object that keeps running with the same structure keeps its state,
+    // even when it moves between the left/right and the mid/side pass.
+    // One that joins while its sibling runs on (a band that goes from
+    // "Left" or "Mid" to "All") takes the sibling's state: the two channels
+    // of a stereo signal are alike, and on identical ones that is exactly
+    // the state it would have had.
+    for (int object = 0; object < 2; ++object) {
+      if (!now.PassOf(b, object)) continue;
+      if (before.PassOf(b, object) && !structureChanged[b]) continue;
+      BandFilter& band = object == 0 ? first[b] : second[b];
+      const BandFilter& sibling = object == 0 ? second[b] : first[b];
+      if (!structureChanged[b] && before.PassOf(b, 1 - object) && now.PassOf(b, 1 - object)) {
+        CopyBandFilter(sibling, band);
+      } else {
+        ResetBand(band);
+      }
+    }
+  }
+}
+
+void FilterBank::FollowZeroLatencyChanges() {
+  const ParamMirrors& m = *mMirrors;
+  const uint64_t key = SelectionKey(m);
+  if (mZeroLatencyPlaying && !mDesignedSinceBlock && key == mSelectionKey) return;
+  mSelectionKey = key;
+  bool anySolo = false;
+  for (int b = 0; b < kNumBands; ++b) anySolo = anySolo || m.bandSolo[b] != 0;
+  BandChain main, solo;
+  main.Select(m, false);
+  if (anySolo) solo.Select(m, true);
+  const int heard = anySolo ? ChainFader::kSolo : ChainFader::kMain;
+
+  if (!mZeroLatencyPlaying) {
+    // Settings made before the first block (or since a reset) are taken as
+    // they stand: nothing fades.
+    mChain = main;
+    mSoloChain = solo;
+    for (int b = 0; b < kNumBands; ++b) {
+      mMainStructure[b] = StructureOf(mFirst[b]);
+      mSoloStructure[b] = StructureOf(mSoloFirst[b]);
+    }
+    mFader.Reset(heard);
+    mZeroLatencyPlaying = true;
+    mHeardChainKept = false;
+    mDesignedSinceBlock = false;
+    return;
+  }
+  if (!mDesignedSinceBlock && main == mChain && solo == mSoloChain) return;
+
+  bool mainChanged[kNumBands] = {}, soloChanged[kNumBands] = {};
+  RestartChangedBands(mChain, main, mFirst, mSecond, mMainStructure, mainChanged);
+  // The solo objects ran at the last block only if the solo chain was mixed in.
+  const BandChain soloBefore = mFader.Uses(ChainFader::kSolo) ? mSoloChain : BandChain();
+  RestartChangedBands(soloBefore, solo, mSoloFirst, mSoloSecond, mSoloStructure, soloChanged);
+
+  // The heard output changes when another chain is heard, when the heard
+  // chain takes in or lets go of a band, or when one of its bands changes
+  // structure; new coefficients alone (gain, frequency, Q) turn smoothly
+  // without a fade, as they always have.
+  const int heardBefore = mFader.Target();
+  const BandChain& chainBefore = heardBefore == ChainFader::kSolo ? mSoloChain : mChain;
+  const BandChain& chainNow = heard == ChainFader::kSolo ? solo : main;
+  const bool* changed = heard == ChainFader::kSolo ? soloChanged : mainChanged;
+  bool fade = heard != heardBefore || chainBefore != chainNow;
+  for (int b = 0; b < kNumBands && !fade; ++b) {
+    fade = changed[b] && (chainNow.PassOf(b, 0) || chainNow.PassOf(b, 1) || chainBefore.PassOf(b, 0) ||
+                          chainBefore.PassOf(b, 1));
+  }
+  if (fade) {
+    if (mHeardChainKept) mFader.Hand(heardBefore, ChainFader::kOutgoing);
+    mFader.MoveTo(heard);
+  }
+  mChain = main;
+  // A solo chain that fades out plays on as it was.
+  if (anySolo || !mFader.Uses(ChainFader::kSolo)) mSoloChain = solo;
+  mHeardChainKept = false;
+  mDesignedSinceBlock = false;
+}
+
+void FilterBank::DesignDisplayBands(int band, int factor) {
+  // Without oversampling a band above 0.495 x host rate is heard there,
+  // not where twice the rate would let the display put it.
+  DesignBank(mDisplay, band, 2.0 * mHostRate, true, factor * mHostRate);
+  DesignBank(mFir, band, 2.0 * mHostRate, true, factor * mHostRate);
 }
 
 void FilterBank::BuildImpulseResponse(int length, int factor) {
@@ -89,6 +230,27 @@ void CopyApart(double* to, const double* from, int n) {
 
 }  // namespace
 
+void FilterBank::RunChain(const BandChain& chain, BandFilter* first, BandFilter* second, double* l, double* r,
+                          int n) {
+  double* scratch = mScratch.Get();
+  mCascade.Run(chain, 1, first, second, l, r, scratch, n);
+  // Without mid/side bands the round trip through mid and side would only
+  // add rounding, so it is left out.
+  if (chain.HasPass2()) {
+    for (int i = 0; i < n; ++i) {
+      const double mid = (l[i] + r[i]) * 0.5, side = (l[i] - r[i]) * 0.5;
+      l[i] = mid;
+      r[i] = side;
+    }
+    mCascade.Run(chain, 2, first, second, l, r, scratch, n);
+    for (int i = 0; i < n; ++i) {
+      const double mid = l[i], side = r[i];
+      l[i] = mid + side;
+      r[i] = mid - side;
+    }
+  }
+}
+
 void FilterBank::RunZeroLatency(const double* in0, const double* in1, double* out0, double* out1, int n) {
   const bool listen = mListen.IsActive();
   // With "AB" off or a band listened to the bands still run, so their state
@@ -97,26 +259,35 @@ void FilterBank::RunZeroLatency(const double* in0, const double* in1, double* ou
   const bool wet = !listen && mMirrors->abEnabled != 0;
   double* l = wet ? out0 : mWork[0].Get();
   double* r = wet ? out1 : mWork[1].Get();
+  // The solo and outgoing chains run only while they are mixed in.
+  double* sources[ChainFader::kNumSources][2] = {{l, r}, {nullptr, nullptr}, {nullptr, nullptr}};
+  if (mFader.Uses(ChainFader::kSolo)) {
+    sources[ChainFader::kSolo][0] = mSoloWork[0].Get();
+    sources[ChainFader::kSolo][1] = mSoloWork[1].Get();
+  }
+  if (mFader.Uses(ChainFader::kOutgoing)) {
+    sources[ChainFader::kOutgoing][0] = mOutgoingWork[0].Get();
+    sources[ChainFader::kOutgoing][1] = mOutgoingWork[1].Get();
+  }
+  for (int k = ChainFader::kSolo; k < ChainFader::kNumSources; ++k) {
+    if (!sources[k][0]) continue;
+    CopyDoubles(sources[k][1], in1, n);
+    CopyDoubles(sources[k][0], in0, n);
+  }
   CopyApart(r, in1, n);
   CopyApart(l, in0, n);
-  mChain.Select(*mMirrors);
-  double* scratch = mScratch.Get();
-  mCascade.Run(mChain, 1, mFirst, mSecond, l, r, scratch, n);
-  // Without mid/side bands the round trip through mid and side would only
-  // add rounding, so it is left out.
-  if (mChain.HasPass2()) {
-    for (int i = 0; i < n; ++i) {
-      const double mid = (l[i] + r[i]) * 0.5, side = (l[i] - r[i]) * 0.5;
-      l[i] = mid;
-      r[i] = side;
-    }
-    mCascade.Run(mChain, 2, mFirst, mSecond, l, r, scratch, n);
-    for (int i = 0; i < n; ++i) {
-      const double mid = l[i], side = r[i];
-      l[i] = mid + side;
-      r[i] = mid - side;
-    }
+  RunChain(mChain, mFirst, mSecond, l, r, n);
+  if (sources[ChainFader::kSolo][0]) {
+    RunChain(mSoloChain, mSoloFirst, mSoloSecond, sources[ChainFader::kSolo][0], sources[ChainFader::kSolo][1], n);
   }
+  if (sources[ChainFader::kOutgoing][0]) {
+    RunChain(mOutgoingChain, mOutgoingFirst, mOutgoingSecond, sources[ChainFader::kOutgoing][0],
+             sources[ChainFader::kOutgoing][1], n);
+  }
+  if (mFader.IsMoving() || mFader.Target() != ChainFader::kMain) mFader.Mix(sources, l, r, mScratch.Get(), n);
+  // Heard or not, a band that went non-finite would keep it: all start
+  // again from rest.
+  if (mBandGuard.Silence(l, r, n)) ResetProcessBands();
   if (!wet) {
     CopyApart(out1, in1, n);
     CopyApart(out0, in0, n);
@@ -142,6 +313,7 @@ void FilterBank::ProcessChannels(double** in, double** out, int n, int nIn, int 
     if (mBandsResting) ResetProcessBands();
     mBandsResting = false;
     mConvolution.Rest();
+    FollowZeroLatencyChanges();
   } else {
     mBandsResting = true;
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "framework/containers/WDL_TypedBuf.h"
@@ -7,9 +8,12 @@
 #include "plugin/engine/BandChain.h"
 #include "plugin/engine/BandFilter.h"
 #include "plugin/engine/BandListen.h"
+#include "plugin/engine/BandStructure.h"
+#include "plugin/engine/ChainFader.h"
 #include "plugin/engine/ChannelProcessor.h"
 #include "plugin/engine/ConvolutionStage.h"
 #include "plugin/engine/FirImpulseBuilder.h"
+#include "plugin/engine/NonFiniteGuard.h"
 #include "plugin/engine/ParamMirrors.h"
 
 // The twelve bands applied to one block at the processing rate, in the
@@ -39,10 +43,16 @@ class FilterBank : public ChannelProcessor {
   void SetMaxHostBlock(int maxHostBlock);
 
   // band -1: all twelve. The process banks get the peak's high-frequency
-  // correction only at 1x; their state is kept.
+  // correction only at 1x; their state is kept. While "Zero Latency" plays,
+  // the chain that is heard is first copied, so a change of the chain or of
+  // a band's structure can fade from it (see RunZeroLatency).
   void DesignProcessBands(int band, int factor);
+  // Every band of every chain from rest; the next block takes the settings
+  // as they stand, without a fade.
   void ResetProcessBands();
-  void DesignDisplayBands(int band);
+  // At twice the host rate, each band at the frequency it is heard at at
+  // the processing rate (factor x host rate).
+  void DesignDisplayBands(int band, int factor);
 
   void BuildImpulseResponse(int length, int factor);
   // Loads the responses built above in place and runs the mirrors' filter
@@ -79,13 +89,27 @@ class FilterBank : public ChannelProcessor {
   // The responses the running engines were loaded with.
   const FirImpulseBuilder& GetImpulse() const { return *mBuilder; }
   const ConvolutionStage& GetConvolution() const { return mConvolution; }
+  // Blocks whose zero-latency band result was not finite: silenced, and
+  // the process bands reset.
+  const NonFiniteGuard& GetBandGuard() const { return mBandGuard; }
   // The section runner variant of the zero-latency path, for tests and
   // benchmarks; the fastest available by default.
   void SetSectionKernel(SectionKernel kernel) { mCascade.SetKernel(kernel); }
 
  private:
   void RunZeroLatency(const double* in0, const double* in1, double* out0, double* out1, int n);
-  void DesignBank(BandFilter* bank, int band, double rate, bool noCorrection);
+  // One chain's both passes over n frames in place.
+  void RunChain(const BandChain& chain, BandFilter* first, BandFilter* second, double* l, double* r, int n);
+  // Once per block in "Zero Latency": the chains the mirrors ask for now,
+  // the bands that must start from rest, and the fade a change needs.
+  void FollowZeroLatencyChanges();
+  // Resets the bank objects of a chain that run now but did not run before
+  // or whose band changed its structure; records the structures.
+  void RestartChangedBands(const BandChain& before, const BandChain& now, BandFilter* first, BandFilter* second,
+                           BandStructure* ran, bool* structureChanged);
+  void KeepHeardChain();
+  void DesignBank(BandFilter* bank, int band, double rate, bool noCorrection, double heardRate);
+
 
   const ParamMirrors* mMirrors;
   BandFilter mFirst[kNumBands];
@@ -94,10 +118,34 @@ class FilterBank : public ChannelProcessor {
   BandFilter mFir[kNumBands];
   BandChain mChain;
   BandCascade mCascade;
+
+  // "Zero Latency" changes while playing. The main chain (mFirst, mSecond,
+  // mChain) runs every active band all the time, a soloed band or not, so
+  // its state is current when a solo ends; the solo chain runs the soloed
+  // bands on objects of their own while any is soloed; the outgoing chain
+  // is a copy of the heard chain taken before a change, played until the
+  // fade to the changed chain is over.
+  BandFilter mSoloFirst[kNumBands];
+  BandFilter mSoloSecond[kNumBands];
+  BandChain mSoloChain;
+  BandFilter mOutgoingFirst[kNumBands];
+  BandFilter mOutgoingSecond[kNumBands];
+  BandChain mOutgoingChain;
+  ChainFader mFader;
+  // The structures the main and solo objects ran with at the last block.
+  BandStructure mMainStructure[kNumBands];
+  BandStructure mSoloStructure[kNumBands];
+  bool mZeroLatencyPlaying = false;  // a block ran since the last reset
+  bool mHeardChainKept = false;      // the outgoing chain holds the heard one
+  bool mDesignedSinceBlock = false;
+  uint64_t mSelectionKey = 0;  // the mirrors' selection at the last block
+  WDL_TypedBuf<double> mSoloWork[2];
+  WDL_TypedBuf<double> mOutgoingWork[2];
   BandListen mListen;
   std::unique_ptr<FirImpulseBuilder> mBuilder = std::make_unique<FirImpulseBuilder>();
   ConvolutionStage mConvolution;
   int mActiveMode = 0;
+  NonFiniteGuard mBandGuard;
   WDL_TypedBuf<double> mSpareOutput;  // the right output on a mono bus
   // The bands' work with "AB" off, and the idle lane of one-channel runs.
   WDL_TypedBuf<double> mWork[2];

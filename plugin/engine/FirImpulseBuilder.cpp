@@ -9,10 +9,13 @@
 
 namespace {
 
-void DesignBank(BandFilter* bank, const ParamMirrors& m, double rate) {
+// Each band at the frequency it is heard at at the processing rate, also
+// in the display's bank at its own rate.
+void DesignBank(BandFilter* bank, const ParamMirrors& m, double rate, double processRate) {
   for (int b = 0; b < kNumBands; ++b) {
     ResetBand(bank[b]);
-    DesignBand(bank[b], m.bandType[b], m.bandFreq[b], m.bandGain[b], m.bandQ[b], m.bandSlope[b], rate, true);
+    const double f = ClampBandFrequency(m.bandFreq[b], processRate);
+    DesignBand(bank[b], m.bandType[b], f, m.bandGain[b], m.bandQ[b], m.bandSlope[b], rate, true);
   }
 }
 
@@ -55,8 +58,8 @@ void FirImpulseBuilder::Build(BandFilter* firstBank, BandFilter* secondBank, con
   double* mid = mMid.Get();
   double* side = mSide.Get();
 
-  DesignBank(firstBank, mirrors, processRate);
-  DesignBank(secondBank, mirrors, processRate);
+  DesignBank(firstBank, mirrors, processRate, processRate);
+  DesignBank(secondBank, mirrors, processRate, processRate);
   mChain.Select(mirrors);
   // A unit impulse through both passes, a block at a time: the per-sample
   // chain's result, bit for bit.
@@ -99,6 +102,6 @@ void FirImpulseBuilder::Build(BandFilter* firstBank, BandFilter* secondBank, con
   }
 
   // The display draws from the first bank: give it back at its own rate.
-  DesignBank(firstBank, mirrors, displayRate);
-  DesignBank(secondBank, mirrors, displayRate);
+  DesignBank(firstBank, mirrors, displayRate, processRate);
+  DesignBank(secondBank, mirrors, displayRate, processRate);
 }

@@ -30,7 +30,8 @@ class FirImpulseBuilder {
   // Builds the four responses of `length` samples (at most kMaxLength).
   // The two banks are the builder's first- and second-channel objects: the
   // first is borrowed from the display, so both are redesigned at
-  // displayRate (and reset) before this returns. Allocates the buffers (the
+  // displayRate (and reset) before this returns, each band at the
+  // frequency it has at processRate, as the display draws it. Allocates the buffers (the
   // first time), the window and the linear-phase work area: not for the
   // audio thread.
   void Build(BandFilter* firstBank, BandFilter* secondBank, const ParamMirrors& mirrors, int length,

@@ -2,16 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
-#if defined(__x86_64__) || defined(__i386__)
-#define BRIMLOW_METERS_X86 1
-#include <emmintrin.h>
-#endif
-
-#include "graphics/IGraphics.h"
-#include "graphics/controls/ITextControlExt.h"
+#include "plugin/engine/MeterReadings.h"
 
 namespace {
 
@@ -31,24 +24,6 @@ constexpr MeterSetup kMeterSetups[] = {
     // 0 VU at -18 dBFS.
     {kMeterVu, 0.27, 0.0, 0.0, 0.0, -18.0},
 };
-
-// The bar and the held marker span -60 dB to +12 dB.
-constexpr double kBarFloorDb = -60.0;
-constexpr double kBarRangeDb = 72.0;
-constexpr double kBarTopDb = 12.0;
-
-double LevelDb(double amplitude, double offsetFactor) {
-  return std::log(amplitude * offsetFactor) * Meters::kMeterDbScale;
-}
-
-// max(-60, d) also turns ln 0 = -inf into the floor; a NaN reading (from
-// NaN input) sits at the floor too instead of reaching the control.
-double BarDb(double amplitude, double offsetFactor) {
-  const double d = LevelDb(amplitude, offsetFactor);
-  return d > kBarFloorDb ? d : kBarFloorDb;
-}
-
-bool IsControl(const IGraphics* graphics, int idx) { return idx >= 0 && idx < graphics->NControls(); }
 
 }  // namespace
 
@@ -225,7 +200,8 @@ struct PeakRun {
       // minimum alone (a NaN envelope too).
       if (state == kMeterHolding && holdCounter < holdSamples && !(envelope > maximum) &&
           !(envelope < minimum)) {
-        const int quiet = FirstOver(v + i, std::min(n - i, holdSamples - holdCounter), envelope);
+        const int quiet =
+            MeterReadings::Best().firstOver(v + i, std::min(n - i, holdSamples - holdCounter), envelope);
         if (quiet > 0) {
           const unsigned char clip = Clips();
           std::memset(clips + i, clip, static_cast<size_t>(quiet));
@@ -249,94 +225,16 @@ struct PeakRun {
     }
     return any != 0;
   }
-
-  // The first of n readings over e, or n.
-  static int FirstOver(const double* v, int n, double e) {
-    int i = 0;
-#ifdef BRIMLOW_METERS_X86
-    const __m128d ev = _mm_set1_pd(e);
-    for (; i + 8 <= n; i += 8) {
-      const __m128d a = _mm_or_pd(_mm_cmpgt_pd(_mm_loadu_pd(v + i), ev), _mm_cmpgt_pd(_mm_loadu_pd(v + i + 2), ev));
-      const __m128d b =
-          _mm_or_pd(_mm_cmpgt_pd(_mm_loadu_pd(v + i + 4), ev), _mm_cmpgt_pd(_mm_loadu_pd(v + i + 6), ev));
-      if (_mm_movemask_pd(_mm_or_pd(a, b))) break;
-    }
-#endif
-    for (; i < n; ++i) {
-      if (v[i] > e) return i;
-    }
-    return n;
-  }
 };
 
 // A meter's readings of frames [offset, offset + n) of its source, formed as
 // LoudnessMeter::ProcessMeter forms them (mid and side, the unselected
 // channel zeroed), and the largest magnitude of the pairs before selection.
-// std::max(|l|, |r|) gives |l| when either is NaN, and a NaN never enters
-// the sample peak, so the block's maximum ignoring NaN is what the frame
-// steps would fold into it.
-// kSelect: 0 both channels, 1 left only, 2 right only; the choices are
-// template arguments so that the loop has none.
-template <bool kMidSide, bool kRight, int kSelect>
-double ReadingsOf(const double* left, const double* right, int n, double* v) {
-  constexpr bool leftOnly = kSelect == 1, rightOnly = kSelect == 2;
-  int i = 0;
-  double peak = 0.0;
-#ifdef BRIMLOW_METERS_X86
-  const __m128d absMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
-  const __m128d half = _mm_set1_pd(0.5), zero = _mm_setzero_pd();
-  __m128d peaks = zero;
-  for (; i + 2 <= n; i += 2) {
-    __m128d l = _mm_loadu_pd(left + i);
-    __m128d r = kRight ? _mm_loadu_pd(right + i) : zero;
-    if (kMidSide) {
-      const __m128d mid = _mm_mul_pd(_mm_add_pd(l, r), half);
-      r = _mm_mul_pd(_mm_sub_pd(l, r), half);
-      l = mid;
-    }
-    l = _mm_and_pd(l, absMask);
-    r = _mm_and_pd(r, absMask);
-    // maxpd gives its second operand unless the first is greater.
-    const __m128d m = _mm_max_pd(r, l);
-    peaks = _mm_max_pd(m, peaks);
-    _mm_storeu_pd(v + i, leftOnly ? l : rightOnly ? _mm_max_pd(r, zero) : m);
-  }
-  peak = std::max(_mm_cvtsd_f64(peaks), _mm_cvtsd_f64(_mm_unpackhi_pd(peaks, peaks)));
-#endif
-  for (; i < n; ++i) {
-    double l = left[i], r = kRight ? right[i] : 0.0;
-    if (kMidSide) {
-      const double mid = (l + r) * 0.5;
-      r = (l - r) * 0.5;
-      l = mid;
-    }
-    l = std::fabs(l);
-    r = std::fabs(r);
-    const double m = std::max(l, r);
-    if (m > peak) peak = m;
-    v[i] = leftOnly ? l : rightOnly ? (0.0 < r ? r : 0.0) : m;
-  }
-  return peak;
-}
-
-template <bool kMidSide, bool kRight>
-double ReadingsOf(const MeterSource& s, const double* left, const double* right, int n, double* v) {
-  switch (s.select) {
-    case 1:
-    case 3: return ReadingsOf<kMidSide, kRight, 1>(left, right, n, v);
-    case 2:
-    case 4: return ReadingsOf<kMidSide, kRight, 2>(left, right, n, v);
-    default: return ReadingsOf<kMidSide, kRight, 0>(left, right, n, v);
-  }
-}
-
 double Readings(const MeterSource& s, int offset, int n, double* v) {
   const double* left = s.left + offset;
   const double* right = s.right ? s.right + offset : nullptr;
-  if (s.midSide) {
-    return right ? ReadingsOf<true, true>(s, left, right, n, v) : ReadingsOf<true, false>(s, left, right, n, v);
-  }
-  return right ? ReadingsOf<false, true>(s, left, right, n, v) : ReadingsOf<false, false>(s, left, right, n, v);
+  const int select = s.select == 1 || s.select == 3 ? 1 : s.select == 2 || s.select == 4 ? 2 : 0;
+  return MeterReadings::Best().readings[s.midSide][right != nullptr][select](left, right, n, v);
 }
 
 bool RunsAsPeak(const LoudnessMeter& m) {
@@ -411,44 +309,4 @@ void Meters::ProcessMeterBlocks(const double* inLeft, const double* inRight, con
   mOutputClipLamp.Publish();
   Publish(mInputMeter, mInputShown);
   Publish(mOutputMeter, mOutputShown);
-}
-
-void Meters::FormatMeterValue(IGraphics* graphics, const ControlIndices& input,
-                              const ControlIndices& output) const {
-  if (!graphics) return;
-  FormatOne(graphics, InputReading(), input);
-  FormatOne(graphics, OutputReading(), output);
-}
-
-void Meters::FormatMeterText(const Reading& r, char* buf, int bufSize) {
-  if (!buf || bufSize < 1) return;
-  const double t = std::floor(LevelDb(r.maximumOut, r.offsetFactor) * 10.0 + 0.5) / 10.0;
-  if (!(t > -144.0)) {
-    std::snprintf(buf, static_cast<size_t>(bufSize), "%s", "-inf");
-  } else {
-    std::snprintf(buf, static_cast<size_t>(bufSize), "%.1f", t);
-  }
-}
-
-void Meters::FormatOne(IGraphics* graphics, const Reading& r, const ControlIndices& controls) {
-  // The bar moves with the current level; the marker and the text hold
-  // the largest level since the last reset.
-  const double barDb = BarDb(r.current, r.offsetFactor);
-  if (IsControl(graphics, controls.bar)) {
-    graphics->SetControlFromPlug(controls.bar, barDb < kBarTopDb ? (barDb - kBarFloorDb) / kBarRangeDb : 1.0);
-  }
-  const double heldDb = BarDb(r.maximumOut, r.offsetFactor);
-  if (IsControl(graphics, controls.heldPeak)) {
-    // The marker control runs from the top.
-    graphics->SetControlFromPlug(controls.heldPeak,
-                                 heldDb < kBarTopDb ? 1.0 - (heldDb - kBarFloorDb) / kBarRangeDb : 0.0);
-  }
-  if (IsControl(graphics, controls.text)) {
-    if (auto* text = dynamic_cast<ITextControlExt*>(graphics->GetControl(controls.text))) {
-      char buf[64];
-      FormatMeterText(r, buf, sizeof buf);
-      text->SetTextFromPlug(buf);
-    }
-  }
-  if (IsControl(graphics, controls.clipLamp)) graphics->SetControlFromPlug(controls.clipLamp, r.clipLamp);
 }

@@ -6,15 +6,13 @@
 #include "dsp/meter/LoudnessMeter.h"
 #include "plugin/engine/ClipLamp.h"
 
-class IGraphics;
-
 // The editor's two level meters with their clip lamps. "Main Meter Mode"
 // chooses the measure, "Main Meter Channel Mode" what each meter sees: the
 // input against the output, or the two channels (or mid and side) of one of
 // them. The block path calls ProcessMeterBlocks (or the per-frame calls)
 // under the plug mutex; the GUI reads the values published at the end of
-// each call and FormatMeterValue without a lock, so a reading may mix two
-// blocks.
+// each call without a lock, so a reading may mix two blocks. What the
+// editor makes of a reading (bars, texts) is the editor's.
 class Meters {
  public:
   enum MeterMode : int32_t {
@@ -31,18 +29,6 @@ class Meters {
     kInMidSide = 3,
     kOutMidSide = 4,
     kMetersOff = 5,
-  };
-
-  // 20 / ln 10: a natural logarithm of an amplitude in dB.
-  static constexpr double kMeterDbScale = 8.685889638065037;
-
-  // Editor control indices of one meter; -1 (or any index outside the
-  // control list) means no control.
-  struct ControlIndices {
-    int bar = -1;
-    int heldPeak = -1;
-    int text = -1;
-    int clipLamp = -1;
   };
 
   // What the GUI reads of one meter.
@@ -88,16 +74,6 @@ class Meters {
   Reading InputReading() const { return Read(mInputShown, mInputClipLamp); }
   Reading OutputReading() const { return Read(mOutputShown, mOutputClipLamp); }
 
-  // Pushes both meters into their controls: the bar from the current
-  // level, the held marker and the text from the maximum since the last
-  // reset, the lamp value. From the GUI idle hook when a refresh is due.
-  void FormatMeterValue(IGraphics* graphics, const ControlIndices& input,
-                        const ControlIndices& output) const;
-  // The readout text a meter's text control shows: the largest level since
-  // the last reset in dB with one decimal, or "-inf". For readers that have
-  // no editor controls (the command-line host).
-  static void FormatMeterText(const Reading& reading, char* buf, int bufSize);
-
   int MeterModeValue() const { return mMeterMode; }
   int ChannelModeValue() const { return mChannelMode; }
   double SampleRate() const { return mSampleRate; }
@@ -121,7 +97,6 @@ class Meters {
                    int32_t select);
   static void Publish(const LoudnessMeter& meter, Shown& shown);
   static Reading Read(const Shown& shown, const ClipLamp& lamp);
-  static void FormatOne(IGraphics* graphics, const Reading& reading, const ControlIndices& controls);
 
   LoudnessMeter mInputMeter;
   LoudnessMeter mOutputMeter;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "dsp/resampler/VectorCopy.h"
+#include "simd/VectorCopy.h"
 #include "plugin/engine/EngineLatency.h"
 
 namespace {
@@ -94,6 +94,13 @@ void OversamplingStage::ProcessSlice(double** inputs, double** outputs, int offs
   } else {
     upCount = std::min(upCount, static_cast<int>(RunResamplerBlock(&mUp[0], in[0], n, &mUpOutputs[0])));
   }
+  // A converter that went non-finite would keep it: all start again, and
+  // the processor never sees it.
+  if (mGuard.Silence(mUpOutputs[0], nIn == 2 ? mUpOutputs[1] : nullptr, upCount)) {
+    Restart();
+    for (int c = 0; c < nOut; ++c) std::memset(outputs[c] + offset, 0, sizeof(double) * static_cast<size_t>(n));
+    return;
+  }
   double* filterOutputs[kMaxChannels] = {mFilterOutputs[0].Get(), mFilterOutputs[1].Get()};
   // With a channel in for every channel out the processor works in place in
   // the up-converters' own buffers (a host may hand it one buffer each way
@@ -115,6 +122,7 @@ void OversamplingStage::ProcessSlice(double** inputs, double** outputs, int offs
   } else {
     downCount = RunResamplerBlock(&mDown[0], filterOutputs[0], upCount, &mDownOutputs[0]);
   }
+  if (downCount == n && mGuard.Silence(mDownOutputs[0], nOut == 2 ? mDownOutputs[1] : nullptr, n)) Restart();
   for (int c = 0; c < nOut; ++c) {
     double* out = outputs[c] + offset;
     if (downCount == n) {

@@ -3,6 +3,7 @@
 #include "dsp/resampler/Resampler.h"
 #include "framework/containers/WDL_TypedBuf.h"
 #include "plugin/engine/ChannelProcessor.h"
+#include "plugin/engine/NonFiniteGuard.h"
 
 // 2x or 4x oversampling around the filter bank: every input channel is
 // up-converted, the bank runs at the processing rate, every output channel
@@ -50,6 +51,9 @@ class OversamplingStage {
   int GetConverterLatency() const;
 
   const Resampler& GetDownConverter(int channel) const { return mDown[channel & 1]; }
+  // Slices whose up- or down-converted samples were not finite: silenced,
+  // and every converter restarted (silent again while they fill).
+  const NonFiniteGuard& GetGuard() const { return mGuard; }
 
   // The converter latency a stage of this factor would have, without
   // building one (the kernels come from the shared cache). Allocates.
@@ -68,4 +72,5 @@ class OversamplingStage {
   int mFactor = 1;
   int mMaxBlock = kMinBlock;
   bool mBuilt = false;
+  NonFiniteGuard mGuard;
 };

@@ -123,15 +123,6 @@ void RunSectionsSse2(SectionPair* sections, int count, double* first, double* se
   }
 }
 
-bool CpuHas(SectionKernel kernel) {
-  __builtin_cpu_init();
-  switch (kernel) {
-    case SectionKernel::kAvx2: return __builtin_cpu_supports("avx2");
-    case SectionKernel::kAvx512: return __builtin_cpu_supports("avx512f");
-    default: return true;
-  }
-}
-
 #endif  // BRIMLOW_SECTION_RUNNER_X86
 
 }  // namespace
@@ -151,33 +142,20 @@ void SectionRunnerDetail::RunEdgeIterations(SectionPair* sections, int count, do
 }
 #endif
 
-bool IsSectionKernelAvailable(SectionKernel kernel) {
-  if (kernel == SectionKernel::kPortable) return true;
+const simd::KernelFamily<SectionRunner>& SectionRunners() {
+  static const simd::KernelFamily<SectionRunner> family{
+      {SectionKernel::kPortable, RunSectionsPortable},
 #ifdef BRIMLOW_SECTION_RUNNER_X86
-  return CpuHas(kernel);
-#else
-  return false;
+      {SectionKernel::kSse2, RunSectionsSse2},
+      {SectionKernel::kAvx2, SectionRunnerDetail::RunSectionsAvx2},
+      {SectionKernel::kAvx512, SectionRunnerDetail::RunSectionsAvx512},
 #endif
+  };
+  return family;
 }
 
-SectionRunner GetSectionRunner(SectionKernel kernel) {
-  if (!IsSectionKernelAvailable(kernel)) kernel = BestSectionKernel();
-  switch (kernel) {
-#ifdef BRIMLOW_SECTION_RUNNER_X86
-    case SectionKernel::kSse2: return RunSectionsSse2;
-    case SectionKernel::kAvx2: return SectionRunnerDetail::RunSectionsAvx2;
-    case SectionKernel::kAvx512: return SectionRunnerDetail::RunSectionsAvx512;
-#endif
-    default: return RunSectionsPortable;
-  }
-}
+bool IsSectionKernelAvailable(SectionKernel kernel) { return SectionRunners().IsAvailable(kernel); }
 
-SectionKernel BestSectionKernel() {
-  static const SectionKernel best = [] {
-    for (SectionKernel k : {SectionKernel::kAvx512, SectionKernel::kAvx2, SectionKernel::kSse2}) {
-      if (IsSectionKernelAvailable(k)) return k;
-    }
-    return SectionKernel::kPortable;
-  }();
-  return best;
-}
+SectionRunner GetSectionRunner(SectionKernel kernel) { return SectionRunners().Get(kernel); }
+
+SectionKernel BestSectionKernel() { return SectionRunners().Best(); }

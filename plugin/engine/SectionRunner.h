@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plugin/engine/SectionPair.h"
+#include "simd/KernelFamily.h"
 
 // Runs a chain of paired sections over a block in place: first[i] through
 // lane 0 of every section in turn, second[i] through lane 1, each sample's
@@ -14,10 +15,13 @@
 //
 // Variants are chosen at run time from what the processor offers; all of
 // them perform the same operations in the same order per sample, so the
-// choice changes the speed, never a bit of the output.
-enum class SectionKernel { kPortable = 0, kSse2 = 1, kAvx2 = 2, kAvx512 = 3 };
+// choice changes the speed, never a bit of the output. kPortable, kSse2,
+// kAvx2 and kAvx512 exist.
+using SectionKernel = simd::Variant;
 
 using SectionRunner = void (*)(SectionPair* sections, int count, double* first, double* second, int n);
+
+const simd::KernelFamily<SectionRunner>& SectionRunners();
 
 // Whether this build and this processor can run the variant.
 bool IsSectionKernelAvailable(SectionKernel kernel);

@@ -96,8 +96,6 @@ TEST_F(EditorLayoutTest, AttachesEveryControlInItsOrder) {
   for (int i = 0; i < 5; ++i) EXPECT_EQ(mPlug->mCurveButtonIdx[i], curves[i]);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(mPlug->mZoomButtonIdx[i], zooms[i]);
   for (int i = 0; i < 8; ++i) EXPECT_EQ(mPlug->mMeterControlIdx[i], meters[i]);
-  EXPECT_EQ(mPlug->mInputMeterControls.bar, 144);
-  EXPECT_EQ(mPlug->mOutputMeterControls.clipLamp, 151);
   EXPECT_EQ(Control(137), mPlug->GetAnalyzerMenu());
 
   const struct {

@@ -5,6 +5,7 @@
 #include <clocale>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -355,6 +356,30 @@ TEST_F(PresetBar, ResetToDefaultRestoresTheDefaultRecordsPresetParameters) {
   EXPECT_DOUBLE_EQ(Value(kParamFScale), 20.0);
   Next();
   ExpectFactoryPreset(1);
+}
+
+// Once the user saved a default, resetting gives that default, not the
+// factory one: in this editor, and in the next instance's.
+TEST_F(PresetBar, ResetToDefaultGivesTheDefaultTheUserSaved) {
+  Menu({6, 2});  // "Master:Telephone"
+  const int gain3 = BandParamIndex(2, kBandGain);
+  SetFromHost(gain3, -4.5);
+  std::vector<double> saved;
+  for (int p = 0; p < plug->NParams(); ++p) saved.push_back(Value(p));
+  Menu({4});
+
+  Menu({6, 0});
+  ASSERT_NE(Value(BandParamIndex(0, kBandType)), saved[static_cast<size_t>(BandParamIndex(0, kBandType))]);
+  Menu({1});
+  EXPECT_EQ(bar->GetPresetIdx(), -1);
+  EXPECT_STREQ(plug->GetPresetName(0), "Master:Telephone");
+  for (int p = kParamFirstBand; p < kParamFScale; ++p) EXPECT_EQ(Value(p), saved[static_cast<size_t>(p)]) << p;
+
+  std::unique_ptr<Brimlow> next(MakePlug());
+  for (int p = kParamFirstBand; p < kParamFScale; ++p) next->GetParam(p)->Set(next->GetParam(p)->GetDefault());
+  ASSERT_EQ(next->UnserializeStateAll(&next->DefaultPreset().mChunk, 0), next->DefaultPreset().mChunk.Size());
+  EXPECT_DOUBLE_EQ(next->GetParam(gain3)->Value(), -4.5);
+  EXPECT_STREQ(next->DefaultPreset().mName, "Master:Telephone");
 }
 
 TEST_F(PresetBar, SaveAsDefaultWritesTheUserDefaultFile) {

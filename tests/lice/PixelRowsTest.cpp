@@ -8,8 +8,11 @@
 #include <random>
 #include <vector>
 
+#include "lice/PixelRows.h"
 #include "lice/lice.h"
 #include "tests/lice/LiceTestSupport.h"
+#include "tests/simd/GuardedBuffer.h"
+#include "tests/simd/VariantTestSupport.h"
 
 namespace {
 
@@ -227,5 +230,112 @@ TEST(PixelRows, CopyFillsMatchThePerPixelRule) {
     }
   }
 }
+
+}  // namespace
+
+// Every variant of the row and column loops against the combiners applied
+// pixel by pixel, at widths around the four- and eight-pixel steps, with
+// guard words round every buffer.
+namespace {
+
+using Pixels = simd_test::GuardedBuffer<LICE_pixel>;
+
+// Random pixels whose alpha bytes come in runs of opaque, transparent and
+// in-between ones, so groups of every mixture occur.
+std::vector<LICE_pixel> MixedPixels(int n, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::vector<LICE_pixel> v(static_cast<size_t>(n));
+  int kind = 0, left = 0;
+  for (LICE_pixel& p : v) {
+    if (left-- <= 0) {
+      kind = static_cast<int>(rng() % 3);
+      left = static_cast<int>(rng() % 9);
+    }
+    const int a = kind == 0 ? 255 : (kind == 1 ? 0 : static_cast<int>(rng() % 256));
+    p = (static_cast<LICE_pixel>(rng()) & 0xffffff00u) | static_cast<LICE_pixel>(a);
+  }
+  return v;
+}
+
+class PixelRowVariants : public ::testing::TestWithParam<simd::Variant> {};
+
+const int kWidths[] = {0, 1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 33, 64};
+
+TEST_P(PixelRowVariants, RowsGiveTheCombinersBits) {
+  SIMD_SKIP_UNLESS_AVAILABLE(LICE_PixelRowVariants(), GetParam());
+  const LICE_PixelRowKernels got = LICE_PixelRowVariants().Get(GetParam());
+  const LICE_PixelRowKernels want = LICE_PixelRowVariants().Get(simd::Variant::kPortable);
+  const LICE_pixel colour = 0x8c3fd2a7u;
+  for (int w : kWidths) {
+    const std::vector<LICE_pixel> dest = MixedPixels(w, 3u + static_cast<unsigned>(w));
+    const std::vector<LICE_pixel> src = MixedPixels(w, 50u + static_cast<unsigned>(w));
+    using Row = void (*)(LICE_pixel*, int, LICE_pixel);
+    const std::pair<Row, Row> rows[] = {{got.rowStore, want.rowStore},
+                                        {got.rowQuarter, want.rowQuarter},
+                                        {got.rowHalf, want.rowHalf},
+                                        {got.rowThreeQuarter, want.rowThreeQuarter}};
+    for (size_t k = 0; k < std::size(rows); ++k) {
+      Pixels a(dest, 1), b(dest);
+      rows[k].first(a.data(), w, colour);
+      rows[k].second(b.data(), w, colour);
+      ASSERT_EQ(a.Values(), b.Values()) << "row loop " << k << ", width " << w;
+      ASSERT_TRUE(a.GuardsIntact()) << "row loop " << k << ", width " << w;
+    }
+    for (int alpha : {0, 1, 77, 128, 255, 256}) {
+      Pixels a(dest, 3), b(dest);
+      got.rowCopyBlend(a.data(), w, colour, alpha);
+      want.rowCopyBlend(b.data(), w, colour, alpha);
+      ASSERT_EQ(a.Values(), b.Values()) << "copy blend at " << alpha << ", width " << w;
+      ASSERT_TRUE(a.GuardsIntact());
+      if (alpha >= 1 && alpha <= 255) {
+        Pixels c(dest, 2), d(dest);
+        got.rowCopySourceAlpha(c.data(), src.data(), w, alpha);
+        want.rowCopySourceAlpha(d.data(), src.data(), w, alpha);
+        ASSERT_EQ(c.Values(), d.Values()) << "source alpha at " << alpha << ", width " << w;
+        ASSERT_TRUE(c.GuardsIntact());
+      }
+    }
+    Pixels a(dest, 1), b(dest);
+    got.rowCopySourceAlpha256(a.data(), src.data(), w);
+    want.rowCopySourceAlpha256(b.data(), src.data(), w);
+    ASSERT_EQ(a.Values(), b.Values()) << "source alpha at 256, width " << w;
+    ASSERT_TRUE(a.GuardsIntact());
+  }
+}
+
+// Columns step over the pixels between: those must stay as they were.
+TEST_P(PixelRowVariants, ColumnsGiveTheCombinersBitsAndLeaveThePixelsBetween) {
+  SIMD_SKIP_UNLESS_AVAILABLE(LICE_PixelRowVariants(), GetParam());
+  const LICE_PixelRowKernels got = LICE_PixelRowVariants().Get(GetParam());
+  const LICE_PixelRowKernels want = LICE_PixelRowVariants().Get(simd::Variant::kPortable);
+  const LICE_pixel colour = 0x29e1407fu;
+  for (int n : kWidths) {
+    for (ptrdiff_t step : {1, 3, 17}) {
+      const int span = n == 0 ? 0 : static_cast<int>((n - 1) * step + 1);
+      const std::vector<LICE_pixel> dest = MixedPixels(span, 9u + static_cast<unsigned>(span));
+      using Column = void (*)(LICE_pixel*, ptrdiff_t, int, LICE_pixel);
+      const std::pair<Column, Column> columns[] = {{got.columnQuarter, want.columnQuarter},
+                                                   {got.columnHalf, want.columnHalf},
+                                                   {got.columnThreeQuarter, want.columnThreeQuarter}};
+      for (size_t k = 0; k < std::size(columns); ++k) {
+        Pixels a(dest, 1), b(dest);
+        columns[k].first(a.data(), step, n, colour);
+        columns[k].second(b.data(), step, n, colour);
+        ASSERT_EQ(a.Values(), b.Values()) << "column loop " << k << ", height " << n << ", step " << step;
+        ASSERT_TRUE(a.GuardsIntact());
+      }
+      for (int alpha : {1, 100, 255}) {
+        Pixels a(dest, 2), b(dest);
+        got.columnCopyBlend(a.data(), step, n, colour, alpha);
+        want.columnCopyBlend(b.data(), step, n, colour, alpha);
+        ASSERT_EQ(a.Values(), b.Values()) << "column copy blend, height " << n << ", step " << step;
+        ASSERT_TRUE(a.GuardsIntact());
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, PixelRowVariants, ::testing::ValuesIn(simd::kAllVariants),
+                         simd_test::VariantName);
 
 }  // namespace

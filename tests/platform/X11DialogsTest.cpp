@@ -326,6 +326,19 @@ TEST_F(X11Panels, EscapeAndTheCloseBoxCancel) {
   EXPECT_EQ(Run(Request(false), [](User& u, Window w) { u.Close(w); }), "cancelled");
 }
 
+// Another program destroying the panel (xdotool windowclose, xkill on its
+// window) cancels it; the requests still on their way about the window
+// fail quietly, and the program goes on.
+TEST_F(X11Panels, APanelDestroyedByAnotherProgramIsCancelled) {
+  EXPECT_EQ(Run(Request(false),
+                [](User& u, Window w) {
+                  XDestroyWindow(u.d, w);
+                  XSync(u.d, False);
+                }),
+            "cancelled");
+  EXPECT_FALSE(gX11->DisplayLost());
+}
+
 TEST_F(X11Panels, OpeningListsOnlyTheAllowedFiles) {
   // "..", "sub", "a.tps": the list ends at the preset, the .wav not in it.
   EXPECT_EQ(Run(Request(false),

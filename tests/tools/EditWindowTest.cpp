@@ -9,17 +9,21 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <filesystem>
 #include <initializer_list>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "plugin/controller/Brimlow.h"
@@ -34,160 +38,19 @@
 #include <X11/keysym.h>
 #include <sys/stat.h>
 
+#include "tests/X11ClientResources.h"
 #include "tests/X11TestSupport.h"
+#include "tests/tools/EditX11Session.h"
 
 extern char** environ;
 
 namespace {
 
+using namespace edittest;
+
 // Opened once by main, for the whole run.
 Display* gDisplay = nullptr;
 
-// The editor's window, 0 while there is none.
-Window FindEditor(Display* d) { return FindShownWindow(d, "Brimlow"); }
-
-void Send(Display* d, Window w, int type, int x, int y, unsigned int state) {
-  XEvent e{};
-  e.type = type;
-  long mask = 0;
-  if (type == MotionNotify) {
-    XMotionEvent& m = e.xmotion;
-    m.display = d;
-    m.window = w;
-    m.root = DefaultRootWindow(d);
-    m.x = x;
-    m.y = y;
-    m.state = state;
-    m.same_screen = True;
-    mask = PointerMotionMask | ButtonMotionMask;
-  } else {
-    XButtonEvent& b = e.xbutton;
-    b.display = d;
-    b.window = w;
-    b.root = DefaultRootWindow(d);
-    b.x = x;
-    b.y = y;
-    b.button = Button1;
-    b.state = state;
-    b.same_screen = True;
-    mask = type == ButtonPress ? ButtonPressMask : ButtonReleaseMask;
-  }
-  XSendEvent(d, w, False, mask, &e);
-  XFlush(d);
-}
-
-void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-// The display's frequency axis at 100 %: the plot starts 8 pixels in from
-// the display's left edge (92) and spans 681 pixels for 10 Hz to 30 kHz.
-int XOfFrequency(double hz) { return 100 + static_cast<int>(681.0 * std::log10(hz / 10.0) / std::log10(3000.0)); }
-double FrequencyOfX(int x) { return 10.0 * std::pow(3000.0, (x - 100) / 681.0); }
-// The EQ axis: -60 dB at the plot's bottom (423), 36 dB at its top, 334 high.
-int YOfGain(double db) { return 423 - static_cast<int>(std::floor((db + 60.0) * 334.0 / 96.0 + 0.5)); }
-
-// `brimlow edit` running with its output in a file; killed if a test stops early.
-class EditRun {
- public:
-  // Each of env ("NAME=value") replaces the variable of that name.
-  EditRun(const ScratchFolder& folder, std::vector<std::string> extra, const std::vector<std::string>& env = {})
-      : mErr(folder.PathOf("stderr")) {
-    std::vector<std::string> args = {BRIMLOW_PROGRAM, "edit"};
-    args.insert(args.end(), extra.begin(), extra.end());
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> environment = env;
-    for (char** e = environ; *e; ++e) {
-      const std::string name(*e, std::strcspn(*e, "="));
-      bool replaced = false;
-      for (const std::string& given : env) replaced = replaced || given.compare(0, name.size() + 1, name + "=") == 0;
-      if (!replaced) environment.emplace_back(*e);
-    }
-    std::vector<char*> envp;
-    for (std::string& e : environment) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, mErr.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
-    // No terminal to ask on.
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    mStarted = posix_spawn(&mPid, BRIMLOW_PROGRAM, &actions, nullptr, argv.data(), envp.data()) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~EditRun() {
-    if (!mStarted || mDone) return;
-    kill(mPid, SIGKILL);
-    waitpid(mPid, nullptr, 0);
-  }
-  bool Started() const { return mStarted; }
-  // Sanitizer builds take their time to save and unwind.
-  bool WaitForExit() {
-    for (int i = 0; i < 2400 && !mDone; ++i) {
-      mDone = waitpid(mPid, &mStatus, WNOHANG) == mPid;
-      if (!mDone) Pause(25);
-    }
-    return mDone;
-  }
-  bool ExitedWithZero() const { return mDone && WIFEXITED(mStatus) && WEXITSTATUS(mStatus) == 0; }
-  std::string Output() const {
-    std::ifstream in(mErr);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
-
- private:
-  std::string mErr;
-  pid_t mPid = 0;
-  bool mStarted = false, mDone = false;
-  int mStatus = -1;
-};
-
-// The editor's window once one has stood for a second (the first open
-// closes and reopens it at its fitted size), however slow the build; 0 if
-// none comes.
-Window WaitForEditor(Display* d) {
-  Window editor = 0;
-  for (int i = 0; i < 1200 && !editor; ++i) {
-    Pause(25);
-    editor = FindEditor(d);
-  }
-  // The window may be gone for a moment between the two opens.
-  int steady = 0;
-  for (int i = 0; i < 300 && steady < 5; ++i) {
-    Pause(200);
-    const Window now = FindEditor(d);
-    steady = now != 0 && now == editor ? steady + 1 : 0;
-    editor = now;
-  }
-  return steady == 5 ? editor : 0;
-}
-
-void AskToClose(Display* d, Window editor) { SendCloseRequest(d, editor); }
-
-// Keys typed as a person would, a little apart, to whatever has the focus.
-void TypeKeys(Display* d, std::initializer_list<KeySym> keys) {
-  for (KeySym key : keys) {
-    const KeyCode code = XKeysymToKeycode(d, key);
-    XTestFakeKeyEvent(d, code, True, CurrentTime);
-    XTestFakeKeyEvent(d, code, False, CurrentTime);
-    XFlush(d);
-    Pause(30);
-  }
-}
-
-// A session restored from the state file.
-struct Restored {
-  explicit Restored(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    found = !bytes.empty();
-    session.Start(48000, 512, 2);
-    if (found) session.RestoreState(bytes, path);
-  }
-  double Band(int band, int kind) { return session.Instance().GetParam(BandParamIndex(band, kind))->Value(); }
-  bool found = false;
-  HostSession session;
-};
 
 TEST(EditWindow, ADraggedBandHandleIsInTheSavedState) {
   Display* d = gDisplay;
@@ -470,78 +333,7 @@ TEST(EditWindow, SavingAPresetAsksForItsNameInAWindow) {
 // Under a window manager that framed the editor's window and placed it
 // where it liked, a right-click on a value opens its field over the value
 // (not where the window was first asked to be), and what is typed there is
-// taken. The window manager is played by the test, or is twm when installed:
-// once with the keyboard left where clients put it, once moving it with the
-// pointer (twm's own default), which hands it on as the pointer passes onto
-// the field.
-enum class Manager { kPlayedByTheTest, kTwm, kTwmFocusFollowsPointer };
-
-// A viewable window named "Brimlow" anywhere in the tree (a window manager
-// puts it in a frame of its own); 0 while there is none.
-Window FindFramedEditor(Display* d, Window under, int depth = 0) {
-  Window root = 0, parent = 0, *children = nullptr;
-  unsigned count = 0;
-  Window found = 0;
-  if (!XQueryTree(d, under, &root, &parent, &children, &count)) return 0;
-  for (unsigned i = 0; i < count && !found; ++i) {
-    char* name = nullptr;
-    XWindowAttributes a;
-    if (XFetchName(d, children[i], &name) && name && std::string(name) == "Brimlow" &&
-        XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable) {
-      found = children[i];
-    }
-    if (name) XFree(name);
-    if (!found && depth < 2) found = FindFramedEditor(d, children[i], depth + 1);
-  }
-  if (children) XFree(children);
-  return found;
-}
-
-// The content's top-left corner on the root.
-void RootOriginOf(Display* d, Window w, int* x, int* y) {
-  Window child = 0;
-  XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, x, y, &child);
-}
-
-// twm on the display, started with a settings file that places windows
-// without asking the user; stopped (its windows put back) at the end.
-class Twm {
- public:
-  Twm(const ScratchFolder& folder, bool focusFollowsPointer) {
-    const std::string settings = folder.PathOf("twmrc");
-    std::ofstream(settings) << "RandomPlacement\nNoGrabServer\n" << (focusFollowsPointer ? "" : "NoTitleFocus\n");
-    std::string program = "twm", option = "-f", path = settings;
-    char* argv[] = {program.data(), option.data(), path.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
-    mStarted = posix_spawnp(&mPid, "twm", &actions, nullptr, argv, environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~Twm() {
-    if (!mStarted) return;
-    kill(mPid, SIGTERM);
-    waitpid(mPid, nullptr, 0);
-  }
-  // True once it manages the screen; false when it is not installed or
-  // did not come up.
-  bool Running(Display* d) {
-    for (int i = 0; mStarted && i < 200; ++i) {
-      XWindowAttributes a;
-      XGetWindowAttributes(d, DefaultRootWindow(d), &a);
-      if (a.all_event_masks & SubstructureRedirectMask) return true;
-      if (waitpid(mPid, nullptr, WNOHANG) == mPid) mStarted = false;
-      Pause(25);
-    }
-    return false;
-  }
-
- private:
-  pid_t mPid = 0;
-  bool mStarted = false;
-};
-
+// taken.
 class EditUnderWindowManager : public ::testing::TestWithParam<Manager> {};
 
 TEST_P(EditUnderWindowManager, AValueFieldOpensOverItsValueAndTakesWhatIsTyped) {
@@ -549,37 +341,17 @@ TEST_P(EditUnderWindowManager, AValueFieldOpensOverItsValueAndTakesWhatIsTyped) 
   int event = 0, error = 0, major = 0, minor = 0;
   ASSERT_TRUE(XTestQueryExtension(d, &event, &error, &major, &minor));
   ScratchFolder folder;
-  std::unique_ptr<Twm> twm;
-  if (GetParam() != Manager::kPlayedByTheTest) {
-    twm = std::make_unique<Twm>(folder, GetParam() == Manager::kTwmFocusFollowsPointer);
-    if (!twm->Running(d)) GTEST_SKIP() << "twm is not installed (or did not start)";
-  }
+  TestWindowManager manager(gDisplay, GetParam(), folder);
+  if (!manager.Ready()) GTEST_SKIP() << "twm is not installed (or did not start)";
   const std::string state = folder.PathOf("s.state");
   EditRun run(folder, {"--state-out", state, "--set", "Active 1=on"});
   ASSERT_TRUE(run.Started());
-  Window frame = 0;
-  if (GetParam() == Manager::kPlayedByTheTest) {
-    const Window shown = WaitForEditor(d);
-    ASSERT_NE(shown, 0u) << run.Output();
-    frame = ReparentAsAWindowManager(d, shown, 170, 130, 4, 24);
-  }
-  // The window where it came to rest: found, and in one place for a second.
-  Window editor = 0;
-  int left = 0, top = 0, steady = 0;
-  for (int i = 0; i < 300 && steady < 5; ++i) {
-    Pause(200);
-    const Window now = FindFramedEditor(d, DefaultRootWindow(d));
-    int x = -1, y = -1;
-    if (now) RootOriginOf(d, now, &x, &y);
-    steady = now != 0 && now == editor && x == left && y == top ? steady + 1 : 0;
-    editor = now;
-    left = x;
-    top = y;
-  }
-  ASSERT_EQ(steady, 5) << run.Output();
+  // The window where it came to rest.
+  int left = 0, top = 0;
+  const Window editor = manager.EditorAtRest(&left, &top);
+  ASSERT_NE(editor, 0u) << run.Output();
   // Not where the editor asked (the top-left corner): a test of nothing else.
   ASSERT_NE(left + top, 0);
-
   // Band 1's frequency readout: 60 x 22 at (63, 553) of the editor at 100 %.
   XTestFakeMotionEvent(d, DefaultScreen(d), left + 93, top + 564, CurrentTime);
   XTestFakeButtonEvent(d, Button3, True, CurrentTime);
@@ -609,8 +381,6 @@ TEST_P(EditUnderWindowManager, AValueFieldOpensOverItsValueAndTakesWhatIsTyped) 
   AskToClose(d, editor);
 
   ASSERT_TRUE(run.WaitForExit()) << run.Output();
-  if (frame) XDestroyWindow(d, frame);
-  XSync(d, False);
   ASSERT_TRUE(run.ExitedWithZero()) << run.Output();
   Restored restored(state);
   ASSERT_TRUE(restored.found);
@@ -619,13 +389,282 @@ TEST_P(EditUnderWindowManager, AValueFieldOpensOverItsValueAndTakesWhatIsTyped) 
 
 INSTANTIATE_TEST_SUITE_P(Managers, EditUnderWindowManager,
                          ::testing::Values(Manager::kPlayedByTheTest, Manager::kTwm, Manager::kTwmFocusFollowsPointer),
-                         [](const ::testing::TestParamInfo<Manager>& info) {
-                           switch (info.param) {
-                             case Manager::kTwm: return std::string("Twm");
-                             case Manager::kTwmFocusFollowsPointer: return std::string("TwmFocusFollowsPointer");
-                             default: return std::string("PlayedByTheTest");
-                           }
-                         });
+                         ManagerName);
+
+
+// A window closed the moment it shows, before `edit` has heard of it
+// (its first frames, its first fit to the GUI scale): the session ends as
+// after any close, every time.
+class EditWindowClosedAtOnce : public ::testing::TestWithParam<Manager> {};
+
+TEST_P(EditWindowClosedAtOnce, SavesTheStateAndLeavesNoTemporary) {
+  ScratchFolder managerFolder;
+  TestWindowManager manager(gDisplay, GetParam(), managerFolder);
+  if (!manager.Ready()) GTEST_SKIP() << "twm is not installed (or did not start)";
+  for (int round = 0; round < 4; ++round) {
+    ScratchFolder folder;
+    const std::string state = folder.PathOf("s.state");
+    EditRun run(folder, {"--state-out", state, "--set", "Active 3=on", "--set", "Freq 3=3210"});
+    ASSERT_TRUE(run.Started());
+    double stood = 0.0;
+    ASSERT_TRUE(manager.DestroyEditorAsItShows(&stood)) << run.Output();
+    EXPECT_LT(stood, 0.2);
+
+    ASSERT_TRUE(run.WaitForExit()) << run.Output();
+    ASSERT_TRUE(run.ExitedWithZero()) << "round " << round << ": " << run.Output();
+    EXPECT_NE(run.Output().find("\nstate: " + state + "\n"), std::string::npos) << run.Output();
+    Restored restored(state);
+    ASSERT_TRUE(restored.found) << run.Output();
+    EXPECT_NEAR(restored.Band(2, kBandFreq), 3210.0, 1e-6);
+    EXPECT_EQ(restored.Band(2, kBandActive), 1.0);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+      left.push_back(entry.path().filename().string());
+    }
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"s.state", "stderr"}));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, EditWindowClosedAtOnce,
+                         ::testing::Values(Manager::kNone, Manager::kPlayedByTheTest, Manager::kTwm), ManagerName);
+
+
+// The help menu's "GUI Scale" submenu, chosen as a user does: a click on
+// the help button at the editor's top right, then the keys (the submenu is
+// the fifth entry one can move to; the scales follow from 50 %).
+void ChooseGuiScale(Display* d, Window editor, int fromPercent, int toPercent) {
+  Send(d, editor, ButtonPress, 800 * fromPercent / 100, 57 * fromPercent / 100, 0);
+  Send(d, editor, ButtonRelease, 800 * fromPercent / 100, 57 * fromPercent / 100, Button1Mask);
+  WaitForMenuLevels(d, 1);
+  TypeKeys(d, {XK_Down, XK_Down, XK_Down, XK_Down, XK_Down, XK_Right});
+  WaitForMenuLevels(d, 2);
+  for (int percent = 50; percent <= toPercent; percent += 25) TypeKeys(d, {XK_Down});
+  TypeKeys(d, {XK_Return});
+}
+
+struct WindowPlace {
+  int left = 0, top = 0, width = 0, height = 0;
+  bool operator==(const WindowPlace& o) const {
+    return left == o.left && top == o.top && width == o.width && height == o.height;
+  }
+};
+
+std::ostream& operator<<(std::ostream& out, const WindowPlace& p) {
+  return out << p.width << " x " << p.height << " at (" << p.left << ", " << p.top << ")";
+}
+
+WindowPlace PlaceOf(Display* d, Window w) {
+  WindowPlace p;
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(d, w, &a)) return p;
+  RootOriginOf(d, w, &p.left, &p.top);
+  p.width = a.width;
+  p.height = a.height;
+  return p;
+}
+
+// Two "GUI Scale" changes: the one window the editor has takes each new
+// size where it stands (moved by the user, or placed by a window manager;
+// with none, moved back onto the screen when it grew past its edge), tells
+// the window manager its new size, and the X server holds no more for the
+// editor than before.
+class EditWindowScaleChange : public ::testing::TestWithParam<Manager> {};
+
+TEST_P(EditWindowScaleChange, KeepsTheWindowItsPlaceAndItsResources) {
+  Display* d = gDisplay;
+  int event = 0, error = 0, major = 0, minor = 0;
+  ASSERT_TRUE(XTestQueryExtension(d, &event, &error, &major, &minor));
+  ScratchFolder folder;
+  TestWindowManager manager(gDisplay, GetParam(), folder);
+  if (!manager.Ready()) GTEST_SKIP() << "twm is not installed (or did not start)";
+  const std::string state = folder.PathOf("s.state");
+  EditRun run(folder, {"--state-out", state});
+  ASSERT_TRUE(run.Started());
+  int left = 0, top = 0;
+  Window editor = manager.EditorAtRest(&left, &top);
+  ASSERT_NE(editor, 0u) << run.Output();
+  const int screenWidth = DisplayWidth(d, DefaultScreen(d)), screenHeight = DisplayHeight(d, DefaultScreen(d));
+  if (GetParam() == Manager::kNone) {
+    // Where the user moved it, near the bottom right: nothing frames it to
+    // keep it there.
+    const int movedLeft = screenWidth - kWidth100 - 40, movedTop = screenHeight - kHeight100 - 30;
+    XMoveWindow(d, editor, movedLeft, movedTop);
+    XSync(d, False);
+    editor = manager.EditorAtRest(&left, &top);
+    ASSERT_EQ(left, movedLeft);
+    ASSERT_EQ(top, movedTop);
+  }
+  std::map<std::string, int> before, after;
+  const bool counted = ClientResources(d, editor, &before);
+
+  for (const auto& [from, to] : {std::pair<int, int>{100, 75}, std::pair<int, int>{75, 125}}) {
+    ChooseGuiScale(d, editor, from, to);
+    const int width = kWidth100 * to / 100, height = kHeight100 * to / 100;
+    // Where it stood; without a window manager, moved back as far as it
+    // must when it grew past the screen's edge.
+    const bool managed = GetParam() != Manager::kNone;
+    const WindowPlace wanted{managed ? left : (std::min)(left, screenWidth - width),
+                             managed ? top : (std::min)(top, screenHeight - height), width, height};
+    WindowPlace now;
+    for (int i = 0; i < 750 && !(now == wanted); ++i) {
+      Pause(20);
+      now = PlaceOf(d, editor);
+    }
+    EXPECT_EQ(now, wanted) << to << " %: " << run.Output();
+    EXPECT_EQ(FindFramedEditor(d, DefaultRootWindow(d)), editor) << to << " %";
+    XSizeHints hints{};
+    long supplied = 0;
+    ASSERT_TRUE(XGetWMNormalHints(d, editor, &hints, &supplied));
+    EXPECT_TRUE((hints.flags & (PMinSize | PMaxSize)) == (PMinSize | PMaxSize));
+    EXPECT_EQ(hints.min_width, wanted.width);
+    EXPECT_EQ(hints.max_width, wanted.width);
+    EXPECT_EQ(hints.min_height, wanted.height);
+    EXPECT_EQ(hints.max_height, wanted.height);
+    left = now.left;
+    top = now.top;
+  }
+  if (counted) {
+    // The menus' windows are gone by now; nothing of a former size stays.
+    Pause(300);
+    ASSERT_TRUE(ClientResources(d, editor, &after));
+    // Made once, when the program first reads a key, whatever the windows.
+    after.erase("XkbClient");
+    before.erase("XkbClient");
+    EXPECT_EQ(after, before);
+  }
+  AskToClose(d, editor);
+  ASSERT_TRUE(run.WaitForExit()) << run.Output();
+  ASSERT_TRUE(run.ExitedWithZero()) << run.Output();
+  Restored restored(state);
+  ASSERT_TRUE(restored.found) << run.Output();
+  EXPECT_EQ(kScales[static_cast<int>(restored.session.Instance().GetParam(kParamGUIScale)->Value())], 125);
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, EditWindowScaleChange,
+                         ::testing::Values(Manager::kNone, Manager::kPlayedByTheTest, Manager::kTwm), ManagerName);
+
+// The preset menu's entry `downs` steps down from its top ("Load
+// Preset..." one, "Reset to Default" two, "Save as Default" four), chosen
+// with the keys after a click on the preset button.
+void ChoosePresetMenuEntry(Display* d, Window editor, int downs) {
+  Send(d, editor, ButtonPress, 341, 18, 0);
+  Send(d, editor, ButtonRelease, 341, 18, Button1Mask);
+  WaitForMenuLevels(d, 1);
+  for (int i = 0; i < downs; ++i) TypeKeys(d, {XK_Down});
+  TypeKeys(d, {XK_Return});
+  Pause(300);
+}
+
+// "Save as Default" in one session, "Reset to Default" in the next: the
+// second gets the default the first saved, not the factory one.
+class EditUserDefault : public ::testing::TestWithParam<Manager> {};
+
+TEST_P(EditUserDefault, ResetToDefaultGivesTheDefaultSavedBefore) {
+  Display* d = gDisplay;
+  int event = 0, error = 0, major = 0, minor = 0;
+  ASSERT_TRUE(XTestQueryExtension(d, &event, &error, &major, &minor));
+  ScratchFolder data;
+  const std::vector<std::string> env = {"XDG_DATA_HOME=" + data.Path()};
+  for (const bool saving : {true, false}) {
+    ScratchFolder folder;
+    TestWindowManager manager(gDisplay, GetParam(), folder);
+    const std::string state = folder.PathOf("s.state");
+    EditRun run(folder, {"--state-out", state, "--set", saving ? "Gain 3=-4.5" : "Gain 3=2"}, env);
+    ASSERT_TRUE(run.Started());
+    int left = 0, top = 0;
+    const Window editor = manager.EditorAtRest(&left, &top);
+    ASSERT_NE(editor, 0u) << run.Output();
+    ChoosePresetMenuEntry(d, editor, saving ? 4 : 2);
+    AskToClose(d, editor);
+    ASSERT_TRUE(run.WaitForExit()) << run.Output();
+    ASSERT_TRUE(run.ExitedWithZero()) << run.Output();
+    Restored restored(state);
+    ASSERT_TRUE(restored.found) << run.Output();
+    EXPECT_DOUBLE_EQ(restored.Band(2, kBandGain), -4.5) << (saving ? "saved" : "reset");
+  }
+  EXPECT_TRUE(std::filesystem::exists(data.PathOf("Brimlow/RTAS/default.tps")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, EditUserDefault, ::testing::Values(Manager::kNone, Manager::kPlayedByTheTest),
+                         ManagerName);
+
+// A --state-out that cannot be written at close: the command fails with one
+// line that says where the session's state went instead, beside the user's
+// presets in the data folder (or among the temporary files when that folder
+// cannot be had); the state there is the session's, and no temporary file
+// is left anywhere.
+enum class Unwritable { kFolderRemoved, kDeviceFull, kFolderRemovedNoDataFolder };
+
+struct UnwritableCase {
+  const char* name;
+  Unwritable how;
+  Manager manager;
+};
+
+class EditStateUnwritable : public ::testing::TestWithParam<UnwritableCase> {};
+
+TEST_P(EditStateUnwritable, TheStateIsSavedElsewhereAndSaysWhere) {
+  const UnwritableCase& c = GetParam();
+  ScratchFolder folder;
+  TestWindowManager manager(gDisplay, c.manager, folder);
+  const std::string target = folder.PathOf("mixes");
+  std::filesystem::create_directory(target);
+  const std::string data = folder.PathOf("data"), temporary = folder.PathOf("tmp");
+  std::filesystem::create_directory(temporary);
+  // A data folder under a regular file cannot be made.
+  if (c.how == Unwritable::kFolderRemovedNoDataFolder) std::ofstream(folder.PathOf("data")) << "a file";
+  const std::string dataHome = c.how == Unwritable::kFolderRemovedNoDataFolder ? data + "/share" : data;
+  const std::string wanted = c.how == Unwritable::kDeviceFull ? "/dev/full" : target + "/s.state";
+  EditRun run(folder, {"--state-out", wanted, "--set", "Active 3=on", "--set", "Freq 3=3210"},
+              {"XDG_DATA_HOME=" + dataHome, "TMPDIR=" + temporary});
+  ASSERT_TRUE(run.Started());
+  int left = 0, top = 0;
+  const Window editor = manager.EditorAtRest(&left, &top);
+  ASSERT_NE(editor, 0u) << run.Output();
+  if (c.how != Unwritable::kDeviceFull) std::filesystem::remove_all(target);
+  AskToClose(gDisplay, editor);
+  ASSERT_TRUE(run.WaitForExit()) << run.Output();
+  EXPECT_FALSE(run.ExitedWithZero()) << run.Output();
+
+  const std::string expectedFolder =
+      c.how == Unwritable::kFolderRemovedNoDataFolder ? temporary + "/" : dataHome + "/Brimlow/";
+  const std::string stem = c.how == Unwritable::kDeviceFull ? "full" : "s";
+  const std::string out = run.Output();
+  const std::string said = "; the state is saved in " + expectedFolder + stem + "-rescued-";
+  const size_t at = out.find(said);
+  ASSERT_NE(at, std::string::npos) << out;
+  const size_t lineStart = out.rfind('\n', at) + 1;
+  EXPECT_EQ(out.compare(lineStart, 9, "brimlow: "), 0) << out;
+  const size_t pathStart = at + std::string("; the state is saved in ").size();
+  const std::string rescued = out.substr(pathStart, out.find(" instead\n", pathStart) - pathStart);
+  Restored restored(rescued);
+  ASSERT_TRUE(restored.found) << out;
+  EXPECT_NEAR(restored.Band(2, kBandFreq), 3210.0, 1e-6);
+  EXPECT_EQ(restored.Band(2, kBandActive), 1.0);
+  // The rescued file, the data folder's own and nothing half-written.
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.Path())) {
+    if (entry.is_regular_file()) files.push_back(entry.path().lexically_relative(folder.Path()).string());
+  }
+  std::sort(files.begin(), files.end());
+  for (const std::string& name : files) {
+    EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+  }
+  EXPECT_NE(std::find(files.begin(), files.end(),
+                      std::filesystem::path(rescued).lexically_relative(folder.Path()).string()),
+            files.end());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EditStateUnwritable,
+    ::testing::Values(UnwritableCase{"FolderRemoved_NoWindowManager", Unwritable::kFolderRemoved, Manager::kNone},
+                      UnwritableCase{"DeviceFull_NoWindowManager", Unwritable::kDeviceFull, Manager::kNone},
+                      UnwritableCase{"NoDataFolder_NoWindowManager", Unwritable::kFolderRemovedNoDataFolder,
+                                     Manager::kNone},
+                      UnwritableCase{"FolderRemoved_PlayedByTheTest", Unwritable::kFolderRemoved,
+                                     Manager::kPlayedByTheTest}),
+    [](const ::testing::TestParamInfo<UnwritableCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 
@@ -636,6 +675,9 @@ int main(int argc, char** argv) {
     std::printf("no X display: skipped\n");
     return 77;
   }
+  // A window of edit's that goes while a test looks at it fails that
+  // test's checks, not the whole run (Xlib's default handler would exit).
+  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
   const int result = RUN_ALL_TESTS();
   XCloseDisplay(gDisplay);
   return result;

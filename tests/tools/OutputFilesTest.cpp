@@ -1,5 +1,6 @@
 #include "tools/OutputFiles.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -167,5 +168,121 @@ INSTANTIATE_TEST_SUITE_P(
                       TargetCase{"ReadOnlyFolder", "ro/out.wav", ": cannot write (Permission denied)"},
                       TargetCase{"NewFile", "adir/out.wav", ""}, TargetCase{"ExistingFile", "file", ""}),
     [](const ::testing::TestParamInfo<TargetCase>& info) { return std::string(info.param.name); });
+
+// Names of the most bytes a folder takes, replaced together: the file kept
+// for putting back gets a name the folder takes too, and goes after.
+TEST(OutputFiles, NamesOfTheLongestLengthAreCommittedAndPutBack) {
+  ScratchFolder folder;
+  const std::string a = folder.PathOf(std::string(251, 'a') + ".wav");
+  const std::string b = folder.PathOf(std::string(255, 'b'));
+  ASSERT_TRUE(AtomicFile::WriteWhole(a.c_str(), "old a", 5));
+  ASSERT_TRUE(AtomicFile::WriteWhole(b.c_str(), "old b", 5));
+  {
+    Prepared p;
+    p.Add("A", a, "new a");
+    p.Add("B", b, "new b");
+    p.outputs.CommitAll();
+  }
+  EXPECT_EQ(ReadText(a), "new a");
+  EXPECT_EQ(ReadText(b), "new b");
+  EXPECT_EQ(folder.FileCount(), 2u);
+
+  // The last rename fails: the first file, put aside under a fresh name, comes back.
+  const std::string c = folder.PathOf(std::string(254, 'c'));
+  Prepared p;
+  p.Add("A", a, "newer a");
+  p.Add("C", c, "new c");
+  ASSERT_EQ(mkdir(c.c_str(), 0700), 0);
+  std::ofstream(c + "/inside") << "x";
+  EXPECT_EQ(ErrorOf([&] { p.outputs.CommitAll(); }), c + ": is a directory");
+  EXPECT_EQ(ReadText(a), "new a");
+  p.files.clear();
+  EXPECT_EQ(folder.FileCount(), 3u);
+}
+
+// The outputs' folder renamed, and another made in its place, after the
+// outputs were added: the commit, and the putting back after a failure,
+// happen in the folder the run began in; the new one gets nothing.
+TEST(OutputFiles, ARenamedFolderGetsTheCommitAndThePuttingBack) {
+  for (const bool failing : {false, true}) {
+    ScratchFolder folder;
+    ASSERT_EQ(mkdir(folder.PathOf("takes").c_str(), 0700), 0);
+    ASSERT_TRUE(AtomicFile::WriteWhole(folder.PathOf("takes/a").c_str(), "old a", 5));
+    Prepared p;
+    p.Add("A", folder.PathOf("takes/a"), "new a");
+    p.Add("B", folder.PathOf("takes/b"), "new b");
+    ASSERT_EQ(rename(folder.PathOf("takes").c_str(), folder.PathOf("moved").c_str()), 0);
+    ASSERT_EQ(mkdir(folder.PathOf("takes").c_str(), 0700), 0);
+    if (failing) {
+      ASSERT_EQ(mkdir(folder.PathOf("moved/b").c_str(), 0700), 0);
+      std::ofstream(folder.PathOf("moved/b/inside")) << "x";
+      EXPECT_NE(ErrorOf([&] { p.outputs.CommitAll(); }), "(no error)");
+      EXPECT_EQ(ReadText(folder.PathOf("moved/a")), "old a");
+      p.files.clear();
+    } else {
+      p.outputs.CommitAll();
+      EXPECT_EQ(ReadText(folder.PathOf("moved/a")), "new a");
+      EXPECT_EQ(ReadText(folder.PathOf("moved/b")), "new b");
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.PathOf("moved")),
+                            std::filesystem::directory_iterator()),
+              2);
+    EXPECT_TRUE(std::filesystem::is_empty(folder.PathOf("takes")));
+  }
+}
+
+// The program's descriptors as outputs: one named twice is one output, and
+// one that cannot take the bytes is refused before any work.
+TEST(OutputFiles, DescriptorsAreCheckedBeforeAnyWork) {
+  ScratchFolder folder;
+  const int writing = open(folder.PathOf("log").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  const int reading = open(folder.PathOf("log").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(writing, 0);
+  ASSERT_GE(reading, 0);
+  const int closed = dup(reading);
+  close(closed);
+  const std::string w = std::to_string(writing), r = std::to_string(reading), c = std::to_string(closed);
+  EXPECT_EQ(OutputPathProblem("/dev/fd/" + w), "");
+  EXPECT_EQ(OutputPathProblem("/dev/fd/" + r),
+            "/dev/fd/" + r + ": cannot write (descriptor " + r + " is open only for reading)");
+  EXPECT_EQ(OutputPathProblem("/proc/self/fd/" + c),
+            "/proc/self/fd/" + c + ": cannot write (descriptor " + c + " is closed)");
+  OutputFiles outputs;
+  outputs.Add("OUT", "/dev/fd/" + w, [] { return true; });
+  EXPECT_EQ(ErrorOf([&] { outputs.Add("--state-out", "/proc/self/fd/" + w, [] { return true; }); }),
+            "OUT and --state-out name the same file");
+  // Another descriptor of the same file is one file too.
+  EXPECT_EQ(ErrorOf([&] { outputs.Add("--editor", folder.PathOf("log"), [] { return true; }); }),
+            "OUT and --editor name the same file");
+  close(writing);
+  close(reading);
+}
+
+TEST(OutputFiles, StandardOutputIsKnownByItsNames) {
+  EXPECT_TRUE(IsStandardOutput("/dev/stdout"));
+  EXPECT_TRUE(IsStandardOutput("/proc/self/fd/1"));
+  ScratchFolder folder;
+  EXPECT_FALSE(IsStandardOutput(folder.PathOf("out.wav")));
+}
+
+// Another user's link in a sticky folder anyone may write to: one line
+// that says why it is not followed.
+TEST(OutputFiles, AnotherUsersLinkInASharedFolderIsRefusedInOneLine) {
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "a link of another user needs root";
+  }
+  ScratchFolder folder;
+  ASSERT_EQ(mkdir(folder.PathOf("shared").c_str(), 0700), 0);
+  ASSERT_EQ(chmod(folder.PathOf("shared").c_str(), 01777), 0);
+  ASSERT_EQ(symlink(folder.PathOf("private").c_str(), folder.PathOf("shared/mix.state").c_str()), 0);
+  ASSERT_EQ(lchown(folder.PathOf("shared/mix.state").c_str(), 65534, 65534), 0);
+  ASSERT_EQ(symlink(folder.PathOf("shared/mix.state").c_str(), folder.PathOf("mine").c_str()), 0);
+  EXPECT_EQ(OutputPathProblem(folder.PathOf("shared/mix.state")),
+            folder.PathOf("shared/mix.state") +
+                ": cannot write (another user's link in a sticky folder anyone may write to is not followed)");
+  EXPECT_EQ(OutputPathProblem(folder.PathOf("mine")),
+            folder.PathOf("mine") + ": cannot write (" + folder.PathOf("shared/mix.state") +
+                ": another user's link in a sticky folder anyone may write to is not followed)");
+}
 
 }  // namespace

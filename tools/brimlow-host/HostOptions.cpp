@@ -109,10 +109,13 @@ const char* HostHelpText() {
          "  --editor OUT.png          open the editor and write what it shows\n"
          "  --list-controls           every control: number, id, name, kind, value\n"
          "\n"
-         "An input may be a pipe or a FIFO, read to its end first. An output that is a\n"
-         "regular file is replaced whole once everything is complete; a character\n"
-         "device or a FIFO (/dev/null, a named pipe) is then written through, never\n"
-         "replaced. An output that is an input, two outputs that are one file, and an\n"
-         "output whose extension names another format (--output out.aiff) are refused\n"
-         "before any work.\n";
+         "An input may be a pipe or a FIFO: audio is decoded as it comes, a chunk read\n"
+         "to its end first. An output that is a regular file is replaced whole once\n"
+         "everything is complete, its mode kept; a character device or a FIFO\n"
+         "(/dev/null, a named pipe) is then written through, never replaced, and one of\n"
+         "the program's descriptors (/dev/stdout) through itself at its offset. An\n"
+         "output that is an input, two outputs that are one file, and an output whose\n"
+         "extension names another format (--output out.aiff) are refused before any\n"
+         "work. When an output is standard output, the lines printed go to standard\n"
+         "error.\n";
 }

@@ -12,13 +12,15 @@
 #include "rtas/library/HostRecords.h"
 #include "tools/AlignedRender.h"
 #include "tools/AtomicFile.h"
+#include "tools/AudioInput.h"
 #include "tools/CommandError.h"
-#include "tools/FileAudioSource.h"
 #include "tools/FileBytes.h"
 #include "tools/Interruption.h"
 #include "tools/NumberArgument.h"
 #include "tools/OutputFiles.h"
 #include "tools/PngWriter.h"
+#include "tools/Report.h"
+#include "tools/UserDefaultPreset.h"
 #include "tools/WavWriter.h"
 #include "tools/brimlow-host/HostEditor.h"
 #include "tools/brimlow-host/HostOptions.h"
@@ -156,16 +158,9 @@ void ListControls(StandInHost& host, const Session& s, FILE* out) {
 }  // namespace
 
 int RunStandInHost(const HostOptions& options, FILE* out) {
-  // Every output is checked and gets its temporary file before any work.
-  OutputFiles outputs;
-  WavWriter writer;
-  AtomicFile chunkFile, picture;
-  if (options.output) outputs.Add("--output", *options.output, [&] { return writer.Commit(); });
-  if (options.chunkOut) outputs.Add("--chunk-out", *options.chunkOut, [&] { return chunkFile.Commit(); });
-  if (options.editor) outputs.Add("--editor", *options.editor, [&] { return picture.Commit(); });
-
-  std::unique_ptr<FileAudioSource> source;
-  if (options.input) source = std::make_unique<FileAudioSource>(*options.input);
+  // The input first: its channels and rate make the WAV output's header.
+  std::unique_ptr<AudioSource> source;
+  if (options.input) source = OpenAudioInput(*options.input);
   const std::string layout = options.layout ? *options.layout : (source && source->Channels() == 1 ? "1-1" : "2-2");
   const int channels = layout == "1-1" ? 1 : 2;
   if (source && source->Channels() != channels) {
@@ -173,12 +168,38 @@ int RunStandInHost(const HostOptions& options, FILE* out) {
   }
   const int32_t rate = options.rate ? *options.rate : source ? static_cast<int32_t>(source->SampleRate()) : kDefaultRate;
 
+  // Every output is checked and gets its temporary file before the session,
+  // all at once: each then stays in the folder it was given in, whatever
+  // becomes of the folder's path meanwhile.
+  OutputFiles outputs;
+  WavWriter writer;
+  AtomicFile chunkFile, picture;
+  if (options.output) outputs.Add("--output", *options.output, [&] { return writer.Commit(); });
+  if (options.chunkOut) outputs.Add("--chunk-out", *options.chunkOut, [&] { return chunkFile.Commit(); });
+  if (options.editor) outputs.Add("--editor", *options.editor, [&] { return picture.Commit(); });
+  // A length the header gives is refused before any work; one that only the
+  // stream's end tells, when the file reaches the limit.
+  const std::string tooLong =
+      source ? WavWriter::TooLongMessage(*options.output, channels, source->SampleRate(), 32) : std::string();
+  if (source && source->Frames() > WavWriter::MaxFrames(channels, 32)) throw CommandError(tooLong);
+  if (source && !writer.Open(options.output->c_str(), channels, source->SampleRate(), 32)) {
+    throw CommandError(OutputError(*options.output, errno));
+  }
+  if (options.chunkOut && !chunkFile.Open(options.chunkOut->c_str())) {
+    throw CommandError(OutputError(*options.chunkOut, errno));
+  }
+  if (options.editor && !picture.Open(options.editor->c_str())) {
+    throw CommandError(OutputError(*options.editor, errno));
+  }
+
   std::string leftovers;
   {
     StandInHost host(options.bundle.empty() ? StandInHost::DefaultBundle() : options.bundle, options.quantum,
                      options.linked);
     host.Start(rate);
     const Session session{host, TypeForLayout(layout), host.CreateInstance(TypeForLayout(layout))};
+    // The plug-in has just read the user default, or left it unused.
+    WarnOfIgnoredUserDefault("brimlow-host");
 
     if (options.chunkIn) RestoreChunk(session, *options.chunkIn, out);
     for (const std::string& setting : options.controls) ApplyControl(host, session, setting);
@@ -189,9 +210,6 @@ int RunStandInHost(const HostOptions& options, FILE* out) {
     if (options.editor) editor = std::make_unique<HostEditor>(host, session.type, session.instance);
 
     if (source) {
-      if (!writer.Open(options.output->c_str(), channels, source->SampleRate(), 32)) {
-        throw CommandError(OutputError(*options.output, errno));
-      }
       HostRenderer renderer(host, session.type, session.instance, channels, [&](int frames) {
         if (editor) editor->Advance(frames / static_cast<double>(rate));
       });
@@ -200,7 +218,8 @@ int RunStandInHost(const HostOptions& options, FILE* out) {
                            [&](const double* const* planes, size_t frames) {
                              errno = 0;
                              if (writer.WriteFrames(planes, frames)) return true;
-                             writeErrno = errno != 0 ? errno : EFBIG;
+                             // 0: the file would pass the 4 GB of a RIFF size.
+                             writeErrno = errno;
                              return false;
                            });
       const float* const* window = nullptr;
@@ -212,7 +231,7 @@ int RunStandInHost(const HostOptions& options, FILE* out) {
         written = render.Push(window, frames);
       }
       written = written && render.Finish();
-      if (!written) throw CommandError(OutputError(*options.output, writeErrno));
+      if (!written) throw CommandError(writeErrno == 0 ? tooLong : OutputError(*options.output, writeErrno));
       if (!writer.Finish()) throw CommandError(OutputError(*options.output, errno));
       if (renderer.FailedCalls() > 0) {
         throw CommandError("the plug-in failed " + std::to_string(renderer.FailedCalls()) + " render calls");
@@ -223,7 +242,6 @@ int RunStandInHost(const HostOptions& options, FILE* out) {
     if (editor) {
       const platform::ScreenWindow& screen = editor->Screen();
       const int width = screen.PixelWidth(), height = screen.PixelHeight();
-      if (!picture.Open(options.editor->c_str())) throw CommandError(OutputError(*options.editor, errno));
       errno = 0;
       if (!WriteXRGBAsPNG(picture.File(), screen.Pixels(), width, height, screen.RowBytes()) || !picture.Finish()) {
         throw CommandError(OutputError(*options.editor, errno != 0 ? errno : EIO));
@@ -234,14 +252,19 @@ int RunStandInHost(const HostOptions& options, FILE* out) {
 
     if (options.chunkOut) {
       const std::vector<uint8_t> chunk = SaveChunk(session, out);
-      if (!chunkFile.Open(options.chunkOut->c_str()) || !chunkFile.Write(chunk.data(), chunk.size()) ||
-          !chunkFile.Finish()) {
+      if (!chunkFile.Write(chunk.data(), chunk.size()) || !chunkFile.Finish()) {
         throw CommandError(OutputError(*options.chunkOut, errno));
       }
     }
     leftovers = host.Close();
   }
   if (!leftovers.empty()) throw CommandError(leftovers);
+  // The report printed so far is part of the run: a reader that went away
+  // fails it before any file is put in place.
+  if (out == stdout) {
+    const std::string failure = PrintingFailure(out);
+    if (!failure.empty()) throw CommandError(failure);
+  }
   outputs.CommitAll();
   std::fprintf(out, "closed: 0\n");
   return 0;

@@ -11,17 +11,23 @@
 
 #include "dsp/fft/FFT.h"
 #include "tests/dsp/fft/DirectDft.h"
+#include "tests/simd/GuardedBuffer.h"
+#include "tests/simd/VariantTestSupport.h"
 
 namespace {
 
-// The planned transform leaves the very bits the plain one does, at every
-// length the analysers use and beyond, on noise, on loud and tiny values
-// and on signed zeros.
-TEST(AnalyzerFFT, LeavesTheBitsOfTheRealTransform) {
+class AnalyzerFFTVariants : public ::testing::TestWithParam<simd::Variant> {};
+
+// The planned transform, in each variant of its passes, leaves the very
+// bits the plain one does, at every length the analysers use and beyond,
+// on noise, on loud and tiny values and on signed zeros.
+TEST_P(AnalyzerFFTVariants, LeavesTheBitsOfTheRealTransform) {
+  SIMD_SKIP_UNLESS_AVAILABLE(AnalyzerFFT::PassVariants(), GetParam());
   std::mt19937 random(7);
   std::uniform_real_distribution<double> noise(-1.0, 1.0);
   for (int n = 4; n <= 32768; n *= 2) {
     AnalyzerFFT fft;
+    fft.UseVariant(GetParam());
     ASSERT_TRUE(fft.Plan(n)) << n;
     for (int round = 0; round < 3; ++round) {
       std::vector<double> plain(n + 2, 0.0);
@@ -29,13 +35,17 @@ TEST(AnalyzerFFT, LeavesTheBitsOfTheRealTransform) {
         const double x = noise(random);
         plain[i] = round == 0 ? x : round == 1 ? x * (i % 3 == 0 ? 1e300 : 1e-300) : (i % 2 ? -0.0 : 0.0);
       }
-      std::vector<double> planned = plain;
+      simd_test::GuardedBuffer<double> planned(plain, 1);
       ASSERT_TRUE(RealFFT(plain.data(), n, 1));
       ASSERT_TRUE(fft.Forward(planned.data(), n));
       ASSERT_EQ(std::memcmp(plain.data(), planned.data(), sizeof(double) * (n + 2)), 0) << n << " round " << round;
+      ASSERT_TRUE(planned.GuardsIntact()) << n;
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Variants, AnalyzerFFTVariants, ::testing::ValuesIn(simd::kAllVariants),
+                         simd_test::VariantName);
 
 TEST(AnalyzerFFT, MatchesTheDirectTransform) {
   const int n = 64;

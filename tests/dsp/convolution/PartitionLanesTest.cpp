@@ -9,6 +9,9 @@
 #include <random>
 #include <vector>
 
+#include "tests/simd/GuardedBuffer.h"
+#include "tests/simd/VariantTestSupport.h"
+
 namespace {
 
 std::vector<uint64_t> Bits(const std::vector<double>& v) {
@@ -43,7 +46,11 @@ double Kept(double v) { return std::isfinite(v) && std::fabs(v) >= std::ldexp(1.
 
 const int kLengths[] = {0, 1, 7, 8, 9, 16, 61, 2048};
 
-TEST(PartitionLanes, InterleavedFlushKeepsOnlyNormalFiniteValuesInEveryLength) {
+class PartitionLanesVariants : public ::testing::TestWithParam<simd::Variant> {};
+
+TEST_P(PartitionLanesVariants, InterleavedFlushKeepsOnlyNormalFiniteValuesInEveryLength) {
+  SIMD_SKIP_UNLESS_AVAILABLE(PartitionLanes::Variants(), GetParam());
+  const PartitionLanes::Kernels k = PartitionLanes::Variants().Get(GetParam());
   for (int n : kLengths) {
     const std::vector<double> a = Samples(n, 3), b = Samples(n, 4);
     std::vector<double> want(2 * static_cast<size_t>(n));
@@ -51,15 +58,16 @@ TEST(PartitionLanes, InterleavedFlushKeepsOnlyNormalFiniteValuesInEveryLength) {
       want[2 * i] = Kept(a[i]);
       want[2 * i + 1] = Kept(b[i]);
     }
-    std::vector<double> got(want.size(), 7.0), plain(want.size(), 7.0);
-    PartitionLanes::InterleaveFlushed(a.data(), b.data(), got.data(), n);
-    PartitionLanes::InterleaveFlushedPlain(a.data(), b.data(), plain.data(), n);
-    EXPECT_EQ(Bits(got), Bits(want)) << n;
-    EXPECT_EQ(Bits(plain), Bits(want)) << n;
+    simd_test::GuardedBuffer<double> got(std::vector<double>(want.size(), 7.0), 1);
+    k.interleaveFlushed(a.data(), b.data(), got.data(), n);
+    EXPECT_EQ(Bits(got.Values()), Bits(want)) << n;
+    EXPECT_TRUE(got.GuardsIntact()) << n;
   }
 }
 
-TEST(PartitionLanes, OverlapAddSplitsRealAndImaginaryPartsInEveryLength) {
+TEST_P(PartitionLanesVariants, OverlapAddSplitsRealAndImaginaryPartsInEveryLength) {
+  SIMD_SKIP_UNLESS_AVAILABLE(PartitionLanes::Variants(), GetParam());
+  const PartitionLanes::Kernels k = PartitionLanes::Variants().Get(GetParam());
   for (int n : kLengths) {
     const std::vector<double> first = Samples(2 * n, 5), second = Samples(2 * n, 6);
     const std::vector<double> tailA = Samples(n, 7), tailB = Samples(n, 8);
@@ -70,16 +78,28 @@ TEST(PartitionLanes, OverlapAddSplitsRealAndImaginaryPartsInEveryLength) {
       wantTailA[j] = second[2 * j];
       wantTailB[j] = second[2 * j + 1];
     }
-    for (bool vector : {true, false}) {
-      std::vector<double> outA(n), outB(n), gotTailA = tailA, gotTailB = tailB;
-      (vector ? PartitionLanes::OverlapAddPair : PartitionLanes::OverlapAddPairPlain)(
-          first.data(), second.data(), gotTailA.data(), gotTailB.data(), outA.data(), outB.data(), n);
-      EXPECT_EQ(Bits(outA), Bits(wantA)) << n;
-      EXPECT_EQ(Bits(outB), Bits(wantB)) << n;
-      EXPECT_EQ(Bits(gotTailA), Bits(wantTailA)) << n;
-      EXPECT_EQ(Bits(gotTailB), Bits(wantTailB)) << n;
-    }
+    simd_test::GuardedBuffer<double> outA(static_cast<size_t>(n), 1), outB(static_cast<size_t>(n), 2),
+        gotTailA(tailA, 3), gotTailB(tailB);
+    k.overlapAddPair(first.data(), second.data(), gotTailA.data(), gotTailB.data(), outA.data(), outB.data(), n);
+    EXPECT_EQ(Bits(outA.Values()), Bits(wantA)) << n;
+    EXPECT_EQ(Bits(outB.Values()), Bits(wantB)) << n;
+    EXPECT_EQ(Bits(gotTailA.Values()), Bits(wantTailA)) << n;
+    EXPECT_EQ(Bits(gotTailB.Values()), Bits(wantTailB)) << n;
+    EXPECT_TRUE(outA.GuardsIntact() && outB.GuardsIntact() && gotTailA.GuardsIntact() && gotTailB.GuardsIntact())
+        << n;
   }
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, PartitionLanesVariants, ::testing::ValuesIn(simd::kAllVariants),
+                         simd_test::VariantName);
+
+// The entry points run the best variant.
+TEST(PartitionLanes, TheEntryPointsGiveTheVariantsResult) {
+  const std::vector<double> a = Samples(61, 9), b = Samples(61, 10);
+  std::vector<double> got(122), want(122);
+  PartitionLanes::InterleaveFlushed(a.data(), b.data(), got.data(), 61);
+  PartitionLanes::InterleaveFlushedPlain(a.data(), b.data(), want.data(), 61);
+  EXPECT_EQ(Bits(got), Bits(want));
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "tests/dsp/RandomSignal.h"
+#include "tests/simd/GuardedBuffer.h"
+#include "tests/simd/VariantTestSupport.h"
 
 namespace {
 
@@ -60,5 +62,42 @@ TEST(SlicedFFT, RefusesSizesItCannotCut) {
   EXPECT_FALSE(fft.Setup(64, 16, 128));
   EXPECT_EQ(fft.Size(), 0);
 }
+
+class SlicedFFTVariants : public ::testing::TestWithParam<simd::Variant> {};
+
+// Each variant's passes against the plain ones, bit for bit, forward (with
+// and without a zero upper half) and inverse, step by step; pass lengths
+// around the vector widths (a step of 2 points is one butterfly).
+TEST_P(SlicedFFTVariants, StepsEqualThePlainPassesBitForBit) {
+  SIMD_SKIP_UNLESS_AVAILABLE(SlicedFFT::PassVariants(), GetParam());
+  for (const Sizes s : {Sizes{4, 2, 2}, Sizes{16, 2, 2}, Sizes{64, 8, 8}, Sizes{256, 4, 16}, Sizes{4096, 32, 256}}) {
+    SlicedFFT plain, vector;
+    ASSERT_TRUE(plain.Setup(s.n, s.piece, s.step));
+    ASSERT_TRUE(vector.Setup(s.n, s.piece, s.step));
+    plain.UseVariant(simd::Variant::kPortable);
+    vector.UseVariant(GetParam());
+    for (bool upperHalfZero : {false, true}) {
+      std::vector<double> want = RandomSignal(2 * s.n, static_cast<unsigned>(s.n) + upperHalfZero);
+      for (size_t i = 0; i < want.size(); i += 9) want[i] = (i & 2) ? -0.0 : 0.0;
+      simd_test::GuardedBuffer<double> got(want, 2);
+      for (int step = 0; step < plain.StepCount(); ++step) {
+        plain.ForwardStep(want.data(), step, upperHalfZero);
+        vector.ForwardStep(got.data(), step, upperHalfZero);
+        ASSERT_EQ(simd_test::BitsOf(got.data(), got.size()), simd_test::BitsOf(want.data(), want.size()))
+            << "forward, n " << s.n << ", step " << step;
+      }
+      for (int step = 0; step < plain.StepCount(); ++step) {
+        plain.InverseStep(want.data(), step);
+        vector.InverseStep(got.data(), step);
+        ASSERT_EQ(simd_test::BitsOf(got.data(), got.size()), simd_test::BitsOf(want.data(), want.size()))
+            << "inverse, n " << s.n << ", step " << step;
+      }
+      ASSERT_TRUE(got.GuardsIntact()) << "n " << s.n;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, SlicedFFTVariants, ::testing::ValuesIn(simd::kAllVariants),
+                         simd_test::VariantName);
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/simd/GuardedBuffer.h"
+#include "tests/simd/VariantTestSupport.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -219,45 +222,33 @@ std::vector<uint64_t> Bits(const std::vector<double>& v) {
 
 }  // namespace
 
-// Every size, both directions: the vector passes leave every double as the
-// portable passes do, and two transforms side by side each as alone.
-TEST(SplitRadixFFT, VariantsAndPairsEqualThePortableTransformBitForBit) {
+namespace {
+
+class SplitRadixVariants : public ::testing::TestWithParam<simd::Variant> {};
+
+// Every size, both directions: the variant's passes leave every double as
+// the portable passes do, and nothing past the data is written.
+TEST_P(SplitRadixVariants, TransformsEqualThePortableTransformBitForBit) {
+  SIMD_SKIP_UNLESS_AVAILABLE(SplitRadixFFT::Kernels(), GetParam());
   std::mt19937 rng(23);
   std::uniform_real_distribution<double> dist(-1.0, 1.0);
-  const bool vector = SplitRadixFFT::IsFFTKernelAvailable(SplitRadixFFT::FFTKernel::kAvx512);
   for (int n = 2; n <= (1 << 16); n *= 2) {
     for (int direction : {0, 1}) {
-      std::vector<double> a(2 * static_cast<size_t>(n)), b(a.size());
-      for (double& v : a) v = dist(rng);
-      for (double& v : b) v = dist(rng);
-      std::vector<double> wantA = a, wantB = b;
-      SplitRadixFFT::RunFFTWith(SplitRadixFFT::FFTKernel::kPortable, wantA.data(), n, direction);
-      SplitRadixFFT::RunFFTWith(SplitRadixFFT::FFTKernel::kPortable, wantB.data(), n, direction);
-      if (vector) {
-        std::vector<double> got = a;
-        SplitRadixFFT::RunFFTWith(SplitRadixFFT::FFTKernel::kAvx512, got.data(), n, direction);
-        ASSERT_EQ(Bits(got), Bits(wantA)) << "n " << n << ", direction " << direction;
-      }
-      std::vector<double> pairs(2 * a.size());
-      for (size_t i = 0; i < a.size(); ++i) {
-        pairs[2 * i] = a[i];
-        pairs[2 * i + 1] = b[i];
-      }
-      ASSERT_TRUE(SplitRadixFFT::RunFFTPair(pairs.data(), n, direction));
-      std::vector<double> gotA(a.size()), gotB(a.size());
-      for (size_t i = 0; i < a.size(); ++i) {
-        gotA[i] = pairs[2 * i];
-        gotB[i] = pairs[2 * i + 1];
-      }
-      ASSERT_EQ(Bits(gotA), Bits(wantA)) << "pair, n " << n;
-      ASSERT_EQ(Bits(gotB), Bits(wantB)) << "pair, n " << n;
+      std::vector<double> want(2 * static_cast<size_t>(n));
+      for (double& v : want) v = dist(rng);
+      simd_test::GuardedBuffer<double> got(want, 2);
+      SplitRadixFFT::RunFFTWith(SplitRadixFFT::FFTKernel::kPortable, want.data(), n, direction);
+      SplitRadixFFT::RunFFTWith(GetParam(), got.data(), n, direction);
+      ASSERT_EQ(Bits(got.Values()), Bits(want)) << "n " << n << ", direction " << direction;
+      ASSERT_TRUE(got.GuardsIntact()) << "n " << n;
     }
   }
 }
 
-// The spectrum products of every variant, fresh and accumulated, against
-// the complex product written out here, for lengths around the vector width.
-TEST(SplitRadixFFT, SpectrumProductsAreTheComplexProductsInEveryVariant) {
+// The spectrum products, fresh and accumulated, against the complex
+// product written out here, for lengths around the vector width.
+TEST_P(SplitRadixVariants, SpectrumProductsAreTheComplexProducts) {
+  SIMD_SKIP_UNLESS_AVAILABLE(SplitRadixFFT::Kernels(), GetParam());
   std::mt19937 rng(29);
   std::uniform_real_distribution<double> dist(-1.0, 1.0);
   for (int points : {1, 3, 4, 5, 8, 13, 4096}) {
@@ -273,11 +264,44 @@ TEST(SplitRadixFFT, SpectrumProductsAreTheComplexProductsInEveryVariant) {
         want[2 * k] = accumulate ? want[2 * k] + re : re;
         want[2 * k + 1] = accumulate ? want[2 * k + 1] + im : im;
       }
-      for (SplitRadixFFT::FFTKernel k : {SplitRadixFFT::FFTKernel::kPortable, SplitRadixFFT::FFTKernel::kAvx512}) {
-        std::vector<double> got = start;
-        SplitRadixFFT::MultiplySpectraWith(k, h.data(), x.data(), got.data(), points, accumulate);
-        ASSERT_EQ(Bits(got), Bits(want)) << points << " points, variant " << static_cast<int>(k);
+      simd_test::GuardedBuffer<double> got(start, 1);
+      SplitRadixFFT::MultiplySpectraWith(GetParam(), h.data(), x.data(), got.data(), points, accumulate);
+      ASSERT_EQ(Bits(got.Values()), Bits(want)) << points << " points";
+      ASSERT_TRUE(got.GuardsIntact()) << points << " points";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, SplitRadixVariants, ::testing::ValuesIn(simd::kAllVariants),
+                         simd_test::VariantName);
+
+}  // namespace
+
+// Two transforms side by side each come out as alone.
+TEST(SplitRadixFFT, PairsEqualThePortableTransformBitForBit) {
+  std::mt19937 rng(23);
+  std::uniform_real_distribution<double> dist(-1.0, 1.0);
+  for (int n = 2; n <= (1 << 16); n *= 2) {
+    for (int direction : {0, 1}) {
+      std::vector<double> a(2 * static_cast<size_t>(n)), b(a.size());
+      for (double& v : a) v = dist(rng);
+      for (double& v : b) v = dist(rng);
+      std::vector<double> wantA = a, wantB = b;
+      SplitRadixFFT::RunFFTWith(SplitRadixFFT::FFTKernel::kPortable, wantA.data(), n, direction);
+      SplitRadixFFT::RunFFTWith(SplitRadixFFT::FFTKernel::kPortable, wantB.data(), n, direction);
+      std::vector<double> pairs(2 * a.size());
+      for (size_t i = 0; i < a.size(); ++i) {
+        pairs[2 * i] = a[i];
+        pairs[2 * i + 1] = b[i];
       }
+      ASSERT_TRUE(SplitRadixFFT::RunFFTPair(pairs.data(), n, direction));
+      std::vector<double> gotA(a.size()), gotB(a.size());
+      for (size_t i = 0; i < a.size(); ++i) {
+        gotA[i] = pairs[2 * i];
+        gotB[i] = pairs[2 * i + 1];
+      }
+      ASSERT_EQ(Bits(gotA), Bits(wantA)) << "pair, n " << n;
+      ASSERT_EQ(Bits(gotB), Bits(wantB)) << "pair, n " << n;
     }
   }
 }

@@ -24,9 +24,9 @@ constexpr int kMaxBlock = 8192;
 struct Converters {
   Resampler fast[2] = {};
   Resampler reference[2] = {};
-  Converters(double src, double dst, int maxBlock) {
+  Converters(double src, double dst, int maxBlock, int32_t paths = kFastestPaths) {
     for (int c = 0; c < 2; ++c) {
-      InitResampler(&fast[c], src, dst, maxBlock, 0.5, 64.08, 0, true);
+      InitResampler(&fast[c], src, dst, maxBlock, 0.5, 64.08, 0, true, paths);
       InitResampler(&reference[c], src, dst, maxBlock, 0.5, 64.08, 0, true, kTransformsOnly);
     }
   }
@@ -68,31 +68,36 @@ TEST(ConverterReference, DefaultStagesTakeTheFastPathsAndTheReferenceNone) {
   }
 }
 
-// Where the processor has AVX2 and FMA the half-size stages take the fused
-// passes, so the comparisons below hold those to the reference.
+// Where the processor has AVX2 and FMA (and the cap allows them) the
+// half-size stages take the fused passes unless told to keep to the
+// two-lane ones, so the comparisons below hold both to the reference.
 TEST(ConverterReference, HalfSizeStagesTakeTheFusedPassesWhereTheProcessorHasThem) {
   for (int factor : {2, 4}) {
     for (bool upward : {true, false}) {
-      Converters conv(upward ? kRate : factor * kRate, upward ? factor * kRate : kRate, kMaxBlock);
-      for (int s = 0; s < conv.fast[0].numStages; ++s) {
-        const HalfBlockTransform* half = conv.fast[0].stages[s]->half;
-        if (!half) continue;
-        EXPECT_EQ(HalfBlockKeepsCompactBlocks(half), HalfBlockPasses::Available()) << factor << " " << s;
+      for (int32_t paths : {kFastestPaths, kTwoLaneHalfBlocks}) {
+        Converters conv(upward ? kRate : factor * kRate, upward ? factor * kRate : kRate, kMaxBlock, paths);
+        for (int s = 0; s < conv.fast[0].numStages; ++s) {
+          const HalfBlockTransform* half = conv.fast[0].stages[s]->half;
+          if (!half) continue;
+          EXPECT_EQ(HalfBlockKeepsCompactBlocks(half), paths == kFastestPaths &&
+                                                           HalfBlockPasses::Variants().IsAvailable(simd::Variant::kAvx2Fma))
+              << factor << " " << s;
+        }
       }
     }
   }
 }
 
-// factor, upward, block, stereo
-using Case = std::tuple<int, bool, int, bool>;
+// factor, upward, block, stereo, paths
+using Case = std::tuple<int, bool, int, bool, int32_t>;
 class ConverterReference : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ConverterReference, EveryCallGivesTheReferenceCountAndSamplesWithinRounding) {
-  const auto [factor, upward, block, stereo] = GetParam();
+  const auto [factor, upward, block, stereo, paths] = GetParam();
   const double src = upward ? kRate : factor * kRate;
   const double dst = upward ? factor * kRate : kRate;
   const int maxBlock = upward ? kMaxBlock : kMaxBlock * factor;
-  Converters conv(src, dst, maxBlock);
+  Converters conv(src, dst, maxBlock, paths);
   const int total = std::max(3 * 4096 + 700, 40 * block);
   const std::vector<double> signal[2] = {RandomSignal(total, 3), RandomSignal(total, 4)};
   std::vector<double> fastIn[2], refIn[2];
@@ -137,7 +142,8 @@ TEST_P(ConverterReference, EveryCallGivesTheReferenceCountAndSamplesWithinRoundi
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ConverterReference,
                          ::testing::Combine(::testing::Values(2, 4), ::testing::Bool(),
-                                            ::testing::Values(1, 37, 512, 4096), ::testing::Bool()));
+                                            ::testing::Values(1, 37, 512, 4096), ::testing::Bool(),
+                                            ::testing::Values(kFastestPaths, kTwoLaneHalfBlocks)));
 
 // ProcessResampler's pieces and a reset in the middle of a run.
 TEST(ConverterReference, ResetAndLongCallsMatch) {

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/simd/VariantTestSupport.h"
+
 #include "tests/dsp/RandomSignal.h"
 
 #include <complex>
@@ -72,7 +74,7 @@ std::vector<double> Circular(const std::vector<double>& x, const std::vector<dou
 class HalfBlockPassesSizes : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
-    if (!HalfBlockPasses::Available()) GTEST_SKIP() << "no AVX2 and FMA here";
+    SIMD_SKIP_UNLESS_AVAILABLE(HalfBlockPasses::Variants(), simd::Variant::kAvx2Fma);
   }
 };
 

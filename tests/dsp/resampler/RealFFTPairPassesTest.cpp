@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "dsp/resampler/RealFFTWithTables.h"
 #include "tests/dsp/RandomSignal.h"
+#include "tests/simd/GuardedBuffer.h"
+#include "tests/simd/VariantTestSupport.h"
 
 #include <cstdint>
 #include <cstring>
@@ -48,45 +51,121 @@ std::vector<uint64_t> Bits(const std::vector<double>& v) {
   return b;
 }
 
-using Pass = void (*)(double*, int, int, const double*, double);
-
-struct Variant {
-  const char* name;
-  bool available;
-  int minStride;
-  Pass pass;
+// A work area's tables for size n, made on first use.
+struct Tables {
+  explicit Tables(int n) : ip(static_cast<size_t>(RealFFTWorkAreaIpSize(n)), 0), w(static_cast<size_t>(n / 2)) {}
+  std::vector<int> ip;
+  std::vector<double> w;
 };
 
-}  // namespace
+// Exact zeros of either sign among noise: the signs must survive as the
+// one-channel transform leaves them.
+std::vector<double> NoiseWithZeros(int n, unsigned seed) {
+  std::vector<double> v = RandomSignal(n, seed);
+  for (int i = 0; i < n; i += 5) v[static_cast<size_t>(i)] = (i & 1) ? -0.0 : 0.0;
+  return v;
+}
 
-// Every vector pass the processor offers leaves each double of the points
-// bit for bit as the scalar butterflies do, in both directions, at every
-// stride, with exact zeros of either sign among the inputs and twiddles.
-TEST(RealFFTPairPasses, VectorPassesEqualTheScalarPassBitForBit) {
-  const Variant variants[] = {
-      {"AVX-512", RealFFTDetail::HasAvx512(), 2, RealFFTDetail::Radix4PassPairsAvx512},
-      {"AVX2", RealFFTDetail::HasAvx2(), 1, RealFFTDetail::Radix4PassPairsAvx2},
-  };
-  int ran = 0;
-  for (const Variant& v : variants) {
-    if (!v.available) continue;
-    ++ran;
-    for (int m : {4, 16, 32, 256, 2048}) {
-      for (int s = v.minStride; s < m; s <<= 2) {
-        for (double sign : {1.0, -1.0}) {
-          const unsigned seed = static_cast<unsigned>(m * 8 + s);
-          std::vector<double> points = RandomSignal(4 * m, seed);
-          for (size_t i = 0; i < points.size(); i += 7) points[i] = (i & 8) ? -0.0 : 0.0;
-          std::vector<double> w = RandomSignal(m, seed + 1);
-          w[2] = 0.0;
-          if (m > 4) w[5] = -0.0;
-          std::vector<double> want = points, got = points;
-          ScalarPass(want.data(), m, s, w.data(), sign);
-          v.pass(got.data(), m, s, w.data(), sign);
-          ASSERT_EQ(Bits(got), Bits(want)) << v.name << ", m " << m << ", s " << s << ", sign " << sign;
-        }
+using RealFFTDetail::PairVariants;
+
+class RealFFTPairVariants : public ::testing::TestWithParam<simd::Variant> {};
+
+// Each radix-4 pass leaves every double of the points bit for bit as the
+// scalar butterflies do, in both directions, at every stride, with exact
+// zeros of either sign among the inputs and twiddles.
+TEST_P(RealFFTPairVariants, PassesEqualTheScalarPassBitForBit) {
+  SIMD_SKIP_UNLESS_AVAILABLE(PairVariants(), GetParam());
+  const auto pass = PairVariants().Get(GetParam()).radix4Pass;
+  for (int m : {4, 16, 32, 256, 2048}) {
+    for (int s = 1; s < m; s <<= 2) {
+      for (double sign : {1.0, -1.0}) {
+        const unsigned seed = static_cast<unsigned>(m * 8 + s);
+        std::vector<double> points = RandomSignal(4 * m, seed);
+        for (size_t i = 0; i < points.size(); i += 7) points[i] = (i & 8) ? -0.0 : 0.0;
+        std::vector<double> w = RandomSignal(m, seed + 1);
+        w[2] = 0.0;
+        if (m > 4) w[5] = -0.0;
+        std::vector<double> want = points;
+        simd_test::GuardedBuffer<double> got(points, 2);  // SampleLanes needs 16-byte alignment
+        ScalarPass(want.data(), m, s, w.data(), sign);
+        pass(got.data(), m, s, w.data(), sign);
+        ASSERT_EQ(Bits(got.Values()), Bits(want)) << "m " << m << ", s " << s << ", sign " << sign;
+        ASSERT_TRUE(got.GuardsIntact()) << "m " << m << ", s " << s;
       }
     }
   }
-  if (ran == 0) GTEST_SKIP() << "no vector pass on this processor";
 }
+
+// Two sequences side by side, forward and inverse, with the reordering
+// counted or read from a table: each lane bit for bit what the one-channel
+// transform gives that sequence alone.
+TEST_P(RealFFTPairVariants, TwoChannelTransformEqualsTheOneChannelTransformBitForBit) {
+  SIMD_SKIP_UNLESS_AVAILABLE(PairVariants(), GetParam());
+  for (int n = 4; n <= 16384; n *= 2) {
+    std::vector<int32_t> table(static_cast<size_t>(n / 2));
+    MakeBitReverseTable(n / 2, table.data());
+    const std::vector<double> x = NoiseWithZeros(n, 5u * n), y = RandomSignal(n, 5u * n + 1);
+    for (int direction : {1, -1}) {
+      const int32_t* const tableData = table.data();
+      for (const int32_t* reorder : {static_cast<const int32_t*>(nullptr), tableData}) {
+        Tables one(n), two(n);
+        std::vector<double> wantX = x, wantY = y;
+        RealFFTWithTables(n, direction, wantX.data(), one.ip.data(), one.w.data());
+        RealFFTWithTables(n, direction, wantY.data(), one.ip.data(), one.w.data());
+        simd_test::GuardedBuffer<double> lanes(2 * static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+          lanes[2 * i] = x[i];
+          lanes[2 * i + 1] = y[i];
+        }
+        RealFFTTwoWithTablesWith(GetParam(), n, direction, lanes.data(), two.ip.data(), two.w.data(), reorder);
+        std::vector<double> gotX(static_cast<size_t>(n)), gotY(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+          gotX[i] = lanes[2 * i];
+          gotY[i] = lanes[2 * i + 1];
+        }
+        ASSERT_EQ(Bits(gotX), Bits(wantX)) << "n " << n << ", direction " << direction;
+        ASSERT_EQ(Bits(gotY), Bits(wantY)) << "n " << n << ", direction " << direction;
+        ASSERT_TRUE(lanes.GuardsIntact()) << "n " << n;
+      }
+    }
+  }
+}
+
+// A block of filtering for two channels (forward, product, inverse) gives
+// each channel what the one-channel steps give it; asked for the first
+// half only, that half is still exact and nothing past either channel or
+// the work area is written.
+TEST_P(RealFFTPairVariants, FilterPairEqualsTheOneChannelStepsBitForBit) {
+  SIMD_SKIP_UNLESS_AVAILABLE(PairVariants(), GetParam());
+  for (int n = 4; n <= 16384; n *= 2) {
+    std::vector<int32_t> table(static_cast<size_t>(n / 2));
+    MakeBitReverseTable(n / 2, table.data());
+    const std::vector<double> x = NoiseWithZeros(n, 3u * n), y = RandomSignal(n, 3u * n + 1);
+    std::vector<double> spectrum = RandomSignal(n, 3u * n + 2);
+    for (int i = 0; i < n; i += 3) spectrum[static_cast<size_t>(i)] = -0.0;
+    Tables one(n);
+    std::vector<double> wantX = x, wantY = y;
+    for (std::vector<double>* v : {&wantX, &wantY}) {
+      RealFFTWithTables(n, 1, v->data(), one.ip.data(), one.w.data());
+      MultiplyPackedSpectrum(n, v->data(), spectrum.data());
+      RealFFTWithTables(n, -1, v->data(), one.ip.data(), one.w.data());
+    }
+    for (bool firstHalfOnly : {false, true}) {
+      Tables two(n);
+      simd_test::GuardedBuffer<double> gotX(x), gotY(y, 6), work(4 * static_cast<size_t>(n));
+      FilterPairWithTablesWith(GetParam(), n, gotX.data(), gotY.data(), spectrum.data(), two.ip.data(),
+                               two.w.data(), table.data(), work.data(), firstHalfOnly);
+      const size_t kept = firstHalfOnly ? static_cast<size_t>(n / 2) : static_cast<size_t>(n);
+      std::vector<double> a = gotX.Values(), b = gotY.Values(), wa = wantX, wb = wantY;
+      for (std::vector<double>* v : {&a, &b, &wa, &wb}) v->resize(kept);
+      ASSERT_EQ(Bits(a), Bits(wa)) << "first channel, n " << n << ", first half only " << firstHalfOnly;
+      ASSERT_EQ(Bits(b), Bits(wb)) << "second channel, n " << n << ", first half only " << firstHalfOnly;
+      ASSERT_TRUE(gotX.GuardsIntact() && gotY.GuardsIntact() && work.GuardsIntact()) << "n " << n;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, RealFFTPairVariants, ::testing::ValuesIn(simd::kAllVariants),
+                         simd_test::VariantName);
+
+}  // namespace

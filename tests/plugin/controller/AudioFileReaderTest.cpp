@@ -577,3 +577,33 @@ TEST(AudioFileReader, ChannelDataLockIsReleasedByAnUnlockedCall) {
 }
 
 }  // namespace
+
+namespace {
+
+// A whole stream whose header left the data size open gives every frame it
+// holds, the same samples as a file with the size filled in; a stream's
+// head has no samples to load.
+TEST(AudioFileReader, WholeStreamWithPlaceholderSizeReadsToItsEnd) {
+  ScratchFolder folder;
+  const WavFields exact = BaseWav();
+  const std::string file = folder.Write("exact.wav", MakeWav(exact));
+  AudioFileReader expected;
+  ASSERT_EQ(expected.OpenAudioFile(file.c_str(), 0, 0, false), kAudioFileOk);
+  ASSERT_GT(expected.GetFrameCount(), 0u);
+  for (const int64_t placeholder : {int64_t{0}, int64_t{0xFFFFFFFF}, int64_t{0x7FFFF000}}) {
+    const std::string path =
+        folder.Write("stream.wav", MakeWav(With(BaseWav(), [&](WavFields& s) { s.dataSize = placeholder; })));
+    AudioFileReader reader;
+    ASSERT_EQ(reader.OpenAudioFile(path.c_str(), 1, 0, false, AudioFileOrigin::kWholeStream), kAudioFileOk);
+    ASSERT_EQ(reader.GetFrameCount(), expected.GetFrameCount() - 1) << placeholder;
+    for (uint32_t c = 0; c < 2; ++c) {
+      const float* got = reader.GetChannelData(c, false);
+      const float* want = expected.GetChannelData(c, false);
+      ASSERT_TRUE(got && want);
+      EXPECT_TRUE(std::equal(got, got + reader.GetFrameCount(), want + 1)) << placeholder;
+    }
+    EXPECT_EQ(reader.OpenAudioFile(path.c_str(), 0, 0, true, AudioFileOrigin::kStreamHead), kAudioFileCannotOpen);
+  }
+}
+
+}  // namespace

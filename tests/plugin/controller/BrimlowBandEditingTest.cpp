@@ -287,7 +287,7 @@ TEST_F(BandEditing, InvertGainOnACutBandDoesNothing) {
   EXPECT_TRUE(flipped.displayRedesign);
 }
 
-TEST_F(BandEditing, MenuSoloTogglesOnlyThatBandAndAsksForNoRedesign) {
+TEST_F(BandEditing, MenuSoloTogglesOnlyThatBandAndRedesignsOnlyTheAudio) {
   // In "Zero Latency", the mode an instance starts in.
   Access::SetBand(*mPlug, 7, kBandSolo, 1.0);
   const Access::Request on = Menu(3, GraphEventRecord::kCommandSolo);
@@ -295,7 +295,10 @@ TEST_F(BandEditing, MenuSoloTogglesOnlyThatBandAndAsksForNoRedesign) {
   EXPECT_DOUBLE_EQ(BandParam(3, kBandSolo), 1.0);
   EXPECT_EQ(M().bandSolo[7], 1);
   EXPECT_DOUBLE_EQ(BandParam(7, kBandSolo), 1.0);
-  EXPECT_FALSE(on.audioRedesign || on.displayRedesign);
+  // The audio redesign keeps the chain heard until now, for the fade from
+  // it; the curves do not change.
+  EXPECT_TRUE(on.audioRedesign);
+  EXPECT_FALSE(on.displayRedesign);
 
   Menu(3, GraphEventRecord::kCommandSolo);
   EXPECT_EQ(M().bandSolo[3], 0);

@@ -148,8 +148,10 @@ TEST_F(DispatchTest, ProcessedAudioHasTheResponseOfTheDesignedBands) {
     EXPECT_NEAR(SpectrumDb(out[0], f, kRate), expected, 1e-6) << f;
     EXPECT_NEAR(SpectrumDb(out[1], f, kRate), expected, 1e-6) << f;
   }
-  // Taking a band out of the chain shows in the audio.
+  // Taking a band out of the chain shows in the audio, once the fade from
+  // the chain as it was (10 ms) is over.
   SetViaControl(Plug(), BandParamIndex(9, kBandActive), 0.0);
+  Process(Plug(), std::vector<double>(1024, 0.0), std::vector<double>(1024, 0.0));
   const std::vector<std::vector<double>> alone = Process(Plug(), Impulse(n), Impulse(n));
   EXPECT_NEAR(SpectrumDb(alone[0], 6000.0, kRate), BandDb(Bank().GetFirstBands()[5], 6000.0, kRate), 1e-6);
 }

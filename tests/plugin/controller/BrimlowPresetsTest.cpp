@@ -9,6 +9,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/display/IScope.h"
@@ -129,22 +130,82 @@ TEST_F(BrimlowPresets, InitHoldsTheDefaults) {
   }
 }
 
-TEST_F(BrimlowPresets, FactoryDefaultRecordHoldsEveryDefault) {
-  // Even with a user default in force at construction.
-  std::filesystem::create_directories(HostFolder());
-  WriteFile(mDataHome + "/Brimlow/RTAS/default.tps",
-            PresetFile("            <Param name=\"Gain 3\" val=\"9.000000\" />\n"
-                       "            <Param name=\"Solo 3\" val=\"1.000000\" />\n"
-                       "            <Param name=\"FScale\" val=\"20.000000\" />\n"));
+// The values a record's chunk gives a fresh instance, every parameter.
+std::vector<double> ValuesOfRecord(const IPreset& record) {
+  std::unique_ptr<Brimlow> reader(MakePlug());
+  for (int i = 0; i < reader->NParams(); ++i) reader->GetParam(i)->Set(reader->GetParam(i)->GetMin());
+  EXPECT_EQ(reader->UnserializeStateAll(&record.mChunk, 0), record.mChunk.Size());
+  return Values(*reader);
+}
+
+std::vector<double> DefaultValues(const Brimlow& plug) {
+  std::vector<double> v;
+  for (int i = 0; i < plug.NParams(); ++i) v.push_back(plug.GetParam(i)->GetDefault());
+  return v;
+}
+
+TEST_F(BrimlowPresets, WithoutAUserDefaultTheDefaultRecordHoldsEveryFactoryDefault) {
   std::unique_ptr<Brimlow> plug(MakePlug());
-  ASSERT_EQ(Named(*plug, "Gain 3")->Value(), 9.0);
   const IPreset& record = plug->DefaultPreset();
   EXPECT_TRUE(record.mInitialized);
   EXPECT_STREQ(record.mName, "Factory Default");
-  EXPECT_EQ(plug->UnserializeStateAll(&record.mChunk, 0), record.mChunk.Size());
-  for (int i = 0; i < plug->NParams(); ++i) {
-    EXPECT_EQ(plug->GetParam(i)->Value(), plug->GetParam(i)->GetDefault()) << i;
+  EXPECT_EQ(ValuesOfRecord(record), DefaultValues(*plug));
+}
+
+// "Reset to Default" copies this record: the user default the instance
+// read at start, Solo and the display settings included, named as the
+// first preset is (the file's Data text, "Init" without one).
+TEST_F(BrimlowPresets, AUserDefaultReadAtStartIsTheDefaultRecord) {
+  std::filesystem::create_directories(HostFolder());
+  for (const auto& [data, name] : {std::pair<std::string, std::string>{"Master:Vinyl", "Master:Vinyl"},
+                                   std::pair<std::string, std::string>{"", "Init"}}) {
+    WriteFile(HostFolder() + "default.tps",
+              PresetFile("            <Param name=\"Gain 3\" val=\"9.000000\" />\n"
+                         "            <Param name=\"Solo 3\" val=\"1.000000\" />\n"
+                         "            <Param name=\"FScale\" val=\"20.000000\" />\n",
+                         "Kestrelbay", "Brimlow", data));
+    std::unique_ptr<Brimlow> plug(MakePlug());
+    ASSERT_EQ(Named(*plug, "Gain 3")->Value(), 9.0);
+    const IPreset& record = plug->DefaultPreset();
+    EXPECT_TRUE(record.mInitialized);
+    EXPECT_STREQ(record.mName, name.c_str());
+    EXPECT_STREQ(plug->GetPresetName(0), name.c_str());
+    std::vector<double> expected = DefaultValues(*plug);
+    for (const auto& [param, value] : {std::pair<const char*, double>{"Gain 3", 9.0}, {"Solo 3", 1.0},
+                                       {"FScale", 20.0}}) {
+      for (int i = 0; i < plug->NParams(); ++i) {
+        if (std::string(plug->GetParam(i)->GetNameForHost()) == param) expected[static_cast<size_t>(i)] = value;
+      }
+    }
+    EXPECT_EQ(ValuesOfRecord(record), expected) << data;
   }
+}
+
+// Saving the user default makes it the record at once, in this instance;
+// saving a default elsewhere (not where instances read it) does not.
+TEST_F(BrimlowPresets, SavingTheUserDefaultMakesItTheDefaultRecord) {
+  std::unique_ptr<Brimlow> plug(MakePlug());
+  ASSERT_TRUE(plug->RestorePreset(3));  // "Master:Telephone"
+  Named(*plug, "Gain 3")->Set(-4.5);
+  Named(*plug, "Solo 2")->Set(1.0);
+  const std::vector<double> saved = Values(*plug);
+  ASSERT_TRUE(plug->SaveUserDefaultPreset(WDL_String("")));
+  EXPECT_STREQ(plug->DefaultPreset().mName, "Master:Telephone");
+  EXPECT_EQ(ValuesOfRecord(plug->DefaultPreset()), saved);
+
+  const std::string elsewhere = mDataHome + "/elsewhere/";
+  std::filesystem::create_directories(elsewhere);
+  Named(*plug, "Gain 3")->Set(6.0);
+  ASSERT_TRUE(plug->SaveUserDefaultPreset(WDL_String(elsewhere.c_str())));
+  EXPECT_TRUE(FileExists(elsewhere + "default.tps"));
+  EXPECT_EQ(ValuesOfRecord(plug->DefaultPreset()), saved);
+
+  // A save that fails leaves the record as it was.
+  std::filesystem::remove_all(HostFolder());
+  WriteFile(mDataHome + "/Brimlow/RTAS", "a file where the folder was");
+  Named(*plug, "Gain 3")->Set(2.0);
+  EXPECT_FALSE(plug->SaveUserDefaultPreset(WDL_String("")));
+  EXPECT_EQ(ValuesOfRecord(plug->DefaultPreset()), saved);
 }
 
 // ---- Factory preset contents -------------------------------------------------

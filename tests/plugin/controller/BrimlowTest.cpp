@@ -314,9 +314,11 @@ TEST_F(BrimlowTest, PeakMetersReadTheSignalThroughThePlugIn) {
   std::unique_ptr<Brimlow> plug(MakePlug());
   plug->Reset();
   IGraphics* graphics = plug->GetGUI();
-  plug->mInputMeterControls.bar = graphics->AttachControl(new IControl(plug.get(), IRECT(0, 0, 10, 10)));
-  plug->mOutputMeterControls.heldPeak = graphics->AttachControl(new IControl(plug.get(), IRECT(0, 0, 10, 10)));
-  plug->mOutputMeterControls.clipLamp = graphics->AttachControl(new IControl(plug.get(), IRECT(0, 0, 10, 10)));
+  // The input's bar, the output's held marker and its lamp.
+  int* meterControls = plug->mMeterControlIdx;
+  meterControls[0] = graphics->AttachControl(new IControl(plug.get(), IRECT(0, 0, 10, 10)));
+  meterControls[5] = graphics->AttachControl(new IControl(plug.get(), IRECT(0, 0, 10, 10)));
+  meterControls[7] = graphics->AttachControl(new IControl(plug.get(), IRECT(0, 0, 10, 10)));
 
   // 0.5 of full scale: -6.02 dB on both meters ("Peak", "In/Out").
   const int n = 44100;
@@ -334,8 +336,8 @@ TEST_F(BrimlowTest, PeakMetersReadTheSignalThroughThePlugIn) {
   plug->OnGUIIdle();
   const Meters::Reading in = plug->GetMeters().InputReading();
   const double barDb = std::max(-60.0, 20.0 * std::log10(in.current * in.offsetFactor));
-  EXPECT_NEAR(graphics->GetControl(plug->mInputMeterControls.bar)->GetValue(), (barDb + 60.0) / 72.0, 1e-9);
-  EXPECT_NEAR(graphics->GetControl(plug->mOutputMeterControls.heldPeak)->GetValue(),
+  EXPECT_NEAR(graphics->GetControl(meterControls[0])->GetValue(), (barDb + 60.0) / 72.0, 1e-9);
+  EXPECT_NEAR(graphics->GetControl(meterControls[5])->GetValue(),
               1.0 - (expectedDb + 60.0) / 72.0, 1e-3);
 
   // One sample over full scale lights the output lamp at once.

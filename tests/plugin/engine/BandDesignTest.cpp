@@ -3,15 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <limits>
+#include <string>
 
 #include "tests/plugin/engine/BandTestSupport.h"
+#include "tests/plugin/engine/MatchedFormulas.h"
 
 using BandTestSupport::BandResponse;
+using BandTestSupport::CascadeOf;
+using BandTestSupport::Complex;
 using BandTestSupport::Db;
 using BandTestSupport::kHalfPowerDb;
 using BandTestSupport::kPi;
 using BandTestSupport::RawResponse;
+using BandTestSupport::RunningSections;
 using BandTestSupport::RunResponse;
 
 namespace {
@@ -23,6 +29,23 @@ BiquadSection Designed(int kind, double f, double g, double q, double rate) {
 }
 
 double W(double f, double rate) { return 2.0 * kPi * f / rate; }
+
+// The roots of z^2 + a1 z + a2, the poles of 1 / (1 + a1 z^-1 + a2 z^-2),
+// both inside the unit circle.
+bool PolesInside(double a1, double a2) {
+  const Complex root = std::sqrt(Complex(a1 * a1 - 4.0 * a2, 0.0));
+  return std::abs((-a1 + root) / 2.0) < 1.0 && std::abs((-a1 - root) / 2.0) < 1.0;
+}
+
+bool IsMatchedKind(int kind) { return kind >= kSectionMatchedPeak && kind <= kSectionMatchedBandPass; }
+
+// The analogue prototype of the peak, H(s) = (s^2 + s sqrt(G)/Q + 1) /
+// (s^2 + s / (sqrt(G) Q) + 1), in dB at f.
+double AnaloguePeakDb(double f, double centre, double gainDb, double q) {
+  const double root = std::sqrt(std::pow(10.0, gainDb / 20.0));
+  const Complex s(0.0, f / centre);
+  return Db((s * s + s * root / q + 1.0) / (s * s + s / (root * q) + 1.0));
+}
 
 }  // namespace
 
@@ -201,6 +224,19 @@ TEST(BandDesign, GainKindAndDegenerateDesigns) {
     EXPECT_EQ(s.a1n, 0.0);
     EXPECT_EQ(ProcessBiquadSample(s, 1.0), 1e-24);
   }
+  // So do the matched kinds, whose a0 is 1 whatever the setting: a NaN
+  // setting leaves their other coefficients NaN.
+  for (int kind : {17, 18, 19, 20}) {
+    BiquadSection s = Designed(kind, 1000.0, nan, nan, 48000.0);
+    EXPECT_EQ(s.a1n, 0.0) << kind;
+    EXPECT_EQ(ProcessBiquadSample(s, 1.0), 1e-24) << kind;
+  }
+  // A peak's correction that cannot measure its reference corrects nothing.
+  BandFilter peak;
+  DesignBand(peak, kTypeAPeak, 1000.0, nan, 1.0, 0, 48000.0, false);
+  EXPECT_TRUE(peak.mCorrectionOn);
+  for (double f : {100.0, 1000.0, 23000.0}) EXPECT_NEAR(GetBiquadResponseDB(peak.mCorrection, f, 48000.0), 0.0, 1e-12);
+  EXPECT_EQ(ProcessBiquadSample(peak.mStages[0], 1.0), 1e-24);
 }
 
 TEST(BandDesign, NotchQCorrectionFixedRows) {
@@ -262,5 +298,171 @@ TEST(BandDesign, NotchHalfPowerWidthUsesTheCorrectedQ) {
     };
     const double width = edge(w0, kPi - 1e-9) - edge(w0, 1e-9);
     EXPECT_NEAR(width, 2 * std::atan(std::sin(w0 / 2) / (c.k * c.q)), 1e-9 * width) << c.f;
+  }
+}
+
+// Every band type at every corner of its parameters, at every rate a bank
+// is designed at: the host rates from 8 to 192 kHz at 1x (the process banks
+// with the peak's correction, the FIR builder without), 2x (the display,
+// the FIR builder and the 2x process banks) and 4x. Every section and
+// design comes out finite with its poles inside the unit circle and a
+// finite response; a matched section whose formulas all stay finite has
+// exactly their coefficients, and one whose formulas overflow is the
+// fallback, with the peak's level at DC and at its centre.
+class EveryBandType : public ::testing::TestWithParam<int> {};
+
+TEST_P(EveryBandType, FiniteStableAndUnchangedWhereTheFormulasHold) {
+  const int type = GetParam();
+  const double hostRates[] = {8000, 11025, 16000, 22050, 32000, 44100, 48000, 88200, 96000, 176400, 192000};
+  const double gains[] = {-48, -12, 0, 12, 48};
+  const double qs[] = {0.01, 0.03, 0.1, 1, 100};
+  struct Bank {
+    int factor;
+    bool correction;
+  };
+  const Bank banks[] = {{1, true}, {1, false}, {2, false}, {4, false}};
+  const int slopes = BandTypeUsesSlope(type) ? 16 : 1;
+  BandFilter band;
+  int fallbacks = 0;
+  for (double host : hostRates) {
+    for (const Bank bank : banks) {
+      // The correction changes nothing but "A - Peak".
+      if (bank.correction && type != kTypeAPeak) continue;
+      const double r = bank.factor * host;
+      for (int slope = 0; slope < slopes; ++slope) {
+        for (double g : gains) {
+          for (double q : qs) {
+            for (double f : {10.0, 1000.0, 12000.0, 0.3 * r, 0.495 * r, 48000.0}) {
+              DesignBand(band, type, f, g, q, slope, r, !bank.correction);
+              const auto where = [&] {
+                return "slope " + std::to_string(slope) + ", gain " + std::to_string(g) + ", Q " + std::to_string(q) +
+                       ", " + std::to_string(f) + " Hz at " + std::to_string(r) + (bank.correction ? " corrected" : "");
+              };
+              if (band.mMode == BandFilter::kModeSections) {
+                for (const BiquadSection* s : RunningSections(band)) {
+                  const double all[] = {s->a0,  s->a1,  s->a2,  s->b0,  s->b1, s->b2,
+                                        s->a1n, s->a2n, s->b0n, s->b1n, s->b2n};
+                  for (double v : all) ASSERT_TRUE(std::isfinite(v)) << "kind " << s->kind << ", " << where();
+                  ASSERT_TRUE(PolesInside(s->a1n, s->a2n)) << "kind " << s->kind << ", " << where();
+                  if (!IsMatchedKind(s->kind)) continue;
+                  const MatchedFormulas::Design d =
+                      MatchedFormulas::Direct(s->kind, band.mFrequency, band.mGain, band.mQ, band.mSampleRate);
+                  if (d.allTermsFinite) {
+                    ASSERT_TRUE(s->a0 == d.a0 && s->a1 == d.a1 && s->a2 == d.a2 && s->b0 == d.b0 && s->b1 == d.b1 &&
+                                s->b2 == d.b2)
+                        << "kind " << s->kind << " changed, " << where();
+                    ASSERT_TRUE(s->a1n == d.a1 && s->a2n == d.a2 && s->b0n == d.b0 && s->b1n == d.b1 && s->b2n == d.b2)
+                        << "kind " << s->kind << " changed, " << where();
+                    continue;
+                  }
+                  ++fallbacks;
+                  ASSERT_EQ(s->kind, kSectionMatchedPeak) << where();
+                  ASSERT_NEAR(Db(RawResponse(*s, 0.0)), 0.0, 1e-9) << where();
+                  ASSERT_NEAR(Db(RawResponse(*s, W(band.mFrequency, r))), band.mGain, 1e-9) << where();
+                }
+              } else {
+                for (int set = 0; set < 2; ++set) {
+                  if (set == 1 && !BandTestSupport::UsesSecondDesign(type)) continue;
+                  const int index = set == 0 ? band.mIndexA : band.mIndexB;
+                  const Dsp::Filter& design = set == 0 ? *band.mDesignSet1[index] : *band.mDesignSet2[index];
+                  const Dsp::Cascade& cascade = CascadeOf(design, index);
+                  for (int i = 0; i < cascade.getNumStages(); ++i) {
+                    const Dsp::BiquadStage& st = cascade[i];
+                    for (double v : {st.a1, st.a2, st.b0, st.b1, st.b2}) {
+                      ASSERT_TRUE(std::isfinite(v)) << "design " << set << " stage " << i << ", " << where();
+                    }
+                    ASSERT_TRUE(PolesInside(st.a1, st.a2)) << "design " << set << " stage " << i << ", " << where();
+                  }
+                }
+              }
+              for (double at : {10.0, band.mFrequency, 0.25 * r, 0.49 * r}) {
+                ASSERT_TRUE(std::isfinite(GetBandResponseDB(band, at, r))) << at << " Hz, " << where();
+                const Complex h = BandResponse(band, W(at, r), true);
+                ASSERT_TRUE(std::isfinite(h.real()) && std::isfinite(h.imag())) << at << " Hz, " << where();
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+  // Within the parameters' ranges only the peak's deep, wide cuts high in
+  // the band overflow; the cuts and the band-pass never do.
+  if (type == kTypeAPeak) {
+    EXPECT_GT(fallbacks, 0);
+  } else {
+    EXPECT_EQ(fallbacks, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllTypes, EveryBandType, ::testing::Range(0, kNumOfferedBandTypes + 1),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Type" + std::to_string(info.param); });
+
+// Either side of where cosh overflows, the direct formulas and the fallback
+// give the same section: the fallback is the matched design, its poles
+// computed apart, not another filter.
+TEST(BandDesign, MatchedPeakFallbackContinuesTheDirectDesign) {
+  struct Case {
+    double gainDb, q, rate;
+  };
+  for (const Case c : {Case{-48, 0.01, 48000}, Case{-48, 0.03, 44100}, Case{-36, 0.01, 96000}, Case{-30, 0.01, 8000}}) {
+    // The frequency where the formulas stop being finite, to 1e-9 of it.
+    double finite = 10.0, overflowing = 0.495 * c.rate;
+    ASSERT_FALSE(MatchedFormulas::Direct(17, overflowing, c.gainDb, c.q, c.rate).allTermsFinite);
+    while (overflowing - finite > 1e-9 * overflowing) {
+      const double mid = 0.5 * (finite + overflowing);
+      (MatchedFormulas::Direct(17, mid, c.gainDb, c.q, c.rate).allTermsFinite ? finite : overflowing) = mid;
+    }
+    const BiquadSection below = Designed(kSectionMatchedPeak, finite, c.gainDb, c.q, c.rate);
+    const BiquadSection above = Designed(kSectionMatchedPeak, overflowing, c.gainDb, c.q, c.rate);
+    const double pairs[][2] = {
+        {below.a1, above.a1}, {below.a2, above.a2}, {below.b0, above.b0}, {below.b1, above.b1}, {below.b2, above.b2}};
+    for (const auto& p : pairs) {
+      EXPECT_NEAR(p[1], p[0], 1e-7 * std::fabs(p[0]) + 1e-300) << c.gainDb << " dB, Q " << c.q;
+    }
+  }
+}
+
+// Where the direct formulas overflow: deep, very wide cuts from 12 kHz up
+// to the top of the range, at the host rates and the rates a bank runs at
+// above them. The fallback is exact at DC and at the centre, and elsewhere
+// stays as close to the analogue cut as the direct design does next to the
+// overflow (up to 1.8 dB at 12 kHz, Q 0.04, 48 kHz).
+TEST(BandDesign, MatchedPeakFallbackFollowsTheAnaloguePrototype) {
+  struct Case {
+    double f, gainDb, q, rate;
+  };
+  for (const Case c : {Case{12000, -48, 0.01, 44100}, Case{14400, -48, 0.01, 48000}, Case{21829.5, -48, 0.03, 44100},
+                       Case{23760, -48, 0.01, 48000}, Case{30000, -48, 0.01, 96000}, Case{47520, -48, 0.01, 96000},
+                       Case{48000, -48, 0.01, 192000}, Case{3960, -40, 0.01, 8000}}) {
+    ASSERT_FALSE(MatchedFormulas::Direct(17, c.f, c.gainDb, c.q, c.rate).allTermsFinite) << c.f;
+    const BiquadSection s = Designed(kSectionMatchedPeak, c.f, c.gainDb, c.q, c.rate);
+    EXPECT_NEAR(Db(RawResponse(s, 0.0)), 0.0, 1e-9) << c.f;
+    EXPECT_NEAR(Db(RawResponse(s, W(c.f, c.rate))), c.gainDb, 1e-9) << c.f;
+    EXPECT_NEAR(GetBiquadResponseDB(s, c.f, c.rate), c.gainDb, 1e-9) << c.f;
+    for (int i = 0; i <= 100; ++i) {
+      const double f = 10.0 * std::pow(0.499 * c.rate / 10.0, i / 100.0);
+      EXPECT_NEAR(Db(RawResponse(s, W(f, c.rate))), AnaloguePeakDb(f, c.f, c.gainDb, c.q), 1.5) << c.f << " at " << f;
+    }
+    // Run as the samples are, the section is the same filter.
+    EXPECT_NEAR(Db(RunResponse(s, W(c.f, c.rate))), c.gainDb, 1e-9) << c.f;
+  }
+}
+
+// Below the Q parameter's range the cuts and the band-pass overflow too:
+// the same fallback gives them their analogue level at their frequency
+// (Q for the cuts, 0 dB for the band-pass).
+TEST(BandDesign, MatchedCutsFallBackBelowTheQRange) {
+  for (int kind : {int{kSectionMatchedHighPass}, int{kSectionMatchedLowPass}, int{kSectionMatchedBandPass}}) {
+    for (double q : {1e-4, 1e-5}) {
+      for (double f : {10000.0, 21000.0}) {
+        ASSERT_FALSE(MatchedFormulas::Direct(kind, f, 0.0, q, 44100.0).allTermsFinite) << kind;
+        const BiquadSection s = Designed(kind, f, 0.0, q, 44100.0);
+        for (double v : {s.a1n, s.a2n, s.b0n, s.b1n, s.b2n}) ASSERT_TRUE(std::isfinite(v)) << kind;
+        EXPECT_TRUE(PolesInside(s.a1n, s.a2n)) << kind;
+        const double level = kind == kSectionMatchedBandPass ? 0.0 : 20.0 * std::log10(q);
+        EXPECT_NEAR(Db(RawResponse(s, W(f, 44100.0))), level, 1e-6) << kind << ", Q " << q << ", " << f;
+      }
+    }
   }
 }

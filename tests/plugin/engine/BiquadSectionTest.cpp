@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -88,6 +89,18 @@ TEST(BiquadSection, ResponseFromRawCoefficients) {
   // A double zero at DC: the numerator is floored at 1e-24 (-240 dB).
   const BiquadSection dcZero = Section(1.0, -2.0, 1.0, 1.0, 0.0, 0.0);
   EXPECT_NEAR(GetBiquadResponseDB(dcZero, 0.0, 48000.0), -240.0, 1e-9);
+}
+
+// Both floors would take a NaN for -240 dB, and a NaN section would read
+// as a flat 0 dB: the peak's correction measured such a reference and cut
+// half the gain it was asked for.
+TEST(BiquadSection, NaNCoefficientsGiveNoLevel) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const BiquadSection cases[] = {Section(1.0, nan, 0.5, 1.0, -0.5, 0.2), Section(1.0, 0.0, 0.5, 1.0, nan, 0.2),
+                                 Section(nan, nan, nan, nan, nan, nan)};
+  for (const BiquadSection& s : cases) {
+    for (double f : {0.0, 1000.0, 23000.0}) EXPECT_TRUE(std::isnan(GetBiquadResponseDB(s, f, 48000.0))) << f;
+  }
 }
 
 TEST(BiquadSection, CopyAndClearTouchTheirOwnHalf) {

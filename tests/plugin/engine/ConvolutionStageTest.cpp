@@ -178,6 +178,55 @@ TEST(ConvolutionStage, AnEngineNoBandWorksOnRunsAsADelay) {
   }
 }
 
+// A response that takes finite input past the largest double (a +48 dB
+// mid band on samples near it): those blocks are silenced and both engines
+// emptied, so once the input is sane again the stage gives what a twin
+// that heard silence instead gives.
+TEST(ConvolutionStage, AnEngineThatOverflowsIsSilencedAndEmptied) {
+  ParamMirrors m;
+  m.bandActive[0] = 1;
+  m.bandType[0] = 0;
+  m.bandChMode[0] = 3;
+  m.bandGain[0] = 48.0;
+  m.bandQ[0] = 1.0;
+  m.bandFreq[0] = 1000.0;
+  const int mode = 2;
+  const Impulse ir(m, mode, 1);
+  ConvolutionStage stage, twin;
+  int latency = 0;
+  for (ConvolutionStage* s : {&stage, &twin}) {
+    s->Init();
+    s->SetMaxBlock(512);
+    latency = s->Update(ir.builder, mode, true, true);
+  }
+  const int lead = 3000, burst = 2000;
+  // The last overflowing block reaches the output a latency after the
+  // burst; what the engines took in before that emptying is then gone for
+  // another latency and a response's length.
+  const int recovered = lead + burst + 2 * latency + ir.builder.GetLength();
+  const int total = recovered + 4096;
+  Signal huge = RandomSignal(total, 11), quiet = huge;
+  for (int t = lead; t < lead + burst; ++t) {
+    huge[static_cast<size_t>(t)] *= 1.5e308;
+    quiet[static_cast<size_t>(t)] = 0.0;
+  }
+  Signal y0(static_cast<size_t>(total)), y1(static_cast<size_t>(total));
+  Signal e0(static_cast<size_t>(total)), e1(static_cast<size_t>(total));
+  for (int at = 0; at < total; at += 512) {
+    const int n = std::min(512, total - at);
+    stage.Process(huge.data() + at, huge.data() + at, y0.data() + at, y1.data() + at, n, true, nullptr);
+    twin.Process(quiet.data() + at, quiet.data() + at, e0.data() + at, e1.data() + at, n, true, nullptr);
+  }
+  EXPECT_GT(stage.GetGuard().GetSilencedBlocks(), 0);
+  EXPECT_EQ(twin.GetGuard().GetSilencedBlocks(), 0);
+  for (int t = 0; t < total; ++t) {
+    ASSERT_TRUE(std::isfinite(y0[static_cast<size_t>(t)]) && std::isfinite(y1[static_cast<size_t>(t)])) << t;
+    if (t < recovered) continue;
+    ASSERT_NEAR(y0[static_cast<size_t>(t)], e0[static_cast<size_t>(t)], 1e-9) << t;
+    ASSERT_NEAR(y1[static_cast<size_t>(t)], e1[static_cast<size_t>(t)], 1e-9) << t;
+  }
+}
+
 // Without bands the responses are unit impulses (scaled by the fade-out
 // window's first value): the stage is a delay of exactly the latency it
 // reports, two responses (and in the linear-phase modes their centres)

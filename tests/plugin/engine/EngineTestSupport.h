@@ -146,9 +146,6 @@ inline void SetPeak(ParamMirrors& m, int band, double frequencyHz, double gainDb
 // Every section runner variant, and its name for test lists.
 inline const SectionKernel kAllSectionKernels[] = {SectionKernel::kPortable, SectionKernel::kSse2,
                                                    SectionKernel::kAvx2, SectionKernel::kAvx512};
-inline std::string SectionKernelName(SectionKernel kernel) {
-  static const char* const kNames[] = {"Portable", "Sse2", "Avx2", "Avx512"};
-  return kNames[static_cast<int>(kernel)];
-}
+inline std::string SectionKernelName(SectionKernel kernel) { return simd::NameOf(kernel); }
 
 }  // namespace EngineTestSupport

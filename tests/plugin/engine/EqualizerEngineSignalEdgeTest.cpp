@@ -249,6 +249,60 @@ TEST_P(EngineSignalEdges, NonFiniteInputNeverReachesTheOutputAndIsForgotten) {
   EXPECT_TRUE(rig.ReadoutsFinite());
 }
 
+// Samples near the largest double are finite, so they pass the input's
+// check, but a band's gain, a converter's or a convolution's sums take
+// them past it. Whichever stage overflows silences that block and clears
+// its state: nothing non-finite leaves, and once the input is sane again
+// the output is that of the same input with silence in place of the burst.
+TEST_P(EngineSignalEdges, AStageThatOverflowsIsSilencedAndForgotten) {
+  Rig rig(GetParam().filterMode, GetParam().osFactor);
+  Rig twin(GetParam().filterMode, GetParam().osFactor);
+  // A peak of +48 dB takes the largest samples past the largest double in
+  // the bands and in the convolution alike. The meters and the loudness
+  // match square their input: out of this.
+  for (Rig* r : {&rig, &twin}) {
+    r->engine.SetMeterHook(nullptr);
+    r->engine.SetLoudnessHook(nullptr);
+    r->m.bandGain[0] = 48.0;
+    EngineTestSupport::ApplyBandEdit(r->engine, r->m);
+  }
+  // A stage that is cleared differs from its twin, which heard silence,
+  // until its slowest band (the 25 Hz Butterworth cut) has rung out.
+  const int settle = SettleFrames(rig.engine) + 48000;
+  const int lead = 3000;
+  const int burst = 2000;
+  const int total = lead + burst + settle + 4096;
+  Channels clean = {EngineTestSupport::Noise(total, 3), EngineTestSupport::Noise(total, 4)};
+  for (auto& channel : clean) {
+    for (double& x : channel) x *= 0.5;
+  }
+  Channels huge = clean;
+  for (int ch = 0; ch < 2; ++ch) {
+    for (int i = lead; i < lead + burst; ++i) {
+      huge[ch][i] = (clean[ch][i] * 3.0) * 1e308;  // up to 1.5e308
+      clean[ch][i] = 0.0;
+    }
+  }
+  const Channels out = EngineTestSupport::Run(rig.engine, huge, 2, kBlock);
+  const Channels expected = EngineTestSupport::Run(twin.engine, clean, 2, kBlock);
+  const FilterBank& bank = rig.engine.GetFilterBank();
+  // The first stage the burst reaches overflows: the up-converters when
+  // oversampling, else the bands. (In the FIR modes the left/right engine
+  // overflows first, and the mid/side one takes its NaN in as silence.)
+  if (GetParam().osFactor > 1) {
+    EXPECT_GT(rig.engine.GetOversampling().GetGuard().GetSilencedBlocks(), 0);
+  } else if (GetParam().filterMode == 0) {
+    EXPECT_GT(bank.GetBandGuard().GetSilencedBlocks(), 0);
+  }
+  const int recovered = lead + burst + settle;
+  for (int ch = 0; ch < 2; ++ch) {
+    EXPECT_EQ(FirstBadSample(out[ch]), -1) << "channel " << ch;
+    double worst = 0.0;
+    for (int i = recovered; i < total; ++i) worst = std::fmax(worst, std::fabs(out[ch][i] - expected[ch][i]));
+    EXPECT_LT(worst, 1e-9) << "channel " << ch;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(AllModes, EngineSignalEdges, ::testing::ValuesIn(AllModes()), ModeName);
 
 }  // namespace

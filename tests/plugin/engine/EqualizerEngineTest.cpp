@@ -496,12 +496,104 @@ TEST_F(EngineSteps, OutputGainSilencesAtTheFloorAndListenForcesUnity) {
   m.outputGainDb = -144.0;
   EXPECT_EQ(EngineTestSupport::Run(engine, {tone, tone}, 2, 512)[1], std::vector<double>(512, 0.0));
   m.outputGainDb = -12.0;
+  // Once the 10 ms turn (480 samples) is over.
   const Channels quiet = EngineTestSupport::Run(engine, {tone, tone}, 2, 512);
-  EXPECT_NEAR(quiet[0][100], tone[100] * std::pow(10.0, -12.0 / 20.0), 1e-15);
+  EXPECT_NEAR(quiet[0][500], tone[500] * std::pow(10.0, -12.0 / 20.0), 1e-15);
   m.outputGainDb = -200.0;
   engine.StartListen(100.0, 0.0);
   const Channels heard = EngineTestSupport::Run(engine, {tone, tone}, 2, 512);
   EXPECT_GT(std::fabs(heard[0][500]), 0.01);
+}
+
+// The turn's shape from its closed form: the weight of the new value is
+// 0.5 - 0.5 cos(pi k / N) at the k-th sample of N, and the last is the value.
+double TurnFactor(double from, double to, int k, int length) {
+  return from + (to - from) * (0.5 - 0.5 * std::cos(EngineTestSupport::kPi * k / length));
+}
+
+struct TurnCase {
+  const char* name;
+  int phaseBefore, phaseAfter;
+  double gainDbBefore, gainDbAfter;
+};
+
+class EngineOutputTurns : public EngineSteps, public ::testing::WithParamInterface<TurnCase> {};
+
+TEST_P(EngineOutputTurns, PhaseAndOutputGainTurnOverTenMillisecondsToExactlyTheNewValue) {
+  const TurnCase c = GetParam();
+  Start();
+  Hook();
+  const auto factor = [](int phase, double gainDb) { return (phase ? -1.0 : 1.0) * std::pow(10.0, gainDb / 20.0); };
+  m.phase = c.phaseBefore;
+  m.outputGainDb = c.gainDbBefore;
+  // Set before the first block: in force from its first sample.
+  const std::vector<double> noise = EngineTestSupport::Noise(2048, 45);
+  const Channels first = EngineTestSupport::Run(engine, {noise, noise}, 2, 256);
+  const double before = factor(c.phaseBefore, c.gainDbBefore), after = factor(c.phaseAfter, c.gainDbAfter);
+  for (int i = 0; i < 2048; ++i) ASSERT_NEAR(first[0][i], before * 0.5 * noise[i], 1e-15) << i;
+
+  m.phase = c.phaseAfter;
+  m.outputGainDb = c.gainDbAfter;
+  const Channels turn = EngineTestSupport::Run(engine, {noise, noise}, 2, 256);
+  const int length = 480;
+  const double gainBefore = std::pow(10.0, c.gainDbBefore / 20.0), gainAfter = std::pow(10.0, c.gainDbAfter / 20.0);
+  for (int i = 0; i < 2048; ++i) {
+    const int k = std::min(i + 1, length);
+    // Phase and gain turn together, each along its own curve.
+    const double expected = TurnFactor(c.phaseBefore ? -1.0 : 1.0, c.phaseAfter ? -1.0 : 1.0, k, length) *
+                            TurnFactor(gainBefore, gainAfter, k, length) * 0.5 * noise[i];
+    ASSERT_NEAR(turn[0][i], expected, 1e-12) << i;
+    ASSERT_EQ(turn[1][i], turn[0][i]) << i;
+  }
+  // From the end of the turn on, exactly what the steady setting gives.
+  const Channels steady = EngineTestSupport::Run(engine, {noise, noise}, 2, 256);
+  for (int i = length - 1; i < 2048; ++i) ASSERT_EQ(turn[0][i], steady[0][i]) << i;
+  EXPECT_NEAR(steady[0][7], after * 0.5 * noise[7], 1e-15);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, EngineOutputTurns,
+                         ::testing::Values(TurnCase{"Invert", 0, 1, 0.0, 0.0}, TurnCase{"Normal", 1, 0, 0.0, 0.0},
+                                           TurnCase{"Louder", 0, 0, 0.0, 6.0}, TurnCase{"Quieter", 0, 0, 0.0, -20.0},
+                                           TurnCase{"BothAtOnce", 1, 0, -6.0, 3.0}),
+                         [](const ::testing::TestParamInfo<TurnCase>& info) { return info.param.name; });
+
+TEST_F(EngineSteps, AChangeDuringATurnSetsOffFromWhereItIs) {
+  Start();
+  Hook();
+  const std::vector<double> ones(1024, 1.0);
+  EngineTestSupport::Run(engine, {ones, ones}, 2, 1024);
+  m.outputGainDb = -144.0;  // silence: factor 0
+  const std::vector<double> half240(240, 1.0), rest(480, 1.0);
+  const Channels half = EngineTestSupport::Run(engine, {half240, half240}, 2, 240);
+  const double reached = half[0][239];
+  EXPECT_NEAR(reached, TurnFactor(1.0, 0.0, 240, 480) * 0.5, 1e-12);
+  m.outputGainDb = 0.0;
+  const Channels back = EngineTestSupport::Run(engine, {rest, rest}, 2, 480);
+  // No step: the new turn starts at the factor the old one had reached.
+  EXPECT_NEAR(back[0][0], reached, 1e-4);
+  for (int i = 1; i < 480; ++i) EXPECT_GE(back[0][i], back[0][i - 1]) << i;
+  EXPECT_EQ(back[0][479], 0.5);
+}
+
+// Input near the largest double is finite and passes the bank unchanged
+// without bands, but +48 dB of output gain takes it past: that block leaves
+// as silence, is counted, and the next one is the input at its gain again.
+TEST_F(EngineSteps, AnOutputThatOverflowsLeavesAsSilence) {
+  Start();
+  Hook();
+  m.outputGainDb = 48.0;
+  loudness.gain = 1.0;
+  std::vector<double> in = EngineTestSupport::Noise(1024, 45);
+  for (int i = 0; i < 512; ++i) in[i] *= 1e308;
+  const Channels out = EngineTestSupport::Run(engine, {in, in}, 2, 512);
+  EXPECT_EQ(engine.GetOutputGuard().GetSilencedBlocks(), 1);
+  const double gain = std::pow(10.0, 48.0 / 20.0);
+  for (int ch = 0; ch < 2; ++ch) {
+    for (int i = 0; i < 512; ++i) ASSERT_EQ(out[ch][i], 0.0) << ch << " at " << i;
+    for (int i = 512; i < 1024; ++i) ASSERT_NEAR(out[ch][i], gain * in[i], 1e-12) << ch << " at " << i;
+  }
+  // The output meters saw the silence, not what the gain made of the input.
+  for (int i = 0; i < 512; ++i) ASSERT_EQ(meters.out[i].a, 0.0) << i;
 }
 
 struct FeedCase {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -9,6 +10,7 @@
 
 #include "plugin/engine/BandDesign.h"
 #include "plugin/engine/BandProcessing.h"
+#include "plugin/engine/BandTypes.h"
 #include "tests/plugin/engine/EngineTestSupport.h"
 
 namespace {
@@ -74,7 +76,7 @@ class FilterBankTest : public ::testing::Test {
   void SetUp() override { bank.Init(kRate, kMaxFrames, 1); }
   void Redesign() {
     bank.DesignProcessBands(-1, 1);
-    bank.DesignDisplayBands(-1);
+    bank.DesignDisplayBands(-1, 1);
   }
   void EnterFirMode(int mode) {
     m.filterMode = mode;
@@ -296,6 +298,29 @@ TEST_P(ZeroLatencyBlocks, EqualsThePerSampleChainBitForBit) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ZeroLatencyBlocks, ::testing::Values(1, 137, 512, 8192));
 
+// Twice the host rate would let the display put a band up to 0.495 x that
+// rate; without oversampling it is heard at 0.495 x the host rate, and the
+// display draws it there too, also after the FIR builder borrowed its bank.
+TEST_F(FilterBankTest, DisplayBandsSitWhereTheBandIsHeard) {
+  EngineTestSupport::SetPeak(m, 0, 30000.0, -12.0, 0.5);
+  EngineTestSupport::SetPeak(m, 1, 48000.0, 6.0, 2.0);
+  m.bandType[1] = kTypeDHighShelf;
+  for (int factor : {1, 2, 4}) {
+    bank.DesignProcessBands(-1, factor);
+    bank.DesignDisplayBands(-1, factor);
+    for (int pass = 0; pass < 2; ++pass) {
+      for (int b = 0; b < 2; ++b) {
+        const double heard = bank.GetFirstBands()[b].mFrequency;
+        EXPECT_DOUBLE_EQ(heard, std::min(m.bandFreq[b], 0.495 * factor * kRate)) << b << " x" << factor;
+        const double drawn = bank.GetDisplayBands()[b].mFrequency;
+        EXPECT_DOUBLE_EQ(drawn, std::min(heard, 0.495 * 2 * kRate)) << b << " x" << factor;
+        EXPECT_EQ(bank.GetDisplayBands()[b].mSampleRate, 2 * kRate);
+      }
+      bank.BuildImpulseResponse(FirImpulseBuilder::LengthFor(1, factor), factor);
+    }
+  }
+}
+
 TEST_F(FilterBankTest, MonoFirPathWritesOnlyItsOwnOutput) {
   EngineTestSupport::SetPeak(m, 0, 2000.0, 6.0, 1.0);
   EnterFirMode(4);
@@ -308,6 +333,179 @@ TEST_F(FilterBankTest, MonoFirPathWritesOnlyItsOwnOutput) {
   stereoBank.UpdateConvolution(true, true, 1);
   const Channels stereo = RunBank(stereoBank, {noise, noise}, 2, 1000);
   for (int i = 0; i < 20000; ++i) ASSERT_NEAR(mono[i], stereo[0][i], 1e-12) << i;
+}
+
+// ---- Changes while "Zero Latency" plays -------------------------------------
+
+// Four bands and the band the changes act on, the last in the chain.
+void ChangeBase(ParamMirrors& m) {
+  EngineTestSupport::SetPeak(m, 0, 80.0, 4.0, 0.7);
+  m.bandType[0] = kTypeALowShelf;
+  EngineTestSupport::SetPeak(m, 1, 400.0, -6.0, 2.0);
+  EngineTestSupport::SetPeak(m, 2, 3000.0, 5.0, 1.0);
+  EngineTestSupport::SetPeak(m, 3, 7000.0, -3.0, 0.7);
+  EngineTestSupport::SetPeak(m, 4, 1000.0, 6.0, 1.0);
+}
+
+struct BankChange {
+  const char* name;
+  void (*setup)(ParamMirrors&);
+  void (*change)(ParamMirrors&);
+  bool fades;  // false: the output goes on exactly as before
+};
+
+class FilterBankChanges : public ::testing::TestWithParam<BankChange> {};
+
+// A bank at the mirrors, designed before its first block.
+struct HeldBank {
+  explicit HeldBank(const ParamMirrors& settings) : m(settings) {
+    bank.Init(kRate, kMaxFrames, 1);
+    bank.DesignProcessBands(-1, 1);
+  }
+  ParamMirrors m;
+  FilterBank bank{&m};
+};
+
+// The fade's weight of the new chain at the k-th sample of 480 (10 ms).
+double FadeShare(int k) { return 0.5 - 0.5 * std::cos(EngineTestSupport::kPi * std::min(k, 480) / 480.0); }
+
+TEST_P(FilterBankChanges, ANewChainFadesInAndOneThatAltersNothingChangesNothing) {
+  const BankChange c = GetParam();
+  ParamMirrors before;
+  ChangeBase(before);
+  c.setup(before);
+  ParamMirrors after = before;
+  c.change(after);
+  HeldBank changing(before), held0(before), held1(after);
+
+  // Both channels alike: on them a move between "All" and "Mid" alters nothing.
+  const std::vector<double> noise = EngineTestSupport::Noise(8000, 7);
+  const Channels in = {noise, noise};
+  const int at = 2048;
+  const Channels first = RunBank(changing.bank, in, 2, 256, 0, at);
+  changing.m = after;
+  changing.bank.DesignProcessBands(-1, 1);
+  const Channels second = RunBank(changing.bank, in, 2, 256, at, 8000);
+  const Channels b = RunBank(held0.bank, in, 2, 256), a = RunBank(held1.bank, in, 2, 256);
+  for (int ch = 0; ch < 2; ++ch) {
+    for (int i = 0; i < at; ++i) ASSERT_EQ(first[ch][i], b[ch][i]) << ch << " " << i;
+    for (int i = at; i < 8000; ++i) {
+      const double got = second[ch][i - at];
+      if (!c.fades) {
+        ASSERT_EQ(got, b[ch][i]) << ch << " " << i;
+        ASSERT_EQ(got, a[ch][i]) << ch << " " << i;
+        continue;
+      }
+      // The chain as it was and the changed one both run on from their
+      // state: the mix of the two held banks, then the new one exactly.
+      const double s = FadeShare(i - at + 1);
+      ASSERT_NEAR(got, s * a[ch][i] + (1.0 - s) * b[ch][i], 1e-12) << ch << " " << i;
+      if (i - at >= 479) {
+        ASSERT_EQ(got, a[ch][i]) << ch << " " << i;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, FilterBankChanges,
+    ::testing::Values(
+        BankChange{"SlopeOfABell", [](ParamMirrors&) {}, [](ParamMirrors& m) { m.bandSlope[4] = 5; }, false},
+        BankChange{"TypeOfABandThatIsOff", [](ParamMirrors&) {}, [](ParamMirrors& m) { m.bandType[6] = kTypeDLowCut; },
+                   false},
+        BankChange{"AllToMid", [](ParamMirrors&) {}, [](ParamMirrors& m) { m.bandChMode[4] = kChannelMid; }, false},
+        BankChange{"MidToAll", [](ParamMirrors& m) { m.bandChMode[4] = kChannelMid; },
+                   [](ParamMirrors& m) { m.bandChMode[4] = kChannelAll; }, false},
+        BankChange{"LeftToAll", [](ParamMirrors& m) { m.bandChMode[4] = kChannelLeft; },
+                   [](ParamMirrors& m) { m.bandChMode[4] = kChannelAll; }, true},
+        BankChange{"BandOff", [](ParamMirrors&) {}, [](ParamMirrors& m) { m.bandActive[4] = 0; }, true},
+        BankChange{"AllToLeft", [](ParamMirrors&) {}, [](ParamMirrors& m) { m.bandChMode[4] = kChannelLeft; }, true},
+        BankChange{"SoloOff", [](ParamMirrors& m) { m.bandSolo[2] = 1; }, [](ParamMirrors& m) { m.bandSolo[2] = 0; },
+                   true},
+        BankChange{"SoloOffOfAMidBand",
+                   [](ParamMirrors& m) {
+                     m.bandChMode[4] = kChannelMid;
+                     m.bandSolo[4] = 1;
+                   },
+                   [](ParamMirrors& m) { m.bandSolo[4] = 0; }, true}),
+    [](const ::testing::TestParamInfo<BankChange>& info) { return info.param.name; });
+
+TEST_F(FilterBankTest, AStructureChangeRestartsThatBandAloneUnderAFade) {
+  ChangeBase(m);
+  Redesign();
+  ParamMirrors after = m;
+  after.bandType[4] = kTypeDPeak;
+  HeldBank held0(m);
+  const Channels in = {EngineTestSupport::Noise(6000, 8), EngineTestSupport::Noise(6000, 9)};
+  RunBank(bank, in, 2, 512, 0, 2048);
+  m = after;
+  bank.DesignProcessBands(-1, 1);
+  const Channels out = RunBank(bank, in, 2, 512, 2048, 6000);
+  const Channels b = RunBank(held0.bank, in, 2, 512);
+  // The bands before the changed one ran on: their state is the held
+  // bank's, the changed band's own is new.
+  const BandFilter* kept = bank.GetFirstBands();
+  const BandFilter* held = held0.bank.GetFirstBands();
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(kept[k].mStages[0].y1, held[k].mStages[0].y1) << k;
+  // The new band started from rest at the change: run alone on the held
+  // bank's first four bands' output, from rest, it gives the same.
+  BandFilter fresh[2];
+  for (BandFilter& f : fresh) DesignBand(f, kTypeDPeak, 1000.0, 6.0, 1.0, 0, kRate, false);
+  ParamMirrors four = m;
+  four.bandActive[4] = 0;
+  HeldBank firstFour(four);
+  const Channels upstream = RunBank(firstFour.bank, in, 2, 512);
+  for (int ch = 0; ch < 2; ++ch) {
+    for (int i = 2048; i < 6000; ++i) {
+      const double changed = ProcessBandSample(fresh[ch], upstream[ch][i]);
+      const double s = FadeShare(i - 2048 + 1);
+      ASSERT_NEAR(out[ch][i - 2048], s * changed + (1.0 - s) * b[ch][i], 1e-12) << ch << " " << i;
+    }
+  }
+}
+
+TEST_F(FilterBankTest, BandsRunOnWhileAnotherIsSoloedSoSoloOffFadesToTheCurrentChain) {
+  ChangeBase(m);
+  Redesign();
+  HeldBank never(m);
+  const Channels in = {EngineTestSupport::Noise(12000, 10), EngineTestSupport::Noise(12000, 11)};
+  RunBank(bank, in, 2, 256, 0, 2048);
+  m.bandSolo[1] = 1;
+  bank.DesignProcessBands(-1, 1);
+  const Channels soloed = RunBank(bank, in, 2, 256, 2048, 6144);
+  m.bandSolo[1] = 0;
+  bank.DesignProcessBands(-1, 1);
+  const Channels back = RunBank(bank, in, 2, 256, 6144, 12000);
+  const Channels whole = RunBank(never.bank, in, 2, 256);
+  // Soloed (after its fade): band 1 alone, from rest at the solo.
+  BandFilter alone[2];
+  for (BandFilter& f : alone) DesignBand(f, kTypeAPeak, 400.0, -6.0, 2.0, 0, kRate, false);
+  for (int ch = 0; ch < 2; ++ch) {
+    for (int i = 2048; i < 6144; ++i) {
+      const double solo = ProcessBandSample(alone[ch], in[ch][i]);
+      if (i - 2048 >= 479) {
+        ASSERT_EQ(soloed[ch][i - 2048], solo) << ch << " " << i;
+      }
+    }
+    // Back: the whole chain never stopped, so it is the never-soloed bank
+    // bit for bit once the fade is over.
+    for (int i = 6144 + 479; i < 12000; ++i) ASSERT_EQ(back[ch][i - 6144], whole[ch][i]) << ch << " " << i;
+  }
+}
+
+TEST_F(FilterBankTest, SettingsBeforeTheFirstBlockOrAfterAResetTakeEffectAtOnce) {
+  ChangeBase(m);
+  m.bandSolo[3] = 1;
+  Redesign();
+  HeldBank held(m);
+  const Channels in = {EngineTestSupport::Noise(3000, 12), EngineTestSupport::Noise(3000, 13)};
+  EXPECT_EQ(RunBank(bank, in, 2, 300), RunBank(held.bank, in, 2, 300));
+  m.bandSolo[3] = 0;
+  m.bandActive[2] = 0;
+  bank.DesignProcessBands(-1, 1);
+  bank.ResetProcessBands();
+  HeldBank fresh(m);
+  EXPECT_EQ(RunBank(bank, in, 2, 300), RunBank(fresh.bank, in, 2, 300));
 }
 
 }  // namespace

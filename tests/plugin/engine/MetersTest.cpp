@@ -5,49 +5,21 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
-
-#include "graphics/IControl.h"
-#include "graphics/controls/ITextControlExt.h"
-#include "graphics/mac/IGraphicsMac.h"
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
 double Db(double amplitude) { return 20.0 * std::log10(amplitude); }
-double BarFor(double db) { return db < 12.0 ? (std::max(db, -60.0) + 60.0) / 72.0 : 1.0; }
-double MarkerFor(double db) { return db < 12.0 ? 1.0 - (std::max(db, -60.0) + 60.0) / 72.0 : 0.0; }
-
-// A real editor with the eight meter controls, as the layout builds them.
-struct Editor {
-  IGraphicsMac graphics{nullptr, 200, 100, 60};
-  Meters::ControlIndices in, out;
-  ITextControlExt* inText = nullptr;
-  ITextControlExt* outText = nullptr;
-
-  Editor() {
-    Attach(&in, &inText);
-    Attach(&out, &outText);
-  }
-  void Attach(Meters::ControlIndices* c, ITextControlExt** text) {
-    const IRECT r(0, 0, 10, 10);
-    c->bar = graphics.AttachControl(new IControl(nullptr, r));
-    c->heldPeak = graphics.AttachControl(new IControl(nullptr, r));
-    *text = new ITextControlExt(nullptr, r, "");
-    c->text = graphics.AttachControl(*text);
-    c->clipLamp = graphics.AttachControl(new IControl(nullptr, r));
-  }
-  void Format(const Meters& m) { m.FormatMeterValue(&graphics, in, out); }
-  double Value(int idx) const { return graphics.GetControl(idx)->GetValue(); }
-  // The dB level a bar shows.
-  double BarDb(int idx) const { return Value(idx) * 72.0 - 60.0; }
-};
+// The level a reading stands for, offset included.
+double CurrentDb(const Meters::Reading& r) { return Db(r.current * r.offsetFactor); }
+double HeldDb(const Meters::Reading& r) { return Db(r.maximumOut * r.offsetFactor); }
 
 double Sine(int i, double hz, double fs) { return std::sin(2.0 * kPi * hz * i / fs); }
 
@@ -55,13 +27,12 @@ class PeakBallistics : public ::testing::TestWithParam<double> {};
 
 }  // namespace
 
-TEST_P(PeakBallistics, HoldsForATenthThenReleasesBarFromCurrentTextFromMaximum) {
+TEST_P(PeakBallistics, HoldsForATenthThenReleasesWhileTheMaximumHolds) {
   const double fs = GetParam();
   const int hold = static_cast<int>(0.1 * fs);
   const double release = std::pow(10.0, -1.0 / (0.3 * fs));
   Meters meters;
   meters.SetMeterMode(Meters::kModePeak, fs);
-  Editor editor;
 
   meters.ProcessInputMeter(0.5, -0.2);
   for (int i = 1; i <= hold; ++i) {
@@ -77,13 +48,11 @@ TEST_P(PeakBallistics, HoldsForATenthThenReleasesBarFromCurrentTextFromMaximum) 
   EXPECT_NEAR(meters.InputReading().current, expected, 1e-12);
   EXPECT_NEAR(expected, 0.5 * std::pow(10.0, -0.25 / 0.3), 1e-9);
   EXPECT_EQ(meters.InputReading().maximumOut, 0.5);
-
-  editor.Format(meters);
-  EXPECT_NEAR(editor.Value(editor.in.bar), BarFor(Db(expected)), 1e-12);
-  EXPECT_NEAR(editor.Value(editor.in.heldPeak), MarkerFor(Db(0.5)), 1e-12);
-  EXPECT_STREQ(editor.inText->GetText(), "-6.0");
-  EXPECT_EQ(editor.Value(editor.in.clipLamp), 0.0);
-  EXPECT_STREQ(editor.outText->GetText(), "-inf");  // In/Out: the output saw nothing
+  EXPECT_EQ(meters.InputReading().offsetFactor, 1.0);
+  EXPECT_EQ(meters.InputReading().clipLamp, 0.0);
+  // In/Out: the output saw nothing.
+  EXPECT_EQ(meters.OutputReading().current, 0.0);
+  EXPECT_EQ(meters.OutputReading().maximumOut, 0.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, PeakBallistics, ::testing::Values(44100.0, 48000.0, 96000.0));
@@ -148,18 +117,17 @@ TEST_P(MeterLevels, SteadySineReadsItsDocumentedLevel) {
   const double fs = 48000.0;
   Meters meters;
   meters.SetMeterMode(c.mode, fs);
-  Editor editor;
   for (int i = 0; i < static_cast<int>(4.0 * fs); ++i) {
     const double x = kAmplitude * Sine(i, 1000.0, fs);
     meters.ProcessInputMeter(x, x);
   }
-  editor.Format(meters);
-  EXPECT_NEAR(editor.BarDb(editor.in.bar), c.expectedDb, c.toleranceDb);
+  const Meters::Reading r = meters.InputReading();
+  EXPECT_NEAR(CurrentDb(r), c.expectedDb, c.toleranceDb);
+  // The held maximum is what the readout text shows, to a tenth of a dB.
   if (c.textToo) {
-    EXPECT_NEAR(std::strtod(editor.inText->GetText(), nullptr), c.expectedDb, 0.1)
-        << editor.inText->GetText();
+    EXPECT_NEAR(HeldDb(r), c.expectedDb, 0.15);
   }
-  EXPECT_EQ(editor.Value(editor.in.clipLamp), 0.0);
+  EXPECT_EQ(r.clipLamp, 0.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, MeterLevels, ::testing::ValuesIn(kLevelCases),
@@ -199,60 +167,21 @@ INSTANTIATE_TEST_SUITE_P(ChannelModes, MeterRouting, ::testing::ValuesIn(kRoutin
 TEST(Meters, OffFreezesTheReadouts) {
   Meters meters;
   meters.SetMeterMode(Meters::kModePeak, 48000.0);
-  Editor editor;
   meters.ProcessInputMeter(0.25, 0.0);
   meters.ProcessOutputMeter(0.125, 0.0);
-  editor.Format(meters);
-  const double bar = editor.Value(editor.in.bar);
+  const Meters::Reading in = meters.InputReading(), out = meters.OutputReading();
   meters.SetChannelMode(Meters::kMetersOff);
   for (int i = 0; i < 10000; ++i) {
     meters.ProcessInputMeter(2.0, 2.0);
     meters.ProcessOutputMeter(0.0, 0.0);
   }
-  editor.Format(meters);
-  EXPECT_EQ(editor.Value(editor.in.bar), bar);
-  EXPECT_STREQ(editor.inText->GetText(), "-12.0");
-  EXPECT_STREQ(editor.outText->GetText(), "-18.1");
-  EXPECT_EQ(editor.Value(editor.in.clipLamp), 0.0);
-}
-
-TEST(Meters, SilenceReadsMinusInfAndHotSignalsPinTheBar) {
-  Meters meters;
-  meters.SetMeterMode(Meters::kModePeak, 48000.0);
-  Editor editor;
-  editor.Format(meters);
-  EXPECT_STREQ(editor.inText->GetText(), "-inf");
-  EXPECT_EQ(editor.Value(editor.in.bar), 0.0);
-  EXPECT_EQ(editor.Value(editor.in.heldPeak), 1.0);  // marker at -60 dB, from the top
-
-  meters.ProcessInputMeter(1e-8, 0.0);  // -160 dB: below the -144 dB text floor
-  editor.Format(meters);
-  EXPECT_STREQ(editor.inText->GetText(), "-inf");
-  EXPECT_EQ(editor.Value(editor.in.bar), 0.0);
-
-  meters.ProcessInputMeter(8.0, 0.0);  // +18.06 dB
-  editor.Format(meters);
-  EXPECT_EQ(editor.Value(editor.in.bar), 1.0);
-  EXPECT_EQ(editor.Value(editor.in.heldPeak), 0.0);
-  EXPECT_STREQ(editor.inText->GetText(), "18.1");
-  EXPECT_EQ(editor.Value(editor.in.clipLamp), 1.0);
-}
-
-TEST(Meters, MissingOrWrongControlsAreSkipped) {
-  Meters meters;
-  meters.SetMeterMode(Meters::kModePeak, 48000.0);
-  meters.ProcessInputMeter(0.5, 0.5);
-  IGraphicsMac graphics(nullptr, 100, 100, 60);
-  auto* plain = new IControl(nullptr, IRECT(0, 0, 10, 10));
-  const int idx = graphics.AttachControl(plain);
-  Meters::ControlIndices wrong;
-  wrong.bar = -1;
-  wrong.heldPeak = 99;
-  wrong.text = idx;  // not a text control: no text goes anywhere
-  wrong.clipLamp = -7;
-  meters.FormatMeterValue(&graphics, wrong, Meters::ControlIndices());
-  EXPECT_EQ(plain->GetValue(), 0.0);
-  meters.FormatMeterValue(nullptr, wrong, wrong);
+  for (const auto& [now, before] : {std::pair{meters.InputReading(), in}, std::pair{meters.OutputReading(), out}}) {
+    EXPECT_EQ(now.current, before.current);
+    EXPECT_EQ(now.maximumOut, before.maximumOut);
+    EXPECT_EQ(now.clipLamp, 0.0);  // 2.0 never reached a meter
+  }
+  EXPECT_EQ(meters.InputReading().maximumOut, 0.25);
+  EXPECT_EQ(meters.OutputReading().maximumOut, 0.125);
 }
 
 namespace {
@@ -317,46 +246,6 @@ TEST(Meters, ModeChangeAndResetClearTheMetersButNotTheLamps) {
   meters.ClearClipLamps();
   EXPECT_EQ(meters.InputReading().clipLamp, 0.0);
   EXPECT_EQ(meters.OutputReading().clipLamp, 0.0);
-}
-
-// Readers without an editor get the texts the text controls show: levels
-// in dB from an independent log10, the -144 dB floor, NaN and a tiny buffer.
-TEST(Meters, FormatMeterTextMatchesTheTextControl) {
-  struct TextCase {
-    double maximumOut, offsetFactor;
-    const char* expected;
-  };
-  const TextCase cases[] = {
-      {0.5, 1.0, "-6.0"},       {8.0, 1.0, "18.1"},   {0.0, 1.0, "-inf"},
-      {1e-8, 1.0, "-inf"},      {1.0, 1.0, "0.0"},    {0.5, std::pow(10.0, 3.0 / 20.0), "-3.0"},
-      {std::nan(""), 1.0, "-inf"}, {0.25, 1.0, "-12.0"},
-  };
-  for (const TextCase& c : cases) {
-    const Meters::Reading reading{0.0, c.maximumOut, c.offsetFactor, 0.0};
-    char text[32];
-    Meters::FormatMeterText(reading, text, sizeof text);
-    EXPECT_STREQ(text, c.expected) << c.maximumOut;
-    if (c.maximumOut > 1e-6) {
-      const double db = std::floor(20.0 * std::log10(c.maximumOut * c.offsetFactor) * 10.0 + 0.5) / 10.0;
-      EXPECT_NEAR(std::strtod(text, nullptr), db, 1e-9);
-    }
-  }
-
-  // The same text reaches the editor's control.
-  Meters meters;
-  meters.SetMeterMode(Meters::kModePeak, 48000.0);
-  meters.ProcessInputMeter(0.3, 0.1);
-  Editor editor;
-  editor.Format(meters);
-  char text[32];
-  Meters::FormatMeterText(meters.InputReading(), text, sizeof text);
-  EXPECT_STREQ(text, editor.inText->GetText());
-  Meters::FormatMeterText(meters.OutputReading(), text, sizeof text);
-  EXPECT_STREQ(text, editor.outText->GetText());
-
-  char small[3];
-  Meters::FormatMeterText(meters.InputReading(), small, sizeof small);
-  EXPECT_STREQ(small, "-1");  // cut to fit, terminated
 }
 
 // Every measure and every routing, in blocks of several sizes with bursts

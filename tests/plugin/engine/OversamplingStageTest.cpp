@@ -152,6 +152,48 @@ TEST_P(OversamplingFactor, HostBuffersMayBeSharedAndTheInputIsLeftAlone) {
   }
 }
 
+// The processor hands back samples near the largest double, which the
+// down-converters' sums take past it: those slices are silenced and every
+// converter restarts, so once the processor is sane again the stage fills
+// and runs on as a twin whose processor gave silence instead.
+TEST_P(OversamplingFactor, AConverterThatOverflowsIsSilencedAndRestarted) {
+  const int factor = GetParam();
+  OversamplingStage stage, twin;
+  stage.Setup(48000.0, 512, factor);
+  twin.Setup(48000.0, 512, factor);
+  // Halves the signal, or scales it towards the largest double while `huge`.
+  class Scale : public ChannelProcessor {
+   public:
+    void ProcessChannels(double** in, double** out, int n, int nIn, int nOut) override {
+      for (int c = 0; c < nOut; ++c) {
+        for (int i = 0; i < n; ++i) out[c][i] = gain * in[c < nIn ? c : 0][i];
+      }
+    }
+    double gain = 0.5;
+  };
+  Scale scale, silent;
+  const int block = 512, total = 80 * block;
+  const Channels in = {EngineTestSupport::Noise(total, 31), EngineTestSupport::Noise(total, 32)};
+  Channels out(2, std::vector<double>(total)), expected(2, std::vector<double>(total));
+  for (int offset = 0; offset < total; offset += block) {
+    const bool burst = offset >= 20 * block && offset < 24 * block;
+    scale.gain = burst ? 1.5e308 : 0.5;
+    silent.gain = burst ? 0.0 : 0.5;
+    double* ins[2] = {const_cast<double*>(in[0].data()) + offset, const_cast<double*>(in[1].data()) + offset};
+    double* outs[2] = {out[0].data() + offset, out[1].data() + offset};
+    double* twinOuts[2] = {expected[0].data() + offset, expected[1].data() + offset};
+    stage.Process(ins, outs, block, 2, 2, scale);
+    twin.Process(ins, twinOuts, block, 2, 2, silent);
+  }
+  EXPECT_GT(stage.GetGuard().GetSilencedBlocks(), 0);
+  EXPECT_EQ(twin.GetGuard().GetSilencedBlocks(), 0);
+  for (int c = 0; c < 2; ++c) {
+    for (int t = 0; t < total; ++t) ASSERT_TRUE(std::isfinite(out[c][t])) << c << " at " << t;
+    // Refilled and past the converters' memory of the restart.
+    for (int t = 40 * block; t < total; ++t) ASSERT_NEAR(out[c][t], expected[c][t], 1e-9) << c << " at " << t;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Factors, OversamplingFactor, ::testing::Values(2, 4));
 
 TEST(OversamplingStage, OffBuildsNothingAndRestartRefillsInStep) {

@@ -9,6 +9,7 @@
 
 #include "plugin/engine/BiquadSection.h"
 #include "tests/plugin/engine/EngineTestSupport.h"
+#include "tests/simd/GuardedBuffer.h"
 
 namespace {
 
@@ -101,12 +102,13 @@ TEST_P(SectionRunnerVariants, EqualsTheChainedPerSampleLoopBitForBit) {
       std::vector<SectionPair> reference = chain;
       // Two blocks in a row: the second starts from the states the first left.
       for (unsigned block = 0; block < 2; ++block) {
-        std::vector<double> first = Noise(n, 7 + block), second = Noise(n, 70 + block);
-        std::vector<double> firstWant = first, secondWant = second;
+        std::vector<double> firstWant = Noise(n, 7 + block), secondWant = Noise(n, 70 + block);
+        simd_test::GuardedBuffer<double> first(firstWant, 1), second(secondWant, 3);
         run(chain.data(), count, first.data(), second.data(), n);
         ReferenceRun(reference, firstWant, secondWant);
-        ASSERT_EQ(Bits(first), Bits(firstWant)) << count << " sections, " << n << " frames";
-        ASSERT_EQ(Bits(second), Bits(secondWant)) << count << " sections, " << n << " frames";
+        ASSERT_EQ(Bits(first.Values()), Bits(firstWant)) << count << " sections, " << n << " frames";
+        ASSERT_EQ(Bits(second.Values()), Bits(secondWant)) << count << " sections, " << n << " frames";
+        ASSERT_TRUE(first.GuardsIntact() && second.GuardsIntact()) << count << " sections, " << n << " frames";
         ExpectSameStates(chain, reference);
       }
     }

@@ -247,7 +247,7 @@ TEST_F(IPlugProcessExports, LatencyAndFocusWithoutAnEditor) {
   ASSERT_EQ((host->Call<uint32_t, int32_t, int32_t*>(145, kEFN2, n, &latency)), 0);
   EXPECT_EQ(latency, 0);
   int32_t focused = -1;
-  ASSERT_EQ((host->Call<uint32_t, int32_t, const Point&, int32_t*>(87, kEFN2, n, Point{0, 0}, &focused)), 0);
+  ASSERT_EQ((host->Call<uint32_t, int32_t, Point, int32_t*>(87, kEFN2, n, Point{0, 0}, &focused)), 0);
   EXPECT_EQ(focused, 0);
 }
 

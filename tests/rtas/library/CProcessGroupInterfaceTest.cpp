@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -11,6 +12,7 @@
 #include "rtas/library/GroupInterfaceSlotTable.h"
 #include "rtas/library/DAEFunctions.h"
 #include "rtas/library/HostFrameworkAccess.h"
+#include "platform/carboncore/MacMemory.h"
 #include "rtas/library/PString.h"
 #include "tests/rtas/library/StandInFrameworks.h"
 
@@ -491,13 +493,18 @@ int gHostCalls = 0;
 int16_t gHostAnswer = 0;
 size_t gWordsExpected = 0;
 
+// Reads no further than the block the request sent: the words expected,
+// then whatever shorts follow them.
 int16_t RecordingHost(int16_t selector, ComponentRecord* component, char** block) {
   ++gHostCalls;
   gLastCall.selector = selector;
   gLastCall.component = component;
-  gLastCall.words.assign(reinterpret_cast<HostWord*>(*block), reinterpret_cast<HostWord*>(*block) + gWordsExpected);
-  gLastCall.shorts.assign(reinterpret_cast<int16_t*>(*block + gWordsExpected * sizeof(HostWord)),
-                          reinterpret_cast<int16_t*>(*block + gWordsExpected * sizeof(HostWord)) + 4);
+  const size_t bytes = static_cast<size_t>(GetHandleSize(block));
+  const size_t words = std::min(gWordsExpected, bytes / sizeof(HostWord));
+  const auto* wordsStart = reinterpret_cast<const HostWord*>(*block);
+  gLastCall.words.assign(wordsStart, wordsStart + words);
+  const auto* shortsStart = reinterpret_cast<const int16_t*>(*block + words * sizeof(HostWord));
+  gLastCall.shorts.assign(shortsStart, shortsStart + (bytes - words * sizeof(HostWord)) / sizeof(int16_t));
   return gHostAnswer;
 }
 
@@ -544,6 +551,7 @@ TEST_F(HostCallbackTest, EachRequestSendsItsBlock) {
     EXPECT_EQ(gLastCall.selector, row.selector) << row.what;
     EXPECT_EQ(gLastCall.component, nullptr);
     EXPECT_EQ(gLastCall.words, row.words) << row.what;
+    EXPECT_TRUE(gLastCall.shorts.empty()) << row.what;  // the words and nothing after them
   }
   gHostAnswer = static_cast<int16_t>(0x8000);
   EXPECT_EQ(Call(2, [&] { return group.HostCallback15(1, 2); }), -32768);

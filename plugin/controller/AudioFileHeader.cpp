@@ -1,0 +1,16 @@
+#include "plugin/controller/AudioFileHeader.h"
+
+#include <cstring>
+
+#include "plugin/controller/AiffHeader.h"
+#include "plugin/controller/AudioFileResult.h"
+#include "plugin/controller/AudioFileStream.h"
+#include "plugin/controller/WavHeader.h"
+
+int ReadAudioFileHeader(AudioFileStream& stream, AudioFileLayout* layout) {
+  char id[4];
+  if (!stream.ReadId(id)) return kAudioFileUnknownFormat;
+  if (std::memcmp(id, "RIFF", 4) == 0) return ReadWavHeader(stream, layout);
+  if (std::memcmp(id, "FORM", 4) == 0) return ReadAiffHeader(stream, layout);
+  return kAudioFileUnknownFormat;
+}

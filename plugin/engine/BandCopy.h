@@ -1,0 +1,10 @@
+#pragma once
+
+#include "plugin/engine/BandFilter.h"
+
+// Makes to a copy of from as it runs: the design inputs, the recipe, every
+// section's coefficients and state, and the designs the type runs (their
+// parameters and state), so the copy's next output is the original's. Used
+// to keep a chain playing as it was while the original takes a change.
+// Designs the type does not run are left as they were. Allocates nothing.
+void CopyBandFilter(const BandFilter& from, BandFilter& to);

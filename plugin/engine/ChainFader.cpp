@@ -1,0 +1,53 @@
+#include "plugin/engine/ChainFader.h"
+
+#include "simd/VectorCopy.h"
+
+void ChainFader::Reset(int source) {
+  for (int k = 0; k < kNumSources; ++k) mStart[k] = k == source ? 1.0 : 0.0;
+  mTarget = source;
+  mRamp.Jump(1.0);
+}
+
+void ChainFader::Hand(int from, int to) {
+  if (IsMoving() || from == to) return;
+  mStart[to] += mStart[from];
+  mStart[from] = 0.0;
+  if (mTarget == from) mTarget = to;
+}
+
+void ChainFader::MoveTo(int source) {
+  if (!IsMoving() && mTarget == source) return;
+  // The weights heard at the last sample become the start of the new move.
+  const double s = mRamp.Current();
+  for (int k = 0; k < kNumSources; ++k) mStart[k] = mStart[k] * (1.0 - s) + (k == mTarget ? s : 0.0);
+  mTarget = source;
+  mRamp.Jump(0.0);
+  mRamp.MoveTo(1.0);
+}
+
+void ChainFader::Mix(double* const source[kNumSources][2], double* out0, double* out1, double* work, int n) {
+  if (!IsMoving()) {
+    if (source[mTarget][0] != out0) CopyDoubles(out0, source[mTarget][0], n);
+    if (source[mTarget][1] != out1) CopyDoubles(out1, source[mTarget][1], n);
+    return;
+  }
+  mRamp.Fill(work, n);
+  // As the target plus each other source's weighted difference from it
+  // (the weights add up to 1): chains that agree mix to exactly what they
+  // agree on, and the end of the move is the target exactly.
+  const double* to0 = source[mTarget][0];
+  const double* to1 = source[mTarget][1];
+  for (int i = 0; i < n; ++i) {
+    const double fading = 1.0 - work[i];
+    double left = 0.0, right = 0.0;
+    for (int k = 0; k < kNumSources; ++k) {
+      const double w = mStart[k] * fading;
+      if (k == mTarget || w == 0.0) continue;
+      left += w * (source[k][0][i] - to0[i]);
+      right += w * (source[k][1][i] - to1[i]);
+    }
+    out0[i] = to0[i] + left;
+    out1[i] = to1[i] + right;
+  }
+  if (!IsMoving()) Reset(mTarget);
+}

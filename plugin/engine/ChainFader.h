@@ -1,0 +1,44 @@
+#pragma once
+
+#include "plugin/engine/FactorRamp.h"
+
+// The weights with which the zero-latency path mixes the chains it runs:
+// the main chain (every active band), the solo chain (the soloed bands
+// alone) and the outgoing chain (a copy of what was heard before a change,
+// played on until the fade is over). One chain is heard at a time; a
+// change of chain moves all weight to the new one along a raised cosine,
+// from whatever mix is heard when it starts, so a second change during a
+// fade turns smoothly too. Once a move is over the chain it moved to is
+// copied through untouched, bit for bit.
+class ChainFader {
+ public:
+  enum ESource { kMain = 0, kSolo = 1, kOutgoing = 2, kNumSources = 3 };
+
+  // The fade's length in samples at the rate the chains run.
+  void SetLength(int samples) { mRamp.SetLength(samples); }
+  // All weight on source at once, nothing moving.
+  void Reset(int source);
+  // While nothing moves: the heard source's weight passes to another (the
+  // outgoing copy takes the place of the chain it copied).
+  void Hand(int from, int to);
+  // From the next sample on, all weight moves to source.
+  void MoveTo(int source);
+
+  bool IsMoving() const { return mRamp.IsMoving(); }
+  // The source that is heard, or will be once the move is over.
+  int Target() const { return mTarget; }
+  // Whether the source's output goes into the next block's mix.
+  bool Uses(int source) const { return mTarget == source || mStart[source] != 0.0; }
+
+  // Mixes n frames of the sources' two channels into out0 and out1, which
+  // may be one of the sources' own buffers; a source not used may be null.
+  // work holds n doubles for the move's weights.
+  void Mix(double* const source[kNumSources][2], double* out0, double* out1, double* work, int n);
+
+ private:
+  // The weights when the move began; when none moves, the weights.
+  double mStart[kNumSources] = {1.0, 0.0, 0.0};
+  int mTarget = kMain;
+  // The target's share of the move, 0 to 1.
+  FactorRamp mRamp;
+};

@@ -1,0 +1,273 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "plugin/engine/BandTypes.h"
+#include "tests/plugin/ListeningHarness.h"
+
+// Every change a user or a host makes while the plug-in plays, in each
+// filter mode, at "OS Mode" Off and 2x, with 64- and 512-frame blocks, on
+// the sine and on pink noise: each line of the output gives the figures of
+// one change (see ListeningHarness.h). Changes marked with targets must
+// meet them; the others are measured and must at least stay finite and
+// settle on the instance at the new settings.
+namespace {
+
+using listening::Band;
+using listening::Change;
+using listening::Figures;
+using listening::Setting;
+using listening::Settings;
+using listening::Signal;
+using listening::Stereo;
+
+constexpr int kZeroLatency = 0;
+constexpr int kMinimumPhaseHigh = 2;
+constexpr int kLinearPhaseHigh = 5;
+constexpr int kOsOff = 0;
+constexpr int kOs2x = 1;
+// The band the changes act on: the last of the chain.
+constexpr int kChanged = 4;
+
+// A 40 Hz "A - Low Cut" at 12 dB, bells at 100 Hz, 3 kHz and 8 kHz, and
+// the changed band, a 1 kHz bell of +6 dB.
+Settings BaseBands() {
+  return {Band(0, kBandActive, 1), Band(0, kBandType, kTypeALowCut), Band(0, kBandFreq, 40), Band(0, kBandSlope, 1),
+          Band(1, kBandActive, 1), Band(1, kBandFreq, 100),  Band(1, kBandGain, 3), Band(1, kBandQ, 1.0),
+          Band(2, kBandActive, 1), Band(2, kBandFreq, 3000), Band(2, kBandGain, -4), Band(2, kBandQ, 1.5),
+          Band(3, kBandActive, 1), Band(3, kBandFreq, 8000), Band(3, kBandGain, 2),
+          Band(kChanged, kBandActive, 1), Band(kChanged, kBandFreq, 1000), Band(kChanged, kBandGain, 6),
+          Band(kChanged, kBandQ, 1.0)};
+}
+
+// What a change must meet where it has targets.
+enum class Expect {
+  kRecord,     // measured only (finite and settling by the end of the run)
+  kAudible,    // a change a listener is meant to hear: no rise, no gap, little splatter, settled in time
+  kInaudible,  // a change that alters nothing: the output stays as it was
+};
+
+struct ChangeSpec {
+  const char* name;
+  Settings setup;  // on top of the base bands, before the first block
+  Settings change;
+  // The modes and "OS Mode" values the change is played in (the change may
+  // itself switch them), and those in which it has targets.
+  std::vector<int> modes = {kZeroLatency, kMinimumPhaseHigh, kLinearPhaseHigh};
+  std::vector<int> oss = {kOsOff, kOs2x};
+  std::vector<int> targetModes = {};
+  Expect expect = Expect::kRecord;
+  // A run of settings, one every stepMs from the change on (automation).
+  int steps = 1;
+  double stepMs = 0.0;
+  // The change arrives as a whole state restored, as a host recalls one.
+  bool restore = false;
+};
+
+const std::vector<int> kAllModes = {kZeroLatency, kMinimumPhaseHigh, kLinearPhaseHigh};
+
+std::vector<ChangeSpec> Specs() {
+  std::vector<ChangeSpec> specs;
+  const auto band = [](int field, double value) { return Settings{Band(kChanged, field, value)}; };
+  // Band structure and selection: in "Zero Latency" a band that comes in
+  // or changes structure fades in, and a change that alters nothing on
+  // these alike channels leaves the output as it was.
+  const std::vector<int> zeroLatency = {kZeroLatency};
+  const auto heard = [&](ChangeSpec spec) {
+    spec.targetModes = zeroLatency;
+    spec.expect = Expect::kAudible;
+    return spec;
+  };
+  const auto unheard = [&](ChangeSpec spec) {
+    spec.targetModes = zeroLatency;
+    spec.expect = Expect::kInaudible;
+    return spec;
+  };
+  specs.push_back(heard({"band on", band(kBandActive, 0), band(kBandActive, 1)}));
+  specs.push_back(heard({"band off", {}, band(kBandActive, 0)}));
+  specs.push_back(heard({"type A - Peak to D - Peak", {}, band(kBandType, kTypeDPeak)}));
+  specs.push_back(unheard({"type of a band that is off", {}, {Band(5, kBandType, kTypeAHighShelf)}}));
+  specs.push_back(unheard({"slope of a bell", {}, band(kBandSlope, 3)}));
+  specs.push_back(heard({"slope of a cut 12 to 24 dB", band(kBandType, kTypeAHighCut), band(kBandSlope, 3)}));
+  specs.back().setup.push_back(Band(kChanged, kBandSlope, 1));
+  specs.push_back(heard({"chmode All to Left", {}, band(kBandChMode, kChannelLeft)}));
+  specs.push_back(unheard({"chmode All to Mid", {}, band(kBandChMode, kChannelMid)}));
+  specs.push_back(unheard({"chmode Mid to All", band(kBandChMode, kChannelMid), band(kBandChMode, kChannelAll)}));
+  specs.push_back(heard({"solo on", {}, band(kBandSolo, 1)}));
+  specs.push_back(heard({"solo off", band(kBandSolo, 1), band(kBandSolo, 0)}));
+  // A state restored while playing: one band off, one moved, one of
+  // another type.
+  ChangeSpec restore = heard({"state restore", {},
+                              {Band(kChanged, kBandActive, 0), Band(1, kBandFreq, 120),
+                               Band(2, kBandType, kTypeAHighShelf)}});
+  restore.restore = true;
+  specs.push_back(restore);
+  // Band edits.
+  specs.push_back({"gain 6 to 0 dB", {}, band(kBandGain, 0)});
+  specs.push_back({"freq 1 to 2 kHz", {}, band(kBandFreq, 2000)});
+  ChangeSpec ramp{"gain ramp 0 to 6 dB at 100 Hz", band(kBandGain, 0), {}};
+  ramp.steps = 20;
+  ramp.stepMs = 10.0;
+  specs.push_back(ramp);
+  // Output stages.
+  // Output stages: a turn in every mode.
+  for (ChangeSpec spec : {ChangeSpec{"phase invert", {}, {Setting{kParamPhase, 1}}},
+                          ChangeSpec{"phase back", {Setting{kParamPhase, 1}}, {Setting{kParamPhase, 0}}},
+                          ChangeSpec{"output gain 0 to -6 dB", {}, {Setting{kParamOutputGain, -6}}},
+                          ChangeSpec{"output gain 0 to +6 dB", {}, {Setting{kParamOutputGain, 6}}}}) {
+    spec.targetModes = kAllModes;
+    spec.expect = Expect::kAudible;
+    specs.push_back(spec);
+  }
+  // Mode switches.
+  specs.push_back({"OS Off to 2x", {}, {Setting{kParamOSMode, kOs2x}}, kAllModes, {kOsOff}});
+  specs.push_back({"OS 2x to Off", {}, {Setting{kParamOSMode, kOsOff}}, kAllModes, {kOs2x}});
+  specs.push_back({"MinimumPhase High to LinearPhase High", {}, {Setting{kParamFilterMode, kLinearPhaseHigh}},
+                   {kMinimumPhaseHigh}});
+  specs.push_back({"Zero Latency to MinimumPhase High", {}, {Setting{kParamFilterMode, kMinimumPhaseHigh}},
+                   {kZeroLatency}});
+  specs.push_back({"LinearPhase High to Zero Latency", {}, {Setting{kParamFilterMode, kZeroLatency}},
+                   {kLinearPhaseHigh}});
+  return specs;
+}
+
+// The value a run of settings arrives at, step by step: a ramp's steps
+// are even fractions of the way from the set-up's value to the target.
+Settings StepSettings(const ChangeSpec& spec, int step) {
+  if (spec.steps <= 1) return spec.change;
+  const double value = 6.0 * (step + 1) / spec.steps;
+  return {Band(kChanged, kBandGain, value)};
+}
+
+struct Group {
+  int mode;
+  int os;
+  int block;
+  Signal signal;
+};
+
+std::string GroupName(const Group& g) {
+  const char* mode = g.mode == kZeroLatency ? "ZeroLatency" : g.mode == kMinimumPhaseHigh ? "MinimumPhaseHigh"
+                                                                                          : "LinearPhaseHigh";
+  return std::string(mode) + (g.os == kOsOff ? "_OsOff" : "_Os2x") + "_Block" + std::to_string(g.block) +
+         (g.signal == Signal::kSine ? "_Sine" : "_Pink");
+}
+
+std::vector<Group> Groups() {
+  std::vector<Group> groups;
+  for (int mode : kAllModes) {
+    for (int os : {kOsOff, kOs2x}) {
+      for (int block : {64, 512}) {
+        for (Signal signal : {Signal::kSine, Signal::kPink}) {
+#ifdef BRIMLOW_SLOW_BUILD
+          // Sanitizer and Debug builds: one block size and the sine.
+          if (block != 512 || signal != Signal::kSine) continue;
+#endif
+          groups.push_back({mode, os, block, signal});
+        }
+      }
+    }
+  }
+  return groups;
+}
+
+Settings Concat(Settings a, const Settings& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// The state a host would have saved from an instance at the settings.
+std::vector<unsigned char> StateAt(const Settings& settings, int block) {
+  ScopedDataHome home;
+  std::unique_ptr<Brimlow> plug(MakePlug());
+  plug->SetSampleRate(listening::kRate);
+  plug->SetBlockSize(block);
+  plug->Reset();
+  for (const Setting& s : settings) PlugHost::SetParam(*plug, s.param, s.value, false);
+  return PlugHost::SaveState(*plug);
+}
+
+std::string Key(const Settings& settings) {
+  std::string key;
+  for (const Setting& s : settings) key += std::to_string(s.param) + "=" + std::to_string(s.value) + ";";
+  return key;
+}
+
+class Listening : public ::testing::TestWithParam<Group> {
+ protected:
+  // A held instance's output, played once per group for each distinct
+  // set-up.
+  const Stereo& Held(const Settings& settings) {
+    auto it = mHeld.find(Key(settings));
+    if (it != mHeld.end()) return it->second;
+    return mHeld[Key(settings)] = listening::Play(mInput, GetParam().block, settings);
+  }
+
+  std::vector<double> mInput;
+  std::map<std::string, Stereo> mHeld;
+};
+
+TEST_P(Listening, EachChangeAsAListenerHearsIt) {
+  const Group g = GetParam();
+  // FIR modes start late by their latency: the change comes when they
+  // have played for a while, and the run lasts for the longest settling
+  // seen today plus the latency a switch can add.
+  const bool fir = g.mode != kZeroLatency;
+  const int changeFrame = listening::BlockBoundary(listening::MsToFrames(fir ? 600.0 : 300.0), g.block);
+  const int frames = changeFrame + listening::MsToFrames(fir ? 800.0 : 600.0);
+  mInput = listening::MakeSignal(g.signal, frames);
+  const Settings base = Concat({Setting{kParamFilterMode, double(g.mode)}, Setting{kParamOSMode, double(g.os)}},
+                               BaseBands());
+
+  for (const ChangeSpec& spec : Specs()) {
+    if (std::find(spec.modes.begin(), spec.modes.end(), g.mode) == spec.modes.end()) continue;
+    if (std::find(spec.oss.begin(), spec.oss.end(), g.os) == spec.oss.end()) continue;
+    SCOPED_TRACE(spec.name);
+    const Settings before = Concat(base, spec.setup);
+    Settings after = before;
+    std::vector<Change> changes;
+    int lastChange = changeFrame;
+    for (int step = 0; step < spec.steps; ++step) {
+      const int frame = listening::BlockBoundary(changeFrame + listening::MsToFrames(step * spec.stepMs), g.block);
+      changes.push_back(Change{frame, StepSettings(spec, step), nullptr});
+      after = Concat(after, StepSettings(spec, step));
+      lastChange = frame;
+    }
+    if (spec.restore) {
+      const std::vector<unsigned char> state = StateAt(after, g.block);
+      changes = {Change{changeFrame, {}, [state](Brimlow& plug) { PlugHost::RestoreState(plug, state); }}};
+    }
+    const Stereo& held0 = Held(before);
+    const Stereo& held1 = Held(after);
+    const Stereo out = listening::Play(mInput, g.block, before, changes);
+    Figures f = listening::MeasureStereo(out, held0, held1, changeFrame, g.signal == Signal::kSine);
+    // A ramp settles from its last step.
+    f.settleMs = std::max(0.0, f.settleMs - listening::FramesToMs(lastChange - changeFrame));
+
+    std::printf("[listening] %-26s %-40s %s\n", GroupName(g).c_str(), spec.name, listening::Describe(f).c_str());
+    EXPECT_TRUE(f.finite);
+    EXPECT_TRUE(f.settled) << "still apart from the instance at the new settings after " << f.settleMs << " ms";
+
+    const bool targets = std::find(spec.targetModes.begin(), spec.targetModes.end(), g.mode) != spec.targetModes.end();
+    if (!targets) continue;
+    if (spec.expect == Expect::kInaudible) {
+      EXPECT_LE(f.residualDbfs, -100.0);
+      continue;
+    }
+    EXPECT_LE(f.overDb, 0.5);
+    EXPECT_EQ(f.gapMs, 0.0);
+    if (g.signal == Signal::kSine) {
+      EXPECT_LE(f.splatterDbfs, -60.0);
+    }
+    EXPECT_LE(f.settleMs, 150.0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, Listening, ::testing::ValuesIn(Groups()),
+                         [](const ::testing::TestParamInfo<Group>& info) { return GroupName(info.param); });
+
+}  // namespace

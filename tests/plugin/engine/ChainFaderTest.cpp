@@ -1,0 +1,104 @@
+#include "plugin/engine/ChainFader.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+// Three sources of constant, distinct values on both channels, so the mix
+// shows the weights directly.
+struct Sources {
+  explicit Sources(int n) {
+    for (int k = 0; k < ChainFader::kNumSources; ++k) {
+      for (int c = 0; c < 2; ++c) {
+        data[k][c].assign(static_cast<size_t>(n), value[k] * (c == 0 ? 1.0 : -1.0));
+        pointers[k][c] = data[k][c].data();
+      }
+    }
+  }
+  static constexpr double value[ChainFader::kNumSources] = {1.0, 10.0, 100.0};
+  std::vector<double> data[ChainFader::kNumSources][2];
+  double* pointers[ChainFader::kNumSources][2];
+};
+
+std::vector<double> MixLeft(ChainFader& fader, int n) {
+  Sources s(n);
+  std::vector<double> l(static_cast<size_t>(n)), r(static_cast<size_t>(n)), work(static_cast<size_t>(n));
+  fader.Mix(s.pointers, l.data(), r.data(), work.data(), n);
+  for (int i = 0; i < n; ++i) EXPECT_EQ(r[static_cast<size_t>(i)], -l[static_cast<size_t>(i)]) << i;
+  return l;
+}
+
+double Share(int k, int length) { return 0.5 - 0.5 * std::cos(kPi * k / length); }
+
+TEST(ChainFader, MovesAllWeightAlongARaisedCosineThenCopiesTheTargetAlone) {
+  ChainFader fader;
+  fader.SetLength(100);
+  fader.Reset(ChainFader::kMain);
+  EXPECT_TRUE(fader.Uses(ChainFader::kMain));
+  EXPECT_FALSE(fader.Uses(ChainFader::kSolo));
+  fader.MoveTo(ChainFader::kSolo);
+  EXPECT_TRUE(fader.Uses(ChainFader::kMain));
+  EXPECT_TRUE(fader.Uses(ChainFader::kSolo));
+  const std::vector<double> l = MixLeft(fader, 150);
+  for (int k = 1; k <= 100; ++k) {
+    const double s = Share(k, 100);
+    ASSERT_NEAR(l[static_cast<size_t>(k - 1)], s * 10.0 + (1.0 - s) * 1.0, 1e-12) << k;
+  }
+  for (int i = 99; i < 150; ++i) ASSERT_EQ(l[static_cast<size_t>(i)], 10.0) << i;
+  EXPECT_FALSE(fader.IsMoving());
+  EXPECT_FALSE(fader.Uses(ChainFader::kMain));
+}
+
+TEST(ChainFader, TheOutgoingCopyTakesTheHeardChainsPlace) {
+  ChainFader fader;
+  fader.SetLength(50);
+  fader.Reset(ChainFader::kMain);
+  fader.Hand(ChainFader::kMain, ChainFader::kOutgoing);
+  EXPECT_EQ(fader.Target(), ChainFader::kOutgoing);
+  fader.MoveTo(ChainFader::kMain);
+  const std::vector<double> l = MixLeft(fader, 50);
+  for (int k = 1; k <= 50; ++k) {
+    const double s = Share(k, 50);
+    ASSERT_NEAR(l[static_cast<size_t>(k - 1)], s * 1.0 + (1.0 - s) * 100.0, 1e-12) << k;
+  }
+  EXPECT_FALSE(fader.Uses(ChainFader::kOutgoing));
+}
+
+TEST(ChainFader, ASecondMoveSetsOffFromTheMixHeard) {
+  ChainFader fader;
+  fader.SetLength(100);
+  fader.Reset(ChainFader::kMain);
+  fader.MoveTo(ChainFader::kSolo);
+  const double reached = MixLeft(fader, 30).back();
+  fader.MoveTo(ChainFader::kOutgoing);
+  const std::vector<double> l = MixLeft(fader, 100);
+  // No step, and main and solo keep their shares of the start as they fade.
+  const double s30 = Share(30, 100);
+  for (int k = 1; k <= 100; ++k) {
+    const double s = Share(k, 100);
+    const double expected = (1.0 - s) * ((1.0 - s30) * 1.0 + s30 * 10.0) + s * 100.0;
+    ASSERT_NEAR(l[static_cast<size_t>(k - 1)], expected, 1e-9) << k;
+  }
+  EXPECT_NEAR(l[0], reached, 0.2);
+  EXPECT_EQ(l.back(), 100.0);
+}
+
+TEST(ChainFader, SourcesThatAgreeMixToExactlyWhatTheyAgreeOn) {
+  ChainFader fader;
+  fader.SetLength(64);
+  fader.Reset(ChainFader::kMain);
+  fader.Hand(ChainFader::kMain, ChainFader::kOutgoing);
+  fader.MoveTo(ChainFader::kMain);
+  std::vector<double> a(64), b(64), l(64), r(64), work(64);
+  for (int i = 0; i < 64; ++i) a[static_cast<size_t>(i)] = b[static_cast<size_t>(i)] = std::sin(0.37 * i) / 3.0;
+  double* sources[ChainFader::kNumSources][2] = {{a.data(), a.data()}, {nullptr, nullptr}, {b.data(), b.data()}};
+  fader.Mix(sources, l.data(), r.data(), work.data(), 64);
+  EXPECT_EQ(l, a);
+}
+
+}  // namespace

@@ -1,0 +1,231 @@
+// Both programs with audio that comes through a pipe or a FIFO as a
+// streaming writer sends it: its header's data size left as a placeholder,
+// the samples decoded as they come; and audio longer than a WAV file holds.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/ProgramRun.h"
+#include "tests/ScratchFolder.h"
+#include "tests/tools/StreamGenerator.h"
+
+namespace {
+
+// Far longer than any of these runs takes: a deadline, not a measurement.
+constexpr double kDeadlineSeconds = 120.0;
+
+struct Ended {
+  bool ended = false;
+  int exitCode = -1;
+  std::string out, err;
+};
+
+Ended WaitFor(pid_t pid, const ScratchFolder& capture) {
+  Ended e;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(kDeadlineSeconds);
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > until) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return e;
+    }
+    usleep(2000);
+  }
+  e.ended = true;
+  if (WIFEXITED(status)) e.exitCode = WEXITSTATUS(status);
+  e.out = ReadText(capture.PathOf("stdout"));
+  e.err = ReadText(capture.PathOf("stderr"));
+  return e;
+}
+
+Ended RunPlain(const std::string& program, const std::vector<std::string>& args, const std::string& cwd) {
+  ScratchFolder capture;
+  const pid_t pid = SpawnProgram(program, args, cwd, capture.PathOf("stdout"), capture.PathOf("stderr"));
+  if (pid <= 0) return {};
+  return WaitFor(pid, capture);
+}
+
+// The program with the generator's stream as its standard input ("-").
+Ended RunFed(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
+             const StreamSpec& spec, bool* allTaken) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return {};
+  ScratchFolder capture;
+  const pid_t pid = SpawnProgram(program, args, cwd, capture.PathOf("stdout"), capture.PathOf("stderr"), fds[0]);
+  close(fds[0]);
+  StreamGenerator generator(fds[1], spec);
+  Ended e = pid > 0 ? WaitFor(pid, capture) : Ended{};
+  *allTaken = generator.Join();
+  return e;
+}
+
+// The stream's bytes as a regular file, its sizes filled in as a writer
+// that can seek back would leave them.
+bool WriteAsFile(const std::string& path, StreamSpec spec) {
+  spec.dataSizeField = -1;
+  std::string bytes = StreamHeader(spec) + StreamFrames(spec, 0, spec.frames);
+  const uint32_t riffSize = static_cast<uint32_t>(bytes.size() - 8);
+  for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<char>(riffSize >> (8 * i));
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+class ProgramStreams : public ::testing::Test {
+ protected:
+  void SetUp() override { signal(SIGPIPE, SIG_IGN); }
+  ScratchFolder mFolder;
+};
+
+struct PlaceholderCase {
+  const char* name;
+  StreamSpec::Container container;
+  int bits;
+  int64_t dataSizeField;
+};
+
+void PrintTo(const PlaceholderCase& c, std::ostream* os) { *os << c.name; }
+
+class PlaceholderSizes : public ProgramStreams, public ::testing::WithParamInterface<PlaceholderCase> {};
+
+// A stream whose header leaves the data size open gives each program what
+// the same audio gives as a regular file with its sizes filled in: every
+// frame, byte for byte the same output.
+TEST_P(PlaceholderSizes, GiveWhatTheFinishedFileGives) {
+  const PlaceholderCase& c = GetParam();
+  StreamSpec spec;
+  spec.container = c.container;
+  spec.bits = c.bits;
+  spec.frames = 3 * 48000 + 17;
+  spec.dataSizeField = c.dataSizeField;
+  ASSERT_TRUE(WriteAsFile(mFolder.PathOf("in.wav"), spec));
+
+  struct Program {
+    std::string path;
+    std::vector<std::string> fileArgs, streamArgs;
+    const char* output;
+  };
+  for (const Program& p :
+       {Program{BRIMLOW_PROGRAM, {"process", "in.wav", "ref.wav"}, {"process", "-", "out.wav"}, "wav"},
+        Program{BRIMLOW_PROGRAM, {"capture", "in.wav", "ref.ref"}, {"capture", "-", "out.ref"}, "ref"},
+        Program{BRIMLOW_HOST_PROGRAM,
+                {"--input", "in.wav", "--output", "ref.wav"},
+                {"--input", "/dev/stdin", "--output", "out.wav"},
+                "wav"}}) {
+    const Ended reference = RunPlain(p.path, p.fileArgs, mFolder.Path());
+    ASSERT_EQ(reference.exitCode, 0) << reference.err;
+    bool allTaken = false;
+    const Ended r = RunFed(p.path, p.streamArgs, mFolder.Path(), spec, &allTaken);
+    ASSERT_TRUE(r.ended) << p.streamArgs[0] << ": still running at the deadline";
+    EXPECT_EQ(r.exitCode, 0) << p.streamArgs[0] << ": " << r.err;
+    EXPECT_TRUE(allTaken) << p.streamArgs[0];
+    const std::string expected = ReadText(mFolder.PathOf(std::string("ref.") + p.output));
+    ASSERT_FALSE(expected.empty());
+    EXPECT_TRUE(ReadText(mFolder.PathOf(std::string("out.") + p.output)) == expected) << p.streamArgs[0];
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PlaceholderSizes,
+    ::testing::Values(PlaceholderCase{"SoxFloat", StreamSpec::kWavFloatExtensible, 32, 0x7FFFF000},
+                      PlaceholderCase{"Sox16", StreamSpec::kWav, 16, 0x7FFFF000},
+                      PlaceholderCase{"Zero", StreamSpec::kWav, 24, 0},
+                      PlaceholderCase{"AllOnes", StreamSpec::kWav, 16, 0xFFFFFFFF}),
+    [](const ::testing::TestParamInfo<PlaceholderCase>& info) { return std::string(info.param.name); });
+
+// Audio whose header says it is longer than a WAV file holds is refused
+// before any work, with the limit named, and nothing is written: here a
+// sparse file whose 16-bit samples would make 8 GB of 32-bit floats, and a
+// stream that says as much.
+TEST_F(ProgramStreams, LongerThanAWavHoldsIsRefusedBeforeAnyWork) {
+  StreamSpec spec;
+  spec.frames = 0;
+  spec.dataSizeField = 0xF0000000;  // 16-bit stereo: 1006632960 frames, 5:49:31 at 48 kHz
+  const std::string header = StreamHeader(spec);
+  const std::string path = mFolder.PathOf("long.wav");
+  {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_TRUE(f);
+    ASSERT_EQ(std::fwrite(header.data(), 1, header.size(), f), header.size());
+    ASSERT_EQ(std::fclose(f), 0);
+    ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(header.size()) + 0xF0000000), 0);
+  }
+  // 2^32 bytes less the header, 8 bytes a frame, 48000 frames a second:
+  // 11184.8 s.
+  const std::string limit = "the audio is longer than a WAV file can hold (4 GiB of samples: 3:06:24 of 32-bit "
+                            "stereo at 48000 Hz)\n";
+  const Ended file = RunPlain(BRIMLOW_PROGRAM, {"process", "long.wav", "out.wav"}, mFolder.Path());
+  EXPECT_EQ(file.exitCode, 1);
+  EXPECT_EQ(file.err, "brimlow: out.wav: " + limit);
+  const Ended host = RunPlain(BRIMLOW_HOST_PROGRAM, {"--input", "long.wav", "--output", "out.wav"}, mFolder.Path());
+  EXPECT_EQ(host.exitCode, 1);
+  EXPECT_EQ(host.err, "brimlow-host: out.wav: " + limit);
+  // 16 bits a sample hold it: the limit is the output's.
+  spec.frames = 1000;
+  spec.dataSizeField = 4000;
+  bool allTaken = false;
+  const Ended fits = RunFed(BRIMLOW_PROGRAM, {"process", "-", "out.wav", "--bits", "16"}, mFolder.Path(), spec, &allTaken);
+  EXPECT_EQ(fits.exitCode, 0) << fits.err;
+  ASSERT_EQ(unlink(mFolder.PathOf("out.wav").c_str()), 0);
+
+  spec.dataSizeField = 0xF0000000;
+  const Ended stream = RunFed(BRIMLOW_PROGRAM, {"process", "-", "out.wav"}, mFolder.Path(), spec, &allTaken);
+  EXPECT_EQ(stream.exitCode, 1);
+  EXPECT_EQ(stream.err, "brimlow: out.wav: " + limit);
+  EXPECT_EQ(mFolder.FileNames(), std::vector<std::string>{"long.wav"});
+}
+
+// While a stream comes in, the program holds only its head: here after 8
+// MiB have gone through the pipe (a pipe holds far less, so the program has
+// read nearly all of them), its files in memory hold a few bytes.
+TEST_F(ProgramStreams, AStreamIsNotHeldWhileItIsRead) {
+  StreamSpec spec;
+  spec.dataSizeField = 0x7FFFF000;
+  const uint64_t firstFrames = (uint64_t{8} << 20) / 4;  // 16-bit stereo
+  int fds[2];
+  ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+  ScratchFolder capture;
+  const pid_t pid = SpawnProgram(BRIMLOW_PROGRAM, {"process", "-", "out.wav"}, mFolder.Path(), capture.PathOf("stdout"),
+                                 capture.PathOf("stderr"), fds[0]);
+  close(fds[0]);
+  ASSERT_GT(pid, 0);
+  const auto write = [&](const std::string& bytes) {
+    for (size_t done = 0; done < bytes.size();) {
+      const ssize_t n = ::write(fds[1], bytes.data() + done, bytes.size() - done);
+      if (n <= 0) return false;
+      done += static_cast<size_t>(n);
+    }
+    return true;
+  };
+  bool written = write(StreamHeader(spec));
+  for (uint64_t f = 0; written && f < firstFrames; f += 4096) written = write(StreamFrames(spec, f, 4096));
+  EXPECT_TRUE(written);
+  int64_t held = 0;
+  const std::string fdFolder = "/proc/" + std::to_string(pid) + "/fd/";
+  for (const auto& entry : std::filesystem::directory_iterator(fdFolder)) {
+    std::error_code error;
+    if (std::filesystem::read_symlink(entry.path(), error).string().rfind("/memfd:", 0) != 0) continue;
+    struct stat info {};
+    if (stat(entry.path().c_str(), &info) == 0) held += info.st_size;
+  }
+  EXPECT_LT(held, 4096) << "bytes held in memory files while the stream runs";
+  for (uint64_t f = firstFrames; written && f < 2 * firstFrames; f += 4096) written = write(StreamFrames(spec, f, 4096));
+  close(fds[1]);
+  const Ended r = WaitFor(pid, capture);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  const std::string out = ReadText(mFolder.PathOf("out.wav"));
+  EXPECT_EQ(out.size(), 58 + 2 * firstFrames * 2 * 4);  // the float header, then every frame
+}
+
+}  // namespace
