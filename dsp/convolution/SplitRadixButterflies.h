@@ -111,4 +111,19 @@ void InverseAvx512(double* x, int n, int log2n, const double* const* tables);
 // as (hr xr - hi xi, hr xi + hi xr), accumulated or not.
 void MultiplySpectraAvx512(const double* h, const double* x, double* work, int points, bool accumulate);
 
+// The same products one point at a time from point k on: the whole portable
+// kernel, and the vector kernel's tail, so both round alike.
+inline void MultiplySpectraFrom(const double* h, const double* x, double* work, int k, int points, bool accumulate) {
+  for (; k < points; ++k) {
+    const double a = h[2 * k], b = h[2 * k + 1], c = x[2 * k], d = x[2 * k + 1];
+    if (accumulate) {
+      work[2 * k] += a * c - b * d;
+      work[2 * k + 1] += a * d + b * c;
+    } else {
+      work[2 * k] = a * c - b * d;
+      work[2 * k + 1] = a * d + b * c;
+    }
+  }
+}
+
 }  // namespace SplitRadixDetail

@@ -240,16 +240,7 @@ void RunPortable(double* data, int n, int log2n, int direction) {
 }
 
 void MultiplyPortable(const double* h, const double* x, double* work, int points, bool accumulate) {
-  for (int k = 0; k < points; ++k) {
-    const double a = h[2 * k], b = h[2 * k + 1], c = x[2 * k], d = x[2 * k + 1];
-    if (accumulate) {
-      work[2 * k] += a * c - b * d;
-      work[2 * k + 1] += a * d + b * c;
-    } else {
-      work[2 * k] = a * c - b * d;
-      work[2 * k + 1] = a * d + b * c;
-    }
-  }
+  MultiplySpectraFrom(h, x, work, 0, points, accumulate);
 }
 
 #if defined(__x86_64__) || defined(__i386__)

@@ -363,16 +363,7 @@ __attribute__((target("avx512f"))) void MultiplySpectraAvx512(const double* h, c
     const __m512d p = A::SubAdd(t1, t2);
     A::Store(work + 2 * k, accumulate ? A::Add(A::Load(work + 2 * k), p) : p);
   }
-  for (; k < points; ++k) {
-    const double a = h[2 * k], b = h[2 * k + 1], c = x[2 * k], d = x[2 * k + 1];
-    if (accumulate) {
-      work[2 * k] += a * c - b * d;
-      work[2 * k + 1] += a * d + b * c;
-    } else {
-      work[2 * k] = a * c - b * d;
-      work[2 * k + 1] = a * d + b * c;
-    }
-  }
+  MultiplySpectraFrom(h, x, work, k, points, accumulate);
 }
 
 __attribute__((target("avx512f"))) void ForwardPassAvx512(double* x, int n, const double* table) {
