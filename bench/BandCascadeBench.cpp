@@ -6,9 +6,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <random>
 #include <vector>
 
+#include "bench/UniformNoise.h"
 #include "plugin/engine/BandCascade.h"
 #include "plugin/engine/BandChain.h"
 #include "plugin/engine/BandDesign.h"
@@ -38,13 +38,7 @@ struct Chain {
   }
 };
 
-std::vector<double> Noise(int n, unsigned seed) {
-  std::mt19937 rng(seed);
-  std::uniform_real_distribution<double> dist(-0.5, 0.5);
-  std::vector<double> v(static_cast<size_t>(n));
-  for (double& x : v) x = dist(rng);
-  return v;
-}
+std::vector<double> Noise(int n, unsigned seed) { return UniformNoise(static_cast<size_t>(n), seed, 0.5); }
 
 void BM_CascadeBlock(benchmark::State& state) {
   const auto kernel = static_cast<SectionKernel>(state.range(0));

@@ -4,9 +4,9 @@
 // sections, or a Butterworth design of order slope + 1.
 #include <benchmark/benchmark.h>
 
-#include <random>
 #include <vector>
 
+#include "bench/UniformNoise.h"
 #include "plugin/engine/BandDesign.h"
 #include "plugin/engine/BandProcessing.h"
 #include "plugin/engine/BandTypes.h"
@@ -19,10 +19,7 @@ void BM_BandPerSample(benchmark::State& state) {
   BandFilter band;
   DesignBand(band, type, 1000.0, 6.0, 1.2, slope, 48000.0, false);
   // Noise prepared outside the timed loop; the mask keeps the index cheap.
-  std::mt19937 rng(1);
-  std::uniform_real_distribution<double> dist(-1.0, 1.0);
-  std::vector<double> input(4096);
-  for (double& v : input) v = dist(rng);
+  const std::vector<double> input = UniformNoise(4096, 1);
   size_t i = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(ProcessBandSample(band, input[i++ & 4095]));

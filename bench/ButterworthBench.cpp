@@ -3,9 +3,9 @@
 // the cost of a redesign on a parameter change.
 #include <benchmark/benchmark.h>
 
-#include <random>
 #include <vector>
 
+#include "bench/UniformNoise.h"
 #include "dsp/filters/butterworth/Butterworth.h"
 
 namespace {
@@ -17,10 +17,7 @@ template <class Design>
 void PerSample(benchmark::State& state, const Dsp::Params& params) {
   Design filter;
   filter.setParams(params);
-  std::mt19937 rng(1);
-  std::uniform_real_distribution<double> dist(-1.0, 1.0);
-  std::vector<double> input(4096);
-  for (double& v : input) v = dist(rng);
+  const std::vector<double> input = UniformNoise(4096, 1);
   double sample = 0.0;
   double* channels[1] = {&sample};
   size_t i = 0;

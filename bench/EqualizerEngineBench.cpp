@@ -34,6 +34,27 @@ void SetTwelveBands(ParamMirrors& m) {
   }
 }
 
+// One host block of stereo noise, the same every run, and room for the
+// output.
+struct StereoBlock {
+  std::vector<double> left, right, outL, outR;
+  double* in[2];
+  double* out[2];
+
+  StereoBlock() : left(kBlock), right(kBlock), outL(kBlock), outR(kBlock) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> dist(-0.5, 0.5);
+    for (int i = 0; i < kBlock; ++i) {
+      left[i] = dist(rng);
+      right[i] = dist(rng);
+    }
+    in[0] = left.data();
+    in[1] = right.data();
+    out[0] = outL.data();
+    out[1] = outR.data();
+  }
+};
+
 void BM_EngineStereoBlock(benchmark::State& state) {
   const int filterMode = static_cast<int>(state.range(0));
   const int osFactor = static_cast<int>(state.range(1));
@@ -44,22 +65,14 @@ void BM_EngineStereoBlock(benchmark::State& state) {
   EqualizerEngine engine(&m);
   StartEngine(engine, kRate, kBlock, filterMode, osFactor);
 
-  std::mt19937 rng(7);
-  std::uniform_real_distribution<double> dist(-0.5, 0.5);
-  std::vector<double> left(kBlock), right(kBlock), outL(kBlock), outR(kBlock);
-  for (int i = 0; i < kBlock; ++i) {
-    left[i] = dist(rng);
-    right[i] = dist(rng);
-  }
-  double* in[2] = {left.data(), right.data()};
-  double* out[2] = {outL.data(), outR.data()};
+  StereoBlock io;
   const int warmBlocks = engine.GetTotalLatency() / kBlock + 16;
-  for (int b = 0; b < warmBlocks; ++b) engine.ProcessBlock(in, out, kBlock);
+  for (int b = 0; b < warmBlocks; ++b) engine.ProcessBlock(io.in, io.out, kBlock);
 
   for (auto _ : state) {
-    engine.ProcessBlock(in, out, kBlock);
-    benchmark::DoNotOptimize(outL.data());
-    benchmark::DoNotOptimize(outR.data());
+    engine.ProcessBlock(io.in, io.out, kBlock);
+    benchmark::DoNotOptimize(io.outL.data());
+    benchmark::DoNotOptimize(io.outR.data());
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * kBlock);
@@ -85,16 +98,8 @@ void BM_EngineZeroLatencyChange(benchmark::State& state) {
   if (kind == 0) m.bandSolo[6] = 1;
   EqualizerEngine engine(&m);
   StartEngine(engine, kRate, kBlock, 0, osFactor);
-  std::mt19937 rng(7);
-  std::uniform_real_distribution<double> dist(-0.5, 0.5);
-  std::vector<double> left(kBlock), right(kBlock), outL(kBlock), outR(kBlock);
-  for (int i = 0; i < kBlock; ++i) {
-    left[i] = dist(rng);
-    right[i] = dist(rng);
-  }
-  double* in[2] = {left.data(), right.data()};
-  double* out[2] = {outL.data(), outR.data()};
-  for (int b = 0; b < 16; ++b) engine.ProcessBlock(in, out, kBlock);
+  StereoBlock io;
+  for (int b = 0; b < 16; ++b) engine.ProcessBlock(io.in, io.out, kBlock);
   for (auto _ : state) {
     if (kind == 1) {
       state.PauseTiming();
@@ -102,8 +107,8 @@ void BM_EngineZeroLatencyChange(benchmark::State& state) {
       engine.DesignProcessBands(-1);
       state.ResumeTiming();
     }
-    engine.ProcessBlock(in, out, kBlock);
-    benchmark::DoNotOptimize(outL.data());
+    engine.ProcessBlock(io.in, io.out, kBlock);
+    benchmark::DoNotOptimize(io.outL.data());
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * kBlock);

@@ -5,21 +5,15 @@
 // that matters: the steady path pays this and nothing else.
 #include <benchmark/benchmark.h>
 
-#include <random>
 #include <vector>
 
+#include "bench/UniformNoise.h"
 #include "plugin/engine/NonFiniteGuard.h"
 #include "simd/Variant.h"
 
 namespace {
 
-std::vector<double> Noise(int n) {
-  std::mt19937 rng(5);
-  std::uniform_real_distribution<double> dist(-1.0, 1.0);
-  std::vector<double> v(static_cast<size_t>(n));
-  for (double& x : v) x = dist(rng);
-  return v;
-}
+std::vector<double> Noise(int n) { return UniformNoise(static_cast<size_t>(n), 5); }
 
 void BM_AllFinite(benchmark::State& state, simd::Variant variant) {
   if (!NonFiniteGuard::Variants().IsAvailable(variant)) {

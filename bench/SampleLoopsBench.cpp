@@ -6,21 +6,15 @@
 // range(0): the variant (simd::Variant); range(1): samples or bins a call.
 #include <benchmark/benchmark.h>
 
-#include <random>
 #include <vector>
 
+#include "bench/UniformNoise.h"
 #include "plugin/engine/MeterReadings.h"
 #include "plugin/engine/SampleLoops.h"
 
 namespace {
 
-std::vector<double> Noise(int n, unsigned seed) {
-  std::mt19937 rng(seed);
-  std::uniform_real_distribution<double> d(-1.0, 1.0);
-  std::vector<double> v(static_cast<size_t>(n));
-  for (double& x : v) x = d(rng);
-  return v;
-}
+std::vector<double> Noise(int n, unsigned seed) { return UniformNoise(static_cast<size_t>(n), seed); }
 
 bool Pick(benchmark::State& state, SampleLoops::Kernels* kernels) {
   const auto variant = static_cast<simd::Variant>(state.range(0));

@@ -9,20 +9,15 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-#include <random>
 #include <vector>
 
+#include "bench/UniformNoise.h"
 #include "dsp/convolution/SplitRadixFFT.h"
 
 namespace {
 
-std::vector<double> Noise(int n) {
-  std::mt19937 rng(1);
-  std::uniform_real_distribution<double> dist(-1.0, 1.0);
-  std::vector<double> x(2 * static_cast<size_t>(n));
-  for (double& v : x) v = dist(rng);
-  return x;
-}
+// n complex points.
+std::vector<double> Noise(int n) { return UniformNoise(2 * static_cast<size_t>(n), 1); }
 
 // range(1): the variant, SplitRadixFFT::FFTKernel.
 void Transform(benchmark::State& state, int direction) {
