@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -24,6 +23,7 @@
 #include "platform/hitoolbox/Menus.h"
 #include "platform/windowserver/ScreenWindow.h"
 #include "platform/windowserver/X11Backend.h"
+#include "tests/support/X11TestMain.h"
 
 // Last: Xlib's macros would clash with the names above.
 #include <X11/Xlib.h>
@@ -31,6 +31,7 @@
 #include <X11/keysym.h>
 
 #include "tests/X11TestSupport.h"
+#include "tests/support/X11Popups.h"
 
 namespace {
 
@@ -59,17 +60,10 @@ class OtherClient {
   // menu's levels are raised as they open.
   std::vector<Box> Popups() {
     std::vector<Box> found;
-    XSync(d, False);
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned n = 0;
-    XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n);
-    for (unsigned k = 0; k < n; ++k) {
-      XWindowAttributes a;
-      if (XGetWindowAttributes(d, children[k], &a) && a.override_redirect && a.map_state == IsViewable) {
-        found.push_back(Box{a.x, a.y, a.width + 2 * a.border_width, a.height + 2 * a.border_width, children[k]});
-      }
+    for (const ShownPopup& p : ShownPopups(d)) {
+      const XWindowAttributes& a = p.attributes;
+      found.push_back(Box{a.x, a.y, a.width + 2 * a.border_width, a.height + 2 * a.border_width, p.window});
     }
-    if (children) XFree(children);
     return found;
   }
 
@@ -267,11 +261,4 @@ INSTANTIATE_TEST_SUITE_P(Placements, X11MenuPlacement, ::testing::ValuesIn(kPlac
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  if (!platform::InstallX11Backend(nullptr)) {
-    std::printf("no X display: skipped\n");
-    return 77;
-  }
-  return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return RunTestsOnX11(argc, argv); }

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <thread>
@@ -22,6 +21,7 @@
 #include "platform/hitoolbox/Menus.h"
 #include "platform/windowserver/ScreenWindow.h"
 #include "platform/windowserver/X11Backend.h"
+#include "tests/support/X11TestMain.h"
 
 // Last: Xlib's macros would clash with the names above.
 #include <X11/Xlib.h>
@@ -29,6 +29,7 @@
 #include <X11/keysym.h>
 
 #include "tests/X11TestSupport.h"
+#include "tests/support/X11Popups.h"
 
 namespace {
 
@@ -72,17 +73,7 @@ class OtherClient {
     std::vector<Spot> found;
     for (int i = 0; i < 250; ++i) {
       found.clear();
-      XSync(d, False);
-      Window root = 0, parent = 0, *children = nullptr;
-      unsigned n = 0;
-      XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n);
-      for (unsigned k = 0; k < n; ++k) {
-        XWindowAttributes a;
-        if (XGetWindowAttributes(d, children[k], &a) && a.override_redirect && a.map_state == IsViewable) {
-          found.push_back(Spot{a.x, a.y});
-        }
-      }
-      if (children) XFree(children);
+      for (const ShownPopup& p : ShownPopups(d)) found.push_back(Spot{p.attributes.x, p.attributes.y});
       if (found.size() >= count) break;
       pump();
     }
@@ -231,11 +222,4 @@ INSTANTIATE_TEST_SUITE_P(Placements, X11WindowPlace, ::testing::ValuesIn(kPlacem
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  if (!platform::InstallX11Backend(nullptr)) {
-    std::printf("no X display: skipped\n");
-    return 77;
-  }
-  return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return RunTestsOnX11(argc, argv); }

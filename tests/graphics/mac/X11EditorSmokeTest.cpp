@@ -5,7 +5,6 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
 #include <functional>
 
@@ -16,6 +15,7 @@
 #include "platform/windowserver/ScreenWindow.h"
 #include "platform/windowserver/X11Backend.h"
 #include "tests/graphics/FakeGraphics.h"
+#include "tests/support/X11TestMain.h"
 
 namespace {
 
@@ -139,11 +139,4 @@ TEST_F(X11Editor, TypedKeysGoIntoTheTextEntryAndReturnTakesThem) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  if (!platform::InstallX11Backend(nullptr)) {
-    std::printf("no X display: skipped\n");
-    return 77;
-  }
-  return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return RunTestsOnX11(argc, argv); }
