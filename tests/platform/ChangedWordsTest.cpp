@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
 
 #include "tests/simd/GuardedBuffer.h"
 #include "tests/simd/VariantTestSupport.h"
+#include "tests/support/SpoiledWords.h"
 
 namespace {
 
@@ -32,32 +32,12 @@ TEST_P(ChangedWordsVariants, StoresTheMaskedWordsThatDifferAndTellsWhere) {
     for (int i = 0; i < n; ++i) want[static_cast<size_t>(i) * 4] = 0;
     for (int pattern = 0; pattern < 4; ++pattern) {
       simd_test::GuardedBuffer<uint8_t> out(want, static_cast<size_t>(n % 5));
-      int changedFirst = n, changedLast = -1;
-      const auto spoil = [&](int i) {
-        out[static_cast<size_t>(i) * 4 + 2] ^= 0x10;
-        changedFirst = std::min(changedFirst, i);
-        changedLast = std::max(changedLast, i);
-      };
-      if (n > 0 && pattern == 0) spoil(n / 2);
-      if (n > 0 && pattern == 1) {
-        spoil(0);
-        if (n > 1) spoil(n - 1);
-      }
-      if (pattern == 2) {
-        for (int i = 0; i < n; ++i) spoil(i);
-      }
+      const SpoiledWords spoiled(n, pattern, [&](int i) { out[static_cast<size_t>(i) * 4 + 2] ^= 0x10; });
       int first = n, last = -1;
       store(in.data(), out.data(), n, keep, &first, &last);
       ASSERT_EQ(out.Values(), want) << "width " << n << ", pattern " << pattern;
       ASSERT_TRUE(out.GuardsIntact()) << "width " << n;
-      if (changedLast < 0) {
-        EXPECT_GT(first, last) << "width " << n;
-      } else {
-        EXPECT_LE(first, changedFirst);
-        EXPECT_GE(last, changedLast);
-        EXPECT_GE(first, changedFirst / 8 * 8);
-        EXPECT_LE(last, std::min(n - 1, changedLast / 8 * 8 + 7));
-      }
+      EXPECT_TRUE(spoiled.Told(first, last, n)) << "width " << n << ", pattern " << pattern;
     }
   }
 }

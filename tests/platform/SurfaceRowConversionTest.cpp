@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <random>
 #include <vector>
 
 #include "tests/simd/GuardedBuffer.h"
 #include "tests/simd/VariantTestSupport.h"
+#include "tests/support/SpoiledWords.h"
 
 namespace {
 
@@ -45,35 +45,14 @@ TEST_P(SurfaceRowConversionVariants, EveryLayoutAndWidthStoresTheWordsThatDiffer
         // Old words: all right but one or two, all wrong, all right.
         for (int pattern = 0; pattern < 4; ++pattern) {
           simd_test::GuardedBuffer<uint32_t> out(want, static_cast<size_t>(n % 3));
-          int changedFirst = n, changedLast = -1;
-          const auto spoil = [&](int i) {
-            out[static_cast<size_t>(i)] ^= 0x00010000u;
-            changedFirst = std::min(changedFirst, i);
-            changedLast = std::max(changedLast, i);
-          };
-          if (pattern == 0) spoil(n / 2);
-          if (pattern == 1) {
-            spoil(0);
-            if (n > 1) spoil(n - 1);
-          }
-          if (pattern == 2) {
-            for (int i = 0; i < n; ++i) spoil(i);
-          }
+          const SpoiledWords spoiled(n, pattern, [&](int i) { out[static_cast<size_t>(i)] ^= 0x00010000u; });
           int first = -7, last = -7;
           const simd_test::GuardedBuffer<uint8_t> pixels(in, 1);
           platform::ConvertSurfaceRowWith(GetParam(), v, pixels.data(), out.data(), n, &first, &last);
           ASSERT_EQ(out.Values(), want) << v.redShift << "/" << v.greenShift << "/" << v.blueShift << " width " << n
                                         << " pattern " << pattern;
           ASSERT_TRUE(out.GuardsIntact()) << "width " << n;
-          if (changedLast < 0) {
-            EXPECT_GT(first, last) << "width " << n << " pattern " << pattern;
-          } else {
-            // At most the group of eight round each changed word.
-            EXPECT_LE(first, changedFirst);
-            EXPECT_GE(last, changedLast);
-            EXPECT_GE(first, changedFirst / 8 * 8);
-            EXPECT_LE(last, std::min(n - 1, changedLast / 8 * 8 + 7));
-          }
+          EXPECT_TRUE(spoiled.Told(first, last, n)) << "width " << n << " pattern " << pattern;
         }
       }
     }
