@@ -16,9 +16,13 @@
 #include "plugin/engine/EQCurve.h"
 #include "plugin/engine/EqualizerEngine.h"
 #include "tests/plugin/engine/EngineTestSupport.h"
+#include "tests/support/EngineModeCases.h"
 
 namespace {
 
+using EngineModeCases::AllModes;
+using EngineModeCases::ModeCase;
+using EngineModeCases::ModeName;
 using EngineTestSupport::Channels;
 constexpr int kBlock = 512;
 constexpr double kCutDb = -48.0;
@@ -33,22 +37,6 @@ struct Corner {
 // 4x above it.
 const Corner kCorners[] = {
     {48000, 12000, 0.01}, {44100, 12000, 0.03}, {48000, 30000, 0.01}, {44100, 30000, 0.03}, {48000, 48000, 0.01}};
-
-struct ModeCase {
-  int filterMode, osFactor;
-};
-
-std::vector<ModeCase> AllModes() {
-  std::vector<ModeCase> cases;
-  for (int factor : {1, 2, 4}) {
-    for (int mode = 0; mode < 7; ++mode) cases.push_back({mode, factor});
-  }
-  return cases;
-}
-
-std::string ModeName(const ::testing::TestParamInfo<ModeCase>& info) {
-  return "Mode" + std::to_string(info.param.filterMode) + "x" + std::to_string(info.param.osFactor);
-}
 
 bool AllFinite(const std::vector<double>& v, int from, int to) {
   for (int i = from; i < to; ++i) {

@@ -21,9 +21,13 @@
 #include "plugin/engine/Meters.h"
 #include "plugin/engine/SpectrumAnalyzer.h"
 #include "tests/plugin/engine/EngineTestSupport.h"
+#include "tests/support/EngineModeCases.h"
 
 namespace {
 
+using EngineModeCases::AllModes;
+using EngineModeCases::ModeCase;
+using EngineModeCases::ModeName;
 using EngineTestSupport::Channels;
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 512;
@@ -126,22 +130,6 @@ struct Rig {
   EqualizerEngine engine{&m};
 };
 
-struct ModeCase {
-  int filterMode, osFactor;
-};
-
-std::vector<ModeCase> AllModes() {
-  std::vector<ModeCase> cases;
-  for (int factor : {1, 2, 4}) {
-    for (int mode = 0; mode < 7; ++mode) cases.push_back({mode, factor});
-  }
-  return cases;
-}
-
-std::string ModeName(const ::testing::TestParamInfo<ModeCase>& info) {
-  return "Mode" + std::to_string(info.param.filterMode) + "x" + std::to_string(info.param.osFactor);
-}
-
 // Samples from the moment the input is clean until the engine has forgotten
 // it: the latency, the impulse length (host samples; the one the FIR modes
 // build with, also in "Zero Latency", where no impulse is loaded) and the
@@ -165,6 +153,28 @@ double PeakAbs(const std::vector<double>& v, int from, int to) {
   double peak = 0.0;
   for (int i = from; i < to; ++i) peak = std::fmax(peak, std::fabs(v[i]));
   return peak;
+}
+
+// Stereo noise at half scale, each channel its own seed.
+Channels HalfScaleNoise(int total, unsigned leftSeed, unsigned rightSeed) {
+  Channels noise = {EngineTestSupport::Noise(total, leftSeed), EngineTestSupport::Noise(total, rightSeed)};
+  for (auto& channel : noise) {
+    for (double& x : channel) x *= 0.5;
+  }
+  return noise;
+}
+
+// No bad sample anywhere in out, and from `recovered` on out is what the
+// twin that heard the clean input gave.
+void ExpectCleanAndAsTwinFrom(const Channels& out, const Channels& twin, int recovered) {
+  for (int ch = 0; ch < 2; ++ch) {
+    EXPECT_EQ(FirstBadSample(out[ch]), -1) << "channel " << ch;
+    double worst = 0.0;
+    for (size_t i = static_cast<size_t>(recovered); i < out[ch].size(); ++i) {
+      worst = std::fmax(worst, std::fabs(out[ch][i] - twin[ch][i]));
+    }
+    EXPECT_LT(worst, 1e-9) << "channel " << ch;
+  }
 }
 
 class EngineSignalEdges : public ::testing::TestWithParam<ModeCase> {};
@@ -222,10 +232,7 @@ TEST_P(EngineSignalEdges, NonFiniteInputNeverReachesTheOutputAndIsForgotten) {
   const int lead = 3000;
   const int burst = 2000;
   const int total = lead + burst + settle + 4096;
-  Channels clean = {EngineTestSupport::Noise(total, 1), EngineTestSupport::Noise(total, 2)};
-  for (auto& channel : clean) {
-    for (double& x : channel) x *= 0.5;
-  }
+  Channels clean = HalfScaleNoise(total, 1, 2);
   Channels dirty = clean;
   const double bad[] = {kNaN, kInf, -kInf};
   for (int i = lead; i < lead + burst; ++i) {
@@ -239,13 +246,7 @@ TEST_P(EngineSignalEdges, NonFiniteInputNeverReachesTheOutputAndIsForgotten) {
   }
   const Channels out = EngineTestSupport::Run(rig.engine, dirty, 2, kBlock);
   const Channels expected = EngineTestSupport::Run(twin.engine, clean, 2, kBlock);
-  const int recovered = lead + burst + settle;
-  for (int ch = 0; ch < 2; ++ch) {
-    EXPECT_EQ(FirstBadSample(out[ch]), -1) << "channel " << ch;
-    double worst = 0.0;
-    for (int i = recovered; i < total; ++i) worst = std::fmax(worst, std::fabs(out[ch][i] - expected[ch][i]));
-    EXPECT_LT(worst, 1e-9) << "channel " << ch;
-  }
+  ExpectCleanAndAsTwinFrom(out, expected, lead + burst + settle);
   EXPECT_TRUE(rig.ReadoutsFinite());
 }
 
@@ -272,10 +273,7 @@ TEST_P(EngineSignalEdges, AStageThatOverflowsIsSilencedAndForgotten) {
   const int lead = 3000;
   const int burst = 2000;
   const int total = lead + burst + settle + 4096;
-  Channels clean = {EngineTestSupport::Noise(total, 3), EngineTestSupport::Noise(total, 4)};
-  for (auto& channel : clean) {
-    for (double& x : channel) x *= 0.5;
-  }
+  Channels clean = HalfScaleNoise(total, 3, 4);
   Channels huge = clean;
   for (int ch = 0; ch < 2; ++ch) {
     for (int i = lead; i < lead + burst; ++i) {
@@ -294,13 +292,7 @@ TEST_P(EngineSignalEdges, AStageThatOverflowsIsSilencedAndForgotten) {
   } else if (GetParam().filterMode == 0) {
     EXPECT_GT(bank.GetBandGuard().GetSilencedBlocks(), 0);
   }
-  const int recovered = lead + burst + settle;
-  for (int ch = 0; ch < 2; ++ch) {
-    EXPECT_EQ(FirstBadSample(out[ch]), -1) << "channel " << ch;
-    double worst = 0.0;
-    for (int i = recovered; i < total; ++i) worst = std::fmax(worst, std::fabs(out[ch][i] - expected[ch][i]));
-    EXPECT_LT(worst, 1e-9) << "channel " << ch;
-  }
+  ExpectCleanAndAsTwinFrom(out, expected, lead + burst + settle);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllModes, EngineSignalEdges, ::testing::ValuesIn(AllModes()), ModeName);
