@@ -391,21 +391,27 @@ void SpreadConvolver::CatchUp(int64_t until) {
   RunFromRing(until);
 }
 
-void SpreadConvolver::RunFromRing(int64_t until) {
+int SpreadConvolver::CollectFromRing(int64_t until) {
+  const int e = static_cast<int>(mTime % mBlock);
+  const int span = static_cast<int>(std::min<int64_t>({until - mTime, mBlock - e, 256}));
   double piece[2][256];
+  for (int j = 0; j < span; ++j) {
+    const size_t at = static_cast<size_t>((mTime + j) % mRingSize);
+    piece[0][j] = mRing[0].Get()[at];
+    piece[1][j] = mRing[1].Get()[at];
+  }
+  Collect(piece[0], piece[1], span, false);
+  mTime += span;
+  return span;
+}
+
+void SpreadConvolver::RunFromRing(int64_t until) {
   while (mTime < until) {
     const int e = static_cast<int>(mTime % mBlock);
-    const int span = static_cast<int>(std::min<int64_t>({until - mTime, mBlock - e, 256}));
-    for (int j = 0; j < span; ++j) {
-      const size_t at = static_cast<size_t>((mTime + j) % mRingSize);
-      piece[0][j] = mRing[0].Get()[at];
-      piece[1][j] = mRing[1].Get()[at];
-    }
-    const int64_t time = mTime;
-    Collect(piece[0], piece[1], span, false);
-    mTime += span;
+    const int64_t block = mTime / mBlock;
+    const int span = CollectFromRing(until);
     Pace(e + span);
-    if (e + span == mBlock) StartTask(time / mBlock);
+    if (e + span == mBlock) StartTask(block);
   }
 }
 
@@ -428,18 +434,10 @@ void SpreadConvolver::Replay() {
   // work is done as soon as it is complete, which gives what paced work
   // gives: it reads only spectra that are complete by then.
   const int64_t firstTask = m - 3;
-  double piece[2][256];
   while (mTime < now) {
     const int e = static_cast<int>(mTime % mBlock);
-    const int span = static_cast<int>(std::min<int64_t>({now - mTime, mBlock - e, 256}));
-    for (int j = 0; j < span; ++j) {
-      const size_t at = static_cast<size_t>((mTime + j) % mRingSize);
-      piece[0][j] = mRing[0].Get()[at];
-      piece[1][j] = mRing[1].Get()[at];
-    }
     const int64_t block = mTime / mBlock;
-    Collect(piece[0], piece[1], span, false);
-    mTime += span;
+    const int span = CollectFromRing(now);
     if (e + span < mBlock) continue;
     StartTask(block);
     const int steps = block < firstTask ? mFFT.StepCount() : TaskSteps();

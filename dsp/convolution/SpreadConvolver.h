@@ -106,6 +106,9 @@ class SpreadConvolver {
   void Replay();
   // Runs the partitions' work from mTime to `until` over the ring's input.
   void RunFromRing(int64_t until);
+  // Collects the ring's input from mTime on, up to `until`, the end of the
+  // partition or 256 frames, whichever comes first; returns the frames.
+  int CollectFromRing(int64_t until);
   bool LoadSpectra(const double* h0, const double* h1, int length, bool shared);
 
   SlicedFFT mFFT;
