@@ -3,7 +3,10 @@
 #include <cmath>
 #include <new>
 #include <utility>
-#if defined(__x86_64__) || defined(__i386__)
+
+#include "simd/TargetRegion.h"
+
+#ifdef BRIMLOW_SIMD_X86
 #include <emmintrin.h>
 #endif
 
@@ -13,60 +16,55 @@ constexpr double kPi = 3.14159265358979323846;
 
 bool IsPowerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
 
-// The complex passes, group by group, each butterfly with its factor: the
-// passes' own arithmetic (x - y is x + -y, and -(a b) is (-a) b, exactly).
-// len: doubles of the half-length complex transform; w: the factors.
-void PassesPlain(double* data, int len, const double* w) {
-  for (int half = 2; half < len; half <<= 1) {
-    const int g = half << 1;
-    for (int a0 = 0; a0 < len; a0 += g) {
-      const double* f = w;
-      for (int m = 0; m < half; m += 2, f += 4) {
-        double* pa = data + a0 + m;
-        double* pb = pa + half;
-        const double wr = f[0], wi = f[3];
-        const double tr = wr * pb[0] - wi * pb[1];
-        const double ti = wr * pb[1] + wi * pb[0];
-        pb[0] = pa[0] - tr;
-        pb[1] = pa[1] - ti;
-        pa[0] += tr;
-        pa[1] += ti;
-      }
-    }
-    w += 2 * half;
-  }
-}
+namespace plain {
 
-#if defined(__x86_64__) || defined(__i386__)
-// One butterfly a register.
-__attribute__((target("sse2"))) void PassesSse2(double* data, int len, const double* w) {
-  for (int half = 2; half < len; half <<= 1) {
-    const int g = half << 1;
-    for (int a0 = 0; a0 < len; a0 += g) {
-      const double* f = w;
-      for (int m = 0; m < half; m += 2, f += 4) {
-        double* pa = data + a0 + m;
-        double* pb = pa + half;
-        const __m128d b = _mm_loadu_pd(pb);
-        const __m128d a = _mm_loadu_pd(pa);
-        const __m128d swapped = _mm_shuffle_pd(b, b, 1);
-        const __m128d t = _mm_add_pd(_mm_mul_pd(_mm_loadu_pd(f), b), _mm_mul_pd(_mm_loadu_pd(f + 2), swapped));
-        _mm_storeu_pd(pb, _mm_sub_pd(a, t));
-        _mm_storeu_pd(pa, _mm_add_pd(a, t));
-      }
-    }
-    w += 2 * half;
+// The passes' own arithmetic (x - y is x + -y, and -(a b) is (-a) b,
+// exactly), one double at a time.
+struct Scalar {
+  __attribute__((always_inline)) static inline void Butterfly(double* pa, double* pb, const double* f) {
+    const double wr = f[0], wi = f[3];
+    const double tr = wr * pb[0] - wi * pb[1];
+    const double ti = wr * pb[1] + wi * pb[0];
+    pb[0] = pa[0] - tr;
+    pb[1] = pa[1] - ti;
+    pa[0] += tr;
+    pa[1] += ti;
   }
-}
+};
+
+#include "dsp/analyzer/AnalyzerFFTPasses.h"
+
+}  // namespace plain
+
+#ifdef BRIMLOW_SIMD_X86
+BRIMLOW_SIMD_BEGIN_SSE2
+namespace sse2 {
+
+// One butterfly a register.
+struct Sse2 {
+  __attribute__((always_inline)) static inline void Butterfly(double* pa, double* pb, const double* f) {
+    const __m128d b = _mm_loadu_pd(pb);
+    const __m128d a = _mm_loadu_pd(pa);
+    const __m128d swapped = _mm_shuffle_pd(b, b, 1);
+    const __m128d t = _mm_add_pd(_mm_mul_pd(_mm_loadu_pd(f), b), _mm_mul_pd(_mm_loadu_pd(f + 2), swapped));
+    _mm_storeu_pd(pb, _mm_sub_pd(a, t));
+    _mm_storeu_pd(pa, _mm_add_pd(a, t));
+  }
+};
+
+#include "dsp/analyzer/AnalyzerFFTPasses.h"
+
+}  // namespace sse2
+BRIMLOW_SIMD_END
 #endif
 
 }  // namespace
 
 const simd::KernelFamily<AnalyzerFFT::PassKernel>& AnalyzerFFT::PassVariants() {
   static const simd::KernelFamily<PassKernel> family{
-      {simd::Variant::kPortable, PassesPlain},
-#if defined(__x86_64__) || defined(__i386__)
-      {simd::Variant::kSse2, PassesSse2},
+      {simd::Variant::kPortable, plain::Passes<plain::Scalar>},
+#ifdef BRIMLOW_SIMD_X86
+      {simd::Variant::kSse2, sse2::Passes<sse2::Sse2>},
 #endif
   };
   return family;
