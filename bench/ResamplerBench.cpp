@@ -1,5 +1,6 @@
 // Oversampling cost: a stereo channel pair up-converted and down-converted
 // again around the filter bank, at 48 kHz and the block sizes hosts use.
+#include "bench/PickVariant.h"
 #include "dsp/resampler/HalfBlockPasses.h"
 #include "dsp/resampler/RealFFTWithTables.h"
 #include "dsp/resampler/Resampler.h"
@@ -226,12 +227,8 @@ BENCHMARK(BM_HalfBlockPasses)->ArgName("m")->Arg(64)->Arg(256)->Arg(1024);
 // phases merged, a fused halving stage's kept results gathered.
 // range(0): simd::Variant; range(1): 0 every second, 1 interleave, 2 pairs of four.
 void BM_SampleShuffles(benchmark::State& state) {
-  const auto variant = static_cast<simd::Variant>(state.range(0));
-  if (!SampleShuffles::Variants().IsAvailable(variant)) {
-    state.SkipWithError("variant not available on this processor");
-    return;
-  }
-  const SampleShuffles::Kernels k = SampleShuffles::Variants().Get(variant);
+  SampleShuffles::Kernels k{};
+  if (!PickVariant(state, SampleShuffles::Variants(), &k)) return;
   constexpr int kCount = 1024;
   std::vector<double> a(4 * kCount, 0.25), b(kCount, 0.5), to(2 * kCount);
   for (auto _ : state) {

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "bench/PickVariant.h"
 #include "bench/UniformNoise.h"
 #include "plugin/engine/MeterReadings.h"
 #include "plugin/engine/SampleLoops.h"
@@ -17,13 +18,7 @@ namespace {
 std::vector<double> Noise(int n, unsigned seed) { return UniformNoise(static_cast<size_t>(n), seed); }
 
 bool Pick(benchmark::State& state, SampleLoops::Kernels* kernels) {
-  const auto variant = static_cast<simd::Variant>(state.range(0));
-  if (!SampleLoops::Variants().IsAvailable(variant)) {
-    state.SkipWithError("variant not available on this processor");
-    return false;
-  }
-  *kernels = SampleLoops::Variants().Get(variant);
-  return true;
+  return PickVariant(state, SampleLoops::Variants(), kernels);
 }
 
 void BM_ZeroNonFinite(benchmark::State& state) {
@@ -98,12 +93,8 @@ void BM_AnalyserBins(benchmark::State& state) {
 // The block meters: a stereo block's readings, and the scan of a block
 // that never passes the envelope (the hold's quiet stretch).
 void BM_MeterReadings(benchmark::State& state) {
-  const auto variant = static_cast<simd::Variant>(state.range(0));
-  if (!MeterReadings::Variants().IsAvailable(variant)) {
-    state.SkipWithError("variant not available on this processor");
-    return;
-  }
-  const MeterReadings::Kernels k = MeterReadings::Variants().Get(variant);
+  MeterReadings::Kernels k{};
+  if (!PickVariant(state, MeterReadings::Variants(), &k)) return;
   const int n = static_cast<int>(state.range(1));
   const std::vector<double> l = Noise(n, 11), r = Noise(n, 12);
   std::vector<double> v(static_cast<size_t>(n));
