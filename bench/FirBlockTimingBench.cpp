@@ -18,6 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/BlockLoad.h"
+#include "bench/FilterModeNames.h"
+#include "bench/FlagValues.h"
 #include "bench/StartEngine.h"
 #include "plugin/engine/EqualizerEngine.h"
 #include "plugin/engine/ParamMirrors.h"
@@ -25,9 +28,6 @@
 namespace {
 
 constexpr double kRate = 48000.0;
-
-const char* const kModeNames[] = {"Zero Latency",     "MinimumPhase Eco", "MinimumPhase High", "MinimumPhase Max",
-                                  "LinearPhase Eco",  "LinearPhase High", "LinearPhase Max"};
 
 void SetTwelveBells(ParamMirrors& m) {
   for (int b = 0; b < kNumBands; ++b) {
@@ -40,13 +40,9 @@ void SetTwelveBells(ParamMirrors& m) {
   }
 }
 
-struct Stats {
-  double mean = 0.0, p99 = 0.0, worst = 0.0;
-};
-
 // One run: the engine is set up, run past its latency and start-up, then
 // every block of `seconds` of audio is timed.
-Stats RunOnce(int mode, int os, int block, double seconds, unsigned seed) {
+BlockLoad RunOnce(int mode, int os, int block, double seconds, unsigned seed) {
   ParamMirrors m;
   SetTwelveBells(m);
   m.osFactor = os;
@@ -89,23 +85,7 @@ Stats RunOnce(int mode, int os, int block, double seconds, unsigned seed) {
     times[static_cast<size_t>(b)] = std::chrono::duration<double>(stop - start).count();
   }
 
-  const double blockSeconds = block / kRate;
-  Stats s;
-  double sum = 0.0;
-  for (double t : times) sum += t;
-  s.mean = 100.0 * sum / blocks / blockSeconds;
-  std::sort(times.begin(), times.end());
-  s.p99 = 100.0 * times[static_cast<size_t>(std::ceil(0.99 * blocks)) - 1] / blockSeconds;
-  s.worst = 100.0 * times.back() / blockSeconds;
-  return s;
-}
-
-std::vector<int> Collect(int argc, char** argv, const char* flag, std::vector<int> fallback) {
-  std::vector<int> values;
-  for (int i = 1; i + 1 < argc; ++i) {
-    if (std::strcmp(argv[i], flag) == 0) values.push_back(std::atoi(argv[i + 1]));
-  }
-  return values.empty() ? fallback : values;
+  return LoadOf(times, block / kRate);
 }
 
 }  // namespace
@@ -117,18 +97,18 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--runs") == 0) runs = std::max(1, std::atoi(argv[i + 1]));
     if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::max(0.1, std::atof(argv[i + 1]));
   }
-  const std::vector<int> blocks = Collect(argc, argv, "--block", {64, 128, 512});
-  const std::vector<int> modes = Collect(argc, argv, "--mode", {0, 1, 2, 3, 4, 5, 6});
-  const std::vector<int> factors = Collect(argc, argv, "--os", {1, 2, 4});
+  const std::vector<int> blocks = FlagValues(argc, argv, "--block", {64, 128, 512});
+  const std::vector<int> modes = FlagValues(argc, argv, "--mode", {0, 1, 2, 3, 4, 5, 6});
+  const std::vector<int> factors = FlagValues(argc, argv, "--os", {1, 2, 4});
 
   std::printf("| block | filter mode | OS | mean | p99 | worst |\n|---:|---|---:|---:|---:|---:|\n");
   for (int block : blocks) {
     for (int mode : modes) {
       if (mode < 0 || mode > 6) continue;
       for (int os : factors) {
-        Stats best;
+        BlockLoad best;
         for (int r = 0; r < runs; ++r) {
-          const Stats s = RunOnce(mode, os, block, seconds, 7u + static_cast<unsigned>(r));
+          const BlockLoad s = RunOnce(mode, os, block, seconds, 7u + static_cast<unsigned>(r));
           if (r == 0) {
             best = s;
           } else {

@@ -49,6 +49,9 @@
 #include <thread>
 #include <vector>
 
+#include "bench/BlockLoad.h"
+#include "bench/FilterModeNames.h"
+#include "bench/FlagValues.h"
 #include "framework/containers/ChunkBuffer.h"
 #include "graphics/IGraphics.h"
 #include "plugin/controller/Brimlow.h"
@@ -58,9 +61,6 @@
 namespace {
 
 constexpr double kRate = 48000.0;
-
-const char* const kModeNames[] = {"Zero Latency",     "MinimumPhase Eco", "MinimumPhase High", "MinimumPhase Max",
-                                  "LinearPhase Eco",  "LinearPhase High", "LinearPhase Max"};
 
 enum Scenario { kSteady, kGain, kSwitches, kRestores, kModes, kRefresh, kHiRes, kScenarioCount };
 const char* const kScenarioNames[] = {"steady", "gain", "switches", "restores", "modes", "refresh", "hires"};
@@ -302,13 +302,11 @@ Result RunOnce(int mode, int os, int block, Scenario scenario, double seconds, u
   const AllocationProbe::Counts heap = AllocationProbe::Taken();
   r.heapCalls = heap.allocations + heap.frees;
 
-  double sum = 0.0;
-  for (double t : durations) sum += t;
-  r.mean = 100.0 * sum / blocks / period;
+  const BlockLoad load = LoadOf(durations, period);
+  r.mean = load.mean;
+  r.p99 = load.p99;
+  r.worst = load.worst;
   r.lockWorst = 100.0 * *std::max_element(waits.begin(), waits.end()) / period;
-  std::sort(durations.begin(), durations.end());
-  r.p99 = 100.0 * durations[static_cast<size_t>(std::ceil(0.99 * blocks)) - 1] / period;
-  r.worst = 100.0 * durations.back() / period;
 
   // A change plays from the first block that takes the lock after the
   // change handler returned and runs what the change asked to be built.
@@ -324,14 +322,6 @@ Result RunOnce(int mode, int os, int block, Scenario scenario, double seconds, u
   phase.store(kDone);
   host.join();
   return r;
-}
-
-std::vector<int> Collect(int argc, char** argv, const char* flag, std::vector<int> fallback) {
-  std::vector<int> values;
-  for (int i = 1; i + 1 < argc; ++i) {
-    if (std::strcmp(argv[i], flag) == 0) values.push_back(std::atoi(argv[i + 1]));
-  }
-  return values.empty() ? fallback : values;
 }
 
 struct Summary {
@@ -384,9 +374,9 @@ int main(int argc, char** argv) {
   if (scenarios.empty()) {
     for (int s = 1; s < kScenarioCount; ++s) scenarios.push_back(s);
   }
-  const std::vector<int> blocks = Collect(argc, argv, "--block", {64, 128, 512});
-  const std::vector<int> modes = Collect(argc, argv, "--mode", {0, 1, 2, 3, 4, 5, 6});
-  const std::vector<int> factors = Collect(argc, argv, "--os", {1, 2, 4});
+  const std::vector<int> blocks = FlagValues(argc, argv, "--block", {64, 128, 512});
+  const std::vector<int> modes = FlagValues(argc, argv, "--mode", {0, 1, 2, 3, 4, 5, 6});
+  const std::vector<int> factors = FlagValues(argc, argv, "--os", {1, 2, 4});
   // A private data folder: the plug-in writes its presets there.
   char folder[] = "/tmp/host_play_bench.XXXXXX";
   if (mkdtemp(folder)) setenv("XDG_DATA_HOME", folder, 1);
