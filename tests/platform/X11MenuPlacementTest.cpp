@@ -31,6 +31,7 @@
 #include <X11/keysym.h>
 
 #include "tests/X11TestSupport.h"
+#include "tests/support/OtherX11Client.h"
 #include "tests/support/X11Popups.h"
 
 namespace {
@@ -46,16 +47,8 @@ std::ostream& operator<<(std::ostream& out, const Box& b) {
   return out << b.width << " x " << b.height << " at (" << b.left << ", " << b.top << ")";
 }
 
-class OtherClient {
+class OtherClient : public OtherX11Client {
  public:
-  OtherClient() : d(XOpenDisplay(nullptr)) {}
-  ~OtherClient() {
-    if (mFrame) XDestroyWindow(d, mFrame);
-    XCloseDisplay(d);
-  }
-
-  void Reparent(Window client, int left, int top) { mFrame = ReparentAsAWindowManager(d, client, left, top, 4, 24); }
-
   // The shown override-redirect windows on the root, bottom to top; the
   // menu's levels are raised as they open.
   std::vector<Box> Popups() {
@@ -87,11 +80,6 @@ class OtherClient {
 
   int ScreenWidth() const { return DisplayWidth(d, DefaultScreen(d)); }
   int ScreenHeight() const { return DisplayHeight(d, DefaultScreen(d)); }
-
-  Display* d;
-
- private:
-  Window mFrame = 0;
 };
 
 struct Placement {

@@ -29,6 +29,7 @@
 #include <X11/keysym.h>
 
 #include "tests/X11TestSupport.h"
+#include "tests/support/OtherX11Client.h"
 #include "tests/support/X11Popups.h"
 
 namespace {
@@ -41,18 +42,8 @@ struct Spot {
 std::ostream& operator<<(std::ostream& out, const Spot& s) { return out << "(" << s.x << ", " << s.y << ")"; }
 
 // The other client: a window manager when asked, and the eyes of the test.
-class OtherClient {
+class OtherClient : public OtherX11Client {
  public:
-  OtherClient() : d(XOpenDisplay(nullptr)) {}
-  ~OtherClient() {
-    if (mFrame) XDestroyWindow(d, mFrame);
-    XCloseDisplay(d);
-  }
-
-  void Reparent(Window client, int left, int top, int dx, int dy) {
-    mFrame = ReparentAsAWindowManager(d, client, left, top, dx, dy);
-  }
-
   // As the user drags the frame: the window itself hears nothing.
   void MoveFrame(int left, int top) {
     XMoveWindow(d, mFrame, left, top);
@@ -79,11 +70,6 @@ class OtherClient {
     }
     return found;
   }
-
-  Display* d;
-
- private:
-  Window mFrame = 0;
 };
 
 // Where the window is put, and by whom.
@@ -116,7 +102,7 @@ class X11WindowPlace : public ::testing::TestWithParam<Placement> {
     const Placement& p = GetParam();
     if (p.reparented) {
       // A frame with a title bar, the window inset in it.
-      other.Reparent(client, p.frameLeft, p.frameTop, 4, 24);
+      other.Reparent(client, p.frameLeft, p.frameTop);
       EXPECT_TRUE(RunUntil([&] { return Follows(); })) << "the window at " << other.ContentOrigin(client);
     }
     if (p.userMoves) {
