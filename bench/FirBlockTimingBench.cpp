@@ -14,11 +14,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "bench/BlockLoad.h"
+#include "bench/CycledNoise.h"
 #include "bench/FilterModeNames.h"
 #include "bench/FlagValues.h"
 #include "bench/StartEngine.h"
@@ -50,24 +50,14 @@ BlockLoad RunOnce(int mode, int os, int block, double seconds, unsigned seed) {
   EqualizerEngine engine(&m);
   StartEngine(engine, kRate, block, mode, os);
 
-  // A few seconds of noise, cycled, so the blocks see fresh input without
-  // the generator in the timed loop.
-  const int noiseFrames = 1 << 17;
-  std::mt19937 rng(seed);
-  std::uniform_real_distribution<double> dist(-0.5, 0.5);
-  std::vector<double> noise[2];
-  for (std::vector<double>& channel : noise) {
-    channel.resize(noiseFrames + block);
-    for (double& v : channel) v = dist(rng);
-  }
+  CycledNoise<double> noise(block, seed);
   std::vector<double> left(block), right(block), outL(block), outR(block);
   double* in[2] = {left.data(), right.data()};
   double* out[2] = {outL.data(), outR.data()};
-  int at = 0;
   auto next = [&] {
-    std::memcpy(left.data(), noise[0].data() + at, sizeof(double) * static_cast<size_t>(block));
-    std::memcpy(right.data(), noise[1].data() + at, sizeof(double) * static_cast<size_t>(block));
-    at = at + block > noiseFrames ? 0 : at + block;
+    std::memcpy(left.data(), noise.Block(0), sizeof(double) * static_cast<size_t>(block));
+    std::memcpy(right.data(), noise.Block(1), sizeof(double) * static_cast<size_t>(block));
+    noise.Advance();
   };
 
   const int warmBlocks = (engine.GetTotalLatency() + static_cast<int>(kRate)) / block + 16;

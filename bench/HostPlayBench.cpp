@@ -44,12 +44,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "bench/BlockLoad.h"
+#include "bench/CycledNoise.h"
 #include "bench/FilterModeNames.h"
 #include "bench/FlagValues.h"
 #include "framework/containers/ChunkBuffer.h"
@@ -240,21 +240,13 @@ Result RunOnce(int mode, int os, int block, Scenario scenario, double seconds, u
   Brimlow& p = *plug;
   WDL_Mutex* mutex = p.GetMutex();
 
-  const int noiseFrames = 1 << 17;
-  std::mt19937 rng(seed);
-  std::uniform_real_distribution<float> dist(-0.5f, 0.5f);
-  std::vector<float> noise[2];
-  for (std::vector<float>& channel : noise) {
-    channel.resize(noiseFrames + block);
-    for (float& v : channel) v = dist(rng);
-  }
+  CycledNoise<float> noise(block, seed);
   std::vector<float> outL(block), outR(block);
   float* out[2] = {outL.data(), outR.data()};
-  int at = 0;
   // What the host binding's render callback does, inside the lock.
   auto render = [&] {
-    float* in[2] = {noise[0].data() + at, noise[1].data() + at};
-    at = at + block > noiseFrames ? 0 : at + block;
+    float* in[2] = {noise.Block(0), noise.Block(1)};
+    noise.Advance();
     p.ConnectChannels(2, 2);
     p.RenderLocked(in, out, block, false);
   };
