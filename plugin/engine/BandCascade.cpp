@@ -81,10 +81,10 @@ void BandCascade::AddBand(int channel, BandFilter& band) {
   if (band.mType == kTypeAFlatTilt) AddOp(channel, kGain, nullptr, nullptr, band.mOutputFactor);
 }
 
-void BandCascade::Collect(const BandChain& chain, int pass, BandFilter* firstBank, BandFilter* secondBank) {
+void BandCascade::Collect(const BandChain::Entry* entries, int count, BandFilter* firstBank,
+                          BandFilter* secondBank) {
   mOpCount[0] = mOpCount[1] = 0;
-  const BandChain::Entry* entries = chain.Entries(pass);
-  for (int i = 0; i < chain.Count(pass); ++i) {
+  for (int i = 0; i < count; ++i) {
     const BandChain::Entry e = entries[i];
     if (e.channel != BandChain::kSecondOnly) AddBand(0, firstBank[e.band]);
     if (e.channel != BandChain::kFirstOnly) AddBand(1, secondBank[e.band]);
@@ -174,8 +174,13 @@ void BandCascade::StoreStates() {
 
 void BandCascade::Run(const BandChain& chain, int pass, BandFilter* firstBank, BandFilter* secondBank, double* first,
                       double* second, double* scratch, int n) {
+  RunEntries(chain.Entries(pass), chain.Count(pass), firstBank, secondBank, first, second, scratch, n);
+}
+
+void BandCascade::RunEntries(const BandChain::Entry* entries, int count, BandFilter* firstBank,
+                             BandFilter* secondBank, double* first, double* second, double* scratch, int n) {
   if (n < 1) return;
-  Collect(chain, pass, firstBank, secondBank);
+  Collect(entries, count, firstBank, secondBank);
   LayOutSlots();
   RunSlots(first, second, scratch, n);
   StoreStates();

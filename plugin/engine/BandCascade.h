@@ -32,6 +32,9 @@ class BandCascade {
   // holds n doubles the pass may overwrite. No allocation, no lock.
   void Run(const BandChain& chain, int pass, BandFilter* firstBank, BandFilter* secondBank, double* first,
            double* second, double* scratch, int n);
+  // The same for count entries of one pass in running order (a segment).
+  void RunEntries(const BandChain::Entry* entries, int count, BandFilter* firstBank, BandFilter* secondBank,
+                  double* first, double* second, double* scratch, int n);
 
  private:
   enum EKind { kSection = 0, kSectionTwice = 1, kGain = 2, kDesign = 3 };
@@ -54,7 +57,7 @@ class BandCascade {
   // longest, sixteen sections and an output factor.
   static constexpr int kMaxOps = kNumBands * (BandFilter::kMaxStages + 1);
 
-  void Collect(const BandChain& chain, int pass, BandFilter* firstBank, BandFilter* secondBank);
+  void Collect(const BandChain::Entry* entries, int count, BandFilter* firstBank, BandFilter* secondBank);
   void AddBand(int channel, BandFilter& band);
   void AddOp(int channel, int kind, BiquadSection* section, Dsp::Filter* design, double factor);
   void LayOutSlots();

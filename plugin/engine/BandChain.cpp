@@ -2,45 +2,100 @@
 
 #include "plugin/engine/BandTypes.h"
 
+void BandChain::Append(Entry entry, int pass) {
+  if (mSegmentCount == 0 || mSegments[mSegmentCount - 1].pass != pass) {
+    mSegments[mSegmentCount++] = Segment{pass, mCount, 0};
+  }
+  mEntries[mCount++] = entry;
+  ++mSegments[mSegmentCount - 1].count;
+}
+
 void BandChain::Select(const ParamMirrors& m, bool followSolo) {
   bool anySolo = false;
   for (int b = 0; b < kNumBands && followSolo; ++b) anySolo = anySolo || m.bandSolo[b] != 0;
-  mPass1Count = mPass2Count = 0;
-  for (int b = 0; b < kNumBands; ++b) {
-    if (!(m.bandActive[b] > 0)) continue;
-    if (anySolo && !(m.bandSolo[b] > 0)) continue;
-    switch (m.bandChMode[b]) {
-      case kChannelAll: mPass1[mPass1Count++] = {b, kBoth}; break;
-      case kChannelLeft: mPass1[mPass1Count++] = {b, kFirstOnly}; break;
-      case kChannelRight: mPass1[mPass1Count++] = {b, kSecondOnly}; break;
-      case kChannelMid: mPass2[mPass2Count++] = {b, kFirstOnly}; break;
-      case kChannelSide: mPass2[mPass2Count++] = {b, kSecondOnly}; break;
-      default: break;  // a channel mode outside the list acts nowhere
+  mCount = mSegmentCount = 0;
+  for (int pass = 1; pass <= 2; ++pass) {
+    for (int b = 0; b < kNumBands; ++b) {
+      if (!(m.bandActive[b] > 0)) continue;
+      if (anySolo && !(m.bandSolo[b] > 0)) continue;
+      int channel = -1;
+      switch (m.bandChMode[b]) {
+        case kChannelAll: channel = pass == 1 ? kBoth : -1; break;
+        case kChannelLeft: channel = pass == 1 ? kFirstOnly : -1; break;
+        case kChannelRight: channel = pass == 1 ? kSecondOnly : -1; break;
+        case kChannelMid: channel = pass == 2 ? kFirstOnly : -1; break;
+        case kChannelSide: channel = pass == 2 ? kSecondOnly : -1; break;
+        default: break;  // a channel mode outside the list acts nowhere
+      }
+      if (channel >= 0) Append(Entry{b, channel}, pass);
     }
   }
+}
+
+void BandChain::KeepOrder(const BandChain& before) {
+  const BandChain selected = *this;
+  bool placed[kNumBands] = {};
+  mCount = mSegmentCount = 0;
+  for (int i = 0; i < before.mCount; ++i) {
+    const int band = before.mEntries[i].band;
+    for (int j = 0; j < selected.mCount; ++j) {
+      if (selected.mEntries[j].band != band || placed[j]) continue;
+      Append(selected.mEntries[j], selected.PassOfEntry(j));
+      placed[j] = true;
+    }
+  }
+  for (int j = 0; j < selected.mCount; ++j) {
+    if (!placed[j]) Append(selected.mEntries[j], selected.PassOfEntry(j));
+  }
+}
+
+int BandChain::PassOfEntry(int index) const {
+  for (int s = 0; s < mSegmentCount; ++s) {
+    if (index < mSegments[s].first + mSegments[s].count) return mSegments[s].pass;
+  }
+  return 0;
+}
+
+bool BandChain::HasPass2() const {
+  for (int s = 0; s < mSegmentCount; ++s) {
+    if (mSegments[s].pass == 2) return true;
+  }
+  return false;
+}
+
+int BandChain::Count(int pass) const {
+  for (int s = 0; s < mSegmentCount; ++s) {
+    if (mSegments[s].pass == pass) return mSegments[s].count;
+  }
+  return 0;
+}
+
+const BandChain::Entry* BandChain::Entries(int pass) const {
+  for (int s = 0; s < mSegmentCount; ++s) {
+    if (mSegments[s].pass == pass) return mEntries + mSegments[s].first;
+  }
+  return mEntries;
 }
 
 int BandChain::PassOf(int band, int object) const {
   // Pass 1 runs the first object unless the entry is the second's only, and
   // the other way round; pass 2 runs exactly the one it names.
-  for (int i = 0; i < mPass1Count; ++i) {
-    const Entry e = mPass1[i];
-    if (e.band == band && e.channel != (object == 0 ? kSecondOnly : kFirstOnly)) return 1;
-  }
-  for (int i = 0; i < mPass2Count; ++i) {
-    const Entry e = mPass2[i];
-    if (e.band == band && e.channel == (object == 0 ? kFirstOnly : kSecondOnly)) return 2;
+  for (int i = 0; i < mCount; ++i) {
+    const Entry e = mEntries[i];
+    if (e.band != band) continue;
+    if (PassOfEntry(i) == 1) return e.channel != (object == 0 ? kSecondOnly : kFirstOnly) ? 1 : 0;
+    return e.channel == (object == 0 ? kFirstOnly : kSecondOnly) ? 2 : 0;
   }
   return 0;
 }
 
 bool BandChain::operator==(const BandChain& other) const {
-  if (mPass1Count != other.mPass1Count || mPass2Count != other.mPass2Count) return false;
-  for (int i = 0; i < mPass1Count; ++i) {
-    if (mPass1[i].band != other.mPass1[i].band || mPass1[i].channel != other.mPass1[i].channel) return false;
+  if (mCount != other.mCount || mSegmentCount != other.mSegmentCount) return false;
+  for (int s = 0; s < mSegmentCount; ++s) {
+    if (mSegments[s].pass != other.mSegments[s].pass || mSegments[s].count != other.mSegments[s].count) return false;
   }
-  for (int i = 0; i < mPass2Count; ++i) {
-    if (mPass2[i].band != other.mPass2[i].band || mPass2[i].channel != other.mPass2[i].channel) return false;
+  for (int i = 0; i < mCount; ++i) {
+    if (mEntries[i].band != other.mEntries[i].band || mEntries[i].channel != other.mEntries[i].channel) return false;
   }
   return true;
 }

@@ -12,14 +12,24 @@
 // Pass 1 runs the "All", "Left" and "Right" bands on (first, second) =
 // (left, right); pass 2 the "Mid" and "Side" bands on (mid, side). Each
 // band object is run by one pass only, so the two passes share the banks.
+//
+// The chain runs as segments, each of one pass, in order. Select makes at
+// most two: every pass-1 band, then every pass-2 band. KeepOrder may make
+// more: a band that moves between the passes while it plays keeps its
+// place in the chain, so the bands after it go on hearing what they heard.
 class BandChain {
  public:
   // Fills both passes from the mirrors. followSolo false takes every
   // active band, as if none were soloed.
   void Select(const ParamMirrors& mirrors, bool followSolo = true);
+  // Puts this chain's bands in before's order where before runs them too;
+  // bands before does not run follow at the end, in band order. A band
+  // added at the end changes nothing the others hear, and one that stays
+  // keeps its neighbours whichever pass it runs in now.
+  void KeepOrder(const BandChain& before);
 
-  bool HasPass2() const { return mPass2Count > 0; }
-  bool IsEmpty() const { return mPass1Count == 0 && mPass2Count == 0; }
+  bool HasPass2() const;
+  bool IsEmpty() const { return mCount == 0; }
   // The pass (1 or 2) in which a band's first (object 0) or second
   // (object 1) bank object runs; 0 when it does not run.
   int PassOf(int band, int object) const;
@@ -33,23 +43,35 @@ class BandChain {
     int band;
     int channel;
   };
-  // pass 1 or 2: its entries in running order.
-  int Count(int pass) const { return pass == 2 ? mPass2Count : mPass1Count; }
-  const Entry* Entries(int pass) const { return pass == 2 ? mPass2 : mPass1; }
+  struct Segment {
+    int pass;
+    int first;  // index of its first entry
+    int count;
+  };
+  int SegmentCount() const { return mSegmentCount; }
+  const Segment& GetSegment(int i) const { return mSegments[i]; }
+  const Entry* SegmentEntries(int i) const { return mEntries + mSegments[i].first; }
+
+  // pass 1 or 2: its entries in running order, for a chain that Select
+  // made (one segment a pass at most).
+  int Count(int pass) const;
+  const Entry* Entries(int pass) const;
 
   // One frame at a time: first runs the "first" bank's objects (left or
   // mid), second the "second" bank's (right or side). The plain form of what
   // BandCascade runs per block.
   void RunPass1(BandFilter* firstBank, BandFilter* secondBank, double& first, double& second) const {
-    for (int i = 0; i < mPass1Count; ++i) {
-      const Entry e = mPass1[i];
+    const Entry* entries = Entries(1);
+    for (int i = 0; i < Count(1); ++i) {
+      const Entry e = entries[i];
       if (e.channel != kSecondOnly) first = ProcessBandSample(firstBank[e.band], first);
       if (e.channel != kFirstOnly) second = ProcessBandSample(secondBank[e.band], second);
     }
   }
   void RunPass2(BandFilter* firstBank, BandFilter* secondBank, double& mid, double& side) const {
-    for (int i = 0; i < mPass2Count; ++i) {
-      const Entry e = mPass2[i];
+    const Entry* entries = Entries(2);
+    for (int i = 0; i < Count(2); ++i) {
+      const Entry e = entries[i];
       if (e.channel == kFirstOnly) {
         mid = ProcessBandSample(firstBank[e.band], mid);
       } else {
@@ -59,8 +81,12 @@ class BandChain {
   }
 
  private:
-  Entry mPass1[kNumBands] = {};
-  Entry mPass2[kNumBands] = {};
-  int mPass1Count = 0;
-  int mPass2Count = 0;
+  // Appends an entry of a pass, opening a segment when the pass changes.
+  void Append(Entry entry, int pass);
+  int PassOfEntry(int index) const;
+
+  Entry mEntries[kNumBands] = {};
+  int mCount = 0;
+  Segment mSegments[kNumBands] = {};
+  int mSegmentCount = 0;
 };

@@ -144,6 +144,10 @@ void FilterBank::FollowZeroLatencyChanges() {
   BandChain main, solo;
   main.Select(m, false);
   if (anySolo) solo.Select(m, true);
+  if (mZeroLatencyPlaying) {
+    main.KeepOrder(mChain);
+    solo.KeepOrder(mSoloChain);
+  }
   const int heard = anySolo ? ChainFader::kSolo : ChainFader::kMain;
 
   if (!mZeroLatencyPlaying) {
@@ -233,16 +237,21 @@ void CopyApart(double* to, const double* from, int n) {
 void FilterBank::RunChain(const BandChain& chain, BandFilter* first, BandFilter* second, double* l, double* r,
                           int n) {
   double* scratch = mScratch.Get();
-  mCascade.Run(chain, 1, first, second, l, r, scratch, n);
-  // Without mid/side bands the round trip through mid and side would only
-  // add rounding, so it is left out.
-  if (chain.HasPass2()) {
+  // Only mid/side segments take the round trip through mid and side, which
+  // elsewhere would only add rounding.
+  for (int s = 0; s < chain.SegmentCount(); ++s) {
+    const BandChain::Segment& segment = chain.GetSegment(s);
+    const BandChain::Entry* entries = chain.SegmentEntries(s);
+    if (segment.pass != 2) {
+      mCascade.RunEntries(entries, segment.count, first, second, l, r, scratch, n);
+      continue;
+    }
     for (int i = 0; i < n; ++i) {
       const double mid = (l[i] + r[i]) * 0.5, side = (l[i] - r[i]) * 0.5;
       l[i] = mid;
       r[i] = side;
     }
-    mCascade.Run(chain, 2, first, second, l, r, scratch, n);
+    mCascade.RunEntries(entries, segment.count, first, second, l, r, scratch, n);
     for (int i = 0; i < n; ++i) {
       const double mid = l[i], side = r[i];
       l[i] = mid + side;

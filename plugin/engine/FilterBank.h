@@ -98,7 +98,7 @@ class FilterBank : public ChannelProcessor {
 
  private:
   void RunZeroLatency(const double* in0, const double* in1, double* out0, double* out1, int n);
-  // One chain's both passes over n frames in place.
+  // One chain's segments over n frames in place, in order.
   void RunChain(const BandChain& chain, BandFilter* first, BandFilter* second, double* l, double* r, int n);
   // Once per block in "Zero Latency": the chains the mirrors ask for now,
   // the bands that must start from rest, and the fade a change needs.

@@ -97,6 +97,11 @@ std::vector<ChangeSpec> Specs() {
   specs.push_back(heard({"chmode All to Left", {}, band(kBandChMode, kChannelLeft)}));
   specs.push_back(unheard({"chmode All to Mid", {}, band(kBandChMode, kChannelMid)}));
   specs.push_back(unheard({"chmode Mid to All", band(kBandChMode, kChannelMid), band(kBandChMode, kChannelAll)}));
+  // The same mid-chain (the 100 Hz bell): the bands after it must go on
+  // hearing what they heard.
+  specs.push_back(unheard({"chmode All to Mid mid-chain", {}, {Band(1, kBandChMode, kChannelMid)}}));
+  specs.push_back(unheard({"chmode Mid to All mid-chain", {Band(1, kBandChMode, kChannelMid)},
+                           {Band(1, kBandChMode, kChannelAll)}}));
   specs.push_back(heard({"solo on", {}, band(kBandSolo, 1)}));
   specs.push_back(heard({"solo off", band(kBandSolo, 1), band(kBandSolo, 0)}));
   // A state restored while playing: one band off, one moved, one of

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "plugin/engine/BandTypes.h"
 
 namespace {
@@ -40,6 +43,70 @@ TEST(BandChain, SoloDecidesOnlyWhenFollowed) {
   EXPECT_EQ(soloed, all);
   EXPECT_FALSE(all.IsEmpty());
   EXPECT_TRUE(BandChain().IsEmpty());
+}
+
+// The chain's bands in running order, each with its pass.
+std::vector<std::pair<int, int>> Order(const BandChain& chain) {
+  std::vector<std::pair<int, int>> order;
+  for (int s = 0; s < chain.SegmentCount(); ++s) {
+    for (int i = 0; i < chain.GetSegment(s).count; ++i) {
+      order.emplace_back(chain.SegmentEntries(s)[i].band, chain.GetSegment(s).pass);
+    }
+  }
+  return order;
+}
+
+TEST(BandChain, SelectRunsEveryLeftRightBandBeforeEveryMidSideBand) {
+  ParamMirrors m;
+  const int modes[] = {kChannelMid, kChannelAll, kChannelSide, kChannelLeft};
+  for (int b = 0; b < 4; ++b) {
+    m.bandActive[b] = 1;
+    m.bandChMode[b] = modes[b];
+  }
+  BandChain chain;
+  chain.Select(m);
+  EXPECT_EQ(Order(chain), (std::vector<std::pair<int, int>>{{1, 1}, {3, 1}, {0, 2}, {2, 2}}));
+  EXPECT_EQ(chain.SegmentCount(), 2);
+  EXPECT_EQ(chain.Count(1), 2);
+  EXPECT_EQ(chain.Entries(2)[1].band, 2);
+}
+
+struct OrderCase {
+  const char* name;
+  void (*change)(ParamMirrors&);
+  std::vector<std::pair<int, int>> order;  // (band, pass) in running order
+};
+
+// Bands 0 to 3 "All", band 4 "Mid" before each change.
+TEST(BandChain, KeepOrderLeavesEachBandWhereItRanAndAddsNewOnesAtTheEnd) {
+  const OrderCase cases[] = {
+      {"nothing", [](ParamMirrors&) {}, {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 2}}},
+      {"to Mid mid-chain", [](ParamMirrors& m) { m.bandChMode[1] = kChannelMid; },
+       {{0, 1}, {1, 2}, {2, 1}, {3, 1}, {4, 2}}},
+      {"Mid to All", [](ParamMirrors& m) { m.bandChMode[4] = kChannelAll; }, {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}}},
+      {"off", [](ParamMirrors& m) { m.bandActive[2] = 0; }, {{0, 1}, {1, 1}, {3, 1}, {4, 2}}},
+      {"a new band", [](ParamMirrors& m) { m.bandActive[7] = 1; }, {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 2}, {7, 1}}},
+  };
+  ParamMirrors m;
+  for (int b = 0; b < 5; ++b) m.bandActive[b] = 1;
+  m.bandChMode[4] = kChannelMid;
+  BandChain before;
+  before.Select(m);
+  for (const OrderCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ParamMirrors after = m;
+    c.change(after);
+    BandChain chain;
+    chain.Select(after);
+    chain.KeepOrder(before);
+    EXPECT_EQ(Order(chain), c.order);
+    for (int b = 0; b < kNumBands; ++b) {
+      BandChain selected;
+      selected.Select(after);
+      EXPECT_EQ(chain.PassOf(b, 0), selected.PassOf(b, 0)) << b;
+      EXPECT_EQ(chain.PassOf(b, 1), selected.PassOf(b, 1)) << b;
+    }
+  }
 }
 
 }  // namespace

@@ -430,6 +430,33 @@ INSTANTIATE_TEST_SUITE_P(
                    [](ParamMirrors& m) { m.bandSolo[4] = 0; }, true}),
     [](const ::testing::TestParamInfo<BankChange>& info) { return info.param.name; });
 
+TEST_F(FilterBankTest, ABandMovedBetweenPassesMidChainKeepsItsPlaceSoAlikeChannelsHearNoChange) {
+  ChangeBase(m);
+  Redesign();
+  ParamMirrors after = m;
+  after.bandChMode[1] = kChannelMid;
+  HeldBank held0(m), held1(after);
+  const std::vector<double> noise = EngineTestSupport::Noise(8000, 14);
+  const Channels in = {noise, noise};
+  RunBank(bank, in, 2, 256, 0, 2048);
+  m = after;
+  bank.DesignProcessBands(-1, 1);
+  const Channels moved = RunBank(bank, in, 2, 256, 2048, 5120);
+  m.bandChMode[1] = kChannelAll;
+  bank.DesignProcessBands(-1, 1);
+  const Channels back = RunBank(bank, in, 2, 256, 5120, 8000);
+  const Channels b = RunBank(held0.bank, in, 2, 256), a = RunBank(held1.bank, in, 2, 256);
+  for (int ch = 0; ch < 2; ++ch) {
+    for (int i = 2048; i < 8000; ++i) {
+      const double got = i < 5120 ? moved[ch][i - 2048] : back[ch][i - 5120];
+      ASSERT_EQ(got, b[ch][i]) << ch << " " << i;
+      // A fresh bank runs the mid band after the others: the same filter
+      // but for rounding.
+      ASSERT_NEAR(got, a[ch][i], 1e-12) << ch << " " << i;
+    }
+  }
+}
+
 TEST_F(FilterBankTest, AStructureChangeRestartsThatBandAloneUnderAFade) {
   ChangeBase(m);
   Redesign();
