@@ -41,3 +41,8 @@ void CopyBandFilter(const BandFilter& from, BandFilter& to) {
     CopyDesign(*from.mDesignSet2[from.mIndexB], *to.mDesignSet2[from.mIndexB]);
   }
 }
+
+bool SameDesign(const BandFilter& a, const BandFilter& b) {
+  return a.mType == b.mType && a.mFrequency == b.mFrequency && a.mGain == b.mGain && a.mQ == b.mQ &&
+         a.mSlope == b.mSlope && a.mSampleRate == b.mSampleRate && a.mCorrectionOn == b.mCorrectionOn;
+}

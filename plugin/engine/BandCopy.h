@@ -8,3 +8,8 @@
 // to keep a chain playing as it was while the original takes a change.
 // Designs the type does not run are left as they were. Allocates nothing.
 void CopyBandFilter(const BandFilter& from, BandFilter& to);
+
+// Whether two bands were designed from the same inputs, and so run the same
+// coefficients: a copy taken before a redesign tells whether the redesign
+// moved the band.
+bool SameDesign(const BandFilter& a, const BandFilter& b);

@@ -175,8 +175,11 @@ void FilterBank::FollowZeroLatencyChanges() {
 
   // The heard output changes when another chain is heard, when the heard
   // chain takes in or lets go of a band, or when one of its bands changes
-  // structure; new coefficients alone (gain, frequency, Q) turn smoothly
-  // without a fade, as they always have.
+  // structure or coefficients. New coefficients under a running state ring
+  // at once (a 1 to 2 kHz step of a bell splatters at -48 dBFS above
+  // 5 kHz), so they fade from the copy of the chain as it was too. A change
+  // during a fade finds no copy (the one playing is kept) and reaches the
+  // chain the fade moves to directly.
   const int heardBefore = mFader.Target();
   const BandChain& chainBefore = heardBefore == ChainFader::kSolo ? mSoloChain : mChain;
   const BandChain& chainNow = heard == ChainFader::kSolo ? solo : main;
@@ -185,6 +188,14 @@ void FilterBank::FollowZeroLatencyChanges() {
   for (int b = 0; b < kNumBands && !fade; ++b) {
     fade = changed[b] && (chainNow.PassOf(b, 0) || chainNow.PassOf(b, 1) || chainBefore.PassOf(b, 0) ||
                           chainBefore.PassOf(b, 1));
+  }
+  if (!fade && mHeardChainKept) {
+    const BandFilter* first = heard == ChainFader::kSolo ? mSoloFirst : mFirst;
+    const BandFilter* second = heard == ChainFader::kSolo ? mSoloSecond : mSecond;
+    for (int b = 0; b < kNumBands && !fade; ++b) {
+      fade = (chainNow.PassOf(b, 0) && !SameDesign(first[b], mOutgoingFirst[b])) ||
+             (chainNow.PassOf(b, 1) && !SameDesign(second[b], mOutgoingSecond[b]));
+    }
   }
   if (fade) {
     if (mHeardChainKept) mFader.Hand(heardBefore, ChainFader::kOutgoing);

@@ -112,9 +112,9 @@ std::vector<ChangeSpec> Specs() {
   restore.restore = true;
   specs.push_back(restore);
   // Band edits.
-  specs.push_back({"gain 6 to 0 dB", {}, band(kBandGain, 0)});
-  specs.push_back({"freq 1 to 2 kHz", {}, band(kBandFreq, 2000)});
-  ChangeSpec ramp{"gain ramp 0 to 6 dB at 100 Hz", band(kBandGain, 0), {}};
+  specs.push_back(heard({"gain 6 to 0 dB", {}, band(kBandGain, 0)}));
+  specs.push_back(heard({"freq 1 to 2 kHz", {}, band(kBandFreq, 2000)}));
+  ChangeSpec ramp = heard({"gain ramp 0 to 6 dB at 100 Hz", band(kBandGain, 0), {}});
   ramp.steps = 20;
   ramp.stepMs = 10.0;
   specs.push_back(ramp);

@@ -260,6 +260,9 @@ TEST_P(ZeroLatencyBlocks, EqualsThePerSampleChainBitForBit) {
     for (int i = 16000; i < total; ++i) l[i] = r[i] = 0.0;
     if (nIn == 1) r = l;
     std::vector<double> want0(total), want1(total);
+    // The redesign fades from the chain as it was for 10 ms (480 frames);
+    // from then on the bank runs the redesigned chain alone.
+    int fadeEnd = 0;
     for (int offset = 0; offset < total; offset += block) {
       const int n = std::min(block, total - offset);
       const int phase = offset / 4000;
@@ -276,6 +279,7 @@ TEST_P(ZeroLatencyBlocks, EqualsThePerSampleChainBitForBit) {
         m.bandFreq[7] = 7000.0;
         fresh.DesignProcessBands(-1, 1);
         ref.Design(m);
+        fadeEnd = offset + 480;
       }
       std::vector<double> in0(l.begin() + offset, l.begin() + offset + n);
       std::vector<double> in1(r.begin() + offset, r.begin() + offset + n);
@@ -285,6 +289,7 @@ TEST_P(ZeroLatencyBlocks, EqualsThePerSampleChainBitForBit) {
       fresh.ProcessChannels(ins, outs, n, nIn, nIn);
       ref.Process(m, l.data() + offset, r.data() + offset, want0.data() + offset, want1.data() + offset, n);
       for (int i = 0; i < n; ++i) {
+        if (offset + i < fadeEnd) continue;
         ASSERT_EQ(Bits(out0[i]), Bits(want0[offset + i])) << nIn << " inputs, frame " << offset + i;
         if (nIn == 2) {
           ASSERT_EQ(Bits(out1[i]), Bits(want1[offset + i])) << "frame " << offset + i;
@@ -453,6 +458,52 @@ TEST_F(FilterBankTest, ABandMovedBetweenPassesMidChainKeepsItsPlaceSoAlikeChanne
       // A fresh bank runs the mid band after the others: the same filter
       // but for rounding.
       ASSERT_NEAR(got, a[ch][i], 1e-12) << ch << " " << i;
+    }
+  }
+}
+
+TEST_F(FilterBankTest, ACoefficientChangeFadesFromTheChainAsItWas) {
+  ChangeBase(m);
+  Redesign();
+  HeldBank held0(m);
+  const int at = 2048, total = 6000;
+  const Channels in = {EngineTestSupport::Noise(total, 15), EngineTestSupport::Noise(total, 16)};
+  RunBank(bank, in, 2, 256, 0, at);
+  ParamMirrors after = m;
+  after.bandGain[4] = 0.0;
+  after.bandFreq[4] = 2000.0;
+  m = after;
+  bank.DesignProcessBands(-1, 1);
+  const Channels out = RunBank(bank, in, 2, 256, at, total);
+  const Channels b = RunBank(held0.bank, in, 2, 256);
+  // The changed chain: every band per sample, band 4 redesigned at the
+  // change under the state it had (the path a change took before).
+  BandFilter first[kNumBands], second[kNumBands];
+  ParamMirrors before;
+  ChangeBase(before);
+  const auto design = [&](const ParamMirrors& s) {
+    for (int k = 0; k < kNumBands; ++k) {
+      for (BandFilter* band : {&first[k], &second[k]}) {
+        DesignBand(*band, s.bandType[k], s.bandFreq[k], s.bandGain[k], s.bandQ[k], s.bandSlope[k], kRate, false);
+      }
+    }
+  };
+  design(before);
+  BandChain chain;
+  chain.Select(before);
+  for (int i = 0; i < total; ++i) {
+    if (i == at) design(after);
+    double l = in[0][i], r = in[1][i];
+    chain.RunPass1(first, second, l, r);
+    if (i < at) continue;
+    const double changed[2] = {l, r};
+    const double s = FadeShare(i - at + 1);
+    for (int ch = 0; ch < 2; ++ch) {
+      const double got = out[ch][i - at];
+      ASSERT_NEAR(got, s * changed[ch] + (1.0 - s) * b[ch][i], 1e-12) << ch << " " << i;
+      if (i - at >= 479) {
+        ASSERT_EQ(got, changed[ch]) << ch << " " << i;
+      }
     }
   }
 }
