@@ -9,7 +9,14 @@ void ChainFader::Reset(int source) {
 }
 
 void ChainFader::Hand(int from, int to) {
-  if (IsMoving() || from == to) return;
+  if (from == to) return;
+  if (IsMoving()) {
+    // Stop the move where it is heard: the start weights become the weights
+    // of the last sample, and the next MoveTo sets off from them.
+    const double s = mRamp.Current();
+    for (int k = 0; k < kNumSources; ++k) mStart[k] = mStart[k] * (1.0 - s) + (k == mTarget ? s : 0.0);
+    mRamp.Jump(0.0);
+  }
   mStart[to] += mStart[from];
   mStart[from] = 0.0;
   if (mTarget == from) mTarget = to;

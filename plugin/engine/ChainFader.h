@@ -4,22 +4,25 @@
 
 // The weights with which the zero-latency path mixes the chains it runs:
 // the main chain (every active band), the solo chain (the soloed bands
-// alone) and the outgoing chain (a copy of what was heard before a change,
-// played on until the fade is over). One chain is heard at a time; a
+// alone) and two outgoing chains (copies of what was heard before a change,
+// played on until the fade is over; the second takes a change that comes
+// while the first still fades out). One chain is heard at a time; a
 // change of chain moves all weight to the new one along a raised cosine,
 // from whatever mix is heard when it starts, so a second change during a
 // fade turns smoothly too. Once a move is over the chain it moved to is
 // copied through untouched, bit for bit.
 class ChainFader {
  public:
-  enum ESource { kMain = 0, kSolo = 1, kOutgoing = 2, kNumSources = 3 };
+  enum ESource { kMain = 0, kSolo = 1, kOutgoing = 2, kOutgoingLater = 3, kNumSources = 4 };
 
   // The fade's length in samples at the rate the chains run.
   void SetLength(int samples) { mRamp.SetLength(samples); }
   // All weight on source at once, nothing moving.
   void Reset(int source);
-  // While nothing moves: the heard source's weight passes to another (the
-  // outgoing copy takes the place of the chain it copied).
+  // The weight from has now passes to another (an outgoing copy takes the
+  // place of the chain it copied), also during a move: the weights heard
+  // at the last sample then become the start of the move that MoveTo,
+  // called next, begins.
   void Hand(int from, int to);
   // From the next sample on, all weight moves to source.
   void MoveTo(int source);
@@ -37,7 +40,7 @@ class ChainFader {
 
  private:
   // The weights when the move began; when none moves, the weights.
-  double mStart[kNumSources] = {1.0, 0.0, 0.0};
+  double mStart[kNumSources] = {1.0, 0.0, 0.0, 0.0};
   int mTarget = kMain;
   // The target's share of the move, 0 to 1.
   FactorRamp mRamp;

@@ -51,7 +51,8 @@ void FilterBank::SetMaxHostBlock(int maxHostBlock) {
   mSpareOutput.Resize(4 * mMaxHostBlock, false);
   mZeroLatencySliceFrames = 4 * mMaxHostBlock;
   for (WDL_TypedBuf<double>* buf :
-       {&mWork[0], &mWork[1], &mScratch, &mSoloWork[0], &mSoloWork[1], &mOutgoingWork[0], &mOutgoingWork[1]}) {
+       {&mWork[0], &mWork[1], &mScratch, &mSoloWork[0], &mSoloWork[1], &mOutgoingWork[0][0], &mOutgoingWork[0][1],
+        &mOutgoingWork[1][0], &mOutgoingWork[1][1]}) {
     buf->Resize(4 * mMaxHostBlock, false);
     if (buf->Get()) std::memset(buf->Get(), 0, sizeof(double) * static_cast<size_t>(buf->GetSize()));
   }
@@ -80,30 +81,34 @@ void FilterBank::DesignProcessBands(int band, int factor) {
 }
 
 void FilterBank::ResetProcessBands() {
-  for (BandFilter* bank : {mFirst, mSecond, mSoloFirst, mSoloSecond, mOutgoingFirst, mOutgoingSecond}) {
+  for (BandFilter* bank : {mFirst, mSecond, mSoloFirst, mSoloSecond, mOutgoingFirst[0], mOutgoingSecond[0],
+                           mOutgoingFirst[1], mOutgoingSecond[1]}) {
     for (int b = 0; b < kNumBands; ++b) ResetBand(bank[b]);
   }
   mZeroLatencyPlaying = false;
-  mHeardChainKept = false;
+  mKeptSlot = -1;
   mFader.Reset(ChainFader::kMain);
 }
 
 // The first redesign after a block copies the chain that is heard, with its
-// coefficients and state, before the redesign changes them. A fade already
-// under way keeps its outgoing chain: the change then reaches the chains
-// it moves between.
+// coefficients and state, before the redesign changes them, into an
+// outgoing chain that is not playing. During a fade that is the second
+// one; with both playing the change reaches the chain the fades move to.
 void FilterBank::KeepHeardChain() {
-  if (mHeardChainKept || mFader.IsMoving()) return;
+  if (mKeptSlot >= 0) return;
+  int slot = 0;
+  while (slot < kOutgoingSlots && mFader.Uses(ChainFader::kOutgoing + slot)) ++slot;
+  if (slot == kOutgoingSlots) return;
   const bool solo = mFader.Target() == ChainFader::kSolo;
   const BandChain& chain = solo ? mSoloChain : mChain;
   const BandFilter* first = solo ? mSoloFirst : mFirst;
   const BandFilter* second = solo ? mSoloSecond : mSecond;
   for (int b = 0; b < kNumBands; ++b) {
-    if (chain.PassOf(b, 0)) CopyBandFilter(first[b], mOutgoingFirst[b]);
-    if (chain.PassOf(b, 1)) CopyBandFilter(second[b], mOutgoingSecond[b]);
+    if (chain.PassOf(b, 0)) CopyBandFilter(first[b], mOutgoingFirst[slot][b]);
+    if (chain.PassOf(b, 1)) CopyBandFilter(second[b], mOutgoingSecond[slot][b]);
   }
-  mOutgoingChain = chain;
-  mHeardChainKept = true;
+  mOutgoingChain[slot] = chain;
+  mKeptSlot = slot;
 }
 
 void FilterBank::RestartChangedBands(const BandChain& before, const BandChain& now, BandFilter* first,
@@ -161,7 +166,7 @@ void FilterBank::FollowZeroLatencyChanges() {
     }
     mFader.Reset(heard);
     mZeroLatencyPlaying = true;
-    mHeardChainKept = false;
+    mKeptSlot = -1;
     mDesignedSinceBlock = false;
     return;
   }
@@ -178,8 +183,9 @@ void FilterBank::FollowZeroLatencyChanges() {
   // structure or coefficients. New coefficients under a running state ring
   // at once (a 1 to 2 kHz step of a bell splatters at -48 dBFS above
   // 5 kHz), so they fade from the copy of the chain as it was too. A change
-  // during a fade finds no copy (the one playing is kept) and reaches the
-  // chain the fade moves to directly.
+  // during a fade is faded from a second copy, taken from the chain the
+  // fade moves to; only one that finds both copies playing reaches that
+  // chain directly.
   const int heardBefore = mFader.Target();
   const BandChain& chainBefore = heardBefore == ChainFader::kSolo ? mSoloChain : mChain;
   const BandChain& chainNow = heard == ChainFader::kSolo ? solo : main;
@@ -189,22 +195,22 @@ void FilterBank::FollowZeroLatencyChanges() {
     fade = changed[b] && (chainNow.PassOf(b, 0) || chainNow.PassOf(b, 1) || chainBefore.PassOf(b, 0) ||
                           chainBefore.PassOf(b, 1));
   }
-  if (!fade && mHeardChainKept) {
+  if (!fade && mKeptSlot >= 0) {
     const BandFilter* first = heard == ChainFader::kSolo ? mSoloFirst : mFirst;
     const BandFilter* second = heard == ChainFader::kSolo ? mSoloSecond : mSecond;
     for (int b = 0; b < kNumBands && !fade; ++b) {
-      fade = (chainNow.PassOf(b, 0) && !SameDesign(first[b], mOutgoingFirst[b])) ||
-             (chainNow.PassOf(b, 1) && !SameDesign(second[b], mOutgoingSecond[b]));
+      fade = (chainNow.PassOf(b, 0) && !SameDesign(first[b], mOutgoingFirst[mKeptSlot][b])) ||
+             (chainNow.PassOf(b, 1) && !SameDesign(second[b], mOutgoingSecond[mKeptSlot][b]));
     }
   }
   if (fade) {
-    if (mHeardChainKept) mFader.Hand(heardBefore, ChainFader::kOutgoing);
+    if (mKeptSlot >= 0) mFader.Hand(heardBefore, ChainFader::kOutgoing + mKeptSlot);
     mFader.MoveTo(heard);
   }
   mChain = main;
   // A solo chain that fades out plays on as it was.
   if (anySolo || !mFader.Uses(ChainFader::kSolo)) mSoloChain = solo;
-  mHeardChainKept = false;
+  mKeptSlot = -1;
   mDesignedSinceBlock = false;
 }
 
@@ -280,14 +286,16 @@ void FilterBank::RunZeroLatency(const double* in0, const double* in1, double* ou
   double* l = wet ? out0 : mWork[0].Get();
   double* r = wet ? out1 : mWork[1].Get();
   // The solo and outgoing chains run only while they are mixed in.
-  double* sources[ChainFader::kNumSources][2] = {{l, r}, {nullptr, nullptr}, {nullptr, nullptr}};
+  static_assert(ChainFader::kOutgoing + kOutgoingSlots == ChainFader::kNumSources, "a source for each chain");
+  double* sources[ChainFader::kNumSources][2] = {{l, r}, {nullptr, nullptr}, {nullptr, nullptr}, {nullptr, nullptr}};
   if (mFader.Uses(ChainFader::kSolo)) {
     sources[ChainFader::kSolo][0] = mSoloWork[0].Get();
     sources[ChainFader::kSolo][1] = mSoloWork[1].Get();
   }
-  if (mFader.Uses(ChainFader::kOutgoing)) {
-    sources[ChainFader::kOutgoing][0] = mOutgoingWork[0].Get();
-    sources[ChainFader::kOutgoing][1] = mOutgoingWork[1].Get();
+  for (int slot = 0; slot < kOutgoingSlots; ++slot) {
+    if (!mFader.Uses(ChainFader::kOutgoing + slot)) continue;
+    sources[ChainFader::kOutgoing + slot][0] = mOutgoingWork[slot][0].Get();
+    sources[ChainFader::kOutgoing + slot][1] = mOutgoingWork[slot][1].Get();
   }
   for (int k = ChainFader::kSolo; k < ChainFader::kNumSources; ++k) {
     if (!sources[k][0]) continue;
@@ -300,9 +308,9 @@ void FilterBank::RunZeroLatency(const double* in0, const double* in1, double* ou
   if (sources[ChainFader::kSolo][0]) {
     RunChain(mSoloChain, mSoloFirst, mSoloSecond, sources[ChainFader::kSolo][0], sources[ChainFader::kSolo][1], n);
   }
-  if (sources[ChainFader::kOutgoing][0]) {
-    RunChain(mOutgoingChain, mOutgoingFirst, mOutgoingSecond, sources[ChainFader::kOutgoing][0],
-             sources[ChainFader::kOutgoing][1], n);
+  for (int slot = 0; slot < kOutgoingSlots; ++slot) {
+    double* const* work = sources[ChainFader::kOutgoing + slot];
+    if (work[0]) RunChain(mOutgoingChain[slot], mOutgoingFirst[slot], mOutgoingSecond[slot], work[0], work[1], n);
   }
   if (mFader.IsMoving() || mFader.Target() != ChainFader::kMain) mFader.Mix(sources, l, r, mScratch.Get(), n);
   // Heard or not, a band that went non-finite would keep it: all start

@@ -44,8 +44,9 @@ class FilterBank : public ChannelProcessor {
 
   // band -1: all twelve. The process banks get the peak's high-frequency
   // correction only at 1x; their state is kept. While "Zero Latency" plays,
-  // the chain that is heard is first copied, so a change of the chain or of
-  // a band's structure can fade from it (see RunZeroLatency).
+  // the chain that is heard is first copied, so a change of the chain, of a
+  // band's structure or of its coefficients can fade from it (see
+  // FollowZeroLatencyChanges).
   void DesignProcessBands(int band, int factor);
   // Every band of every chain from rest; the next block takes the settings
   // as they stand, without a fade.
@@ -122,25 +123,28 @@ class FilterBank : public ChannelProcessor {
   // "Zero Latency" changes while playing. The main chain (mFirst, mSecond,
   // mChain) runs every active band all the time, a soloed band or not, so
   // its state is current when a solo ends; the solo chain runs the soloed
-  // bands on objects of their own while any is soloed; the outgoing chain
+  // bands on objects of their own while any is soloed; an outgoing chain
   // is a copy of the heard chain taken before a change, played until the
   // fade to the changed chain is over.
   BandFilter mSoloFirst[kNumBands];
   BandFilter mSoloSecond[kNumBands];
   BandChain mSoloChain;
-  BandFilter mOutgoingFirst[kNumBands];
-  BandFilter mOutgoingSecond[kNumBands];
-  BandChain mOutgoingChain;
+  // Two outgoing chains, so that a change that comes while one fades out
+  // (automation every 10 ms) is faded from a copy of its own.
+  static constexpr int kOutgoingSlots = 2;
+  BandFilter mOutgoingFirst[kOutgoingSlots][kNumBands];
+  BandFilter mOutgoingSecond[kOutgoingSlots][kNumBands];
+  BandChain mOutgoingChain[kOutgoingSlots];
   ChainFader mFader;
   // The structures the main and solo objects ran with at the last block.
   BandStructure mMainStructure[kNumBands];
   BandStructure mSoloStructure[kNumBands];
   bool mZeroLatencyPlaying = false;  // a block ran since the last reset
-  bool mHeardChainKept = false;      // the outgoing chain holds the heard one
+  int mKeptSlot = -1;                // the outgoing chain that holds the heard one, or -1
   bool mDesignedSinceBlock = false;
   uint64_t mSelectionKey = 0;  // the mirrors' selection at the last block
   WDL_TypedBuf<double> mSoloWork[2];
-  WDL_TypedBuf<double> mOutgoingWork[2];
+  WDL_TypedBuf<double> mOutgoingWork[kOutgoingSlots][2];
   BandListen mListen;
   std::unique_ptr<FirImpulseBuilder> mBuilder = std::make_unique<FirImpulseBuilder>();
   ConvolutionStage mConvolution;

@@ -9,7 +9,7 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-// Three sources of constant, distinct values on both channels, so the mix
+// Four sources of constant, distinct values on both channels, so the mix
 // shows the weights directly.
 struct Sources {
   explicit Sources(int n) {
@@ -20,7 +20,7 @@ struct Sources {
       }
     }
   }
-  static constexpr double value[ChainFader::kNumSources] = {1.0, 10.0, 100.0};
+  static constexpr double value[ChainFader::kNumSources] = {1.0, 10.0, 100.0, 1000.0};
   std::vector<double> data[ChainFader::kNumSources][2];
   double* pointers[ChainFader::kNumSources][2];
 };
@@ -88,6 +88,34 @@ TEST(ChainFader, ASecondMoveSetsOffFromTheMixHeard) {
   EXPECT_EQ(l.back(), 100.0);
 }
 
+TEST(ChainFader, AHandDuringAMoveGoesOnFromTheMixHeard) {
+  ChainFader fader;
+  fader.SetLength(100);
+  fader.Reset(ChainFader::kMain);
+  fader.Hand(ChainFader::kMain, ChainFader::kOutgoing);
+  fader.MoveTo(ChainFader::kMain);
+  const double reached = MixLeft(fader, 40).back();
+  // A second change: the main chain's share so far passes to the second
+  // copy, and both copies fade out from their shares.
+  fader.Hand(ChainFader::kMain, ChainFader::kOutgoingLater);
+  EXPECT_TRUE(fader.Uses(ChainFader::kOutgoing));
+  EXPECT_TRUE(fader.Uses(ChainFader::kOutgoingLater));
+  fader.MoveTo(ChainFader::kMain);
+  const std::vector<double> l = MixLeft(fader, 120);
+  const double s40 = Share(40, 100);
+  for (int k = 1; k <= 100; ++k) {
+    const double s = Share(k, 100);
+    const double expected = (1.0 - s) * ((1.0 - s40) * 100.0 + s40 * 1000.0) + s * 1.0;
+    ASSERT_NEAR(l[static_cast<size_t>(k - 1)], expected, 1e-9) << k;
+  }
+  // The second copy took main's share of the last sample heard: where it
+  // plays what main played, nothing steps.
+  EXPECT_NEAR(reached, (1.0 - s40) * 100.0 + s40 * 1.0, 1e-9);
+  EXPECT_EQ(l.back(), 1.0);
+  EXPECT_FALSE(fader.Uses(ChainFader::kOutgoing));
+  EXPECT_FALSE(fader.Uses(ChainFader::kOutgoingLater));
+}
+
 TEST(ChainFader, SourcesThatAgreeMixToExactlyWhatTheyAgreeOn) {
   ChainFader fader;
   fader.SetLength(64);
@@ -96,7 +124,7 @@ TEST(ChainFader, SourcesThatAgreeMixToExactlyWhatTheyAgreeOn) {
   fader.MoveTo(ChainFader::kMain);
   std::vector<double> a(64), b(64), l(64), r(64), work(64);
   for (int i = 0; i < 64; ++i) a[static_cast<size_t>(i)] = b[static_cast<size_t>(i)] = std::sin(0.37 * i) / 3.0;
-  double* sources[ChainFader::kNumSources][2] = {{a.data(), a.data()}, {nullptr, nullptr}, {b.data(), b.data()}};
+  double* sources[ChainFader::kNumSources][2] = {{a.data(), a.data()}, {nullptr, nullptr}, {b.data(), b.data()}, {nullptr, nullptr}};
   fader.Mix(sources, l.data(), r.data(), work.data(), 64);
   EXPECT_EQ(l, a);
 }

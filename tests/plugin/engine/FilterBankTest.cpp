@@ -508,6 +508,77 @@ TEST_F(FilterBankTest, ACoefficientChangeFadesFromTheChainAsItWas) {
   }
 }
 
+// The bank's band chain per sample on bands of its own, redesigned when
+// asked and keeping its state, as the bank's objects are.
+struct RedesignedChain {
+  BandFilter first[kNumBands], second[kNumBands];
+  BandChain chain;
+  void Design(const ParamMirrors& s) {
+    for (int k = 0; k < kNumBands; ++k) {
+      for (BandFilter* band : {&first[k], &second[k]}) {
+        DesignBand(*band, s.bandType[k], s.bandFreq[k], s.bandGain[k], s.bandQ[k], s.bandSlope[k], kRate, false);
+      }
+    }
+    chain.Select(s);
+  }
+  void Run(double& l, double& r) { chain.RunPass1(first, second, l, r); }
+};
+
+TEST_F(FilterBankTest, AChangeDuringAFadeFadesFromACopyOfItsOwn) {
+  ChangeBase(m);
+  Redesign();
+  const ParamMirrors before = m;
+  ParamMirrors first = m, second = m;
+  first.bandGain[4] = 0.0;
+  second.bandGain[4] = 0.0;
+  second.bandFreq[4] = 2000.0;
+  const int at = 2048, later = at + 256, total = 6000;
+  const Channels in = {EngineTestSupport::Noise(total, 17), EngineTestSupport::Noise(total, 18)};
+  RunBank(bank, in, 2, 128, 0, at);
+  m = first;
+  bank.DesignProcessBands(-1, 1);
+  const Channels a = RunBank(bank, in, 2, 128, at, later);
+  m = second;
+  bank.DesignProcessBands(-1, 1);
+  const Channels b = RunBank(bank, in, 2, 128, later, total);
+  // held: the settings before throughout; once: the first change alone;
+  // twice: both changes, each under the state it found.
+  RedesignedChain held, once, twice;
+  for (RedesignedChain* c : {&held, &once, &twice}) c->Design(before);
+  const double shareAtLater = FadeShare(later - at);
+  for (int i = 0; i < total; ++i) {
+    if (i == at) {
+      once.Design(first);
+      twice.Design(first);
+    }
+    if (i == later) twice.Design(second);
+    double x[3][2];
+    RedesignedChain* chains[3] = {&held, &once, &twice};
+    for (int c = 0; c < 3; ++c) {
+      x[c][0] = in[0][i];
+      x[c][1] = in[1][i];
+      chains[c]->Run(x[c][0], x[c][1]);
+    }
+    if (i < at) continue;
+    for (int ch = 0; ch < 2; ++ch) {
+      double want;
+      if (i < later) {
+        const double s = FadeShare(i - at + 1);
+        want = s * x[1][ch] + (1.0 - s) * x[0][ch];
+      } else {
+        // Both copies fade out from the shares heard when the second change came.
+        const double s = FadeShare(i - later + 1);
+        want = s * x[2][ch] + (1.0 - s) * (shareAtLater * x[1][ch] + (1.0 - shareAtLater) * x[0][ch]);
+      }
+      const double got = i < later ? a[ch][i - at] : b[ch][i - later];
+      ASSERT_NEAR(got, want, 1e-12) << ch << " " << i;
+      if (i - later >= 479) {
+        ASSERT_EQ(got, x[2][ch]) << ch << " " << i;
+      }
+    }
+  }
+}
+
 TEST_F(FilterBankTest, AStructureChangeRestartsThatBandAloneUnderAFade) {
   ChangeBase(m);
   Redesign();
