@@ -87,7 +87,10 @@ BENCHMARK(BM_EngineStereoBlock)
 // soloed (the whole chain runs on beside the soloed band), kind 1 the block
 // in which a band switched on fades in (the chain as it was runs beside the
 // new one for 10 ms, all inside one block), kind 2 the block after a gain
-// edit of one band, which fades the same way, against BM_EngineStereoBlock's
+// edit of one band, which fades the same way, kind 3 the block after a
+// second edit made 128 frames into the first one's fade (both copies of the
+// chain as it was run beside it, the worst a block of automation meets),
+// against BM_EngineStereoBlock's
 // mode 0 as the steady cost. The change itself is made outside the timing,
 // as the parameter code makes it outside the audio thread.
 void BM_EngineZeroLatencyChange(benchmark::State& state) {
@@ -107,10 +110,15 @@ void BM_EngineZeroLatencyChange(benchmark::State& state) {
       m.bandActive[6] = !m.bandActive[6];
       engine.DesignProcessBands(-1);
       state.ResumeTiming();
-    } else if (kind == 2) {
+    } else if (kind >= 2) {
       state.PauseTiming();
       m.bandGain[6] = m.bandGain[6] == 5.0 ? 2.0 : 5.0;
       engine.DesignProcessBands(6);
+      if (kind == 3) {
+        engine.ProcessBlock(io.in, io.out, 128);
+        m.bandQ[6] = m.bandQ[6] == 1.2 ? 2.0 : 1.2;
+        engine.DesignProcessBands(6);
+      }
       state.ResumeTiming();
     }
     engine.ProcessBlock(io.in, io.out, kBlock);
@@ -122,7 +130,7 @@ void BM_EngineZeroLatencyChange(benchmark::State& state) {
 
 BENCHMARK(BM_EngineZeroLatencyChange)
     ->ArgNames({"fading", "os"})
-    ->ArgsProduct({{0, 1, 2}, {1, 2, 4}})
+    ->ArgsProduct({{0, 1, 2, 3}, {1, 2, 4}})
     ->Unit(benchmark::kMicrosecond);
 
 // The two peak meters with their lamps over a host block of noise, the
