@@ -87,6 +87,8 @@ void EqualizerEngine::Reinit(double sampleRate, int blockSize) {
   // Everything for the mirrors as they stand, a change still being
   // prepared elsewhere included: the converters first, so that the bands
   // are designed for the factor that runs.
+  // Nothing of what played before fades in after a reset.
+  mBank.GetConvolution().Rest();
   FreeOversampling();
   SetupOversampling();
   RestartOutputRamps();
@@ -143,9 +145,24 @@ void EqualizerEngine::SetupOversampling() {
 
 void EqualizerEngine::FreeOversampling() { mOversampling->Free(); }
 
+int EqualizerEngine::FirFadeFrames(int factor) const {
+  return std::max(1, static_cast<int>(std::lround(kFirFadeMs * 0.001 * factor * mSampleRate)));
+}
+
+bool EqualizerEngine::CollectRetired(EngineHandOver& into) {
+  ConvolutionStage& stage = mBank.GetConvolution();
+  for (std::unique_ptr<ConvolverPair>& slot : into.retired) {
+    if (!slot) slot = stage.TakeRetired();
+  }
+  return stage.IsFading();
+}
+
 void EqualizerEngine::RebuildInPlace(bool fresh) {
   const bool newFactor = Factor() != GetRunningFactor();
+  ConvolutionStage& stage = mBank.GetConvolution();
   if (newFactor) {
+    // Everything runs at another rate: nothing to fade from.
+    stage.Rest();
     FreeOversampling();
     SetupOversampling();
     DesignProcessBands(-1);
@@ -156,7 +173,9 @@ void EqualizerEngine::RebuildInPlace(bool fresh) {
     fresh = fresh || newFactor || mode != mBank.GetActiveMode() || !mBank.GetConvolution().IsLoaded();
     SetFirLength(FirImpulseBuilder::LengthFor(mode, Factor()));
     BuildImpulseResponse();
+    stage.SetFadeLength(FirFadeFrames(Factor()));
     mBank.UpdateConvolution(fresh, fresh, Factor());
+    stage.SetFadeLength(0);
   }
   ApplyFilterMode();
   DistributeLatency();
@@ -172,7 +191,12 @@ void EqualizerEngine::TakeOver(EngineHandOver& next) {
   if (next.dryMade && !mBank.HasDryRings()) mBank.AdoptDryRings(next.dry);
   if (next.filterMode > 0 && next.pair) {
     mFirLength = next.impulse ? next.impulse->GetLength() : mFirLength;
+    ConvolutionStage& stage = mBank.GetConvolution();
+    CollectRetired(next);
+    // The running pair fades out unless the rate changes under it.
+    stage.SetFadeLength(newFactor ? 0 : FirFadeFrames(next.factor));
     next.pair = mBank.TakeOverConvolution(std::move(next.pair), next.impulse, next.realign, next.factor);
+    stage.SetFadeLength(0);
   }
   mBank.SetActiveMode(next.filterMode);
   if (newFactor) {

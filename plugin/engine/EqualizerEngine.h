@@ -102,6 +102,11 @@ class EqualizerEngine {
   int GetRunningMode() const { return mBank.GetActiveMode(); }
   int GetBlockSize() const { return mBlockSize; }
   const ConvolverPair* GetRunningPair() const { return mBank.GetConvolution().GetPair(); }
+  // A FIR fade still plays: a hand-over waits for its end.
+  bool IsFading() const { return mBank.GetConvolution().IsFading(); }
+  // The pairs fades are done with, into `into` (no freeing); whether any
+  // fade or pair is still left to come back.
+  bool CollectRetired(EngineHandOver& into);
   bool HasDryRings() const { return mBank.HasDryRings(); }
 
   int CalcLatency() const;
@@ -156,6 +161,8 @@ class EqualizerEngine {
   // The ramps' length for the rate; the next block takes the settings as
   // they stand, without a ramp.
   void RestartOutputRamps();
+  // A FIR change's crossfade at the factor's processing rate.
+  int FirFadeFrames(int factor) const;
   void Meter(double** inputs, double** outputs, int nFrames);
   void Feed(AnalyzerFeed* feed, double** channels, int nChannels, int nFrames);
   void RunFilterBank(double** inputs, double** outputs, int nFrames);
@@ -190,6 +197,7 @@ class EqualizerEngine {
   // engine plays; values set before its first block (or a set-up) apply at
   // once.
   static constexpr double kOutputRampMs = 10.0;
+  static constexpr double kFirFadeMs = 10.0;
   FactorRamp mPhaseRamp;
   FactorRamp mOutputGainRamp;
   bool mOutputStagesPlaying = false;

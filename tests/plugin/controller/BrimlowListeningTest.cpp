@@ -49,7 +49,15 @@ enum class Expect {
   kRecord,     // measured only (finite and settling by the end of the run)
   kAudible,    // a change a listener is meant to hear: no rise, no gap, little splatter, settled in time
   kInaudible,  // a change that alters nothing: the output stays as it was
+  // A band moved between the left/right and the mid/side engine: heard
+  // once, never twice or not at all, and on the sine (the same on both
+  // channels) the output stays as it was. On noise the two settings
+  // themselves differ by about -80 dBFS (each engine's window cuts off a
+  // different response), so the residual is the sine's alone.
+  kSplit,
 };
+
+constexpr bool IsFir(int mode) { return mode != kZeroLatency; }
 
 struct ChangeSpec {
   const char* name;
@@ -61,6 +69,8 @@ struct ChangeSpec {
   std::vector<int> oss = {kOsOff, kOs2x};
   std::vector<int> targetModes = {};
   Expect expect = Expect::kRecord;
+  // What it must meet in the FIR modes (where it is played in them).
+  Expect firExpect = Expect::kRecord;
   // A run of settings, one every stepMs from the change on (automation).
   int steps = 1;
   double stepMs = 0.0;
@@ -87,29 +97,39 @@ std::vector<ChangeSpec> Specs() {
     spec.expect = Expect::kInaudible;
     return spec;
   };
-  specs.push_back(heard({"band on", band(kBandActive, 0), band(kBandActive, 1)}));
-  specs.push_back(heard({"band off", {}, band(kBandActive, 0)}));
-  specs.push_back(heard({"type A - Peak to D - Peak", {}, band(kBandType, kTypeDPeak)}));
-  specs.push_back(unheard({"type of a band that is off", {}, {Band(5, kBandType, kTypeAHighShelf)}}));
-  specs.push_back(unheard({"slope of a bell", {}, band(kBandSlope, 3)}));
-  specs.push_back(heard({"slope of a cut 12 to 24 dB", band(kBandType, kTypeAHighCut), band(kBandSlope, 3)}));
+  // In the FIR modes every one of these moves the response: the engines
+  // that played fade to the new ones.
+  const auto fir = [](ChangeSpec spec, Expect expect) {
+    spec.firExpect = expect;
+    return spec;
+  };
+  specs.push_back(fir(heard({"band on", band(kBandActive, 0), band(kBandActive, 1)}), Expect::kAudible));
+  specs.push_back(fir(heard({"band off", {}, band(kBandActive, 0)}), Expect::kAudible));
+  specs.push_back(fir(heard({"type A - Peak to D - Peak", {}, band(kBandType, kTypeDPeak)}), Expect::kAudible));
+  specs.push_back(
+      fir(unheard({"type of a band that is off", {}, {Band(5, kBandType, kTypeAHighShelf)}}), Expect::kInaudible));
+  specs.push_back(fir(unheard({"slope of a bell", {}, band(kBandSlope, 3)}), Expect::kInaudible));
+  specs.push_back(fir(heard({"slope of a cut 12 to 24 dB", band(kBandType, kTypeAHighCut), band(kBandSlope, 3)}),
+                      Expect::kAudible));
   specs.back().setup.push_back(Band(kChanged, kBandSlope, 1));
-  specs.push_back(heard({"chmode All to Left", {}, band(kBandChMode, kChannelLeft)}));
-  specs.push_back(unheard({"chmode All to Mid", {}, band(kBandChMode, kChannelMid)}));
-  specs.push_back(unheard({"chmode Mid to All", band(kBandChMode, kChannelMid), band(kBandChMode, kChannelAll)}));
-  specs.push_back(heard({"solo on", {}, band(kBandSolo, 1)}));
-  specs.push_back(heard({"solo off", band(kBandSolo, 1), band(kBandSolo, 0)}));
+  specs.push_back(fir(heard({"chmode All to Left", {}, band(kBandChMode, kChannelLeft)}), Expect::kAudible));
+  specs.push_back(fir(unheard({"chmode All to Mid", {}, band(kBandChMode, kChannelMid)}), Expect::kSplit));
+  specs.push_back(fir(unheard({"chmode Mid to All", band(kBandChMode, kChannelMid), band(kBandChMode, kChannelAll)}),
+                      Expect::kSplit));
+  specs.push_back(fir(heard({"solo on", {}, band(kBandSolo, 1)}), Expect::kAudible));
+  specs.push_back(fir(heard({"solo off", band(kBandSolo, 1), band(kBandSolo, 0)}), Expect::kAudible));
   // A state restored while playing: one band off, one moved, one of
   // another type.
-  ChangeSpec restore = heard({"state restore", {},
-                              {Band(kChanged, kBandActive, 0), Band(1, kBandFreq, 120),
-                               Band(2, kBandType, kTypeAHighShelf)}});
+  ChangeSpec restore = fir(heard({"state restore", {},
+                                  {Band(kChanged, kBandActive, 0), Band(1, kBandFreq, 120),
+                                   Band(2, kBandType, kTypeAHighShelf)}}),
+                           Expect::kAudible);
   restore.restore = true;
   specs.push_back(restore);
   // Band edits.
-  specs.push_back({"gain 6 to 0 dB", {}, band(kBandGain, 0)});
-  specs.push_back({"freq 1 to 2 kHz", {}, band(kBandFreq, 2000)});
-  ChangeSpec ramp{"gain ramp 0 to 6 dB at 100 Hz", band(kBandGain, 0), {}};
+  specs.push_back(fir({"gain 6 to 0 dB", {}, band(kBandGain, 0)}, Expect::kAudible));
+  specs.push_back(fir({"freq 1 to 2 kHz", {}, band(kBandFreq, 2000)}, Expect::kAudible));
+  ChangeSpec ramp = fir({"gain ramp 0 to 6 dB at 100 Hz", band(kBandGain, 0), {}}, Expect::kAudible);
   ramp.steps = 20;
   ramp.stepMs = 10.0;
   specs.push_back(ramp);
@@ -149,6 +169,15 @@ struct Group {
   int block;
   Signal signal;
 };
+
+// How soon a heard change must be over. In the FIR modes the new response
+// reaches the output through the mid/side engine, whose delay line still
+// holds the old left/right output for its latency and centre: 1.5 L in
+// "LinearPhase High" (128 ms), to which 2x adds the converters' 32 ms and
+// the fade its 10 ms and the converters' filters a few more on noise.
+double SettleBoundMs(const Group& g) {
+  return g.mode == kLinearPhaseHigh && g.os == kOs2x ? 180.0 : 150.0;
+}
 
 std::string GroupName(const Group& g) {
   const char* mode = g.mode == kZeroLatency ? "ZeroLatency" : g.mode == kMinimumPhaseHigh ? "MinimumPhaseHigh"
@@ -253,17 +282,33 @@ TEST_P(Listening, EachChangeAsAListenerHearsIt) {
     EXPECT_TRUE(f.settled) << "still apart from the instance at the new settings after " << f.settleMs << " ms";
 
     const bool targets = std::find(spec.targetModes.begin(), spec.targetModes.end(), g.mode) != spec.targetModes.end();
-    if (!targets) continue;
-    if (spec.expect == Expect::kInaudible) {
-      EXPECT_LE(f.residualDbfs, -100.0);
-      continue;
+    const Expect expect = IsFir(g.mode) && spec.firExpect != Expect::kRecord ? spec.firExpect
+                          : targets                                           ? spec.expect
+                                                                              : Expect::kRecord;
+    const bool sine = g.signal == Signal::kSine;
+    switch (expect) {
+      case Expect::kRecord:
+        break;
+      case Expect::kInaudible:
+        EXPECT_LE(f.residualDbfs, -100.0);
+        break;
+      case Expect::kSplit:
+        EXPECT_LE(f.overDb, 0.5);
+        EXPECT_EQ(f.gapMs, 0.0);
+        if (sine) {
+          EXPECT_LE(f.splatterDbfs, -60.0);
+          EXPECT_LE(f.residualDbfs, -100.0);
+        }
+        break;
+      case Expect::kAudible:
+        EXPECT_LE(f.overDb, 0.5);
+        EXPECT_EQ(f.gapMs, 0.0);
+        if (sine) {
+          EXPECT_LE(f.splatterDbfs, -60.0);
+        }
+        EXPECT_LE(f.settleMs, SettleBoundMs(g));
+        break;
     }
-    EXPECT_LE(f.overDb, 0.5);
-    EXPECT_EQ(f.gapMs, 0.0);
-    if (g.signal == Signal::kSine) {
-      EXPECT_LE(f.splatterDbfs, -60.0);
-    }
-    EXPECT_LE(f.settleMs, 150.0);
   }
 }
 
