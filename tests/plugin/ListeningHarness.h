@@ -1,11 +1,13 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "plugin/controller/Brimlow.h"
@@ -109,10 +111,18 @@ struct Change {
   int frame = 0;
   Settings settings;
   std::function<void(Brimlow&)> action;
+  // The settings come from another thread, as a host's automation does
+  // while its audio thread plays: the builder makes what they bring and
+  // hands it over. The next block waits until it has (a build takes
+  // milliseconds), so the change lands at this block boundary as one made
+  // in place would.
+  bool fromHostThread = false;
 };
 
 struct Stereo {
   std::vector<double> left, right;
+  // Changes the builder thread made and handed over.
+  int handOvers = 0;
 };
 
 inline Setting Band(int band, int field, double value) { return Setting{BandParamIndex(band, field), value}; }
@@ -138,7 +148,15 @@ inline Stereo Play(const std::vector<double>& input, int block, const Settings& 
   size_t next = 0;
   for (int offset = 0; offset < frames; offset += block) {
     while (next < changes.size() && changes[next].frame <= offset) {
-      for (const Setting& s : changes[next].settings) PlugHost::SetParam(*plug, s.param, s.value, false);
+      if (changes[next].fromHostThread) {
+        std::thread host([&] {
+          for (const Setting& s : changes[next].settings) PlugHost::SetParam(*plug, s.param, s.value, false);
+        });
+        host.join();
+        while (plug->ChangePending()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      } else {
+        for (const Setting& s : changes[next].settings) PlugHost::SetParam(*plug, s.param, s.value, false);
+      }
       if (changes[next].action) {
         WDL_MutexLock lock(plug->GetMutex());
         changes[next].action(*plug);
@@ -155,6 +173,7 @@ inline Stereo Play(const std::vector<double>& input, int block, const Settings& 
       out.right[static_cast<size_t>(offset + i)] = out1[i];
     }
   }
+  out.handOvers = plug->HandOvers();
   return out;
 }
 

@@ -76,6 +76,8 @@ struct ChangeSpec {
   double stepMs = 0.0;
   // The change arrives as a whole state restored, as a host recalls one.
   bool restore = false;
+  // The change comes from the host's thread while the audio plays.
+  bool fromHostThread = false;
 };
 
 const std::vector<int> kAllModes = {kZeroLatency, kMinimumPhaseHigh, kLinearPhaseHigh};
@@ -129,6 +131,14 @@ std::vector<ChangeSpec> Specs() {
   // Band edits.
   specs.push_back(fir({"gain 6 to 0 dB", {}, band(kBandGain, 0)}, Expect::kAudible));
   specs.push_back(fir({"freq 1 to 2 kHz", {}, band(kBandFreq, 2000)}, Expect::kAudible));
+  // The same through the builder thread, as a host's automation arrives.
+  for (ChangeSpec spec : {fir({"gain 6 to 0 dB from the host", {}, band(kBandGain, 0)}, Expect::kAudible),
+                          fir({"chmode All to Mid from the host", {}, band(kBandChMode, kChannelMid)},
+                              Expect::kSplit)}) {
+    spec.modes = {kMinimumPhaseHigh, kLinearPhaseHigh};
+    spec.fromHostThread = true;
+    specs.push_back(spec);
+  }
   ChangeSpec ramp = fir({"gain ramp 0 to 6 dB at 100 Hz", band(kBandGain, 0), {}}, Expect::kAudible);
   ramp.steps = 20;
   ramp.stepMs = 10.0;
@@ -262,7 +272,7 @@ TEST_P(Listening, EachChangeAsAListenerHearsIt) {
     int lastChange = changeFrame;
     for (int step = 0; step < spec.steps; ++step) {
       const int frame = listening::BlockBoundary(changeFrame + listening::MsToFrames(step * spec.stepMs), g.block);
-      changes.push_back(Change{frame, StepSettings(spec, step), nullptr});
+      changes.push_back(Change{frame, StepSettings(spec, step), nullptr, spec.fromHostThread});
       after = Concat(after, StepSettings(spec, step));
       lastChange = frame;
     }
@@ -279,6 +289,9 @@ TEST_P(Listening, EachChangeAsAListenerHearsIt) {
 
     std::printf("[listening] %-26s %-40s %s\n", GroupName(g).c_str(), spec.name, listening::Describe(f).c_str());
     EXPECT_TRUE(f.finite);
+    if (spec.fromHostThread) {
+      EXPECT_GT(out.handOvers, 0) << "made in place, not by the builder";
+    }
     EXPECT_TRUE(f.settled) << "still apart from the instance at the new settings after " << f.settleMs << " ms";
 
     const bool targets = std::find(spec.targetModes.begin(), spec.targetModes.end(), g.mode) != spec.targetModes.end();
