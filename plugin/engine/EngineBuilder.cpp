@@ -155,6 +155,10 @@ bool EngineBuilder::Prepare(const Job& job, EngineHandOver& next) {
   if (factor != job.runningFactor) {
     next.oversampling = std::make_unique<OversamplingStage>();
     next.oversampling->Setup(job.sampleRate, job.blockSize, factor);
+    // Taking over while the audio plays, the converters start as if they
+    // had been running on silence: the new path is heard after their
+    // latency rather than after their start-up.
+    next.oversampling->Prime(std::max(1, job.blockSize));
   }
   if (mode < 1 || mode > 6 || Stopping()) return !Stopping();
 
@@ -238,23 +242,36 @@ EngineBuilder::Follow EngineBuilder::FollowRunningPair(const Job& job, Convolver
 }
 
 bool EngineBuilder::HandOver(const Job& job, EngineHandOver& next, int64_t caughtUp) {
+  bool dipped = false;
+  // Under the plug mutex: a hand-over given up after the output began to
+  // fade out for it lets the output come back.
+  const auto giveUp = [&] {
+    if (dipped) mEngine.CancelSwitchFade();
+    return false;
+  };
   while (!Stopping()) {
     int64_t to = -1;
-    bool fading = false;
+    bool waiting = false;
     {
       WDL_MutexLock lock(&mMutex);
       // A build in place came after this one began; a new mode or factor
       // on its way would start the engines over anyway.
-      if (mHandedOver.load() >= job.generation || mFreshPending) return false;
+      if (mHandedOver.load() >= job.generation || mFreshPending) return giveUp();
       const ConvolverPair* running = caughtUp >= 0 ? mEngine.GetRunningPair() : nullptr;
-      if (caughtUp >= 0 && !running) return false;
+      if (caughtUp >= 0 && !running) return giveUp();
       // A fade that plays is let finish: the change waits (and merges with
-      // any that come meanwhile) rather than cut into it.
-      fading = mEngine.IsFading();
-      if (!fading && (!running || running->GetTime() - caughtUp <= HandOverGap(job))) {
+      // any that come meanwhile) rather than cut into it. A switch of path
+      // waits for the output to have faded out.
+      waiting = mEngine.IsFading();
+      if (!waiting && mEngine.IsPlaying() && mEngine.NeedsSwitchFade(next) && !mEngine.SwitchFadedOut()) {
+        mEngine.BeginSwitchFade();
+        dipped = true;
+        waiting = true;
+      }
+      if (!waiting && (!running || running->GetTime() - caughtUp <= HandOverGap(job))) {
         if (running) {
           to = CatchUpLocked(job, *next.pair, caughtUp, HandOverGap(job));
-          if (to < 0) return false;
+          if (to < 0) return giveUp();
           next.pair->CatchUp(to);
         }
         const int before = mEngine.GetTotalLatency();
@@ -265,18 +282,18 @@ bool EngineBuilder::HandOver(const Job& job, EngineHandOver& next, int64_t caugh
         mListener.OnHandedOver(mEngine.GetTotalLatency() != before || next.realign || next.oversampling);
         return true;
       }
-      // The thread was kept from running, or a fade plays: the rest outside
-      // the lock first.
+      // The thread was kept from running, or the engine is not ready: the
+      // rest outside the lock first.
       if (running && running->GetTime() > caughtUp) {
         to = CatchUpLocked(job, *next.pair, caughtUp, kCopyFrames);
-        if (to < 0) return false;
+        if (to < 0) return giveUp();
       }
     }
     if (to >= 0) {
       next.pair->CatchUp(to);
       caughtUp = to;
     }
-    if (fading) std::this_thread::sleep_for(kFadeWait);
+    if (waiting) std::this_thread::sleep_for(kFadeWait);
   }
   return false;
 }

@@ -33,7 +33,13 @@ void ZeroNonFinite(double* samples, int n) { SampleLoops::Best().zeroNonFinite(s
 
 }  // namespace
 
-EqualizerEngine::EqualizerEngine(const ParamMirrors* mirrors) : mMirrors(mirrors), mBank(mirrors) {}
+EqualizerEngine::EqualizerEngine(const ParamMirrors* mirrors) : mMirrors(mirrors), mBank(mirrors), mSwitch(mBank) {}
+
+bool EqualizerEngine::SwitchFadedOut() const {
+  // Silent long enough for the down-converters to have let out the fade.
+  const int factor = GetRunningFactor();
+  return mSwitch.IsSilentFor(static_cast<int64_t>(mOversampling->GetConverterLatency() + 1) * factor);
+}
 
 int EqualizerEngine::Factor() const {
   const int f = mMirrors->osFactor;
@@ -106,8 +112,16 @@ void EqualizerEngine::RestartOutputRamps() {
   const int length = std::max(1, static_cast<int>(std::lround(kOutputRampMs * 0.001 * mSampleRate)));
   mPhaseRamp.SetLength(length);
   mOutputGainRamp.SetLength(length);
+  // The most a slice of the bank takes: four times the host block.
+  mSwitch.SetMaxFrames(4 * std::max(OversamplingStage::kMinBlock, mBlockSize));
+  mSwitch.Restart(length * GetRunningFactor());
   mOutputStagesPlaying = false;
 }
+
+bool EqualizerEngine::NeedsSwitchFade(const EngineHandOver& next) const {
+  return next.oversampling != nullptr || (next.filterMode <= 0) != (GetRunningMode() <= 0);
+}
+
 
 void EqualizerEngine::SetChannelCounts(int nIn, int nOut) {
   nIn = std::clamp(nIn, 0, 2);
@@ -158,6 +172,8 @@ bool EqualizerEngine::CollectRetired(EngineHandOver& into) {
 }
 
 void EqualizerEngine::RebuildInPlace(bool fresh) {
+  // A switch the builder was fading out for is made here instead.
+  mSwitch.FadeIn();
   const bool newFactor = Factor() != GetRunningFactor();
   ConvolutionStage& stage = mBank.GetConvolution();
   if (newFactor) {
@@ -204,6 +220,13 @@ void EqualizerEngine::TakeOver(EngineHandOver& next) {
     DesignProcessBands(-1);
     ResetProcessBands();
     mBank.GetListen().Redesign(mOversampling->GetFactor() * mSampleRate);
+  }
+  if (mSwitch.IsFadedOut()) {
+    // The new path starts from rest: its input rises from silence, so its
+    // output does too, after its own latency.
+    mSwitch.Restart(std::max(1, static_cast<int>(std::lround(kOutputRampMs * 0.001 * mSampleRate))) *
+                    GetRunningFactor());
+    mSwitch.FadeInInput();
   }
   DistributeLatency();
 }
@@ -263,10 +286,11 @@ void EqualizerEngine::Feed(AnalyzerFeed* feed, double** channels, int nChannels,
 }
 
 void EqualizerEngine::RunFilterBank(double** inputs, double** outputs, int nFrames) {
+  ChannelProcessor& bank = mSwitch.IsActive() ? static_cast<ChannelProcessor&>(mSwitch) : mBank;
   if (mOversampling->IsActive()) {
-    mOversampling->Process(inputs, outputs, nFrames, mNumInputs, mNumOutputs, mBank);
+    mOversampling->Process(inputs, outputs, nFrames, mNumInputs, mNumOutputs, bank);
   } else {
-    mBank.ProcessChannels(inputs, outputs, nFrames, mNumInputs, mNumOutputs);
+    bank.ProcessChannels(inputs, outputs, nFrames, mNumInputs, mNumOutputs);
   }
 }
 

@@ -55,6 +55,11 @@ enum class Expect {
   // themselves differ by about -80 dBFS (each engine's window cuts off a
   // different response), so the residual is the sine's alone.
   kSplit,
+  // A switch of filter mode or factor: every edge faded, no rise, and no
+  // more lost than the latency grows by (and the switch's own fade).
+  kSwitch,
+  // The same without the limit on what is lost.
+  kSwitchEdges,
 };
 
 constexpr bool IsFir(int mode) { return mode != kZeroLatency; }
@@ -78,6 +83,17 @@ struct ChangeSpec {
   bool restore = false;
   // The change comes from the host's thread while the audio plays.
   bool fromHostThread = false;
+  // A switch's gap is within the latency's growth at 2x too (otherwise
+  // only its edges are held to their targets there).
+  bool switchGapAt2x = true;
+  // A switch waits for the output to fade out: the blocks go on, paced,
+  // while the builder makes it.
+  bool pacedSwitch = false;
+  // Between "Zero Latency" and a FIR mode the new path starts from rest on
+  // an input that fades in; on noise the low cut's start can rise up to
+  // about 1 dB above both held instances in a 2 ms window, so there the
+  // rise is held on the sine only.
+  bool overOnNoise = true;
 };
 
 const std::vector<int> kAllModes = {kZeroLatency, kMinimumPhaseHigh, kLinearPhaseHigh};
@@ -153,15 +169,47 @@ std::vector<ChangeSpec> Specs() {
     spec.expect = Expect::kAudible;
     specs.push_back(spec);
   }
-  // Mode switches.
-  specs.push_back({"OS Off to 2x", {}, {Setting{kParamOSMode, kOs2x}}, kAllModes, {kOsOff}});
-  specs.push_back({"OS 2x to Off", {}, {Setting{kParamOSMode, kOsOff}}, kAllModes, {kOs2x}});
-  specs.push_back({"MinimumPhase High to LinearPhase High", {}, {Setting{kParamFilterMode, kLinearPhaseHigh}},
-                   {kMinimumPhaseHigh}});
-  specs.push_back({"Zero Latency to MinimumPhase High", {}, {Setting{kParamFilterMode, kMinimumPhaseHigh}},
-                   {kZeroLatency}});
-  specs.push_back({"LinearPhase High to Zero Latency", {}, {Setting{kParamFilterMode, kZeroLatency}},
-                   {kLinearPhaseHigh}});
+  // Switches of filter mode or factor, made from the host's thread while
+  // the audio plays, as a host automates them. Between two FIR modes of
+  // one factor the new engines run beside the old ones until they are
+  // whole, so nothing is lost; where the path itself changes (to or from
+  // "Zero Latency", another factor) the old output fades out and the new
+  // path fades in from rest: the edges are faded, and what is lost is the
+  // new path's start (its whole latency, and with 2x the converters'
+  // delay on top), more than the latency's growth in the cases marked
+  // edges only. "OS Mode" switches in "Zero Latency" are measured only.
+  const auto switched = [](ChangeSpec spec, Expect zeroLatencyExpect, Expect firExpect, bool gapAt2x) {
+    spec.targetModes = {kZeroLatency};
+    spec.expect = zeroLatencyExpect;
+    spec.firExpect = firExpect;
+    spec.switchGapAt2x = gapAt2x;
+    spec.fromHostThread = true;
+    spec.pacedSwitch = true;
+    return spec;
+  };
+  const Expect none = Expect::kRecord, edges = Expect::kSwitchEdges, whole = Expect::kSwitch;
+  specs.push_back(switched({"OS Off to 2x", {}, {Setting{kParamOSMode, kOs2x}}, kAllModes, {kOsOff}}, none, edges,
+                           false));
+  specs.push_back(switched({"OS 2x to Off", {}, {Setting{kParamOSMode, kOsOff}}, kAllModes, {kOs2x}}, none, edges,
+                           false));
+  specs.push_back(switched({"MinimumPhase High to LinearPhase High", {},
+                            {Setting{kParamFilterMode, kLinearPhaseHigh}}, {kMinimumPhaseHigh}},
+                           none, whole, true));
+  specs.push_back(switched({"LinearPhase High to MinimumPhase High", {},
+                            {Setting{kParamFilterMode, kMinimumPhaseHigh}}, {kLinearPhaseHigh}},
+                           none, whole, true));
+  specs.push_back(switched({"Zero Latency to MinimumPhase High", {}, {Setting{kParamFilterMode, kMinimumPhaseHigh}},
+                            {kZeroLatency}},
+                           whole, none, false));
+  specs.back().overOnNoise = false;
+  specs.push_back(switched({"MinimumPhase High to Zero Latency", {}, {Setting{kParamFilterMode, kZeroLatency}},
+                            {kMinimumPhaseHigh}},
+                           none, whole, false));
+  specs.back().overOnNoise = false;
+  specs.push_back(switched({"LinearPhase High to Zero Latency", {}, {Setting{kParamFilterMode, kZeroLatency}},
+                            {kLinearPhaseHigh}},
+                           none, whole, false));
+  specs.back().overOnNoise = false;
   return specs;
 }
 
@@ -179,6 +227,11 @@ struct Group {
   int block;
   Signal signal;
 };
+
+// What a switch of path may lose beyond the latency's growth: its fade out
+// (10 ms), two 2 ms windows the fades reach into, and the builder's turn
+// to hand it over.
+constexpr double kSwitchGapMs = 20.0;
 
 // How soon a heard change must be over. In the FIR modes the new response
 // reaches the output through the mid/side engine, whose delay line still
@@ -272,7 +325,8 @@ TEST_P(Listening, EachChangeAsAListenerHearsIt) {
     int lastChange = changeFrame;
     for (int step = 0; step < spec.steps; ++step) {
       const int frame = listening::BlockBoundary(changeFrame + listening::MsToFrames(step * spec.stepMs), g.block);
-      changes.push_back(Change{frame, StepSettings(spec, step), nullptr, spec.fromHostThread});
+      changes.push_back(Change{frame, StepSettings(spec, step), nullptr, spec.fromHostThread,
+                               spec.pacedSwitch});
       after = Concat(after, StepSettings(spec, step));
       lastChange = frame;
     }
@@ -295,9 +349,10 @@ TEST_P(Listening, EachChangeAsAListenerHearsIt) {
     EXPECT_TRUE(f.settled) << "still apart from the instance at the new settings after " << f.settleMs << " ms";
 
     const bool targets = std::find(spec.targetModes.begin(), spec.targetModes.end(), g.mode) != spec.targetModes.end();
-    const Expect expect = IsFir(g.mode) && spec.firExpect != Expect::kRecord ? spec.firExpect
-                          : targets                                           ? spec.expect
-                                                                              : Expect::kRecord;
+    Expect expect = IsFir(g.mode) && spec.firExpect != Expect::kRecord ? spec.firExpect
+                    : targets                                           ? spec.expect
+                                                                        : Expect::kRecord;
+    if (expect == Expect::kSwitch && g.os == kOs2x && !spec.switchGapAt2x) expect = Expect::kSwitchEdges;
     const bool sine = g.signal == Signal::kSine;
     switch (expect) {
       case Expect::kRecord:
@@ -313,6 +368,20 @@ TEST_P(Listening, EachChangeAsAListenerHearsIt) {
           EXPECT_LE(f.residualDbfs, -100.0);
         }
         break;
+      case Expect::kSwitch:
+      case Expect::kSwitchEdges: {
+        const double growthMs = listening::FramesToMs(std::max(0, held1.latency - held0.latency));
+        if (sine || spec.overOnNoise) {
+          EXPECT_LE(f.overDb, 0.5);
+        }
+        if (expect == Expect::kSwitch) {
+          EXPECT_LE(f.gapMs, growthMs + kSwitchGapMs);
+        }
+        if (sine) {
+          EXPECT_LE(f.splatterDbfs, -50.0);
+        }
+        break;
+      }
       case Expect::kAudible:
         EXPECT_LE(f.overDb, 0.5);
         EXPECT_EQ(f.gapMs, 0.0);
