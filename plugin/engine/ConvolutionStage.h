@@ -68,9 +68,11 @@ class ConvolutionStage {
   std::unique_ptr<ConvolverPair> TakeRetired();
 
   // The hand-over: `next` runs from the next block on and the pair it
-  // replaces is returned (null the first time). With realign, or a new
-  // latency, `next` must come from silence, and the dry delay starts over
-  // at its latency. The dry delay's ring must be there (HasDryRings, or
+  // replaces is returned (null the first time); while the stage plays with
+  // a fade length set, that pair plays on for the fade instead, null is
+  // returned and the pair comes back by TakeRetired. With realign, or a
+  // new latency, `next` must come from silence, and the dry delay starts
+  // over at its latency. The dry delay's ring must be there (HasDryRings, or
   // AdoptDryRings first). No allocation, no freeing.
   std::unique_ptr<ConvolverPair> TakeOver(std::unique_ptr<ConvolverPair> next, bool realign);
   bool HasDryRings() const { return mDry[0].GetCapacity() >= kMaxLatency && mDry[1].GetCapacity() >= kMaxLatency; }
@@ -90,7 +92,8 @@ class ConvolutionStage {
                BandListen* listen);
 
   // The bank runs without the stage: what the dry delay holds is stale by
-  // the next load, which empties it. No allocation.
+  // the next load, which empties it, and a fade under way has nothing
+  // left to do. No allocation, no freeing.
   void Rest();
 
   int GetLatency() const { return mLatency; }
