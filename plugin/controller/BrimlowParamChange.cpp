@@ -169,6 +169,13 @@ void Brimlow::ChangeOversampling() {
 
 void Brimlow::ChangeFilterMode() {
   const ParamMirrors& m = mMirrors;
+  if ((m.filterMode < 1 || m.filterMode > 6) && mEngine.GetRunningMode() > 0 && !BuildsNow()) {
+    // While the host plays, leaving a FIR mode is handed over by the
+    // builder, which lets the FIR output fade out first.
+    mBuildWanted = true;
+    mBuildFresh = true;
+    return;
+  }
   mEngine.ApplyFilterMode();
   if (m.filterMode < 1 || m.filterMode > 6) return;
   mEngine.SetFirLength(FirImpulseBuilder::LengthFor(m.filterMode, m.osFactor));

@@ -11,6 +11,68 @@ void ConvolutionStage::Init() {
   }
   mLatency = 0;
   ++mLoads;
+  EndFade();
+  mPending.reset();
+  mPlaying = false;
+}
+
+void ConvolutionStage::Rest() {
+  mResting = true;
+  // The bank runs without the stage: a fade has nothing left to do, and
+  // what comes back starts from what it loads then.
+  EndFade();
+  Retire(mPending);
+  mPlaying = false;
+}
+
+void ConvolutionStage::Retire(std::unique_ptr<ConvolverPair>& pair) {
+  if (!pair) return;
+  for (std::unique_ptr<ConvolverPair>& slot : mRetired) {
+    if (!slot) {
+      slot = std::move(pair);
+      return;
+    }
+  }
+}
+
+std::unique_ptr<ConvolverPair> ConvolutionStage::TakeRetired() {
+  for (std::unique_ptr<ConvolverPair>& slot : mRetired) {
+    if (slot) return std::move(slot);
+  }
+  return nullptr;
+}
+
+void ConvolutionStage::EndFade() {
+  mFading = false;
+  Retire(mOutgoing);
+}
+
+void ConvolutionStage::StartFade(std::unique_ptr<ConvolverPair> next, int64_t validAt, int fadeFrames) {
+  mOutgoing = std::move(mPair);
+  mPair = std::move(next);
+  mValidAt = validAt;
+  mRamp.SetLength(fadeFrames);
+  mRamp.Jump(0.0);
+  mFading = true;
+}
+
+int64_t ConvolutionStage::ValidFrom(const ConvolverPair& next, const ConvolverPair& from, int64_t fromValidAt,
+                                    bool followed) const {
+  if (!followed) return mTime + next.GetSpanLR() + next.GetSpanMS();
+  // Followed: the left/right engine is exact at once; the mid/side one
+  // holds what the other left/right responses made until that has passed.
+  const int64_t own = mTime + (next.GetKeyLR() != from.GetKeyLR() ? next.GetSpanMS() : 0);
+  return std::max(fromValidAt, own);
+}
+
+bool ConvolutionStage::FollowInPlace(ConvolverPair& next, const ConvolverPair& from) const {
+  if (!next.SameEngines(from)) return false;
+  const int64_t time = from.GetTime();
+  const int64_t start = next.HistoryStart(time);
+  if (start < from.OldestHeld()) return false;
+  next.CopyInput(from, start, time);
+  next.ResumeAt(time);
+  return true;
 }
 
 void ConvolutionStage::MakeDryRings(DelayRing (&rings)[2]) {
@@ -44,18 +106,59 @@ int ConvolutionStage::Update(const FirImpulseBuilder& impulse, int filterMode, b
                              bool forceRealign) {
   if (impulse.GetLength() < 1) return mLatency;
   if (!HasDryRings()) MakeDryRings(mDry);
+  while (TakeRetired()) {
+  }
+  if (mFadeFrames > 0 && mPlaying && mPair) {
+    // A new pair beside the one that plays; the newest one is followed.
+    auto next = std::make_unique<ConvolverPair>();
+    next->Load(impulse, filterMode, mMaxBlock);
+    const ConvolverPair& from = mPending ? *mPending : *mPair;
+    const int64_t fromValidAt = mPending ? mPendingValidAt : mValidAt;
+    const bool followed = FollowInPlace(*next, from);
+    if (!followed) next->Reset();
+    const int64_t validAt = ValidFrom(*next, from, fromValidAt, followed);
+    const int latency = next->GetLatency();
+    if (mFading) {
+      mPending = std::move(next);
+      mPendingValidAt = validAt;
+      mPendingFadeFrames = mFadeFrames;
+    } else {
+      StartFade(std::move(next), validAt, mFadeFrames);
+    }
+    StartLoaded(latency, false);
+    mPlaying = true;
+    return mLatency;
+  }
+  EndFade();
+  mPending.reset();
+  while (TakeRetired()) {
+  }
   if (!mPair) mPair = std::make_unique<ConvolverPair>();
   mPair->Load(impulse, filterMode, mMaxBlock);
   const int latency = mPair->GetLatency();
-  if (latency != mLatency || forceRealign) mPair->Reset();
+  if (latency != mLatency || forceRealign) {
+    mPair->Reset();
+    // From rest: nothing that played before is there to fade from.
+    mPlaying = false;
+  }
   StartLoaded(latency, forceRealign);
   return mLatency;
 }
 
 std::unique_ptr<ConvolverPair> ConvolutionStage::TakeOver(std::unique_ptr<ConvolverPair> next, bool realign) {
   if (!next) return next;
+  if (mFadeFrames > 0 && mPlaying && mPair && !IsFading()) {
+    // Started from rest (realign) or followed from the running pair.
+    const int64_t validAt = ValidFrom(*next, *mPair, mValidAt, !realign);
+    StartFade(std::move(next), validAt, mFadeFrames);
+    StartLoaded(mPair->GetLatency(), false);
+    return nullptr;
+  }
+  EndFade();
+  Retire(mPending);
   std::swap(mPair, next);
   StartLoaded(mPair->GetLatency(), realign);
+  mPlaying = false;
   return next;
 }
 
@@ -83,13 +186,30 @@ void ConvolutionStage::Process(const double* in0, const double* in1, double* out
     return;
   }
   const double* in[2] = {in0, in1};
+  mPlaying = true;
   if (wet) {
     // The dry delay keeps running so that "AB" off or a listen starts aligned.
     mDry[0].Write(in0, n);
     mDry[1].Write(in1, n);
+    // The pairs beside the heard one first: the outputs may be the inputs.
+    if (mFading) mOutgoing->RunAside(in, n);
+    if (mPending) mPending->RunAside(in, n);
     mPair->Run(in, out0, out1, n);
+    if (mFading) Blend(out0, out1, n);
+    mTime += n;
     // An engine that went non-finite is emptied, as after silence.
-    if (mGuard.Silence(out0, out1, n)) mPair->Reset();
+    if (mGuard.Silence(out0, out1, n)) {
+      mPair->Reset();
+      EndFade();
+      mValidAt = mTime;
+      if (mPending) {
+        mPending->Reset();
+        mPendingValidAt = mTime + mPending->GetSpanLR() + mPending->GetSpanMS();
+      }
+    }
+    if (!mFading && mPending && !mOutgoing) {
+      StartFade(std::move(mPending), mPendingValidAt, mPendingFadeFrames);
+    }
     return;
   }
 
@@ -98,6 +218,10 @@ void ConvolutionStage::Process(const double* in0, const double* in1, double* out
   // where they would have been. Fed before the outputs are written, which
   // may be the inputs' buffers.
   mPair->RunUnheard(in0, in1, n, mGuard);
+  // A fade waits while nothing of it is heard; its pairs keep up.
+  if (mFading) mOutgoing->RunUnheard(in0, in1, n, mGuard);
+  if (mPending) mPending->RunUnheard(in0, in1, n, mGuard);
+  mTime += n;
   // Second channel first: on a mono bus it may be the first's input.
   mDry[1].PushBlock(in1, out1, n);
   mDry[0].PushBlock(in0, out0, n);
@@ -105,4 +229,31 @@ void ConvolutionStage::Process(const double* in0, const double* in1, double* out
     listen->ProcessBlock(0, out0, out0, n);
     listen->ProcessBlock(1, out1, out1, n);
   }
+}
+
+void ConvolutionStage::Blend(double* out0, double* out1, int n) {
+  const double* old0 = mOutgoing->Aside(0);
+  const double* old1 = mOutgoing->Aside(1);
+  int i = 0;
+  if (!mRamp.IsMoving() && mRamp.Target() == 0.0) {
+    // mTime is still the block's start here.
+    const int64_t wait = mValidAt - mTime;
+    i = static_cast<int>(std::clamp<int64_t>(wait, 0, n));
+    std::memcpy(out0, old0, sizeof(double) * static_cast<size_t>(i));
+    std::memcpy(out1, old1, sizeof(double) * static_cast<size_t>(i));
+    if (i == n) return;
+    mRamp.MoveTo(1.0);
+  }
+  while (i < n && mRamp.IsMoving()) {
+    const int k = std::min(kChunk, n - i);
+    mRamp.Fill(mFactors, k);
+    for (int j = 0; j < k; ++j) {
+      // (1 - w) old + w new: exactly the new output once w is 1.
+      const double w = mFactors[j];
+      out0[i + j] = (1.0 - w) * old0[i + j] + w * out0[i + j];
+      out1[i + j] = (1.0 - w) * old1[i + j] + w * out1[i + j];
+    }
+    i += k;
+  }
+  if (!mRamp.IsMoving()) EndFade();
 }

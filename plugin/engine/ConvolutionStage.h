@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "plugin/engine/BandListen.h"
 #include "plugin/engine/ConvolverPair.h"
 #include "plugin/engine/DelayRing.h"
+#include "plugin/engine/FactorRamp.h"
 #include "plugin/engine/FirImpulseBuilder.h"
 #include "plugin/engine/NonFiniteGuard.h"
 
@@ -16,6 +18,21 @@
 // Responses are loaded in place (Update) where nothing plays meanwhile, or
 // by a pair prepared elsewhere taking the running one's place (TakeOver),
 // which swaps pointers and allocates nothing.
+//
+// While the stage plays, new responses fade in: a switch at one sample
+// between two responses is a step in the waveform, heard as a click. The
+// pair they replace plays on beside the new one, alone until the new one
+// gives what a pair that always ran would give (at once when it follows
+// the old one's input with the same left/right responses; once its
+// mid/side engine has taken in only the new left/right output when those
+// changed; once both engines have filled when it starts from rest), then
+// the output turns to the new pair along a raised cosine over the fade
+// length. Raised cosine rather than equal power: the two outputs are the
+// same music, nearly in phase, so their weights must sum to one or the
+// level swells by up to 3 dB in the middle. Once the fade is over the
+// output is the new pair's own, bit for bit. A change that comes while a
+// fade runs waits for it (an in-place one as a pending pair that runs
+// beside, unheard, and fades in next).
 class ConvolutionStage {
  public:
   // The most the stage delays, "LinearPhase Max" at 4x: two engines of
@@ -40,10 +57,22 @@ class ConvolutionStage {
   // processing rate. Allocates: not for the audio thread.
   int Update(const FirImpulseBuilder& impulse, int filterMode, bool resetChannels, bool forceRealign);
 
+  // The fade a load or hand-over gets while the stage plays, in frames at
+  // the processing rate; 0 (the default) switches at once as before. Set
+  // by the engine around the loads that follow a change.
+  void SetFadeLength(int frames) { mFadeFrames = frames > 0 ? frames : 0; }
+  // A fade or a pending pair still to play: a hand-over waits for it.
+  bool IsFading() const { return mFading || mPending != nullptr; }
+  // Pairs a fade is done with (or that a stop left), for the caller to
+  // free away from the audio thread; null when there is none. No freeing.
+  std::unique_ptr<ConvolverPair> TakeRetired();
+
   // The hand-over: `next` runs from the next block on and the pair it
-  // replaces is returned (null the first time). With realign, or a new
-  // latency, `next` must come from silence, and the dry delay starts over
-  // at its latency. The dry delay's ring must be there (HasDryRings, or
+  // replaces is returned (null the first time); while the stage plays with
+  // a fade length set, that pair plays on for the fade instead, null is
+  // returned and the pair comes back by TakeRetired. With realign, or a
+  // new latency, `next` must come from silence, and the dry delay starts
+  // over at its latency. The dry delay's ring must be there (HasDryRings, or
   // AdoptDryRings first). No allocation, no freeing.
   std::unique_ptr<ConvolverPair> TakeOver(std::unique_ptr<ConvolverPair> next, bool realign);
   bool HasDryRings() const { return mDry[0].GetCapacity() >= kMaxLatency && mDry[1].GetCapacity() >= kMaxLatency; }
@@ -63,8 +92,9 @@ class ConvolutionStage {
                BandListen* listen);
 
   // The bank runs without the stage: what the dry delay holds is stale by
-  // the next load, which empties it. No allocation.
-  void Rest() { mResting = true; }
+  // the next load, which empties it, and a fade under way has nothing
+  // left to do. No allocation, no freeing.
+  void Rest();
 
   int GetLatency() const { return mLatency; }
   bool IsLoaded() const { return mPair != nullptr; }
@@ -81,8 +111,34 @@ class ConvolutionStage {
 
  private:
   void StartLoaded(int latency, bool realign);
+  // Where `next` gives what an always-running pair would, in the stage's
+  // time, having followed `from` (valid from fromValidAt) or started from
+  // rest.
+  int64_t ValidFrom(const ConvolverPair& next, const ConvolverPair& from, int64_t fromValidAt, bool followed) const;
+  // In place: `next` goes on from the newest pair's input where it can.
+  bool FollowInPlace(ConvolverPair& next, const ConvolverPair& from) const;
+  void StartFade(std::unique_ptr<ConvolverPair> next, int64_t validAt, int fadeFrames);
+  // The outgoing pair, alone until the incoming is valid, then mixed out.
+  void Blend(double* out0, double* out1, int n);
+  void EndFade();
+  void Retire(std::unique_ptr<ConvolverPair>& pair);
 
   std::unique_ptr<ConvolverPair> mPair;
+  // The fade: the pair heard before, a pair an in-place change brought
+  // while a fade ran (heard next), and pairs done with.
+  std::unique_ptr<ConvolverPair> mOutgoing;
+  std::unique_ptr<ConvolverPair> mPending;
+  std::unique_ptr<ConvolverPair> mRetired[3];
+  FactorRamp mRamp;
+  int64_t mTime = 0;  // frames the stage has processed
+  int64_t mValidAt = 0;
+  int64_t mPendingValidAt = 0;
+  int mPendingFadeFrames = 0;
+  int mFadeFrames = 0;
+  bool mFading = false;
+  bool mPlaying = false;  // a block ran with the pair loaded now
+  static constexpr int kChunk = 256;
+  double mFactors[kChunk] = {};
   NonFiniteGuard mGuard;
   DelayRing mDry[2];
   int mLatency = 0;

@@ -1,6 +1,40 @@
 #include "plugin/engine/ConvolverPair.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// The last tap that is more than rounding: a plain delay's single tap, or
+// the end of the response.
+int Extent(const double* h0, const double* h1, int length, bool plainDelay) {
+  if (!plainDelay) return length;
+  int extent = 0;
+  for (const double* h : {h0, h1}) {
+    int tap = 0;
+    for (int i = 1; i < length; ++i) {
+      if (std::fabs(h[i]) > std::fabs(h[tap])) tap = i;
+    }
+    extent = std::max(extent, tap + 1);
+  }
+  return extent;
+}
+
+// FNV-1a over the samples' bits, a word at a time.
+uint64_t Key(const double* h0, const double* h1, int length) {
+  uint64_t key = 0xcbf29ce484222325ull;
+  for (const double* h : {h0, h1}) {
+    for (int i = 0; i < length; ++i) {
+      uint64_t bits = 0;
+      std::memcpy(&bits, &h[i], sizeof bits);
+      key = (key ^ bits) * 0x100000001b3ull;
+    }
+  }
+  return key;
+}
+
+}  // namespace
 
 bool ConvolverPair::Load(const FirImpulseBuilder& impulse, int filterMode, int maxBlock) {
   const int length = impulse.GetLength();
@@ -9,6 +43,9 @@ bool ConvolverPair::Load(const FirImpulseBuilder& impulse, int filterMode, int m
                       mMS.SetImpulse(impulse.Mid(), impulse.Side(), length, length);
   mLatency = mMS.GetLatency() + mLR.GetLatency();
   if (FirImpulseBuilder::IsLinearPhase(filterMode)) mLatency += length & ~1;
+  mSpanLR = mLR.GetLatency() + Extent(impulse.Left(), impulse.Right(), length, mLR.IsPlainDelay());
+  mSpanMS = mMS.GetLatency() + Extent(impulse.Mid(), impulse.Side(), length, mMS.IsPlainDelay());
+  mKeyLR = Key(impulse.Left(), impulse.Right(), length);
   return loaded && mScratch[0].GetSize() >= maxBlock && mScratch[1].GetSize() >= maxBlock;
 }
 

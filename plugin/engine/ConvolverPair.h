@@ -34,8 +34,25 @@ class ConvolverPair {
   // In samples at the processing rate.
   int GetLatency() const { return mLatency; }
   bool SameLayout(const ConvolverPair& other) const {
-    return mLR.SameLayout(other.mLR) && mMS.SameLayout(other.mMS) && mLatency == other.mLatency;
+    return SameEngines(other) && mLatency == other.mLatency;
   }
+  // Both engines cut alike (another filter mode of the same length may
+  // differ only in the latency it reports): one can follow the other's
+  // input.
+  bool SameEngines(const ConvolverPair& other) const {
+    return mLR.SameLayout(other.mLR) && mMS.SameLayout(other.mMS);
+  }
+
+  // How far back an engine's output reaches into its input (its latency
+  // and the extent of its response): a pair that started from rest, or
+  // whose mid/side engine holds input another left/right response made,
+  // gives what one that always ran would give only that long after.
+  int GetSpanLR() const { return mSpanLR; }
+  int GetSpanMS() const { return mSpanMS; }
+  // Tells left/right responses apart (a hash of them): where two pairs'
+  // differ, the mid/side engine of the one that follows the other holds
+  // input the other's made.
+  uint64_t GetKeyLR() const { return mKeyLR; }
 
   // n frames (at most maxBlock) through both engines: out holds the
   // filtered left and right; out may be in.
@@ -44,6 +61,10 @@ class ConvolverPair {
   // current while the dry path is heard. Engines whose output went
   // non-finite are emptied (and counted by the guard).
   void RunUnheard(const double* in0, const double* in1, int n, NonFiniteGuard& guard);
+  // n frames (at most maxBlock) into the pair's own buffers, Aside(0) and
+  // Aside(1): a pair that plays on beside another for a fade.
+  void RunAside(const double* const* in, int n) { Run(in, mScratch[0].Get(), mScratch[1].Get(), n); }
+  const double* Aside(int channel) const { return mScratch[channel & 1].Get(); }
 
   // ---- Taking over from a running pair of the same layout.
   int64_t GetTime() const { return mLR.GetTime(); }
@@ -62,4 +83,6 @@ class ConvolverPair {
   // Where the output goes while it is not heard.
   WDL_TypedBuf<double> mScratch[2];
   int mLatency = 0;
+  int mSpanLR = 0, mSpanMS = 0;
+  uint64_t mKeyLR = 0;
 };

@@ -20,6 +20,10 @@ constexpr int64_t kCopyFrames = 2048;
 constexpr int kCatchUpRounds = 16;
 // How long the replaced engines are kept for another build.
 constexpr std::chrono::seconds kKeepSpare{2};
+// How often the engines a fade is done with are fetched while one plays,
+// and how long a hand-over waits between looks at a fade that plays.
+constexpr std::chrono::milliseconds kCollectEvery{50};
+constexpr std::chrono::milliseconds kFadeWait{2};
 
 int FactorOf(const ParamMirrors& m) { return m.osFactor == 2 || m.osFactor == 4 ? m.osFactor : 1; }
 
@@ -70,9 +74,16 @@ void EngineBuilder::Run() {
   for (;;) {
     {
       std::unique_lock<std::mutex> lock(mWakeMutex);
+      // Engines a fade still plays come back once it is over.
+      while (mCollect && !mWork) {
+        if (mWake.wait_for(lock, kCollectEvery, [this] { return mWork; })) break;
+        lock.unlock();
+        CollectRetired();
+        lock.lock();
+      }
       // The engines the last hand-over replaced are kept for the next build
       // while changes keep coming (automation), and let go once they stop.
-      if (!mWake.wait_for(lock, kKeepSpare, [this] { return mWork; })) {
+      if (!mWork && !mWake.wait_for(lock, kKeepSpare, [this] { return mWork; })) {
         lock.unlock();
         mSparePair.reset();
         lock.lock();
@@ -109,6 +120,15 @@ void EngineBuilder::Run() {
   }
 }
 
+void EngineBuilder::CollectRetired() {
+  EngineHandOver back;
+  {
+    WDL_MutexLock lock(&mMutex);
+    mCollect = mEngine.CollectRetired(back);
+  }
+  // Freed here, outside the lock.
+}
+
 bool EngineBuilder::TakeJob(Job& job) {
   WDL_MutexLock lock(&mMutex);
   if (mHandedOver.load() >= mRequested.load()) return false;
@@ -135,6 +155,10 @@ bool EngineBuilder::Prepare(const Job& job, EngineHandOver& next) {
   if (factor != job.runningFactor) {
     next.oversampling = std::make_unique<OversamplingStage>();
     next.oversampling->Setup(job.sampleRate, job.blockSize, factor);
+    // Taking over while the audio plays, the converters start as if they
+    // had been running on silence: the new path is heard after their
+    // latency rather than after their start-up.
+    next.oversampling->Prime(std::max(1, job.blockSize));
   }
   if (mode < 1 || mode > 6 || Stopping()) return !Stopping();
 
@@ -155,9 +179,10 @@ bool EngineBuilder::Prepare(const Job& job, EngineHandOver& next) {
   pair->Load(*mImpulse, mode, job.maxHostBlock * factor);
   next.pair = std::move(pair);
   next.impulse = std::move(mImpulse);
-  // A new mode or factor, or nothing running yet: from silence, as a load
-  // in place starts then; a band edit goes on from the running input.
-  next.realign = job.fresh || factor != job.runningFactor || mode != job.runningMode || !job.runningPair;
+  // A new factor, or no FIR pair running: from silence. A band edit, or
+  // another FIR mode whose engines are cut alike, goes on from the running
+  // input (the fade waits until that gives the new output).
+  next.realign = factor != job.runningFactor || job.runningMode < 1 || !job.runningPair;
   if (!job.dryRings) {
     ConvolutionStage::MakeDryRings(next.dry);
     next.dryMade = true;
@@ -168,7 +193,7 @@ bool EngineBuilder::Prepare(const Job& job, EngineHandOver& next) {
 int64_t EngineBuilder::CatchUpLocked(const Job& job, ConvolverPair& pair, int64_t from, int64_t limit) {
   const ConvolverPair* running = mEngine.GetRunningPair();
   if (mHandedOver.load() >= job.generation || !running ||
-      mEngine.GetFilterBank().GetConvolution().GetLoads() != job.loads || !pair.SameLayout(*running) ||
+      mEngine.GetFilterBank().GetConvolution().GetLoads() != job.loads || !pair.SameEngines(*running) ||
       from < running->OldestHeld()) {
     return -1;
   }
@@ -184,7 +209,7 @@ EngineBuilder::Follow EngineBuilder::FollowRunningPair(const Job& job, Convolver
   {
     WDL_MutexLock lock(&mMutex);
     const ConvolverPair* running = mEngine.GetRunningPair();
-    if (!running || !pair.SameLayout(*running)) return kCannotFollow;
+    if (!running || !pair.SameEngines(*running)) return kCannotFollow;
     target = running->GetTime();
     start = pair.HistoryStart(target);
     if (CatchUpLocked(job, pair, start, std::min(kCopyFrames, target - start)) < 0) return kGivenUp;
@@ -217,34 +242,58 @@ EngineBuilder::Follow EngineBuilder::FollowRunningPair(const Job& job, Convolver
 }
 
 bool EngineBuilder::HandOver(const Job& job, EngineHandOver& next, int64_t caughtUp) {
+  bool dipped = false;
+  // Under the plug mutex: a hand-over given up after the output began to
+  // fade out for it lets the output come back.
+  const auto giveUp = [&] {
+    if (dipped) mEngine.CancelSwitchFade();
+    return false;
+  };
   while (!Stopping()) {
-    int64_t to = 0;
+    int64_t to = -1;
+    bool waiting = false;
     {
       WDL_MutexLock lock(&mMutex);
       // A build in place came after this one began; a new mode or factor
       // on its way would start the engines over anyway.
-      if (mHandedOver.load() >= job.generation || mFreshPending) return false;
+      if (mHandedOver.load() >= job.generation || mFreshPending) return giveUp();
       const ConvolverPair* running = caughtUp >= 0 ? mEngine.GetRunningPair() : nullptr;
-      if (caughtUp >= 0 && !running) return false;
-      if (!running || running->GetTime() - caughtUp <= HandOverGap(job)) {
+      if (caughtUp >= 0 && !running) return giveUp();
+      // A fade that plays is let finish: the change waits (and merges with
+      // any that come meanwhile) rather than cut into it. A switch of path
+      // waits for the output to have faded out.
+      waiting = mEngine.IsFading();
+      if (!waiting && mEngine.IsPlaying() && mEngine.NeedsSwitchFade(next) && !mEngine.SwitchFadedOut()) {
+        mEngine.BeginSwitchFade();
+        dipped = true;
+        waiting = true;
+      }
+      if (!waiting && (!running || running->GetTime() - caughtUp <= HandOverGap(job))) {
         if (running) {
           to = CatchUpLocked(job, *next.pair, caughtUp, HandOverGap(job));
-          if (to < 0) return false;
+          if (to < 0) return giveUp();
           next.pair->CatchUp(to);
         }
         const int before = mEngine.GetTotalLatency();
         mEngine.TakeOver(next);
+        mCollect = true;
         mHandedOver.store(job.generation);
         mHandOvers.fetch_add(1);
         mListener.OnHandedOver(mEngine.GetTotalLatency() != before || next.realign || next.oversampling);
         return true;
       }
-      // The thread was kept from running: the rest outside the lock first.
-      to = CatchUpLocked(job, *next.pair, caughtUp, kCopyFrames);
-      if (to < 0) return false;
+      // The thread was kept from running, or the engine is not ready: the
+      // rest outside the lock first.
+      if (running && running->GetTime() > caughtUp) {
+        to = CatchUpLocked(job, *next.pair, caughtUp, kCopyFrames);
+        if (to < 0) return giveUp();
+      }
     }
-    next.pair->CatchUp(to);
-    caughtUp = to;
+    if (to >= 0) {
+      next.pair->CatchUp(to);
+      caughtUp = to;
+    }
+    if (waiting) std::this_thread::sleep_for(kFadeWait);
   }
   return false;
 }

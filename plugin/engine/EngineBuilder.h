@@ -103,6 +103,8 @@ class EngineBuilder {
   // running ones changed.
   int64_t CatchUpLocked(const Job& job, ConvolverPair& pair, int64_t from, int64_t limit);
   bool HandOver(const Job& job, EngineHandOver& next, int64_t caughtUp);
+  // Fetches the engines fades are done with, and frees them.
+  void CollectRetired();
   // What is left to follow under the lock at the hand-over: two blocks.
   static int64_t HandOverGap(const Job& job);
   bool Stopping() const { return mStop.load(std::memory_order_relaxed); }
@@ -123,6 +125,8 @@ class EngineBuilder {
   BandFilter mSecond[kNumBands];
   std::unique_ptr<FirImpulseBuilder> mImpulse;
   std::unique_ptr<ConvolverPair> mSparePair;
+  // A hand-over started a fade whose engines are still to come back.
+  bool mCollect = false;
 
   std::mutex mWakeMutex;
   std::condition_variable mWake;

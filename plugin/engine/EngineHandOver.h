@@ -24,6 +24,8 @@ struct EngineHandOver {
   std::unique_ptr<ConvolverPair> pair;
   std::unique_ptr<FirImpulseBuilder> impulse;
   bool realign = false;
+  // Pairs a fade was done with, brought back to be freed.
+  std::unique_ptr<ConvolverPair> retired[3];
   // The dry delay's rings, when the FIR path has none yet.
   DelayRing dry[2];
   bool dryMade = false;

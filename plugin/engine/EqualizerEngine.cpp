@@ -33,7 +33,13 @@ void ZeroNonFinite(double* samples, int n) { SampleLoops::Best().zeroNonFinite(s
 
 }  // namespace
 
-EqualizerEngine::EqualizerEngine(const ParamMirrors* mirrors) : mMirrors(mirrors), mBank(mirrors) {}
+EqualizerEngine::EqualizerEngine(const ParamMirrors* mirrors) : mMirrors(mirrors), mBank(mirrors), mSwitch(mBank) {}
+
+bool EqualizerEngine::SwitchFadedOut() const {
+  // Silent long enough for the down-converters to have let out the fade.
+  const int factor = GetRunningFactor();
+  return mSwitch.IsSilentFor(static_cast<int64_t>(mOversampling->GetConverterLatency() + 1) * factor);
+}
 
 int EqualizerEngine::Factor() const {
   const int f = mMirrors->osFactor;
@@ -87,6 +93,8 @@ void EqualizerEngine::Reinit(double sampleRate, int blockSize) {
   // Everything for the mirrors as they stand, a change still being
   // prepared elsewhere included: the converters first, so that the bands
   // are designed for the factor that runs.
+  // Nothing of what played before fades in after a reset.
+  mBank.GetConvolution().Rest();
   FreeOversampling();
   SetupOversampling();
   RestartOutputRamps();
@@ -104,8 +112,16 @@ void EqualizerEngine::RestartOutputRamps() {
   const int length = std::max(1, static_cast<int>(std::lround(kOutputRampMs * 0.001 * mSampleRate)));
   mPhaseRamp.SetLength(length);
   mOutputGainRamp.SetLength(length);
+  // The most a slice of the bank takes: four times the host block.
+  mSwitch.SetMaxFrames(4 * std::max(OversamplingStage::kMinBlock, mBlockSize));
+  mSwitch.Restart(length * GetRunningFactor());
   mOutputStagesPlaying = false;
 }
+
+bool EqualizerEngine::NeedsSwitchFade(const EngineHandOver& next) const {
+  return next.oversampling != nullptr || (next.filterMode <= 0) != (GetRunningMode() <= 0);
+}
+
 
 void EqualizerEngine::SetChannelCounts(int nIn, int nOut) {
   nIn = std::clamp(nIn, 0, 2);
@@ -143,9 +159,26 @@ void EqualizerEngine::SetupOversampling() {
 
 void EqualizerEngine::FreeOversampling() { mOversampling->Free(); }
 
+int EqualizerEngine::FirFadeFrames(int factor) const {
+  return std::max(1, static_cast<int>(std::lround(kFirFadeMs * 0.001 * factor * mSampleRate)));
+}
+
+bool EqualizerEngine::CollectRetired(EngineHandOver& into) {
+  ConvolutionStage& stage = mBank.GetConvolution();
+  for (std::unique_ptr<ConvolverPair>& slot : into.retired) {
+    if (!slot) slot = stage.TakeRetired();
+  }
+  return stage.IsFading();
+}
+
 void EqualizerEngine::RebuildInPlace(bool fresh) {
+  // A switch the builder was fading out for is made here instead.
+  mSwitch.FadeIn();
   const bool newFactor = Factor() != GetRunningFactor();
+  ConvolutionStage& stage = mBank.GetConvolution();
   if (newFactor) {
+    // Everything runs at another rate: nothing to fade from.
+    stage.Rest();
     FreeOversampling();
     SetupOversampling();
     DesignProcessBands(-1);
@@ -156,7 +189,9 @@ void EqualizerEngine::RebuildInPlace(bool fresh) {
     fresh = fresh || newFactor || mode != mBank.GetActiveMode() || !mBank.GetConvolution().IsLoaded();
     SetFirLength(FirImpulseBuilder::LengthFor(mode, Factor()));
     BuildImpulseResponse();
+    stage.SetFadeLength(FirFadeFrames(Factor()));
     mBank.UpdateConvolution(fresh, fresh, Factor());
+    stage.SetFadeLength(0);
   }
   ApplyFilterMode();
   DistributeLatency();
@@ -172,7 +207,12 @@ void EqualizerEngine::TakeOver(EngineHandOver& next) {
   if (next.dryMade && !mBank.HasDryRings()) mBank.AdoptDryRings(next.dry);
   if (next.filterMode > 0 && next.pair) {
     mFirLength = next.impulse ? next.impulse->GetLength() : mFirLength;
+    ConvolutionStage& stage = mBank.GetConvolution();
+    CollectRetired(next);
+    // The running pair fades out unless the rate changes under it.
+    stage.SetFadeLength(newFactor ? 0 : FirFadeFrames(next.factor));
     next.pair = mBank.TakeOverConvolution(std::move(next.pair), next.impulse, next.realign, next.factor);
+    stage.SetFadeLength(0);
   }
   mBank.SetActiveMode(next.filterMode);
   if (newFactor) {
@@ -180,6 +220,13 @@ void EqualizerEngine::TakeOver(EngineHandOver& next) {
     DesignProcessBands(-1);
     ResetProcessBands();
     mBank.GetListen().Redesign(mOversampling->GetFactor() * mSampleRate);
+  }
+  if (mSwitch.IsFadedOut()) {
+    // The new path starts from rest: its input rises from silence, so its
+    // output does too, after its own latency.
+    mSwitch.Restart(std::max(1, static_cast<int>(std::lround(kOutputRampMs * 0.001 * mSampleRate))) *
+                    GetRunningFactor());
+    mSwitch.FadeInInput();
   }
   DistributeLatency();
 }
@@ -239,10 +286,11 @@ void EqualizerEngine::Feed(AnalyzerFeed* feed, double** channels, int nChannels,
 }
 
 void EqualizerEngine::RunFilterBank(double** inputs, double** outputs, int nFrames) {
+  ChannelProcessor& bank = mSwitch.IsActive() ? static_cast<ChannelProcessor&>(mSwitch) : mBank;
   if (mOversampling->IsActive()) {
-    mOversampling->Process(inputs, outputs, nFrames, mNumInputs, mNumOutputs, mBank);
+    mOversampling->Process(inputs, outputs, nFrames, mNumInputs, mNumOutputs, bank);
   } else {
-    mBank.ProcessChannels(inputs, outputs, nFrames, mNumInputs, mNumOutputs);
+    bank.ProcessChannels(inputs, outputs, nFrames, mNumInputs, mNumOutputs);
   }
 }
 

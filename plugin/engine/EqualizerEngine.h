@@ -14,6 +14,7 @@
 #include "plugin/engine/NonFiniteGuard.h"
 #include "plugin/engine/OversamplingStage.h"
 #include "plugin/engine/ParamMirrors.h"
+#include "plugin/engine/SwitchFader.h"
 
 // The equaliser's audio path for one plug-in instance: latency report,
 // pre-filter analyser feed, the filter bank (oversampled when "OS Mode" asks
@@ -102,6 +103,24 @@ class EqualizerEngine {
   int GetRunningMode() const { return mBank.GetActiveMode(); }
   int GetBlockSize() const { return mBlockSize; }
   const ConvolverPair* GetRunningPair() const { return mBank.GetConvolution().GetPair(); }
+  // A FIR fade still plays: a hand-over waits for its end.
+  bool IsFading() const { return mBank.GetConvolution().IsFading(); }
+
+  // A hand-over that changes the path itself (the factor, or to or from
+  // "Zero Latency") has nothing of the old path to fade from once it is
+  // made: while the engine plays, the filtered output first fades to
+  // silence (BeginSwitchFade, then the hand-over once SwitchFadedOut), and
+  // the new path's input fades in from it, so both edges turn over 10 ms
+  // and the new path rises from rest without a click.
+  bool NeedsSwitchFade(const EngineHandOver& next) const;
+  bool IsPlaying() const { return mOutputStagesPlaying; }
+  void BeginSwitchFade() { mSwitch.FadeOut(); }
+  bool SwitchFadedOut() const;
+  // A switch given up: the output fades back in.
+  void CancelSwitchFade() { mSwitch.FadeIn(); }
+  // The pairs fades are done with, into `into` (no freeing); whether any
+  // fade or pair is still left to come back.
+  bool CollectRetired(EngineHandOver& into);
   bool HasDryRings() const { return mBank.HasDryRings(); }
 
   int CalcLatency() const;
@@ -156,6 +175,8 @@ class EqualizerEngine {
   // The ramps' length for the rate; the next block takes the settings as
   // they stand, without a ramp.
   void RestartOutputRamps();
+  // A FIR change's crossfade at the factor's processing rate.
+  int FirFadeFrames(int factor) const;
   void Meter(double** inputs, double** outputs, int nFrames);
   void Feed(AnalyzerFeed* feed, double** channels, int nChannels, int nFrames);
   void RunFilterBank(double** inputs, double** outputs, int nFrames);
@@ -190,8 +211,12 @@ class EqualizerEngine {
   // engine plays; values set before its first block (or a set-up) apply at
   // once.
   static constexpr double kOutputRampMs = 10.0;
+  static constexpr double kFirFadeMs = 10.0;
   FactorRamp mPhaseRamp;
   FactorRamp mOutputGainRamp;
+  // A path switch: the bank's output fades out and the new path's input
+  // in, at the processing rate.
+  SwitchFader mSwitch;
   bool mOutputStagesPlaying = false;
 
   // The delayed input for the meters, and the loudness gains, a chunk at a

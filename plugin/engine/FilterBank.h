@@ -90,6 +90,7 @@ class FilterBank : public ChannelProcessor {
   // The responses the running engines were loaded with.
   const FirImpulseBuilder& GetImpulse() const { return *mBuilder; }
   const ConvolutionStage& GetConvolution() const { return mConvolution; }
+  ConvolutionStage& GetConvolution() { return mConvolution; }
   // Blocks whose zero-latency band result was not finite: silenced, and
   // the process bands reset.
   const NonFiniteGuard& GetBandGuard() const { return mBandGuard; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "simd/VectorCopy.h"
 #include "plugin/engine/EngineLatency.h"
@@ -58,6 +59,39 @@ void OversamplingStage::Restart() {
   for (int c = 0; c < kMaxChannels; ++c) {
     ResetResampler(&mUp[c]);
     ResetResampler(&mDown[c]);
+  }
+}
+
+namespace {
+
+// The converters alone: what goes up comes back down.
+class PassThrough : public ChannelProcessor {
+ public:
+  void ProcessChannels(double** in, double** out, int n, int /*nIn*/, int nOut) override {
+    for (int c = 0; c < nOut; ++c) {
+      if (out[c] != in[c]) std::memmove(out[c], in[c], sizeof(double) * static_cast<size_t>(n));
+    }
+  }
+};
+
+}  // namespace
+
+void OversamplingStage::Prime(int hostBlock) {
+  if (!IsActive()) return;
+  const int block = std::clamp(hostBlock, 1, mMaxBlock);
+  std::vector<double> zeros(static_cast<size_t>(block), 0.0), out0(zeros), out1(zeros);
+  PassThrough through;
+  // Whole blocks a few times running, within a second of silence.
+  const int limit = std::max(4, 2 * static_cast<int>(kMinBlock) / block) * 8;
+  int whole = 0;
+  for (int k = 0; k < limit && whole < 3; ++k) {
+    std::fill(out0.begin(), out0.end(), 1.0);
+    double* in[2] = {zeros.data(), zeros.data()};
+    double* out[2] = {out0.data(), out1.data()};
+    ProcessSlice(in, out, 0, block, 2, 2, through);
+    // A slice the converters could not fill comes out as silence too, so
+    // what tells is the count they gave.
+    whole = mLastDownCount == block ? whole + 1 : 0;
   }
 }
 
@@ -122,6 +156,7 @@ void OversamplingStage::ProcessSlice(double** inputs, double** outputs, int offs
   } else {
     downCount = RunResamplerBlock(&mDown[0], filterOutputs[0], upCount, &mDownOutputs[0]);
   }
+  mLastDownCount = downCount;
   if (downCount == n && mGuard.Silence(mDownOutputs[0], nOut == 2 ? mDownOutputs[1] : nullptr, n)) Restart();
   for (int c = 0; c < nOut; ++c) {
     double* out = outputs[c] + offset;

@@ -33,6 +33,12 @@ class OversamplingStage {
   void Free();
   // Every converter back at its start, so all channels run in step again.
   void Restart();
+  // Runs silence through the converters until they give whole blocks of
+  // hostBlock frames, as a stage that has been running does: what comes
+  // in next comes out after the converters' latency, not after their
+  // start-up, which drops what it takes in. Allocates: not for the audio
+  // thread.
+  void Prime(int hostBlock);
 
   int GetFactor() const { return mFactor; }
   int GetMaxBlock() const { return mMaxBlock; }
@@ -72,5 +78,6 @@ class OversamplingStage {
   int mFactor = 1;
   int mMaxBlock = kMinBlock;
   bool mBuilt = false;
+  int mLastDownCount = 0;  // frames the last slice's down-conversion gave
   NonFiniteGuard mGuard;
 };

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "plugin/controller/Brimlow.h"
@@ -109,10 +111,24 @@ struct Change {
   int frame = 0;
   Settings settings;
   std::function<void(Brimlow&)> action;
+  // The settings come from another thread, as a host's automation does
+  // while its audio thread plays: the builder makes what they bring and
+  // hands it over. The next block waits until it has (a build takes
+  // milliseconds), so the change lands at this block boundary as one made
+  // in place would.
+  bool fromHostThread = false;
+  // Blocks go on meanwhile, paced at about the rate a host plays them
+  // (a switch of path waits for the output to fade out first), until the
+  // builder has handed the change over.
+  bool paced = false;
 };
 
 struct Stereo {
   std::vector<double> left, right;
+  // Changes the builder thread made and handed over.
+  int handOvers = 0;
+  // The latency (host samples) reported at the end.
+  int latency = 0;
 };
 
 inline Setting Band(int band, int field, double value) { return Setting{BandParamIndex(band, field), value}; }
@@ -136,15 +152,27 @@ inline Stereo Play(const std::vector<double>& input, int block, const Settings& 
   std::vector<float> in0(static_cast<size_t>(block)), in1(static_cast<size_t>(block));
   std::vector<float> out0(static_cast<size_t>(block)), out1(static_cast<size_t>(block));
   size_t next = 0;
+  bool pacing = false;
   for (int offset = 0; offset < frames; offset += block) {
     while (next < changes.size() && changes[next].frame <= offset) {
-      for (const Setting& s : changes[next].settings) PlugHost::SetParam(*plug, s.param, s.value, false);
+      if (changes[next].fromHostThread) {
+        std::thread host([&] {
+          for (const Setting& s : changes[next].settings) PlugHost::SetParam(*plug, s.param, s.value, false);
+        });
+        host.join();
+        pacing = changes[next].paced;
+        while (!pacing && plug->ChangePending()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      } else {
+        for (const Setting& s : changes[next].settings) PlugHost::SetParam(*plug, s.param, s.value, false);
+      }
       if (changes[next].action) {
         WDL_MutexLock lock(plug->GetMutex());
         changes[next].action(*plug);
       }
       ++next;
     }
+    pacing = pacing && plug->ChangePending();
+    if (pacing) std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int>(1e6 * block / kRate)));
     const int n = std::min(block, frames - offset);
     for (int i = 0; i < n; ++i) in0[i] = in1[i] = static_cast<float>(input[static_cast<size_t>(offset + i)]);
     float* in[2] = {in0.data(), in1.data()};
@@ -155,6 +183,8 @@ inline Stereo Play(const std::vector<double>& input, int block, const Settings& 
       out.right[static_cast<size_t>(offset + i)] = out1[i];
     }
   }
+  out.handOvers = plug->HandOvers();
+  out.latency = plug->TotalLatency();
   return out;
 }
 

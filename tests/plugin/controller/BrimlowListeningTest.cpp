@@ -49,7 +49,20 @@ enum class Expect {
   kRecord,     // measured only (finite and settling by the end of the run)
   kAudible,    // a change a listener is meant to hear: no rise, no gap, little splatter, settled in time
   kInaudible,  // a change that alters nothing: the output stays as it was
+  // A band moved between the left/right and the mid/side engine: heard
+  // once, never twice or not at all, and on the sine (the same on both
+  // channels) the output stays as it was. On noise the two settings
+  // themselves differ by about -80 dBFS (each engine's window cuts off a
+  // different response), so the residual is the sine's alone.
+  kSplit,
+  // A switch of filter mode or factor: every edge faded, no rise, and no
+  // more lost than the latency grows by (and the switch's own fade).
+  kSwitch,
+  // The same without the limit on what is lost.
+  kSwitchEdges,
 };
+
+constexpr bool IsFir(int mode) { return mode != kZeroLatency; }
 
 struct ChangeSpec {
   const char* name;
@@ -61,11 +74,26 @@ struct ChangeSpec {
   std::vector<int> oss = {kOsOff, kOs2x};
   std::vector<int> targetModes = {};
   Expect expect = Expect::kRecord;
+  // What it must meet in the FIR modes (where it is played in them).
+  Expect firExpect = Expect::kRecord;
   // A run of settings, one every stepMs from the change on (automation).
   int steps = 1;
   double stepMs = 0.0;
   // The change arrives as a whole state restored, as a host recalls one.
   bool restore = false;
+  // The change comes from the host's thread while the audio plays.
+  bool fromHostThread = false;
+  // A switch's gap is within the latency's growth at 2x too (otherwise
+  // only its edges are held to their targets there).
+  bool switchGapAt2x = true;
+  // A switch waits for the output to fade out: the blocks go on, paced,
+  // while the builder makes it.
+  bool pacedSwitch = false;
+  // Between "Zero Latency" and a FIR mode the new path starts from rest on
+  // an input that fades in; on noise the low cut's start can rise up to
+  // about 1 dB above both held instances in a 2 ms window, so there the
+  // rise is held on the sine only.
+  bool overOnNoise = true;
 };
 
 const std::vector<int> kAllModes = {kZeroLatency, kMinimumPhaseHigh, kLinearPhaseHigh};
@@ -87,34 +115,54 @@ std::vector<ChangeSpec> Specs() {
     spec.expect = Expect::kInaudible;
     return spec;
   };
-  specs.push_back(heard({"band on", band(kBandActive, 0), band(kBandActive, 1)}));
-  specs.push_back(heard({"band off", {}, band(kBandActive, 0)}));
-  specs.push_back(heard({"type A - Peak to D - Peak", {}, band(kBandType, kTypeDPeak)}));
-  specs.push_back(unheard({"type of a band that is off", {}, {Band(5, kBandType, kTypeAHighShelf)}}));
-  specs.push_back(unheard({"slope of a bell", {}, band(kBandSlope, 3)}));
-  specs.push_back(heard({"slope of a cut 12 to 24 dB", band(kBandType, kTypeAHighCut), band(kBandSlope, 3)}));
+  // In the FIR modes every one of these moves the response: the engines
+  // that played fade to the new ones.
+  const auto fir = [](ChangeSpec spec, Expect expect) {
+    spec.firExpect = expect;
+    return spec;
+  };
+  specs.push_back(fir(heard({"band on", band(kBandActive, 0), band(kBandActive, 1)}), Expect::kAudible));
+  specs.push_back(fir(heard({"band off", {}, band(kBandActive, 0)}), Expect::kAudible));
+  specs.push_back(fir(heard({"type A - Peak to D - Peak", {}, band(kBandType, kTypeDPeak)}), Expect::kAudible));
+  specs.push_back(
+      fir(unheard({"type of a band that is off", {}, {Band(5, kBandType, kTypeAHighShelf)}}), Expect::kInaudible));
+  specs.push_back(fir(unheard({"slope of a bell", {}, band(kBandSlope, 3)}), Expect::kInaudible));
+  specs.push_back(fir(heard({"slope of a cut 12 to 24 dB", band(kBandType, kTypeAHighCut), band(kBandSlope, 3)}),
+                      Expect::kAudible));
   specs.back().setup.push_back(Band(kChanged, kBandSlope, 1));
-  specs.push_back(heard({"chmode All to Left", {}, band(kBandChMode, kChannelLeft)}));
-  specs.push_back(unheard({"chmode All to Mid", {}, band(kBandChMode, kChannelMid)}));
-  specs.push_back(unheard({"chmode Mid to All", band(kBandChMode, kChannelMid), band(kBandChMode, kChannelAll)}));
+  specs.push_back(fir(heard({"chmode All to Left", {}, band(kBandChMode, kChannelLeft)}), Expect::kAudible));
+  specs.push_back(fir(unheard({"chmode All to Mid", {}, band(kBandChMode, kChannelMid)}), Expect::kSplit));
+  specs.push_back(fir(unheard({"chmode Mid to All", band(kBandChMode, kChannelMid), band(kBandChMode, kChannelAll)}),
+                      Expect::kSplit));
   // The same mid-chain (the 100 Hz bell): the bands after it must go on
   // hearing what they heard.
-  specs.push_back(unheard({"chmode All to Mid mid-chain", {}, {Band(1, kBandChMode, kChannelMid)}}));
-  specs.push_back(unheard({"chmode Mid to All mid-chain", {Band(1, kBandChMode, kChannelMid)},
-                           {Band(1, kBandChMode, kChannelAll)}}));
-  specs.push_back(heard({"solo on", {}, band(kBandSolo, 1)}));
-  specs.push_back(heard({"solo off", band(kBandSolo, 1), band(kBandSolo, 0)}));
+  specs.push_back(fir(unheard({"chmode All to Mid mid-chain", {}, {Band(1, kBandChMode, kChannelMid)}}),
+                      Expect::kSplit));
+  specs.push_back(fir(unheard({"chmode Mid to All mid-chain", {Band(1, kBandChMode, kChannelMid)},
+                               {Band(1, kBandChMode, kChannelAll)}}),
+                      Expect::kSplit));
+  specs.push_back(fir(heard({"solo on", {}, band(kBandSolo, 1)}), Expect::kAudible));
+  specs.push_back(fir(heard({"solo off", band(kBandSolo, 1), band(kBandSolo, 0)}), Expect::kAudible));
   // A state restored while playing: one band off, one moved, one of
   // another type.
-  ChangeSpec restore = heard({"state restore", {},
-                              {Band(kChanged, kBandActive, 0), Band(1, kBandFreq, 120),
-                               Band(2, kBandType, kTypeAHighShelf)}});
+  ChangeSpec restore = fir(heard({"state restore", {},
+                                  {Band(kChanged, kBandActive, 0), Band(1, kBandFreq, 120),
+                                   Band(2, kBandType, kTypeAHighShelf)}}),
+                           Expect::kAudible);
   restore.restore = true;
   specs.push_back(restore);
   // Band edits.
-  specs.push_back(heard({"gain 6 to 0 dB", {}, band(kBandGain, 0)}));
-  specs.push_back(heard({"freq 1 to 2 kHz", {}, band(kBandFreq, 2000)}));
-  ChangeSpec ramp = heard({"gain ramp 0 to 6 dB at 100 Hz", band(kBandGain, 0), {}});
+  specs.push_back(fir(heard({"gain 6 to 0 dB", {}, band(kBandGain, 0)}), Expect::kAudible));
+  specs.push_back(fir(heard({"freq 1 to 2 kHz", {}, band(kBandFreq, 2000)}), Expect::kAudible));
+  // The same through the builder thread, as a host's automation arrives.
+  for (ChangeSpec spec : {fir({"gain 6 to 0 dB from the host", {}, band(kBandGain, 0)}, Expect::kAudible),
+                          fir({"chmode All to Mid from the host", {}, band(kBandChMode, kChannelMid)},
+                              Expect::kSplit)}) {
+    spec.modes = {kMinimumPhaseHigh, kLinearPhaseHigh};
+    spec.fromHostThread = true;
+    specs.push_back(spec);
+  }
+  ChangeSpec ramp = fir(heard({"gain ramp 0 to 6 dB at 100 Hz", band(kBandGain, 0), {}}), Expect::kAudible);
   ramp.steps = 20;
   ramp.stepMs = 10.0;
   specs.push_back(ramp);
@@ -128,15 +176,47 @@ std::vector<ChangeSpec> Specs() {
     spec.expect = Expect::kAudible;
     specs.push_back(spec);
   }
-  // Mode switches.
-  specs.push_back({"OS Off to 2x", {}, {Setting{kParamOSMode, kOs2x}}, kAllModes, {kOsOff}});
-  specs.push_back({"OS 2x to Off", {}, {Setting{kParamOSMode, kOsOff}}, kAllModes, {kOs2x}});
-  specs.push_back({"MinimumPhase High to LinearPhase High", {}, {Setting{kParamFilterMode, kLinearPhaseHigh}},
-                   {kMinimumPhaseHigh}});
-  specs.push_back({"Zero Latency to MinimumPhase High", {}, {Setting{kParamFilterMode, kMinimumPhaseHigh}},
-                   {kZeroLatency}});
-  specs.push_back({"LinearPhase High to Zero Latency", {}, {Setting{kParamFilterMode, kZeroLatency}},
-                   {kLinearPhaseHigh}});
+  // Switches of filter mode or factor, made from the host's thread while
+  // the audio plays, as a host automates them. Between two FIR modes of
+  // one factor the new engines run beside the old ones until they are
+  // whole, so nothing is lost; where the path itself changes (to or from
+  // "Zero Latency", another factor) the old output fades out and the new
+  // path fades in from rest: the edges are faded, and what is lost is the
+  // new path's start (its whole latency, and with 2x the converters'
+  // delay on top), more than the latency's growth in the cases marked
+  // edges only. "OS Mode" switches in "Zero Latency" are measured only.
+  const auto switched = [](ChangeSpec spec, Expect zeroLatencyExpect, Expect firExpect, bool gapAt2x) {
+    spec.targetModes = {kZeroLatency};
+    spec.expect = zeroLatencyExpect;
+    spec.firExpect = firExpect;
+    spec.switchGapAt2x = gapAt2x;
+    spec.fromHostThread = true;
+    spec.pacedSwitch = true;
+    return spec;
+  };
+  const Expect none = Expect::kRecord, edges = Expect::kSwitchEdges, whole = Expect::kSwitch;
+  specs.push_back(switched({"OS Off to 2x", {}, {Setting{kParamOSMode, kOs2x}}, kAllModes, {kOsOff}}, none, edges,
+                           false));
+  specs.push_back(switched({"OS 2x to Off", {}, {Setting{kParamOSMode, kOsOff}}, kAllModes, {kOs2x}}, none, edges,
+                           false));
+  specs.push_back(switched({"MinimumPhase High to LinearPhase High", {},
+                            {Setting{kParamFilterMode, kLinearPhaseHigh}}, {kMinimumPhaseHigh}},
+                           none, whole, true));
+  specs.push_back(switched({"LinearPhase High to MinimumPhase High", {},
+                            {Setting{kParamFilterMode, kMinimumPhaseHigh}}, {kLinearPhaseHigh}},
+                           none, whole, true));
+  specs.push_back(switched({"Zero Latency to MinimumPhase High", {}, {Setting{kParamFilterMode, kMinimumPhaseHigh}},
+                            {kZeroLatency}},
+                           whole, none, false));
+  specs.back().overOnNoise = false;
+  specs.push_back(switched({"MinimumPhase High to Zero Latency", {}, {Setting{kParamFilterMode, kZeroLatency}},
+                            {kMinimumPhaseHigh}},
+                           none, whole, false));
+  specs.back().overOnNoise = false;
+  specs.push_back(switched({"LinearPhase High to Zero Latency", {}, {Setting{kParamFilterMode, kZeroLatency}},
+                            {kLinearPhaseHigh}},
+                           none, whole, false));
+  specs.back().overOnNoise = false;
   return specs;
 }
 
@@ -154,6 +234,20 @@ struct Group {
   int block;
   Signal signal;
 };
+
+// What a switch of path may lose beyond the latency's growth: its fade out
+// (10 ms), two 2 ms windows the fades reach into, and the builder's turn
+// to hand it over.
+constexpr double kSwitchGapMs = 20.0;
+
+// How soon a heard change must be over. In the FIR modes the new response
+// reaches the output through the mid/side engine, whose delay line still
+// holds the old left/right output for its latency and centre: 1.5 L in
+// "LinearPhase High" (128 ms), to which 2x adds the converters' 32 ms and
+// the fade its 10 ms and the converters' filters a few more on noise.
+double SettleBoundMs(const Group& g) {
+  return g.mode == kLinearPhaseHigh && g.os == kOs2x ? 180.0 : 150.0;
+}
 
 std::string GroupName(const Group& g) {
   const char* mode = g.mode == kZeroLatency ? "ZeroLatency" : g.mode == kMinimumPhaseHigh ? "MinimumPhaseHigh"
@@ -238,7 +332,8 @@ TEST_P(Listening, EachChangeAsAListenerHearsIt) {
     int lastChange = changeFrame;
     for (int step = 0; step < spec.steps; ++step) {
       const int frame = listening::BlockBoundary(changeFrame + listening::MsToFrames(step * spec.stepMs), g.block);
-      changes.push_back(Change{frame, StepSettings(spec, step), nullptr});
+      changes.push_back(Change{frame, StepSettings(spec, step), nullptr, spec.fromHostThread,
+                               spec.pacedSwitch});
       after = Concat(after, StepSettings(spec, step));
       lastChange = frame;
     }
@@ -255,20 +350,54 @@ TEST_P(Listening, EachChangeAsAListenerHearsIt) {
 
     std::printf("[listening] %-26s %-40s %s\n", GroupName(g).c_str(), spec.name, listening::Describe(f).c_str());
     EXPECT_TRUE(f.finite);
+    if (spec.fromHostThread) {
+      EXPECT_GT(out.handOvers, 0) << "made in place, not by the builder";
+    }
     EXPECT_TRUE(f.settled) << "still apart from the instance at the new settings after " << f.settleMs << " ms";
 
     const bool targets = std::find(spec.targetModes.begin(), spec.targetModes.end(), g.mode) != spec.targetModes.end();
-    if (!targets) continue;
-    if (spec.expect == Expect::kInaudible) {
-      EXPECT_LE(f.residualDbfs, -100.0);
-      continue;
+    Expect expect = IsFir(g.mode) && spec.firExpect != Expect::kRecord ? spec.firExpect
+                    : targets                                           ? spec.expect
+                                                                        : Expect::kRecord;
+    if (expect == Expect::kSwitch && g.os == kOs2x && !spec.switchGapAt2x) expect = Expect::kSwitchEdges;
+    const bool sine = g.signal == Signal::kSine;
+    switch (expect) {
+      case Expect::kRecord:
+        break;
+      case Expect::kInaudible:
+        EXPECT_LE(f.residualDbfs, -100.0);
+        break;
+      case Expect::kSplit:
+        EXPECT_LE(f.overDb, 0.5);
+        EXPECT_EQ(f.gapMs, 0.0);
+        if (sine) {
+          EXPECT_LE(f.splatterDbfs, -60.0);
+          EXPECT_LE(f.residualDbfs, -100.0);
+        }
+        break;
+      case Expect::kSwitch:
+      case Expect::kSwitchEdges: {
+        const double growthMs = listening::FramesToMs(std::max(0, held1.latency - held0.latency));
+        if (sine || spec.overOnNoise) {
+          EXPECT_LE(f.overDb, 0.5);
+        }
+        if (expect == Expect::kSwitch) {
+          EXPECT_LE(f.gapMs, growthMs + kSwitchGapMs);
+        }
+        if (sine) {
+          EXPECT_LE(f.splatterDbfs, -50.0);
+        }
+        break;
+      }
+      case Expect::kAudible:
+        EXPECT_LE(f.overDb, 0.5);
+        EXPECT_EQ(f.gapMs, 0.0);
+        if (sine) {
+          EXPECT_LE(f.splatterDbfs, -60.0);
+        }
+        EXPECT_LE(f.settleMs, SettleBoundMs(g));
+        break;
     }
-    EXPECT_LE(f.overDb, 0.5);
-    EXPECT_EQ(f.gapMs, 0.0);
-    if (g.signal == Signal::kSine) {
-      EXPECT_LE(f.splatterDbfs, -60.0);
-    }
-    EXPECT_LE(f.settleMs, 150.0);
   }
 }
 

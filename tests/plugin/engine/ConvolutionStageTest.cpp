@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "dsp/convolution/ConvolutionEngine.h"
@@ -264,3 +265,147 @@ TEST(ConvolutionStage, WithoutBandsIsADelayOfTheReportedLatency) {
 }
 
 }  // namespace
+
+// ---- Fading to new responses while the stage plays.
+
+// A 1 kHz bell of `gain` dB on channel mode `chMode` (0 all, 3 mid).
+ParamMirrors Bell(double gain, int chMode) {
+  ParamMirrors m;
+  m.bandActive[0] = 1;
+  m.bandType[0] = 0;
+  m.bandChMode[0] = chMode;
+  m.bandGain[0] = gain;
+  m.bandQ[0] = 1.0;
+  m.bandFreq[0] = 1000.0;
+  return m;
+}
+
+constexpr double kPi = 3.141592653589793;
+constexpr int kFadeBlock = 512;
+constexpr int kFade = 480;
+
+// Runs `x` through a stage loaded with the first response before it plays,
+// loading each further one (with a fade) at its frame; both channels get x.
+Signal PlayLoads(const std::vector<const FirImpulseBuilder*>& loads, const std::vector<int>& at, int mode,
+                 const Signal& x) {
+  ConvolutionStage stage;
+  stage.Init();
+  stage.SetMaxBlock(kFadeBlock);
+  stage.Update(*loads[0], mode, true, true);
+  Signal y(x.size()), spare(kFadeBlock);
+  size_t next = 1;
+  const int total = static_cast<int>(x.size());
+  for (int t = 0; t < total; t += kFadeBlock) {
+    while (next < loads.size() && at[next] <= t) {
+      stage.SetFadeLength(kFade);
+      stage.Update(*loads[next], mode, false, false);
+      stage.SetFadeLength(0);
+      ++next;
+    }
+    const int n = std::min(kFadeBlock, total - t);
+    stage.Process(x.data() + t, x.data() + t, y.data() + t, spare.data(), n, true, nullptr);
+  }
+  return y;
+}
+
+Signal Sine(int n, double amplitude) {
+  Signal x(static_cast<size_t>(n));
+  for (int t = 0; t < n; ++t) x[static_cast<size_t>(t)] = amplitude * std::sin(2.0 * kPi * 997.0 * t / kRate);
+  return x;
+}
+
+// A response that changes while the stage plays: the old one is heard
+// exactly until the new one is whole at the output (at once when only the
+// mid/side engine changes; when the left/right one changes, once the
+// mid/side engine's delay, L and in linear phase its centre L/2, has let
+// out what the old response made), then a raised cosine of the fade's
+// length, then the new one bit for bit, as a stage that always had it.
+TEST(ConvolutionStage, ANewResponseWhilePlayingFadesFromTheOldToExactlyTheNew) {
+  struct Case {
+    int mode;
+    int chMode;
+    int delay;  // until the new response is whole at the output
+  };
+  const int length = FirImpulseBuilder::LengthFor(2, 1);
+  const Case cases[] = {{2, 0, length}, {5, 0, length + length / 2}, {2, 3, 0}, {5, 3, 0}};
+  for (const Case& c : cases) {
+    const Impulse before(Bell(6.0, c.chMode), c.mode, 1), after(Bell(-3.0, c.chMode), c.mode, 1);
+    const int change = 40 * kFadeBlock;
+    const int total = change + c.delay + 4 * kFadeBlock;
+    const Signal x = RandomSignal(total, 31);
+    const Signal old = PlayLoads({&before.builder}, {0}, c.mode, x);
+    const Signal fresh = PlayLoads({&after.builder}, {0}, c.mode, x);
+    const Signal y = PlayLoads({&before.builder, &after.builder}, {0, change}, c.mode, x);
+
+    int start = change;
+    while (start < total && y[static_cast<size_t>(start)] == old[static_cast<size_t>(start)]) ++start;
+    for (int t = 0; t < start; ++t) ASSERT_EQ(y[static_cast<size_t>(t)], old[static_cast<size_t>(t)]) << t;
+    EXPECT_GE(start, change + c.delay) << "mode " << c.mode << " chMode " << c.chMode;
+    EXPECT_LE(start, change + c.delay + 2) << "mode " << c.mode << " chMode " << c.chMode;
+    for (int k = 0; k < kFade; ++k) {
+      const size_t t = static_cast<size_t>(start + k);
+      const double w = 0.5 - 0.5 * std::cos(kPi * (k + 1) / kFade);
+      ASSERT_NEAR(y[t], (1.0 - w) * old[t] + w * fresh[t], 1e-12) << "mode " << c.mode << " k " << k;
+    }
+    for (int t = start + kFade; t < total; ++t) {
+      ASSERT_EQ(y[static_cast<size_t>(t)], fresh[static_cast<size_t>(t)]) << "mode " << c.mode << " t " << t;
+    }
+  }
+}
+
+// Responses loaded before the first block are there at once, with no fade.
+TEST(ConvolutionStage, ResponsesLoadedBeforeTheFirstBlockTakeEffectAtOnce) {
+  const Impulse before(Bell(6.0, 0), 2, 1), after(Bell(-3.0, 0), 2, 1);
+  ConvolutionStage stage;
+  stage.Init();
+  stage.SetMaxBlock(kFadeBlock);
+  stage.Update(before.builder, 2, true, true);
+  stage.SetFadeLength(kFade);
+  stage.Update(after.builder, 2, false, false);
+  EXPECT_FALSE(stage.IsFading());
+  const int total = 30 * kFadeBlock;
+  const Signal x = RandomSignal(total, 5);
+  const Signal fresh = PlayLoads({&after.builder}, {0}, 2, x);
+  Signal y(x.size()), spare(kFadeBlock);
+  for (int t = 0; t < total; t += kFadeBlock) {
+    stage.Process(x.data() + t, x.data() + t, y.data() + t, spare.data(), kFadeBlock, true, nullptr);
+  }
+  EXPECT_EQ(y, fresh);
+}
+
+// Changes that come faster than the fades (automation): each waits for the
+// fade under way, nothing jumps (no step between samples beyond what the
+// held outputs and a 10 ms turn between them make), and the output ends as
+// the last response's, bit for bit.
+TEST(ConvolutionStage, ChangesDuringAFadeWaitForItAndEndOnTheLast) {
+  for (int mode : {2, 5}) {
+    std::vector<std::unique_ptr<Impulse>> irs;
+    std::vector<const FirImpulseBuilder*> loads;
+    std::vector<int> at;
+    const int first = 40 * kFadeBlock;
+    for (int k = 0; k < 8; ++k) {
+      irs.push_back(std::make_unique<Impulse>(Bell(-6.0 + 2.0 * k, k % 2 ? 3 : 0), mode, 1));
+      loads.push_back(&irs.back()->builder);
+      at.push_back(k == 0 ? 0 : first + (k - 1) * 960);
+    }
+    const int total = first + 60 * kFadeBlock;
+    const double amplitude = 0.25;
+    const Signal x = Sine(total, amplitude);
+    const Signal y = PlayLoads(loads, at, mode, x);
+    const Signal last = PlayLoads({loads.back()}, {0}, mode, x);
+    std::vector<Signal> held;
+    for (const FirImpulseBuilder* ir : loads) held.push_back(PlayLoads({ir}, {0}, mode, x));
+    const int settled = total - 8 * kFadeBlock;
+    for (int t = 1; t < total; ++t) {
+      double step = 0.0;
+      for (const Signal& h : held) step = std::max(step, std::fabs(h[t] - h[t - 1]));
+      // A turn over kFade samples between two outputs at most 4 x amplitude
+      // apart adds at most pi / (2 kFade) of that a sample.
+      ASSERT_LE(std::fabs(y[t] - y[t - 1]), step + 4.0 * amplitude * kPi / (2.0 * kFade) + 1e-12)
+          << "mode " << mode << " t " << t;
+      if (t >= settled) {
+        ASSERT_EQ(y[t], last[t]) << "mode " << mode << " t " << t;
+      }
+    }
+  }
+}

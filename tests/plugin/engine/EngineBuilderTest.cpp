@@ -76,7 +76,11 @@ class HandOverCase : public ::testing::TestWithParam<ChangeCase> {};
 // thread the change comes from does not matter to the builder); the builder
 // hands it over some blocks later. A twin engine fed the same input makes
 // the same change at the same block and builds in place at the block the
-// hand-over came: both give the same samples throughout.
+// hand-over came: both give the same samples throughout. A switch of path
+// (to a FIR mode from "Zero Latency", another factor) is the exception:
+// the builder fades the old path out before it and the new one in after
+// it, which a build in place cannot, so there the two are the same up to
+// the change and, to rounding, once both have settled.
 TEST_P(HandOverCase, PlaysWhatABuildInPlaceAtTheSameBlockPlays) {
   const ChangeCase c = GetParam();
   ParamMirrors m, twinMirrors;
@@ -132,10 +136,18 @@ TEST_P(HandOverCase, PlaysWhatABuildInPlaceAtTheSameBlockPlays) {
     twin.ProcessBlock(in, o, kBlock);
   }
   EXPECT_EQ(engine.GetTotalLatency(), twin.GetTotalLatency());
+  const bool pathSwitch = c.mode == 0 || c.name == std::string("OversamplingInFirMode");
+  const size_t settled = static_cast<size_t>(kBlocks - 1000) * kBlock;
   for (int ch = 0; ch < 2; ++ch) {
     for (size_t i = 0; i < left.size(); ++i) {
-      ASSERT_EQ(out[ch][i], twinOut[ch][i]) << "channel " << ch << " sample " << i << ", handed over at block "
-                                            << handedAt;
+      if (!pathSwitch) {
+        ASSERT_EQ(out[ch][i], twinOut[ch][i]) << "channel " << ch << " sample " << i << ", handed over at block "
+                                              << handedAt;
+      } else if (i < static_cast<size_t>(kChangeAt) * kBlock) {
+        ASSERT_EQ(out[ch][i], twinOut[ch][i]) << "channel " << ch << " sample " << i;
+      } else if (i >= settled) {
+        ASSERT_NEAR(out[ch][i], twinOut[ch][i], 1e-9) << "channel " << ch << " sample " << i;
+      }
     }
   }
 }

@@ -90,6 +90,28 @@ TEST_P(OversamplingFactor, SilentWhileFillingThenContinuous) {
   }
 }
 
+// Primed on silence, converters made while the audio plays lose nothing of
+// what comes next: it comes out after their latency, not after the whole
+// blocks of their start-up.
+TEST_P(OversamplingFactor, PrimedTheyPassWhatComesNextAfterTheirLatency) {
+  const int factor = GetParam();
+  OversamplingStage stage;
+  const int block = 512;
+  stage.Setup(44100.0, block, factor);
+  stage.Prime(block);
+  const int latency = stage.GetConverterLatency();
+  HalfGain half;
+  const int total = 16384;
+  const std::vector<double> sine = EngineTestSupport::Sine(total, 997.0, 44100.0);
+  const Channels out = RunStage(stage, half, {sine, sine}, 2, block);
+  const int first = FirstNonZero(out[0]);
+  ASSERT_GE(first, 0);
+  EXPECT_LT(first, latency);
+  for (int t = latency + 64; t < total; ++t) {
+    for (int c = 0; c < 2; ++c) ASSERT_NEAR(out[c][t], 0.5 * sine[t - latency], 2e-3) << c << " at " << t;
+  }
+}
+
 TEST_P(OversamplingFactor, BlocksLongerThanTheSetUpAreSliced) {
   const int factor = GetParam();
   OversamplingStage longBlocks, shortBlocks;
