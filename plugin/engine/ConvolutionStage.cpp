@@ -47,10 +47,12 @@ void ConvolutionStage::EndFade() {
   Retire(mOutgoing);
 }
 
-void ConvolutionStage::StartFade(std::unique_ptr<ConvolverPair> next, int64_t validAt, int fadeFrames) {
+void ConvolutionStage::StartFade(std::unique_ptr<ConvolverPair> next, int64_t validAt, int fadeFrames,
+                                 bool beforeMidSide) {
   mOutgoing = std::move(mPair);
   mPair = std::move(next);
-  mValidAt = validAt;
+  mFadeBeforeMS = beforeMidSide;
+  mValidAt = beforeMidSide ? mTime : validAt;
   mRamp.SetLength(fadeFrames);
   mRamp.Jump(0.0);
   mFading = true;
@@ -123,7 +125,8 @@ int ConvolutionStage::Update(const FirImpulseBuilder& impulse, int filterMode, b
       mPendingValidAt = validAt;
       mPendingFadeFrames = mFadeFrames;
     } else {
-      StartFade(std::move(next), validAt, mFadeFrames);
+      const bool beforeMidSide = !mPending && FadesBeforeMidSide(*next, *mPair, followed);
+      StartFade(std::move(next), validAt, mFadeFrames, beforeMidSide);
     }
     StartLoaded(latency, false);
     mPlaying = true;
@@ -150,7 +153,8 @@ std::unique_ptr<ConvolverPair> ConvolutionStage::TakeOver(std::unique_ptr<Convol
   if (mFadeFrames > 0 && mPlaying && mPair && !IsFading()) {
     // Started from rest (realign) or followed from the running pair.
     const int64_t validAt = ValidFrom(*next, *mPair, mValidAt, !realign);
-    StartFade(std::move(next), validAt, mFadeFrames);
+    const bool beforeMidSide = FadesBeforeMidSide(*next, *mPair, !realign);
+    StartFade(std::move(next), validAt, mFadeFrames, beforeMidSide);
     StartLoaded(mPair->GetLatency(), false);
     return nullptr;
   }
@@ -192,10 +196,17 @@ void ConvolutionStage::Process(const double* in0, const double* in1, double* out
     mDry[0].Write(in0, n);
     mDry[1].Write(in1, n);
     // The pairs beside the heard one first: the outputs may be the inputs.
-    if (mFading) mOutgoing->RunAside(in, n);
     if (mPending) mPending->RunAside(in, n);
-    mPair->Run(in, out0, out1, n);
-    if (mFading) Blend(out0, out1, n);
+    if (mFading && mFadeBeforeMS) {
+      mOutgoing->RunLRAside(in, n);
+      mPair->RunLR(in, out0, out1, n);
+      Blend(out0, out1, n);
+      mPair->RunMS(out0, out1, n);
+    } else {
+      if (mFading) mOutgoing->RunAside(in, n);
+      mPair->Run(in, out0, out1, n);
+      if (mFading) Blend(out0, out1, n);
+    }
     mTime += n;
     // An engine that went non-finite is emptied, as after silence.
     if (mGuard.Silence(out0, out1, n)) {
@@ -217,6 +228,9 @@ void ConvolutionStage::Process(const double* in0, const double* in1, double* out
   // and side of the first one's output, so that switching back finds them
   // where they would have been. Fed before the outputs are written, which
   // may be the inputs' buffers.
+  // A fade ahead of the mid/side engine has nothing to wait for: with the
+  // dry path heard, the new pair takes over at once.
+  if (mFading && mFadeBeforeMS) EndFade();
   mPair->RunUnheard(in0, in1, n, mGuard);
   // A fade waits while nothing of it is heard; its pairs keep up.
   if (mFading) mOutgoing->RunUnheard(in0, in1, n, mGuard);

@@ -33,6 +33,11 @@
 // output is the new pair's own, bit for bit. A change that comes while a
 // fade runs waits for it (an in-place one as a pending pair that runs
 // beside, unheard, and fades in next).
+// When only the left/right responses change (a band on all channels, the
+// usual automation), the turn is made between the two left/right engines'
+// outputs instead, ahead of the mid/side engine: heard at the output at
+// the same time and in the same shape, but over after the fade length, so
+// the next change waits 10 ms rather than the mid/side engine's delay.
 class ConvolutionStage {
  public:
   // The most the stage delays, "LinearPhase Max" at 4x: two engines of
@@ -117,7 +122,17 @@ class ConvolutionStage {
   int64_t ValidFrom(const ConvolverPair& next, const ConvolverPair& from, int64_t fromValidAt, bool followed) const;
   // In place: `next` goes on from the newest pair's input where it can.
   bool FollowInPlace(ConvolverPair& next, const ConvolverPair& from) const;
-  void StartFade(std::unique_ptr<ConvolverPair> next, int64_t validAt, int fadeFrames);
+  // beforeMidSide: the fade is made between the two left/right engines'
+  // outputs, ahead of the new pair's mid/side engine, and starts at once.
+  void StartFade(std::unique_ptr<ConvolverPair> next, int64_t validAt, int fadeFrames, bool beforeMidSide = false);
+  // Whether a pair that followed `from` may fade at its mid/side engine's
+  // input: the left/right responses differ and the mid/side ones do not,
+  // so that engine's history (what `from`'s left/right engine gave) goes
+  // on into the blend without a seam, and the change is heard at once
+  // rather than after the mid/side engine has let the old output out.
+  static bool FadesBeforeMidSide(const ConvolverPair& next, const ConvolverPair& from, bool followed) {
+    return followed && next.GetKeyMS() == from.GetKeyMS() && next.GetKeyLR() != from.GetKeyLR();
+  }
   // The outgoing pair, alone until the incoming is valid, then mixed out.
   void Blend(double* out0, double* out1, int n);
   void EndFade();
@@ -136,6 +151,7 @@ class ConvolutionStage {
   int mPendingFadeFrames = 0;
   int mFadeFrames = 0;
   bool mFading = false;
+  bool mFadeBeforeMS = false;
   bool mPlaying = false;  // a block ran with the pair loaded now
   static constexpr int kChunk = 256;
   double mFactors[kChunk] = {};

@@ -46,6 +46,7 @@ bool ConvolverPair::Load(const FirImpulseBuilder& impulse, int filterMode, int m
   mSpanLR = mLR.GetLatency() + Extent(impulse.Left(), impulse.Right(), length, mLR.IsPlainDelay());
   mSpanMS = mMS.GetLatency() + Extent(impulse.Mid(), impulse.Side(), length, mMS.IsPlainDelay());
   mKeyLR = Key(impulse.Left(), impulse.Right(), length);
+  mKeyMS = Key(impulse.Mid(), impulse.Side(), length);
   return loaded && mScratch[0].GetSize() >= maxBlock && mScratch[1].GetSize() >= maxBlock;
 }
 
@@ -55,8 +56,17 @@ void ConvolverPair::Reset() {
 }
 
 void ConvolverPair::Run(const double* const* in, double* out0, double* out1, int n) {
+  RunLR(in, out0, out1, n);
+  RunMS(out0, out1, n);
+}
+
+void ConvolverPair::RunLR(const double* const* in, double* out0, double* out1, int n) {
   double* out[2] = {out0, out1};
   mLR.Process(in, out, n);
+}
+
+void ConvolverPair::RunMS(double* out0, double* out1, int n) {
+  double* out[2] = {out0, out1};
   // The second engine works on the first one's mid and side.
   for (int i = 0; i < n; ++i) {
     const double l = out0[i], r = out1[i];

@@ -53,10 +53,18 @@ class ConvolverPair {
   // differ, the mid/side engine of the one that follows the other holds
   // input the other's made.
   uint64_t GetKeyLR() const { return mKeyLR; }
+  uint64_t GetKeyMS() const { return mKeyMS; }
 
   // n frames (at most maxBlock) through both engines: out holds the
   // filtered left and right; out may be in.
   void Run(const double* const* in, double* out0, double* out1, int n);
+  // Run in its two halves: the left/right engine alone (out holds its
+  // left and right), then the mid/side engine on out in place. A fade
+  // between two left/right responses is made between the halves.
+  void RunLR(const double* const* in, double* out0, double* out1, int n);
+  void RunMS(double* out0, double* out1, int n);
+  // The left/right engine alone into Aside(0) and Aside(1).
+  void RunLRAside(const double* const* in, int n) { RunLR(in, mScratch[0].Get(), mScratch[1].Get(), n); }
   // The same with the output thrown away: the engines keep their input
   // current while the dry path is heard. Engines whose output went
   // non-finite are emptied (and counted by the guard).
@@ -84,5 +92,5 @@ class ConvolverPair {
   WDL_TypedBuf<double> mScratch[2];
   int mLatency = 0;
   int mSpanLR = 0, mSpanMS = 0;
-  uint64_t mKeyLR = 0;
+  uint64_t mKeyLR = 0, mKeyMS = 0;
 };
