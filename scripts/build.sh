@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds one build tree. Usage: scripts/build.sh DIR [cmake options...]
+# BRIMLOW_BUILD_TARGET names the one target to build, with what it needs,
+# instead of everything (brimlow_tests: the test programs the tree takes).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=$1
@@ -9,4 +11,4 @@ if [ -n "${CI:-}" ]; then
   werror=ON
 fi
 cmake -S "$root" -B "$dir" -DBRIMLOW_WERROR="$werror" "$@" >/dev/null
-cmake --build "$dir" -j "$(nproc)"
+cmake --build "$dir" -j "$(nproc)" ${BRIMLOW_BUILD_TARGET:+--target "$BRIMLOW_BUILD_TARGET"}

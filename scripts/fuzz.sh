@@ -24,7 +24,11 @@ if [ ! -f "$dir/CMakeCache.txt" ]; then
   only_fuzz=(-DBRIMLOW_BUILD_TESTS=OFF -DBRIMLOW_BUILD_BENCH=OFF)
 fi
 CC=clang CXX=clang++ "$root/scripts/build.sh" "$dir" -DBRIMLOW_FUZZ=ON "${only_fuzz[@]}"
-ctest --test-dir "$dir" -j "$(nproc)" --output-on-failure -L '^fuzz$'
+ctest --test-dir "$dir" -j "$(nproc)" --output-on-failure -L '^fuzz$' \
+  --output-log "$dir/Testing/Temporary/LastOutput.log" || {
+  bash "$root/scripts/ctest-failures.sh" "$dir"
+  exit 1
+}
 
 fuzz=$dir/tests/fuzz
 declare -A dicts=()
