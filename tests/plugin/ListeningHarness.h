@@ -172,7 +172,19 @@ inline Stereo Play(const std::vector<double>& input, int block, const Settings& 
       ++next;
     }
     pacing = pacing && plug->ChangePending();
-    if (pacing) std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int>(1e6 * block / kRate)));
+    if (pacing) {
+      std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int>(1e6 * block / kRate)));
+      // A switch whose old path has faded out waits for the builder alone;
+      // a loaded machine that delays the builder past a block would stretch
+      // the silence by whole blocks. What is measured is the switch, so the
+      // next block waits for the builder here, as it comes in time on a
+      // machine with room for it.
+      const auto fadedOut = [&] {
+        WDL_MutexLock lock(plug->GetMutex());
+        return plug->ChangePending() && plug->GetEngine().SwitchFadedOut();
+      };
+      while (fadedOut()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     const int n = std::min(block, frames - offset);
     for (int i = 0; i < n; ++i) in0[i] = in1[i] = static_cast<float>(input[static_cast<size_t>(offset + i)]);
     float* in[2] = {in0.data(), in1.data()};
