@@ -132,6 +132,8 @@ struct ProgramEnd {
   std::string out, err;
   bool Exited(int code) const { return ended && WIFEXITED(status) && WEXITSTATUS(status) == code; }
   bool KilledBy(int signal) const { return ended && WIFSIGNALED(status) && WTERMSIG(status) == signal; }
+  // -1 when it did not exit normally
+  int ExitCode() const { return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
 };
 
 // Waits up to `seconds` for the process (a deadline for a program that
@@ -153,6 +155,12 @@ inline ProgramEnd WaitForProgram(pid_t pid, const std::string& outPath, const st
   e.out = ReadText(outPath);
   e.err = ReadText(errPath);
   return e;
+}
+
+// The same, for a program whose output went to the files "stdout" and
+// "stderr" of `capture`.
+inline ProgramEnd WaitForProgram(pid_t pid, const ScratchFolder& capture, double seconds) {
+  return WaitForProgram(pid, capture.PathOf("stdout"), capture.PathOf("stderr"), seconds);
 }
 
 // Whether the process has a handler of its own for `signal`, by the caught

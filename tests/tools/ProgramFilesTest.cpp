@@ -36,41 +36,11 @@ std::string ProgramPath(const std::string& program) {
   return program == "brimlow-host" ? BRIMLOW_HOST_PROGRAM : BRIMLOW_PROGRAM;
 }
 
-struct Ended {
-  bool ended = false;
-  int status = 0;
-  std::string out, err;
-  bool Exited(int code) const { return ended && WIFEXITED(status) && WEXITSTATUS(status) == code; }
-  bool KilledBy(int signal) const { return ended && WIFSIGNALED(status) && WTERMSIG(status) == signal; }
-};
-
-// Waits for the process up to `seconds`; one still running then is killed
-// and reported as not ended.
-Ended WaitFor(pid_t pid, const ScratchFolder& capture, double seconds) {
-  Ended e;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (!e.ended) {
-    const pid_t done = waitpid(pid, &e.status, WNOHANG);
-    if (done == pid) {
-      e.ended = true;
-    } else if (std::chrono::steady_clock::now() > until) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &e.status, 0);
-      break;
-    } else {
-      usleep(5000);
-    }
-  }
-  e.out = ReadText(capture.PathOf("stdout"));
-  e.err = ReadText(capture.PathOf("stderr"));
-  return e;
-}
-
-Ended RunAndWait(const std::string& program, const std::vector<std::string>& args, const std::string& cwd) {
+ProgramEnd RunAndWait(const std::string& program, const std::vector<std::string>& args, const std::string& cwd) {
   ScratchFolder capture;
   const pid_t pid = SpawnProgram(ProgramPath(program), args, cwd, capture.PathOf("stdout"), capture.PathOf("stderr"));
   if (pid <= 0) return {};
-  return WaitFor(pid, capture, kRunDeadlineSeconds);
+  return WaitForProgram(pid, capture, kRunDeadlineSeconds);
 }
 
 std::vector<std::string> Replaced(std::vector<std::string> args, const std::string& mark, const std::string& by) {
@@ -156,10 +126,10 @@ class ProgramFiles : public ::testing::Test {
   static void SetUpTestSuite() {
     sInputs = new ScratchFolder;
     ASSERT_TRUE(WriteFloatWav(sInputs->PathOf("in.wav"), MakeNoise(2, 9000), 44100));
-    const Ended state = RunAndWait("brimlow", {"process", "in.wav", "x.wav", "--set", "Gain 3=4", "--state-out", "s.state"},
+    const ProgramEnd state = RunAndWait("brimlow", {"process", "in.wav", "x.wav", "--set", "Gain 3=4", "--state-out", "s.state"},
                             sInputs->Path());
     ASSERT_TRUE(state.Exited(0)) << state.err;
-    const Ended chunk = RunAndWait("brimlow-host", {"--control", "Gain 2=7.5", "--chunk-out", "c.chunk"}, sInputs->Path());
+    const ProgramEnd chunk = RunAndWait("brimlow-host", {"--control", "Gain 2=7.5", "--chunk-out", "c.chunk"}, sInputs->Path());
     ASSERT_TRUE(chunk.Exited(0)) << chunk.err;
   }
   static void TearDownTestSuite() {
@@ -217,7 +187,7 @@ TEST_P(OutputTargetKinds, GetTheOutputAndStayWhatTheyAre) {
   const Target target = std::get<1>(GetParam());
   const std::string ext = c.extension;
   // What a fresh regular file gets.
-  const Ended reference = RunAndWait(c.program, Replaced(c.args, "T", "ref" + ext), mFolder.Path());
+  const ProgramEnd reference = RunAndWait(c.program, Replaced(c.args, "T", "ref" + ext), mFolder.Path());
   ASSERT_TRUE(reference.Exited(0)) << reference.err;
   const std::string expected = ReadText(mFolder.PathOf("ref" + ext));
   ASSERT_FALSE(expected.empty());
@@ -251,7 +221,7 @@ TEST_P(OutputTargetKinds, GetTheOutputAndStayWhatTheyAre) {
   const std::map<std::string, std::string> before = Listing(mFolder.Path());
   std::unique_ptr<FifoReader> reader;
   if (target == Target::kFifoWithReader) reader = std::make_unique<FifoReader>(mFolder.PathOf(name));
-  const Ended r = RunAndWait(c.program, Replaced(c.args, "T", name), mFolder.Path());
+  const ProgramEnd r = RunAndWait(c.program, Replaced(c.args, "T", name), mFolder.Path());
   const std::string piped = reader ? reader->Finish() : "";
   const std::map<std::string, std::string> after = Listing(mFolder.Path());
 
@@ -333,7 +303,7 @@ TEST_P(RefusedNames, FailAsAUsageErrorAndChangeNothing) {
   ASSERT_FALSE(mFolder.Write("o.wav", {'o'}).empty());
   ASSERT_EQ(symlink("o.wav", mFolder.PathOf("o.link").c_str()), 0);
   const std::map<std::string, std::string> before = Listing(mFolder.Path());
-  const Ended r = RunAndWait(c.program, c.args, mFolder.Path());
+  const ProgramEnd r = RunAndWait(c.program, c.args, mFolder.Path());
   EXPECT_TRUE(r.Exited(2)) << r.err;
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, std::string(c.program) + ": " + c.message + "\n");
@@ -418,7 +388,7 @@ INSTANTIATE_TEST_SUITE_P(
 // case are taken.
 TEST_F(ProgramFiles, NamesThatSayNoOtherFormatAreTaken) {
   for (const char* out : {"plain", "out.bin", "OUT.WAV", "out.Wave"}) {
-    const Ended r = RunAndWait("brimlow", {"process", "in.wav", out}, mFolder.Path());
+    const ProgramEnd r = RunAndWait("brimlow", {"process", "in.wav", out}, mFolder.Path());
     EXPECT_TRUE(r.Exited(0)) << out << ": " << r.err;
     EXPECT_EQ(ReadText(mFolder.PathOf(out)).rfind("RIFF", 0), 0u) << out;
   }
@@ -427,9 +397,9 @@ TEST_F(ProgramFiles, NamesThatSayNoOtherFormatAreTaken) {
 // OUT /dev/stdout reaches whatever standard output was sent to (here a
 // file): it gets the WAV alone, and the report goes to standard error.
 TEST_F(ProgramFiles, StandardOutputAsOutGetsTheAudioAlone) {
-  const Ended reference = RunAndWait("brimlow", {"process", "in.wav", "ref.wav"}, mFolder.Path());
+  const ProgramEnd reference = RunAndWait("brimlow", {"process", "in.wav", "ref.wav"}, mFolder.Path());
   ASSERT_TRUE(reference.Exited(0)) << reference.err;
-  const Ended r = RunAndWait("brimlow", {"process", "in.wav", "/dev/stdout"}, mFolder.Path());
+  const ProgramEnd r = RunAndWait("brimlow", {"process", "in.wav", "/dev/stdout"}, mFolder.Path());
   ASSERT_TRUE(r.Exited(0)) << r.err;
   EXPECT_TRUE(r.out == ReadText(mFolder.PathOf("ref.wav")));
   EXPECT_EQ(r.err, reference.out);
@@ -458,7 +428,7 @@ class StreamInputs : public ProgramFiles, public ::testing::WithParamInterface<S
 TEST_P(StreamInputs, GiveWhatTheFileGives) {
   const StreamCase& c = GetParam();
   const std::string ext = c.extension;
-  const Ended reference = RunAndWait(c.program, Replaced(Replaced(c.args, "I", c.source), "O", "ref" + ext), mFolder.Path());
+  const ProgramEnd reference = RunAndWait(c.program, Replaced(Replaced(c.args, "I", c.source), "O", "ref" + ext), mFolder.Path());
   ASSERT_TRUE(reference.Exited(0)) << reference.err;
   const std::string expected = ReadText(mFolder.PathOf("ref" + ext));
   ASSERT_FALSE(expected.empty());
@@ -499,7 +469,7 @@ TEST_P(StreamInputs, GiveWhatTheFileGives) {
     EXPECT_EQ(done, bytes.size());
     close(writeEnd);
   }
-  const Ended r = WaitFor(pid, capture, kRunDeadlineSeconds);
+  const ProgramEnd r = WaitForProgram(pid, capture, kRunDeadlineSeconds);
   ASSERT_TRUE(r.Exited(0)) << r.err;
   EXPECT_TRUE(ReadText(mFolder.PathOf("piped" + ext)) == expected);
 }
@@ -589,7 +559,7 @@ TEST_P(EndlessWaits, EndOnCtrlCWithOneLineAndNoOutput) {
   }
   EXPECT_TRUE(waiting) << "not waiting: " << ReadText(capture.PathOf("stderr"));
   kill(pid, SIGINT);
-  const Ended r = WaitFor(pid, capture, kDeadlineSeconds);
+  const ProgramEnd r = WaitForProgram(pid, capture, kDeadlineSeconds);
   if (standardInput) close(pipeEnds[1]);
   ASSERT_TRUE(r.ended) << "still waiting after the signal";
   EXPECT_TRUE(r.KilledBy(SIGINT)) << r.status << " " << r.err;

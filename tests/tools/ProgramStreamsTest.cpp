@@ -23,48 +23,23 @@ namespace {
 // Far longer than any of these runs takes: a deadline, not a measurement.
 constexpr double kDeadlineSeconds = 120.0;
 
-struct Ended {
-  bool ended = false;
-  int exitCode = -1;
-  std::string out, err;
-};
-
-Ended WaitFor(pid_t pid, const ScratchFolder& capture) {
-  Ended e;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(kDeadlineSeconds);
-  int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > until) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return e;
-    }
-    usleep(2000);
-  }
-  e.ended = true;
-  if (WIFEXITED(status)) e.exitCode = WEXITSTATUS(status);
-  e.out = ReadText(capture.PathOf("stdout"));
-  e.err = ReadText(capture.PathOf("stderr"));
-  return e;
-}
-
-Ended RunPlain(const std::string& program, const std::vector<std::string>& args, const std::string& cwd) {
+ProgramEnd RunPlain(const std::string& program, const std::vector<std::string>& args, const std::string& cwd) {
   ScratchFolder capture;
   const pid_t pid = SpawnProgram(program, args, cwd, capture.PathOf("stdout"), capture.PathOf("stderr"));
   if (pid <= 0) return {};
-  return WaitFor(pid, capture);
+  return WaitForProgram(pid, capture, kDeadlineSeconds);
 }
 
 // The program with the generator's stream as its standard input ("-").
-Ended RunFed(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
-             const StreamSpec& spec, bool* allTaken) {
+ProgramEnd RunFed(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
+                  const StreamSpec& spec, bool* allTaken) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return {};
   ScratchFolder capture;
   const pid_t pid = SpawnProgram(program, args, cwd, capture.PathOf("stdout"), capture.PathOf("stderr"), fds[0]);
   close(fds[0]);
   StreamGenerator generator(fds[1], spec);
-  Ended e = pid > 0 ? WaitFor(pid, capture) : Ended{};
+  ProgramEnd e = pid > 0 ? WaitForProgram(pid, capture, kDeadlineSeconds) : ProgramEnd{};
   *allTaken = generator.Join();
   return e;
 }
@@ -123,12 +98,12 @@ TEST_P(PlaceholderSizes, GiveWhatTheFinishedFileGives) {
                 {"--input", "in.wav", "--output", "ref.wav"},
                 {"--input", "/dev/stdin", "--output", "out.wav"},
                 "wav"}}) {
-    const Ended reference = RunPlain(p.path, p.fileArgs, mFolder.Path());
-    ASSERT_EQ(reference.exitCode, 0) << reference.err;
+    const ProgramEnd reference = RunPlain(p.path, p.fileArgs, mFolder.Path());
+    ASSERT_EQ(reference.ExitCode(), 0) << reference.err;
     bool allTaken = false;
-    const Ended r = RunFed(p.path, p.streamArgs, mFolder.Path(), spec, &allTaken);
+    const ProgramEnd r = RunFed(p.path, p.streamArgs, mFolder.Path(), spec, &allTaken);
     ASSERT_TRUE(r.ended) << p.streamArgs[0] << ": still running at the deadline";
-    EXPECT_EQ(r.exitCode, 0) << p.streamArgs[0] << ": " << r.err;
+    EXPECT_EQ(r.ExitCode(), 0) << p.streamArgs[0] << ": " << r.err;
     EXPECT_TRUE(allTaken) << p.streamArgs[0];
     const std::string expected = ReadText(mFolder.PathOf(std::string("ref.") + p.output));
     ASSERT_FALSE(expected.empty());
@@ -165,23 +140,23 @@ TEST_F(ProgramStreams, LongerThanAWavHoldsIsRefusedBeforeAnyWork) {
   // 11184.8 s.
   const std::string limit = "the audio is longer than a WAV file can hold (4 GiB of samples: 3:06:24 of 32-bit "
                             "stereo at 48000 Hz)\n";
-  const Ended file = RunPlain(BRIMLOW_PROGRAM, {"process", "long.wav", "out.wav"}, mFolder.Path());
-  EXPECT_EQ(file.exitCode, 1);
+  const ProgramEnd file = RunPlain(BRIMLOW_PROGRAM, {"process", "long.wav", "out.wav"}, mFolder.Path());
+  EXPECT_EQ(file.ExitCode(), 1);
   EXPECT_EQ(file.err, "brimlow: out.wav: " + limit);
-  const Ended host = RunPlain(BRIMLOW_HOST_PROGRAM, {"--input", "long.wav", "--output", "out.wav"}, mFolder.Path());
-  EXPECT_EQ(host.exitCode, 1);
+  const ProgramEnd host = RunPlain(BRIMLOW_HOST_PROGRAM, {"--input", "long.wav", "--output", "out.wav"}, mFolder.Path());
+  EXPECT_EQ(host.ExitCode(), 1);
   EXPECT_EQ(host.err, "brimlow-host: out.wav: " + limit);
   // 16 bits a sample hold it: the limit is the output's.
   spec.frames = 1000;
   spec.dataSizeField = 4000;
   bool allTaken = false;
-  const Ended fits = RunFed(BRIMLOW_PROGRAM, {"process", "-", "out.wav", "--bits", "16"}, mFolder.Path(), spec, &allTaken);
-  EXPECT_EQ(fits.exitCode, 0) << fits.err;
+  const ProgramEnd fits = RunFed(BRIMLOW_PROGRAM, {"process", "-", "out.wav", "--bits", "16"}, mFolder.Path(), spec, &allTaken);
+  EXPECT_EQ(fits.ExitCode(), 0) << fits.err;
   ASSERT_EQ(unlink(mFolder.PathOf("out.wav").c_str()), 0);
 
   spec.dataSizeField = 0xF0000000;
-  const Ended stream = RunFed(BRIMLOW_PROGRAM, {"process", "-", "out.wav"}, mFolder.Path(), spec, &allTaken);
-  EXPECT_EQ(stream.exitCode, 1);
+  const ProgramEnd stream = RunFed(BRIMLOW_PROGRAM, {"process", "-", "out.wav"}, mFolder.Path(), spec, &allTaken);
+  EXPECT_EQ(stream.ExitCode(), 1);
   EXPECT_EQ(stream.err, "brimlow: out.wav: " + limit);
   EXPECT_EQ(mFolder.FileNames(), std::vector<std::string>{"long.wav"});
 }
@@ -222,8 +197,8 @@ TEST_F(ProgramStreams, AStreamIsNotHeldWhileItIsRead) {
   EXPECT_LT(held, 4096) << "bytes held in memory files while the stream runs";
   for (uint64_t f = firstFrames; written && f < 2 * firstFrames; f += 4096) written = write(StreamFrames(spec, f, 4096));
   close(fds[1]);
-  const Ended r = WaitFor(pid, capture);
-  EXPECT_EQ(r.exitCode, 0) << r.err;
+  const ProgramEnd r = WaitForProgram(pid, capture, kDeadlineSeconds);
+  EXPECT_EQ(r.ExitCode(), 0) << r.err;
   const std::string out = ReadText(mFolder.PathOf("out.wav"));
   EXPECT_EQ(out.size(), 58 + 2 * firstFrames * 2 * 4);  // the float header, then every frame
 }

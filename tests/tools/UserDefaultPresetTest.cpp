@@ -41,15 +41,9 @@ bool WriteText(const std::string& path, const std::string& text) {
   return std::fclose(f) == 0 && ok;
 }
 
-struct Ended {
-  bool ended = false;
-  int exitCode = -1;
-  std::string out, err;
-};
-
 // XDG_DATA_HOME points the program at `dataHome`; a run still going at the
 // deadline is killed and reported as not ended.
-Ended RunWithDataHome(const std::string& program, const std::vector<std::string>& args, const std::string& dataHome) {
+ProgramEnd RunWithDataHome(const std::string& program, const std::vector<std::string>& args, const std::string& dataHome) {
   ScratchFolder capture;
   const char* old = std::getenv("XDG_DATA_HOME");
   const std::string saved = old ? old : "";
@@ -57,23 +51,8 @@ Ended RunWithDataHome(const std::string& program, const std::vector<std::string>
   const pid_t pid = SpawnProgram(program, args, capture.Path(), capture.PathOf("stdout"), capture.PathOf("stderr"));
   if (old) setenv("XDG_DATA_HOME", saved.c_str(), 1);
   else unsetenv("XDG_DATA_HOME");
-  Ended e;
-  if (pid <= 0) return e;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(kDeadlineSeconds);
-  int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > until) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return e;
-    }
-    usleep(5000);
-  }
-  e.ended = true;
-  if (WIFEXITED(status)) e.exitCode = WEXITSTATUS(status);
-  e.out = ReadText(capture.PathOf("stdout"));
-  e.err = ReadText(capture.PathOf("stderr"));
-  return e;
+  if (pid <= 0) return {};
+  return WaitForProgram(pid, capture, kDeadlineSeconds);
 }
 
 enum class Kind { kFifo, kLinkToZero, kTooLarge, kNotAPreset, kFolder };
@@ -128,11 +107,11 @@ TEST_P(IgnoredUserDefault, LeavesTheDefaultsAndSaysWhyOnce) {
   for (const Program& p : {Program{"brimlow", BRIMLOW_PROGRAM, {"params"}},
                            Program{"brimlow", BRIMLOW_PROGRAM, {"presets"}},
                            Program{"brimlow-host", BRIMLOW_HOST_PROGRAM, {"--list-controls"}}}) {
-    const Ended plain = RunWithDataHome(p.path, p.args, mEmptyHome.Path());
-    ASSERT_TRUE(plain.ended && plain.exitCode == 0) << plain.err;
-    const Ended r = RunWithDataHome(p.path, p.args, mHome.Path());
+    const ProgramEnd plain = RunWithDataHome(p.path, p.args, mEmptyHome.Path());
+    ASSERT_TRUE(plain.ended && plain.ExitCode() == 0) << plain.err;
+    const ProgramEnd r = RunWithDataHome(p.path, p.args, mHome.Path());
     ASSERT_TRUE(r.ended) << p.name << " " << p.args[0] << ": still running at the deadline";
-    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.ExitCode(), 0) << r.err;
     EXPECT_TRUE(r.out == plain.out) << p.name << " " << p.args[0];
     EXPECT_EQ(r.err, std::string(p.name) + ": warning: the user default preset " + DefaultPath() + " is ignored (" +
                          c.why + ")\n");
@@ -154,8 +133,8 @@ TEST(UserDefaultPreset, GoodFileIsTakenSilently) {
   ScratchFolder home;
   std::filesystem::create_directories(home.PathOf("Brimlow/RTAS"));
   ASSERT_TRUE(WriteText(home.PathOf("Brimlow/RTAS/default.tps"), kGoodPreset));
-  const Ended r = RunWithDataHome(BRIMLOW_HOST_PROGRAM, {"--list-controls"}, home.Path());
-  ASSERT_TRUE(r.ended && r.exitCode == 0) << r.err;
+  const ProgramEnd r = RunWithDataHome(BRIMLOW_HOST_PROGRAM, {"--list-controls"}, home.Path());
+  ASSERT_TRUE(r.ended && r.ExitCode() == 0) << r.err;
   EXPECT_EQ(r.err, "");
   EXPECT_NE(r.out.find("\tGain 1\tcontinuous 9601\t5.0\n"), std::string::npos) << r.out;
 }
