@@ -26,6 +26,23 @@ inline Window FindShownWindow(Display* d, const std::string& title, Window other
   return found;
 }
 
+// A press or release of the first button at (x, y) of `w`, as the server
+// would report it; the caller sends it.
+inline XEvent FakeButtonEvent(Display* d, Window w, int type, int x, int y, unsigned int state) {
+  XEvent e{};
+  XButtonEvent& b = e.xbutton;
+  b.type = type;
+  b.display = d;
+  b.window = w;
+  b.root = DefaultRootWindow(d);
+  b.x = x;
+  b.y = y;
+  b.button = Button1;
+  b.state = state;
+  b.same_screen = True;
+  return e;
+}
+
 // What the window manager sends when its close box is clicked.
 inline void SendCloseRequest(Display* d, Window w) {
   XEvent close{};

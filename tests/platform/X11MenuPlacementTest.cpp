@@ -63,16 +63,9 @@ class OtherClient : public OtherX11Client {
   // A button's release at a point of the screen, as the server reports it
   // to the menu that has the pointer.
   void Release(Window menu, int rootX, int rootY) {
-    XEvent event{};
-    XButtonEvent& b = event.xbutton;
-    b.type = ButtonRelease;
-    b.window = menu;
-    b.root = DefaultRootWindow(d);
-    b.x_root = rootX;
-    b.y_root = rootY;
-    b.button = Button1;
-    b.state = Button1Mask;
-    b.same_screen = True;
+    XEvent event = FakeButtonEvent(d, menu, ButtonRelease, 0, 0, Button1Mask);
+    event.xbutton.x_root = rootX;
+    event.xbutton.y_root = rootY;
     // No mask: to the menu's own client, which has the pointer grabbed.
     XSendEvent(d, menu, False, NoEventMask, &event);
     XSync(d, False);

@@ -61,15 +61,7 @@ inline void Send(Display* d, Window w, int type, int x, int y, unsigned int stat
     m.same_screen = True;
     mask = PointerMotionMask | ButtonMotionMask;
   } else {
-    XButtonEvent& b = e.xbutton;
-    b.display = d;
-    b.window = w;
-    b.root = DefaultRootWindow(d);
-    b.x = x;
-    b.y = y;
-    b.button = Button1;
-    b.state = state;
-    b.same_screen = True;
+    e = FakeButtonEvent(d, w, type, x, y, state);
     mask = type == ButtonPress ? ButtonPressMask : ButtonReleaseMask;
   }
   XSendEvent(d, w, False, mask, &e);
