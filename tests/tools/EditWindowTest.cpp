@@ -51,6 +51,26 @@ using namespace edittest;
 // Opened once by main, for the whole run.
 Display* gDisplay = nullptr;
 
+// The XTest extension, with which the cases type and click as a user would.
+bool HasXTest(Display* d) {
+  int event = 0, error = 0, major = 0, minor = 0;
+  return XTestQueryExtension(d, &event, &error, &major, &minor);
+}
+
+// A case under the window manager of its parameter, with XTest; skipped
+// where that manager is not to be had.
+class UnderManagerWithXTest : public ::testing::TestWithParam<Manager> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(HasXTest(gDisplay));
+    mManager = std::make_unique<TestWindowManager>(gDisplay, GetParam(), mFolder);
+    if (!mManager->Ready()) GTEST_SKIP() << "twm is not installed (or did not start)";
+  }
+
+  ScratchFolder mFolder;
+  std::unique_ptr<TestWindowManager> mManager;
+};
+
 
 TEST(EditWindow, ADraggedBandHandleIsInTheSavedState) {
   Display* d = gDisplay;
@@ -87,8 +107,7 @@ TEST(EditWindow, ADraggedBandHandleIsInTheSavedState) {
 // the value field that a right-click opened: the typed value still lands.
 TEST(EditWindow, AValueTypedWithThePointerOnItsFieldIsTaken) {
   Display* d = gDisplay;
-  int event = 0, error = 0, major = 0, minor = 0;
-  ASSERT_TRUE(XTestQueryExtension(d, &event, &error, &major, &minor));
+  ASSERT_TRUE(HasXTest(d));
   ScratchFolder folder;
   const std::string state = folder.PathOf("s.state");
   EditRun run(folder, {"--state-out", state, "--set", "Active 1=on"});
@@ -334,15 +353,12 @@ TEST(EditWindow, SavingAPresetAsksForItsNameInAWindow) {
 // where it liked, a right-click on a value opens its field over the value
 // (not where the window was first asked to be), and what is typed there is
 // taken.
-class EditUnderWindowManager : public ::testing::TestWithParam<Manager> {};
+class EditUnderWindowManager : public UnderManagerWithXTest {};
 
 TEST_P(EditUnderWindowManager, AValueFieldOpensOverItsValueAndTakesWhatIsTyped) {
   Display* d = gDisplay;
-  int event = 0, error = 0, major = 0, minor = 0;
-  ASSERT_TRUE(XTestQueryExtension(d, &event, &error, &major, &minor));
-  ScratchFolder folder;
-  TestWindowManager manager(gDisplay, GetParam(), folder);
-  if (!manager.Ready()) GTEST_SKIP() << "twm is not installed (or did not start)";
+  ScratchFolder& folder = mFolder;
+  TestWindowManager& manager = *mManager;
   const std::string state = folder.PathOf("s.state");
   EditRun run(folder, {"--state-out", state, "--set", "Active 1=on"});
   ASSERT_TRUE(run.Started());
@@ -469,15 +485,12 @@ WindowPlace PlaceOf(Display* d, Window w) {
 // with none, moved back onto the screen when it grew past its edge), tells
 // the window manager its new size, and the X server holds no more for the
 // editor than before.
-class EditWindowScaleChange : public ::testing::TestWithParam<Manager> {};
+class EditWindowScaleChange : public UnderManagerWithXTest {};
 
 TEST_P(EditWindowScaleChange, KeepsTheWindowItsPlaceAndItsResources) {
   Display* d = gDisplay;
-  int event = 0, error = 0, major = 0, minor = 0;
-  ASSERT_TRUE(XTestQueryExtension(d, &event, &error, &major, &minor));
-  ScratchFolder folder;
-  TestWindowManager manager(gDisplay, GetParam(), folder);
-  if (!manager.Ready()) GTEST_SKIP() << "twm is not installed (or did not start)";
+  ScratchFolder& folder = mFolder;
+  TestWindowManager& manager = *mManager;
   const std::string state = folder.PathOf("s.state");
   EditRun run(folder, {"--state-out", state});
   ASSERT_TRUE(run.Started());
@@ -562,8 +575,7 @@ class EditUserDefault : public ::testing::TestWithParam<Manager> {};
 
 TEST_P(EditUserDefault, ResetToDefaultGivesTheDefaultSavedBefore) {
   Display* d = gDisplay;
-  int event = 0, error = 0, major = 0, minor = 0;
-  ASSERT_TRUE(XTestQueryExtension(d, &event, &error, &major, &minor));
+  ASSERT_TRUE(HasXTest(d));
   ScratchFolder data;
   const std::vector<std::string> env = {"XDG_DATA_HOME=" + data.Path()};
   for (const bool saving : {true, false}) {
