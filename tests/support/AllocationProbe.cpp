@@ -94,91 +94,37 @@ int __wrap_pthread_mutex_lock(pthread_mutex_t* mutex) {
 }
 
 // operator new and delete in every form, by their linker names.
-#define BRIMLOW_WRAP_NEW(name, ...)              \
-  extern "C" void* __real_##name(__VA_ARGS__);   \
-  extern "C" void* __wrap_##name(__VA_ARGS__)
-#define BRIMLOW_WRAP_DELETE(name, ...)           \
-  extern "C" void __real_##name(__VA_ARGS__);    \
-  extern "C" void __wrap_##name(__VA_ARGS__)
+#define BRIMLOW_WRAP_NEW(name, params, args) \
+  extern "C" void* __real_##name params;     \
+  extern "C" void* __wrap_##name params {    \
+    Allocated();                             \
+    return __real_##name args;               \
+  }
+#define BRIMLOW_WRAP_DELETE(name, params, args) \
+  extern "C" void __real_##name params;         \
+  extern "C" void __wrap_##name params {        \
+    Freed(p);                                   \
+    __real_##name args;                         \
+  }
 
-BRIMLOW_WRAP_NEW(_Znwm, size_t n) {
-  Allocated();
-  return __real__Znwm(n);
-}
-BRIMLOW_WRAP_NEW(_Znam, size_t n) {
-  Allocated();
-  return __real__Znam(n);
-}
-BRIMLOW_WRAP_NEW(_ZnwmRKSt9nothrow_t, size_t n, const nothrow_t& t) {
-  Allocated();
-  return __real__ZnwmRKSt9nothrow_t(n, t);
-}
-BRIMLOW_WRAP_NEW(_ZnamRKSt9nothrow_t, size_t n, const nothrow_t& t) {
-  Allocated();
-  return __real__ZnamRKSt9nothrow_t(n, t);
-}
-BRIMLOW_WRAP_NEW(_ZnwmSt11align_val_t, size_t n, align_val_t a) {
-  Allocated();
-  return __real__ZnwmSt11align_val_t(n, a);
-}
-BRIMLOW_WRAP_NEW(_ZnamSt11align_val_t, size_t n, align_val_t a) {
-  Allocated();
-  return __real__ZnamSt11align_val_t(n, a);
-}
-BRIMLOW_WRAP_NEW(_ZnwmSt11align_val_tRKSt9nothrow_t, size_t n, align_val_t a, const nothrow_t& t) {
-  Allocated();
-  return __real__ZnwmSt11align_val_tRKSt9nothrow_t(n, a, t);
-}
-BRIMLOW_WRAP_NEW(_ZnamSt11align_val_tRKSt9nothrow_t, size_t n, align_val_t a, const nothrow_t& t) {
-  Allocated();
-  return __real__ZnamSt11align_val_tRKSt9nothrow_t(n, a, t);
-}
+BRIMLOW_WRAP_NEW(_Znwm, (size_t n), (n))
+BRIMLOW_WRAP_NEW(_Znam, (size_t n), (n))
+BRIMLOW_WRAP_NEW(_ZnwmRKSt9nothrow_t, (size_t n, const nothrow_t& t), (n, t))
+BRIMLOW_WRAP_NEW(_ZnamRKSt9nothrow_t, (size_t n, const nothrow_t& t), (n, t))
+BRIMLOW_WRAP_NEW(_ZnwmSt11align_val_t, (size_t n, align_val_t a), (n, a))
+BRIMLOW_WRAP_NEW(_ZnamSt11align_val_t, (size_t n, align_val_t a), (n, a))
+BRIMLOW_WRAP_NEW(_ZnwmSt11align_val_tRKSt9nothrow_t, (size_t n, align_val_t a, const nothrow_t& t), (n, a, t))
+BRIMLOW_WRAP_NEW(_ZnamSt11align_val_tRKSt9nothrow_t, (size_t n, align_val_t a, const nothrow_t& t), (n, a, t))
 
-BRIMLOW_WRAP_DELETE(_ZdlPv, void* p) {
-  Freed(p);
-  __real__ZdlPv(p);
-}
-BRIMLOW_WRAP_DELETE(_ZdaPv, void* p) {
-  Freed(p);
-  __real__ZdaPv(p);
-}
-BRIMLOW_WRAP_DELETE(_ZdlPvm, void* p, size_t n) {
-  Freed(p);
-  __real__ZdlPvm(p, n);
-}
-BRIMLOW_WRAP_DELETE(_ZdaPvm, void* p, size_t n) {
-  Freed(p);
-  __real__ZdaPvm(p, n);
-}
-BRIMLOW_WRAP_DELETE(_ZdlPvRKSt9nothrow_t, void* p, const nothrow_t& t) {
-  Freed(p);
-  __real__ZdlPvRKSt9nothrow_t(p, t);
-}
-BRIMLOW_WRAP_DELETE(_ZdaPvRKSt9nothrow_t, void* p, const nothrow_t& t) {
-  Freed(p);
-  __real__ZdaPvRKSt9nothrow_t(p, t);
-}
-BRIMLOW_WRAP_DELETE(_ZdlPvSt11align_val_t, void* p, align_val_t a) {
-  Freed(p);
-  __real__ZdlPvSt11align_val_t(p, a);
-}
-BRIMLOW_WRAP_DELETE(_ZdaPvSt11align_val_t, void* p, align_val_t a) {
-  Freed(p);
-  __real__ZdaPvSt11align_val_t(p, a);
-}
-BRIMLOW_WRAP_DELETE(_ZdlPvmSt11align_val_t, void* p, size_t n, align_val_t a) {
-  Freed(p);
-  __real__ZdlPvmSt11align_val_t(p, n, a);
-}
-BRIMLOW_WRAP_DELETE(_ZdaPvmSt11align_val_t, void* p, size_t n, align_val_t a) {
-  Freed(p);
-  __real__ZdaPvmSt11align_val_t(p, n, a);
-}
-BRIMLOW_WRAP_DELETE(_ZdlPvSt11align_val_tRKSt9nothrow_t, void* p, align_val_t a, const nothrow_t& t) {
-  Freed(p);
-  __real__ZdlPvSt11align_val_tRKSt9nothrow_t(p, a, t);
-}
-BRIMLOW_WRAP_DELETE(_ZdaPvSt11align_val_tRKSt9nothrow_t, void* p, align_val_t a, const nothrow_t& t) {
-  Freed(p);
-  __real__ZdaPvSt11align_val_tRKSt9nothrow_t(p, a, t);
-}
+BRIMLOW_WRAP_DELETE(_ZdlPv, (void* p), (p))
+BRIMLOW_WRAP_DELETE(_ZdaPv, (void* p), (p))
+BRIMLOW_WRAP_DELETE(_ZdlPvm, (void* p, size_t n), (p, n))
+BRIMLOW_WRAP_DELETE(_ZdaPvm, (void* p, size_t n), (p, n))
+BRIMLOW_WRAP_DELETE(_ZdlPvRKSt9nothrow_t, (void* p, const nothrow_t& t), (p, t))
+BRIMLOW_WRAP_DELETE(_ZdaPvRKSt9nothrow_t, (void* p, const nothrow_t& t), (p, t))
+BRIMLOW_WRAP_DELETE(_ZdlPvSt11align_val_t, (void* p, align_val_t a), (p, a))
+BRIMLOW_WRAP_DELETE(_ZdaPvSt11align_val_t, (void* p, align_val_t a), (p, a))
+BRIMLOW_WRAP_DELETE(_ZdlPvmSt11align_val_t, (void* p, size_t n, align_val_t a), (p, n, a))
+BRIMLOW_WRAP_DELETE(_ZdaPvmSt11align_val_t, (void* p, size_t n, align_val_t a), (p, n, a))
+BRIMLOW_WRAP_DELETE(_ZdlPvSt11align_val_tRKSt9nothrow_t, (void* p, align_val_t a, const nothrow_t& t), (p, a, t))
+BRIMLOW_WRAP_DELETE(_ZdaPvSt11align_val_tRKSt9nothrow_t, (void* p, align_val_t a, const nothrow_t& t), (p, a, t))
