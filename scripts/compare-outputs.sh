@@ -13,22 +13,16 @@
 # output that differs and exits 1 when any does.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=scripts/compare-common.sh
+source "$root/scripts/compare-common.sh"
 action=${1:-}
 dir=${2:-}
-build=${3:-$root/build}
+compare_programs "${3:-}"
 if [ "$action" != record ] && [ "$action" != check ] || [ -z "$dir" ]; then
   echo "usage: scripts/compare-outputs.sh record|check DIR [BUILD_DIR]" >&2
   exit 2
 fi
-brimlow=$build/tools/brimlow
-host=$build/tools/brimlow-host/brimlow-host
-noise=$build/bench/brimlow_noise_file
-for program in "$brimlow" "$host" "$noise"; do
-  if [ ! -x "$program" ]; then
-    echo "compare-outputs: $program is missing; build the tree first" >&2
-    exit 1
-  fi
-done
+compare_require compare-outputs "build the tree first" "$brimlow" "$host" "$noise"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

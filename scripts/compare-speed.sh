@@ -18,16 +18,11 @@
 #   cmake --build BUILD_DIR --target brimlow brimlow_noise_file
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build}
+# shellcheck source=scripts/compare-common.sh
+source "$root/scripts/compare-common.sh"
+compare_programs "${1:-}"
 runs=${2:-5}
-brimlow=$build/tools/brimlow
-noise=$build/bench/brimlow_noise_file
-for program in "$brimlow" "$noise"; do
-  if [ ! -x "$program" ]; then
-    echo "compare-speed: $program is missing; build the brimlow and brimlow_noise_file targets" >&2
-    exit 1
-  fi
-done
+compare_require compare-speed "build the brimlow and brimlow_noise_file targets" "$brimlow" "$noise"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
