@@ -163,6 +163,16 @@ inline ProgramEnd WaitForProgram(pid_t pid, const ScratchFolder& capture, double
   return WaitForProgram(pid, capture.PathOf("stdout"), capture.PathOf("stderr"), seconds);
 }
 
+// Runs `program` in `cwd`, descriptors as described, with its output in
+// files of a folder of its own, and waits for it up to `seconds`.
+inline ProgramEnd RunProgramFor(const std::string& program, const std::vector<std::string>& args,
+                                const std::string& cwd, double seconds, const ProgramDescriptors& fds = {}) {
+  ScratchFolder capture;
+  const pid_t pid = SpawnProgramWith(program, args, cwd, capture.PathOf("stdout"), capture.PathOf("stderr"), fds);
+  if (pid <= 0) return {};
+  return WaitForProgram(pid, capture, seconds);
+}
+
 // Whether the process has a handler of its own for `signal`, by the caught
 // signals the kernel lists for it (bit signal - 1 of "SigCgt").
 inline bool CatchesSignal(pid_t pid, int signal) {

@@ -46,16 +46,12 @@ void ExpectOneFailureLine(const std::string& program, const std::string& err, co
 }
 
 ProgramEnd WaitFor(pid_t pid, const ScratchFolder& capture) {
-  return WaitForProgram(pid, capture.PathOf("stdout"), capture.PathOf("stderr"), kDeadlineSeconds);
+  return WaitForProgram(pid, capture, kDeadlineSeconds);
 }
 
 ProgramEnd RunWith(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
                    const ProgramDescriptors& fds = {}) {
-  ScratchFolder capture;
-  const pid_t pid =
-      SpawnProgramWith(ProgramPath(program), args, cwd, capture.PathOf("stdout"), capture.PathOf("stderr"), fds);
-  if (pid <= 0) return {};
-  return WaitFor(pid, capture);
+  return RunProgramFor(ProgramPath(program), args, cwd, kDeadlineSeconds, fds);
 }
 
 std::vector<std::string> Replaced(std::vector<std::string> args, const std::string& mark, const std::string& by) {

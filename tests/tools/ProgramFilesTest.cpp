@@ -37,10 +37,7 @@ std::string ProgramPath(const std::string& program) {
 }
 
 ProgramEnd RunAndWait(const std::string& program, const std::vector<std::string>& args, const std::string& cwd) {
-  ScratchFolder capture;
-  const pid_t pid = SpawnProgram(ProgramPath(program), args, cwd, capture.PathOf("stdout"), capture.PathOf("stderr"));
-  if (pid <= 0) return {};
-  return WaitForProgram(pid, capture, kRunDeadlineSeconds);
+  return RunProgramFor(ProgramPath(program), args, cwd, kRunDeadlineSeconds);
 }
 
 std::vector<std::string> Replaced(std::vector<std::string> args, const std::string& mark, const std::string& by) {

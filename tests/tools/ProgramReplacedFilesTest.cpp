@@ -36,10 +36,7 @@ std::string ProgramPath(const std::string& program) {
 }
 
 ProgramEnd RunCommandIn(const std::string& cwd, const std::string& program, const std::vector<std::string>& args) {
-  ScratchFolder capture;
-  const pid_t pid = SpawnProgram(program, args, cwd, capture.PathOf("stdout"), capture.PathOf("stderr"));
-  if (pid <= 0) return {};
-  return WaitForProgram(pid, capture.PathOf("stdout"), capture.PathOf("stderr"), kDeadlineSeconds);
+  return RunProgramFor(program, args, cwd, kDeadlineSeconds);
 }
 
 ProgramEnd RunProgramIn(const std::string& cwd, const std::string& program, const std::vector<std::string>& args) {

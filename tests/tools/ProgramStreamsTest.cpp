@@ -24,10 +24,7 @@ namespace {
 constexpr double kDeadlineSeconds = 120.0;
 
 ProgramEnd RunPlain(const std::string& program, const std::vector<std::string>& args, const std::string& cwd) {
-  ScratchFolder capture;
-  const pid_t pid = SpawnProgram(program, args, cwd, capture.PathOf("stdout"), capture.PathOf("stderr"));
-  if (pid <= 0) return {};
-  return WaitForProgram(pid, capture, kDeadlineSeconds);
+  return RunProgramFor(program, args, cwd, kDeadlineSeconds);
 }
 
 // The program with the generator's stream as its standard input ("-").
