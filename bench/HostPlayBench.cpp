@@ -16,20 +16,22 @@
 //
 // Each block is timed from the render call's request for the plug mutex to
 // its return, so the wait for the lock counts; the wait alone is a column
-// of its own. A block that ends after its period is late. For each filter
+// of its own. A block that ends after its period is late; it overran when
+// the render call alone took longer than a period (the other late blocks
+// were woken late: the machine's doing, not the plug-in's). For each filter
 // mode, factor and block size the table gives every scenario's mean, p99
 // and worst block and its worst lock wait as a percentage of the block's
-// duration, its late blocks beside the steady run's, the time from a
-// change to the end of the first block that plays it (worst, ms), and the
-// heap calls made inside the render calls. A change is heard in the first
-// block that runs what it asked the plug-in to build. A second table sums
-// each case up: the steady run, then over all the scenarios the most the
-// mean and p99 rose above it, the worst block, the worst lock wait, the
-// late blocks beyond the steady run's, the slowest change and the heap
-// calls. Each figure is the least over
-// the runs (the heap calls the most), which keeps other work on the
-// machine out of the figures; the steady row is there to show what the
-// machine itself costs each case.
+// duration, its late blocks beside the steady run's and how many of them
+// overran, the time from a change to the end of the first block that plays
+// it (worst, ms), and the heap calls made inside the render calls. A change
+// is heard in the first block that runs what it asked the plug-in to build.
+// A second table sums each case up: the steady run, then over all the
+// scenarios the most the mean and p99 rose above it, the worst block, the
+// worst lock wait, the late and overrun blocks beyond the steady run's, the
+// slowest change and the heap calls. Each figure is the least over the runs
+// (the heap calls the most), which keeps other work on the machine out of
+// the figures; the steady row is there to show what the machine itself
+// costs each case.
 //
 //   host_play_bench [--runs N] [--seconds S] [--block B]... [--mode M]... [--os F]... [--scenario NAME]...
 #include <pthread.h>
@@ -130,6 +132,7 @@ void SleepUntil(Clock::time_point t) {
 struct Result {
   double mean = 0.0, p99 = 0.0, worst = 0.0, lockWorst = 0.0;
   int late = 0;
+  int overran = 0;  // late blocks whose render call alone took longer than a period
   double effectWorstMs = -1.0;  // -1: no change that plays
   long heapCalls = 0;
 };
@@ -286,6 +289,7 @@ Result RunOnce(int mode, int os, int block, Scenario scenario, double seconds, u
     // after it, not in a burst that makes up for it.
     if (end > release) {
       ++r.late;
+      if (end - start > step) ++r.overran;
       release = end;
     }
   }
@@ -320,7 +324,7 @@ struct Summary {
   int block = 0, mode = 0, os = 1;
   Result steady;
   double meanRise = 0.0, p99Rise = 0.0, worst = 0.0, lockWorst = 0.0, heardMs = -1.0;
-  int lateBeyond = 0;
+  int lateBeyond = 0, overranBeyond = 0;
   long heapCalls = 0;
 };
 
@@ -331,6 +335,7 @@ void Include(Summary& s, const Result& r) {
   s.lockWorst = std::max(s.lockWorst, r.lockWorst);
   s.heardMs = std::max(s.heardMs, r.effectWorstMs);
   s.lateBeyond = std::max(s.lateBeyond, r.late - s.steady.late);
+  s.overranBeyond = std::max(s.overranBeyond, r.overran - s.steady.overran);
   s.heapCalls = std::max(s.heapCalls, r.heapCalls);
 }
 
@@ -342,6 +347,7 @@ Result Least(const std::vector<Result>& results) {
     best.worst = std::min(best.worst, r.worst);
     best.lockWorst = std::min(best.lockWorst, r.lockWorst);
     best.late = std::min(best.late, r.late);
+    best.overran = std::min(best.overran, r.overran);
     best.effectWorstMs = std::min(best.effectWorstMs, r.effectWorstMs);
     best.heapCalls = std::max(best.heapCalls, r.heapCalls);
   }
@@ -374,8 +380,8 @@ int main(int argc, char** argv) {
   if (mkdtemp(folder)) setenv("XDG_DATA_HOME", folder, 1);
 
   std::printf(
-      "| block | filter mode | OS | scenario | mean | p99 | worst | lock wait | late (steady) | change heard | heap "
-      "calls |\n|---:|---|---:|---|---:|---:|---:|---:|---:|---:|---:|\n");
+      "| block | filter mode | OS | scenario | mean | p99 | worst | lock wait | late (steady) | overran | change heard "
+      "| heap calls |\n|---:|---|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   std::vector<Summary> summaries;
   for (int block : blocks) {
     for (int mode : modes) {
@@ -403,9 +409,9 @@ int main(int argc, char** argv) {
           }
           char heard[32] = "-";
           if (best.effectWorstMs >= 0.0) std::snprintf(heard, sizeof heard, "%.1f ms", best.effectWorstMs);
-          std::printf("| %d | %s | %dx | %s | %.1f %% | %.1f %% | %.1f %% | %.1f %% | %d (%d) | %s | %ld |\n", block,
+          std::printf("| %d | %s | %dx | %s | %.1f %% | %.1f %% | %.1f %% | %.1f %% | %d (%d) | %d | %s | %ld |\n", block,
                       kModeNames[mode], os, kScenarioNames[s], best.mean, best.p99, best.worst, best.lockWorst,
-                      best.late, steadyLate, heard, best.heapCalls);
+                      best.late, steadyLate, best.overran, heard, best.heapCalls);
           std::fflush(stdout);
         }
         summaries.push_back(summary);
@@ -414,14 +420,14 @@ int main(int argc, char** argv) {
   }
   std::printf(
       "\n| block | filter mode | OS | steady: mean / p99 / worst | scenarios: mean / p99 above steady | worst block | "
-      "lock wait | late beyond steady | slowest change heard | heap calls |\n"
-      "|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+      "lock wait | late beyond steady | overran beyond steady | slowest change heard | heap calls |\n"
+      "|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   for (const Summary& s : summaries) {
     char heard[32] = "-";
     if (s.heardMs >= 0.0) std::snprintf(heard, sizeof heard, "%.1f ms", s.heardMs);
-    std::printf("| %d | %s | %dx | %.1f / %.1f / %.1f %% | %+.1f / %+.1f %% | %.1f %% | %.1f %% | %d | %s | %ld |\n",
+    std::printf("| %d | %s | %dx | %.1f / %.1f / %.1f %% | %+.1f / %+.1f %% | %.1f %% | %.1f %% | %d | %d | %s | %ld |\n",
                 s.block, kModeNames[s.mode], s.os, s.steady.mean, s.steady.p99, s.steady.worst, s.meanRise, s.p99Rise,
-                s.worst, s.lockWorst, s.lateBeyond, heard, s.heapCalls);
+                s.worst, s.lockWorst, s.lateBeyond, s.overranBeyond, heard, s.heapCalls);
   }
   return 0;
 }

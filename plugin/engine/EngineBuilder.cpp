@@ -42,23 +42,15 @@ EngineBuilder::EngineBuilder(EqualizerEngine& engine, const ParamMirrors& mirror
 EngineBuilder::~EngineBuilder() { Stop(); }
 
 void EngineBuilder::Stop() {
-  {
-    std::lock_guard<std::mutex> lock(mWakeMutex);
-    mStop.store(true);
-    mWork = true;
-  }
-  mWake.notify_all();
+  mStop.store(true);
+  mWake.Post();
   if (mThread.joinable()) mThread.join();
 }
 
 void EngineBuilder::Request(bool fresh) {
   mFreshPending = mFreshPending || fresh;
   mRequested.fetch_add(1);
-  {
-    std::lock_guard<std::mutex> lock(mWakeMutex);
-    mWork = true;
-  }
-  mWake.notify_one();
+  mWake.Post();
 }
 
 void EngineBuilder::Settled() {
@@ -72,24 +64,17 @@ void EngineBuilder::Run() {
   sched_param normal{};
   pthread_setschedparam(pthread_self(), SCHED_OTHER, &normal);
   for (;;) {
-    {
-      std::unique_lock<std::mutex> lock(mWakeMutex);
-      // Engines a fade still plays come back once it is over.
-      while (mCollect && !mWork) {
-        if (mWake.wait_for(lock, kCollectEvery, [this] { return mWork; })) break;
-        lock.unlock();
-        CollectRetired();
-        lock.lock();
-      }
-      // The engines the last hand-over replaced are kept for the next build
-      // while changes keep coming (automation), and let go once they stop.
-      if (!mWork && !mWake.wait_for(lock, kKeepSpare, [this] { return mWork; })) {
-        lock.unlock();
-        mSparePair.reset();
-        lock.lock();
-        mWake.wait(lock, [this] { return mWork; });
-      }
-      mWork = false;
+    // Engines a fade still plays come back once it is over.
+    bool woken = false;
+    while (mCollect && !woken) {
+      woken = mWake.WaitFor(kCollectEvery);
+      if (!woken) CollectRetired();
+    }
+    // The engines the last hand-over replaced are kept for the next build
+    // while changes keep coming (automation), and let go once they stop.
+    if (!woken && !mWake.WaitFor(kKeepSpare)) {
+      mSparePair.reset();
+      mWake.Wait();
     }
     Job job;
     while (!Stopping() && TakeJob(job)) {

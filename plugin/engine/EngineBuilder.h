@@ -1,15 +1,14 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 #include "plugin/engine/BandFilter.h"
 #include "plugin/engine/EngineHandOver.h"
 #include "plugin/engine/ParamMirrors.h"
+#include "plugin/engine/WakeSignal.h"
 
 class EqualizerEngine;
 class WDL_Mutex;
@@ -128,9 +127,7 @@ class EngineBuilder {
   // A hand-over started a fade whose engines are still to come back.
   bool mCollect = false;
 
-  std::mutex mWakeMutex;
-  std::condition_variable mWake;
-  bool mWork = false;
+  WakeSignal mWake;
   std::atomic<bool> mStop{false};
   std::thread mThread;
 };
