@@ -4,6 +4,7 @@
 
 #include "plugin/engine/ConvolverPair.h"
 #include "plugin/engine/DelayRing.h"
+#include "plugin/engine/FilterBank.h"
 #include "plugin/engine/FirImpulseBuilder.h"
 #include "plugin/engine/OversamplingStage.h"
 
@@ -24,6 +25,11 @@ struct EngineHandOver {
   std::unique_ptr<ConvolverPair> pair;
   std::unique_ptr<FirImpulseBuilder> impulse;
   bool realign = false;
+  // A switch of path: "Zero Latency"'s bands, run on the input the path
+  // missed (the engine takes their state), and whether the new path was
+  // run so (it is heard whole at once and fades in from silence).
+  std::unique_ptr<FilterBank> bands;
+  bool primed = false;
   // Pairs a fade was done with, brought back to be freed.
   std::unique_ptr<ConvolverPair> retired[3];
   // The dry delay's rings, when the FIR path has none yet.
