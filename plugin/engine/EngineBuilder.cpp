@@ -277,7 +277,6 @@ int64_t EngineBuilder::PrimeFromLocked(int64_t at) const {
 
 EngineBuilder::Follow EngineBuilder::PrimeNewPath(const Job& job, EngineHandOver& next, int64_t* primedTo) {
   mPrimer.Begin(next, job.mirrors, job.sampleRate, job.blockSize, job.maxHostBlock, job.numInputs, job.numOutputs);
-  next.primed = true;
   for (WDL_TypedBuf<double>& buf : mHistoryCopy) buf.Resize(PathPrimer::kMaxFeed, false);
   int64_t at = 0;
   {
