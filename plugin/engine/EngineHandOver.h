@@ -32,7 +32,9 @@ struct EngineHandOver {
   std::unique_ptr<FilterBank> bands;
   // Pairs a fade was done with, brought back to be freed.
   std::unique_ptr<ConvolverPair> retired[3];
-  // The dry delay's rings, when the FIR path has none yet.
+  // The dry delay's rings, when the FIR path has none yet, or (dryPrimed)
+  // run on the input a switch of path missed, to replace the stage's.
   DelayRing dry[2];
   bool dryMade = false;
+  bool dryPrimed = false;
 };

@@ -213,6 +213,7 @@ void EqualizerEngine::TakeOver(EngineHandOver& next) {
     stage.SetFadeLength(newFactor ? 0 : FirFadeFrames(next.factor));
     next.pair = mBank.TakeOverConvolution(std::move(next.pair), next.impulse, next.realign, next.factor);
     stage.SetFadeLength(0);
+    if (next.dryPrimed) stage.TakePrimedDryRings(next.dry);
   }
   mBank.SetActiveMode(next.filterMode);
   if (newFactor) {

@@ -45,6 +45,17 @@ void PathPrimer::Begin(EngineHandOver& next, const ParamMirrors& mirrors, double
   const int64_t margin = static_cast<int64_t>(std::ceil(kMarginSeconds * sampleRate));
   if (next.filterMode >= 1 && next.pair) {
     mPairRunner.pair = next.pair.get();
+    // "AB" off and band listen hear the dry delay: it is run on the input
+    // too, at the engines' latency.
+    ConvolutionStage::MakeDryRings(next.dry);
+    for (DelayRing& ring : next.dry) {
+      ring.SetLength(next.pair->GetLatency());
+      ring.Clear();
+    }
+    next.dryMade = false;
+    next.dryPrimed = true;
+    mPairRunner.dry = next.dry;
+    mPairRunner.wet = mirrors.abEnabled != 0;
     mPairRunner.maxBlock = maxHostBlock * factor;
     mPairRunner.spare.Resize(kMaxFeed * factor, false);
     mProcessor = &mPairRunner;
@@ -55,6 +66,7 @@ void PathPrimer::Begin(EngineHandOver& next, const ParamMirrors& mirrors, double
     next.bands->Init(sampleRate, maxHostBlock, factor);
     next.bands->SetActiveMode(0);
     mProcessor = next.bands.get();
+    mPairRunner.dry = nullptr;
     mNeeded = static_cast<int64_t>(std::ceil(kBandDecaySeconds * sampleRate)) + margin;
   }
   for (int c = 0; c < 2; ++c) {
@@ -87,6 +99,19 @@ void PathPrimer::PairRunner::ProcessChannels(double** in, double** out, int n, i
     const double* ins[2] = {in[0] + offset, (nIn >= 2 && nOut >= 2 ? in[1] : in[0]) + offset};
     if (spare.GetSize() < k) spare.Resize(k, false);
     double* out1 = nOut >= 2 ? out[1] + offset : spare.Get();
+    if (!wet) {
+      // The engines first: the dry delay's output may go where their
+      // input lies.
+      pair->RunAside(ins, k);
+      dry[1].PushBlock(ins[1], out1, k);
+      dry[0].PushBlock(ins[0], out[0] + offset, k);
+      continue;
+    }
+    // Before the engines: the output may be the input.
+    if (dry) {
+      dry[0].Write(ins[0], k);
+      dry[1].Write(ins[1], k);
+    }
     pair->Run(ins, out[0] + offset, out1, k);
   }
 }

@@ -46,6 +46,11 @@ class PathPrimer {
    public:
     void ProcessChannels(double** in, double** out, int n, int nIn, int nOut) override;
     ConvolverPair* pair = nullptr;
+    // The stage's dry delay, which hears the engines' input, and whether
+    // the engines are heard ("AB" on) or the dry delay is: the
+    // down-converters after them must hear what the stage will give.
+    DelayRing* dry = nullptr;
+    bool wet = true;
     int maxBlock = 1;
     WDL_TypedBuf<double> spare;
   };

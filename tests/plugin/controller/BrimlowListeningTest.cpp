@@ -185,6 +185,12 @@ std::vector<ChangeSpec> Specs() {
   };
   specs.push_back(switched({"OS Off to 2x", {}, {Setting{kParamOSMode, kOs2x}}, kAllModes, {kOsOff}}));
   specs.push_back(switched({"OS 2x to Off", {}, {Setting{kParamOSMode, kOsOff}}, kAllModes, {kOs2x}}));
+  // With "AB" off the dry path is heard, delayed to the filtered one's
+  // latency: it is run on the input it missed too.
+  specs.push_back(switched({"OS Off to 2x, AB off", {Setting{kParamAB, 0}}, {Setting{kParamOSMode, kOs2x}},
+                            kAllModes, {kOsOff}}));
+  specs.push_back(switched({"Zero Latency to LinearPhase High, AB off", {Setting{kParamAB, 0}},
+                            {Setting{kParamFilterMode, kLinearPhaseHigh}}, {kZeroLatency}}));
   specs.push_back(switched({"MinimumPhase High to LinearPhase High", {},
                             {Setting{kParamFilterMode, kLinearPhaseHigh}}, {kMinimumPhaseHigh}}));
   specs.push_back(switched({"LinearPhase High to MinimumPhase High", {},
