@@ -118,6 +118,8 @@ class EqualizerEngine {
   bool IsPlaying() const { return mOutputStagesPlaying; }
   void BeginSwitchFade() { mSwitch.FadeOut(); }
   bool SwitchFadedOut() const;
+  // The output fades for a switch of path (out, silent or back in).
+  bool IsSwitchFading() const { return mSwitch.IsActive(); }
   // A switch given up: the output fades back in.
   void CancelSwitchFade() { mSwitch.FadeIn(); }
   // The pairs fades are done with, into `into` (no freeing); whether any
