@@ -213,7 +213,10 @@ void Brimlow::RedesignAfterChange(const RedesignRequest& request) {
   }
   if (request.audioRedesign) {
     mEngine.DesignProcessBands(request.band);
-    if (request.resetStates) mEngine.ResetProcessBands();
+    // While the audio plays on, the old path keeps its bands' state (a
+    // reset there rings through the fade-out) until the hand-over brings
+    // bands that ran at the new rate.
+    if (request.resetStates && BuildsNow()) mEngine.ResetProcessBands();
     if (mMirrors.filterMode > 0) {
       mBuildWanted = true;
       mBuildFresh = mBuildFresh || request.resetStates;

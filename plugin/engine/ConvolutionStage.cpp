@@ -91,6 +91,11 @@ void ConvolutionStage::AdoptDryRings(DelayRing (&rings)[2]) {
   }
 }
 
+void ConvolutionStage::TakePrimedDryRings(DelayRing (&rings)[2]) {
+  for (int c = 0; c < 2; ++c) mDry[c].Swap(rings[c]);
+  mResting = false;
+}
+
 void ConvolutionStage::StartLoaded(int latency, bool realign) {
   ++mLoads;
   // What the dry delay held while the bank ran without the stage is stale.

@@ -85,6 +85,10 @@ class ConvolutionStage {
   // it had, if any, go back in their place).
   void AdoptDryRings(DelayRing (&rings)[2]);
   static void MakeDryRings(DelayRing (&rings)[2]);
+  // After a hand-over from silence: rings of kMaxLatency, already at the
+  // new latency and holding the input it missed, become the dry delay's,
+  // as they are (the stage's go back in their place).
+  void TakePrimedDryRings(DelayRing (&rings)[2]);
 
   // One block of n frames (at most maxBlock). Before the first load the
   // output is the input itself (there is no delay to align with), and no

@@ -33,6 +33,18 @@ int64_t EngineBuilder::HandOverGap(const Job& job) {
   return 2 * static_cast<int64_t>(std::max(64, job.blockSize)) * FactorOf(job.mirrors);
 }
 
+namespace {
+
+// The same at the host rate: what the primer of a new path has left for
+// the hand-over.
+int64_t HostHandOverGap(int blockSize) { return 2 * static_cast<int64_t>(std::max(64, blockSize)); }
+
+}  // namespace
+
+bool EngineBuilder::SwitchesPath(const Job& job) {
+  return FactorOf(job.mirrors) != job.runningFactor || (job.mirrors.filterMode <= 0) != (job.runningMode <= 0);
+}
+
 EngineBuilder::EngineBuilder(EqualizerEngine& engine, const ParamMirrors& mirrors, WDL_Mutex& mutex,
                              Listener& listener)
     : mEngine(engine), mMirrors(mirrors), mMutex(mutex), mListener(listener) {
@@ -79,10 +91,14 @@ void EngineBuilder::Run() {
     Job job;
     while (!Stopping() && TakeJob(job)) {
       EngineHandOver next;
-      int64_t caughtUp = -1;
+      int64_t caughtUp = -1, primedTo = -1;
       Follow follow = kFollowed;
       if (Prepare(job, next)) {
-        if (next.pair && !next.realign) follow = FollowRunningPair(job, *next.pair, &caughtUp);
+        if (SwitchesPath(job)) {
+          follow = PrimeNewPath(job, next, &primedTo);
+        } else if (next.pair && !next.realign) {
+          follow = FollowRunningPair(job, *next.pair, &caughtUp);
+        }
         if (follow == kCannotFollow) {
           // No running engines of this layout to go on from: from silence.
           next.pair->Reset();
@@ -92,7 +108,7 @@ void EngineBuilder::Run() {
         // Given up: overtaken by a build in place, stopped, or the running
         // input lost while this thread was kept from running; a job still
         // wanted is taken again.
-        if (follow != kGivenUp) HandOver(job, next, caughtUp);
+        if (follow != kGivenUp) HandOver(job, next, caughtUp, primedTo);
       }
       // What was made and not handed over, or what the hand-over replaced,
       // is freed (or kept for the next build) here, never on the audio
@@ -100,6 +116,7 @@ void EngineBuilder::Run() {
       if (next.impulse) mImpulse = std::move(next.impulse);
       if (next.pair) mSparePair = std::move(next.pair);
       next.oversampling.reset();
+      next.bands.reset();
     }
     if (Stopping()) return;
   }
@@ -129,6 +146,8 @@ bool EngineBuilder::TakeJob(Job& job) {
   job.loads = mEngine.GetFilterBank().GetConvolution().GetLoads();
   job.runningPair = mEngine.GetRunningPair() != nullptr;
   job.dryRings = mEngine.HasDryRings();
+  job.numInputs = mEngine.GetNumInputs();
+  job.numOutputs = mEngine.GetNumOutputs();
   return true;
 }
 
@@ -226,7 +245,55 @@ EngineBuilder::Follow EngineBuilder::FollowRunningPair(const Job& job, Convolver
   return Stopping() ? kGivenUp : kFollowed;
 }
 
-bool EngineBuilder::HandOver(const Job& job, EngineHandOver& next, int64_t caughtUp) {
+bool EngineBuilder::CopyHistoryLocked(int64_t from, int n) {
+  const InputHistory& history = mEngine.GetHistory();
+  return history.GetEpoch() == mHistoryEpoch && history.Copy(from, n, mHistoryCopy[0].Get(), mHistoryCopy[1].Get());
+}
+
+int64_t EngineBuilder::PrimeFromLocked(int64_t at) const {
+  // This thread was kept from running while the audio went on (or the
+  // audio runs faster than real time): the input it missed is gone, and
+  // the path goes on from as far back as it needs, which it has decayed
+  // from by the hand-over.
+  const InputHistory& history = mEngine.GetHistory();
+  if (at >= history.OldestHeld()) return at;
+  return std::max(history.OldestHeld(), history.GetTime() - mPrimer.Needed());
+}
+
+EngineBuilder::Follow EngineBuilder::PrimeNewPath(const Job& job, EngineHandOver& next, int64_t* primedTo) {
+  mPrimer.Begin(next, job.mirrors, job.sampleRate, job.blockSize, job.maxHostBlock, job.numInputs, job.numOutputs);
+  for (WDL_TypedBuf<double>& buf : mHistoryCopy) buf.Resize(PathPrimer::kMaxFeed, false);
+  int64_t at = 0;
+  {
+    WDL_MutexLock lock(&mMutex);
+    const InputHistory& history = mEngine.GetHistory();
+    mHistoryEpoch = history.GetEpoch();
+    at = std::max(history.OldestHeld(), history.GetTime() - mPrimer.Needed());
+  }
+  // Oldest first, a piece under the lock at a time, until the audio thread
+  // has left no more than the hand-over takes (or, with an audio thread
+  // that outruns this one, for a bounded number of pieces: the hand-over
+  // takes the rest).
+  const int64_t rounds = mPrimer.Needed() / PathPrimer::kMaxFeed + kCatchUpRounds;
+  for (int64_t round = 0; round < rounds && !Stopping(); ++round) {
+    int n = 0;
+    {
+      WDL_MutexLock lock(&mMutex);
+      if (mHandedOver.load() >= job.generation) return kGivenUp;
+      at = PrimeFromLocked(at);
+      const int64_t left = mEngine.GetHistory().GetTime() - at;
+      if (left <= HostHandOverGap(job.blockSize)) break;
+      n = static_cast<int>(std::min<int64_t>(PathPrimer::kMaxFeed, left));
+      if (!CopyHistoryLocked(at, n)) return kGivenUp;
+    }
+    mPrimer.Feed(mHistoryCopy[0].Get(), mHistoryCopy[1].Get(), n);
+    at += n;
+  }
+  *primedTo = at;
+  return Stopping() ? kGivenUp : kFollowed;
+}
+
+bool EngineBuilder::HandOver(const Job& job, EngineHandOver& next, int64_t caughtUp, int64_t primedTo) {
   bool dipped = false;
   // Under the plug mutex: a hand-over given up after the output began to
   // fade out for it lets the output come back.
@@ -234,8 +301,10 @@ bool EngineBuilder::HandOver(const Job& job, EngineHandOver& next, int64_t caugh
     if (dipped) mEngine.CancelSwitchFade();
     return false;
   };
+  int primeRounds = 0;
   while (!Stopping()) {
     int64_t to = -1;
+    int fed = 0;
     bool waiting = false;
     {
       WDL_MutexLock lock(&mMutex);
@@ -253,7 +322,20 @@ bool EngineBuilder::HandOver(const Job& job, EngineHandOver& next, int64_t caugh
         dipped = true;
         waiting = true;
       }
-      if (!waiting && (!running || running->GetTime() - caughtUp <= HandOverGap(job))) {
+      const int64_t present = mEngine.GetHistory().GetTime();
+      if (primedTo >= 0) primedTo = PrimeFromLocked(primedTo);
+      // An audio thread that outruns this one leaves the rest to the lock.
+      const bool primed = primedTo < 0 || present - primedTo <= HostHandOverGap(job.blockSize) ||
+                          (!waiting && ++primeRounds > kCatchUpRounds);
+      if (!waiting && primed && (!running || running->GetTime() - caughtUp <= HandOverGap(job))) {
+        // The new path's last block or two, here: the audio waits for no
+        // more than that.
+        while (primedTo >= 0 && primedTo < present) {
+          const int n = static_cast<int>(std::min<int64_t>(PathPrimer::kMaxFeed, present - primedTo));
+          if (!CopyHistoryLocked(primedTo, n)) return giveUp();
+          mPrimer.Feed(mHistoryCopy[0].Get(), mHistoryCopy[1].Get(), n);
+          primedTo += n;
+        }
         if (running) {
           to = CatchUpLocked(job, *next.pair, caughtUp, HandOverGap(job));
           if (to < 0) return giveUp();
@@ -273,12 +355,20 @@ bool EngineBuilder::HandOver(const Job& job, EngineHandOver& next, int64_t caugh
         to = CatchUpLocked(job, *next.pair, caughtUp, kCopyFrames);
         if (to < 0) return giveUp();
       }
+      if (primedTo >= 0 && present > primedTo) {
+        fed = static_cast<int>(std::min<int64_t>(PathPrimer::kMaxFeed, present - primedTo));
+        if (!CopyHistoryLocked(primedTo, fed)) return giveUp();
+      }
     }
     if (to >= 0) {
       next.pair->CatchUp(to);
       caughtUp = to;
     }
-    if (waiting) std::this_thread::sleep_for(kFadeWait);
+    if (fed > 0) {
+      mPrimer.Feed(mHistoryCopy[0].Get(), mHistoryCopy[1].Get(), fed);
+      primedTo += fed;
+    }
+    if (waiting && fed == 0) std::this_thread::sleep_for(kFadeWait);
   }
   return false;
 }

@@ -5,9 +5,11 @@
 #include <memory>
 #include <thread>
 
+#include "framework/containers/WDL_TypedBuf.h"
 #include "plugin/engine/BandFilter.h"
 #include "plugin/engine/EngineHandOver.h"
 #include "plugin/engine/ParamMirrors.h"
+#include "plugin/engine/PathPrimer.h"
 #include "plugin/engine/WakeSignal.h"
 
 class EqualizerEngine;
@@ -28,8 +30,10 @@ class WDL_Mutex;
 // new engines are handed their recent input a piece at a time, each piece
 // copied under the mutex (a few tens of microseconds), rebuilt from it and
 // caught up outside it, and take over at a block boundary exactly as
-// loading the responses in place would. A new mode, factor or a reset
-// starts them from silence, as in place.
+// loading the responses in place would. A switch of path (another factor,
+// or to or from "Zero Latency") is run on the engine's recent input in the
+// same way (PathPrimer), its converters, bands or engines and all, and
+// fades in whole once the old path's output has faded out.
 //
 // Threads. Request, Settled and the generations run under the plug mutex;
 // the builder's own thread takes the mutex only to copy the mirrors, to
@@ -86,6 +90,8 @@ class EngineBuilder {
     uint64_t loads = 0;  // the FIR stage's loads when the job was taken
     bool runningPair = false;
     bool dryRings = false;
+    int numInputs = 2;
+    int numOutputs = 2;
   };
 
   void Run();
@@ -101,7 +107,19 @@ class EngineBuilder {
   // time, at most `limit` frames; returns the time reached, or -1 when the
   // running ones changed.
   int64_t CatchUpLocked(const Job& job, ConvolverPair& pair, int64_t from, int64_t limit);
-  bool HandOver(const Job& job, EngineHandOver& next, int64_t caughtUp);
+  // A switch of path: the new path run on the engine's input from as far
+  // back as it needs until what is left is a block or two; *primedTo: the
+  // time of the history reached.
+  Follow PrimeNewPath(const Job& job, EngineHandOver& next, int64_t* primedTo);
+  // Under the plug mutex: copies the history's frames [from, from + n)
+  // for the primer; false when they are gone (a reset, or this thread was
+  // kept from running longer than the history holds).
+  bool CopyHistoryLocked(int64_t from, int n);
+  // Under the plug mutex: where the primer goes on from, `at` unless the
+  // history no longer holds it.
+  int64_t PrimeFromLocked(int64_t at) const;
+  static bool SwitchesPath(const Job& job);
+  bool HandOver(const Job& job, EngineHandOver& next, int64_t caughtUp, int64_t primedTo);
   // Fetches the engines fades are done with, and frees them.
   void CollectRetired();
   // What is left to follow under the lock at the hand-over: two blocks.
@@ -124,6 +142,9 @@ class EngineBuilder {
   BandFilter mSecond[kNumBands];
   std::unique_ptr<FirImpulseBuilder> mImpulse;
   std::unique_ptr<ConvolverPair> mSparePair;
+  PathPrimer mPrimer;
+  WDL_TypedBuf<double> mHistoryCopy[2];
+  uint64_t mHistoryEpoch = 0;
   // A hand-over started a fade whose engines are still to come back.
   bool mCollect = false;
 

@@ -4,6 +4,7 @@
 
 #include "plugin/engine/ConvolverPair.h"
 #include "plugin/engine/DelayRing.h"
+#include "plugin/engine/FilterBank.h"
 #include "plugin/engine/FirImpulseBuilder.h"
 #include "plugin/engine/OversamplingStage.h"
 
@@ -16,17 +17,24 @@ struct EngineHandOver {
   // The filter mode and factor it runs.
   int filterMode = 0;
   int factor = 1;
-  // Converters for a new factor; null keeps the running ones.
+  // Converters for a new factor (or, on a switch of path, new ones run on
+  // the input the path missed); null keeps the running ones.
   std::unique_ptr<OversamplingStage> oversampling;
   // In a FIR mode: the engines, loaded with `impulse`'s responses, and
-  // whether they start from silence (a new mode, factor or layout) rather
-  // than go on from the running engines' input (a band edit).
+  // whether they start apart from the running engines' input (a new mode,
+  // factor or layout: from silence, or run on the input they missed on a
+  // switch of path) rather than go on from it (a band edit).
   std::unique_ptr<ConvolverPair> pair;
   std::unique_ptr<FirImpulseBuilder> impulse;
   bool realign = false;
+  // A switch of path to "Zero Latency": bands run on the input the path
+  // missed, whose state the engine's bands take.
+  std::unique_ptr<FilterBank> bands;
   // Pairs a fade was done with, brought back to be freed.
   std::unique_ptr<ConvolverPair> retired[3];
-  // The dry delay's rings, when the FIR path has none yet.
+  // The dry delay's rings, when the FIR path has none yet, or (dryPrimed)
+  // run on the input a switch of path missed, to replace the stage's.
   DelayRing dry[2];
   bool dryMade = false;
+  bool dryPrimed = false;
 };

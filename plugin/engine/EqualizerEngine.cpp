@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "plugin/engine/EngineLatency.h"
+#include "plugin/engine/PathPrimer.h"
 #include "plugin/engine/SampleLoops.h"
 
 namespace {
@@ -33,13 +34,9 @@ void ZeroNonFinite(double* samples, int n) { SampleLoops::Best().zeroNonFinite(s
 
 }  // namespace
 
-EqualizerEngine::EqualizerEngine(const ParamMirrors* mirrors) : mMirrors(mirrors), mBank(mirrors), mSwitch(mBank) {}
+EqualizerEngine::EqualizerEngine(const ParamMirrors* mirrors) : mMirrors(mirrors), mBank(mirrors) {}
 
-bool EqualizerEngine::SwitchFadedOut() const {
-  // Silent long enough for the down-converters to have let out the fade.
-  const int factor = GetRunningFactor();
-  return mSwitch.IsSilentFor(static_cast<int64_t>(mOversampling->GetConverterLatency() + 1) * factor);
-}
+bool EqualizerEngine::SwitchFadedOut() const { return mSwitch.IsFadedOut(); }
 
 int EqualizerEngine::Factor() const {
   const int f = mMirrors->osFactor;
@@ -81,6 +78,11 @@ void EqualizerEngine::ReserveLatency() {
   for (DelayRing& ring : mInputMeterDelay) {
     if (ring.GetCapacity() < capacity) ring.SetCapacity(capacity);
   }
+  // What a new path needs, and a second more for a builder kept from
+  // running while the audio goes on.
+  const int history = static_cast<int>(PathPrimer::MostNeeded(mSampleRate) + std::lround(mSampleRate));
+  if (mHistory.GetCapacity() != history) mHistory.SetCapacity(history);
+  mHistory.Clear();
 }
 
 void EqualizerEngine::Reinit(double sampleRate, int blockSize) {
@@ -112,9 +114,7 @@ void EqualizerEngine::RestartOutputRamps() {
   const int length = std::max(1, static_cast<int>(std::lround(kOutputRampMs * 0.001 * mSampleRate)));
   mPhaseRamp.SetLength(length);
   mOutputGainRamp.SetLength(length);
-  // The most a slice of the bank takes: four times the host block.
-  mSwitch.SetMaxFrames(4 * std::max(OversamplingStage::kMinBlock, mBlockSize));
-  mSwitch.Restart(length * GetRunningFactor());
+  mSwitch.Restart(length);
   mOutputStagesPlaying = false;
 }
 
@@ -213,6 +213,7 @@ void EqualizerEngine::TakeOver(EngineHandOver& next) {
     stage.SetFadeLength(newFactor ? 0 : FirFadeFrames(next.factor));
     next.pair = mBank.TakeOverConvolution(std::move(next.pair), next.impulse, next.realign, next.factor);
     stage.SetFadeLength(0);
+    if (next.dryPrimed) stage.TakePrimedDryRings(next.dry);
   }
   mBank.SetActiveMode(next.filterMode);
   if (newFactor) {
@@ -221,13 +222,15 @@ void EqualizerEngine::TakeOver(EngineHandOver& next) {
     ResetProcessBands();
     mBank.GetListen().Redesign(mOversampling->GetFactor() * mSampleRate);
   }
-  if (mSwitch.IsFadedOut()) {
-    // The new path starts from rest: its input rises from silence, so its
-    // output does too, after its own latency.
-    mSwitch.Restart(std::max(1, static_cast<int>(std::lround(kOutputRampMs * 0.001 * mSampleRate))) *
-                    GetRunningFactor());
-    mSwitch.FadeInInput();
+  // The bands of "Zero Latency" take the state they reached on the input
+  // they missed, designed for the settings as they stand now.
+  if (next.bands) {
+    mBank.StartBandsFrom(*next.bands);
+    DesignProcessBands(-1);
   }
+  // The new path plays whole from its first block: it turns in from the
+  // silence the old one faded to.
+  if (mSwitch.IsFadedOut()) mSwitch.FadeInFromSilence();
   DistributeLatency();
 }
 
@@ -286,12 +289,12 @@ void EqualizerEngine::Feed(AnalyzerFeed* feed, double** channels, int nChannels,
 }
 
 void EqualizerEngine::RunFilterBank(double** inputs, double** outputs, int nFrames) {
-  ChannelProcessor& bank = mSwitch.IsActive() ? static_cast<ChannelProcessor&>(mSwitch) : mBank;
   if (mOversampling->IsActive()) {
-    mOversampling->Process(inputs, outputs, nFrames, mNumInputs, mNumOutputs, bank);
+    mOversampling->Process(inputs, outputs, nFrames, mNumInputs, mNumOutputs, mBank);
   } else {
-    bank.ProcessChannels(inputs, outputs, nFrames, mNumInputs, mNumOutputs);
+    mBank.ProcessChannels(inputs, outputs, nFrames, mNumInputs, mNumOutputs);
   }
+  if (mSwitch.IsActive()) mSwitch.Apply(outputs[0], mNumOutputs >= 2 ? outputs[1] : nullptr, nFrames);
 }
 
 void EqualizerEngine::ApplyOutputStages(double** inputs, double** outputs, int nFrames) {
@@ -375,6 +378,7 @@ void EqualizerEngine::ProcessBlock(double** inputs, double** outputs, int nFrame
       for (int c = 0; c < mNumOutputs; ++c) std::memset(outputs[c], 0, sizeof(double) * static_cast<size_t>(nFrames));
     } else {
       for (int c = 0; c < mNumInputs; ++c) ZeroNonFinite(inputs[c], nFrames);
+      mHistory.Write(inputs[0], inputs[mNumInputs >= 2 ? 1 : 0], nFrames);
       if (mMirrors->hold == 0) Feed(mPreAnalyzer, inputs, mNumInputs, nFrames);
       RunFilterBank(inputs, outputs, nFrames);
       ApplyOutputStages(inputs, outputs, nFrames);

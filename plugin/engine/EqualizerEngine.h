@@ -8,6 +8,7 @@
 #include "plugin/engine/EngineHost.h"
 #include "plugin/engine/FactorRamp.h"
 #include "plugin/engine/FilterBank.h"
+#include "plugin/engine/InputHistory.h"
 #include "plugin/engine/LoudnessHook.h"
 #include "plugin/engine/MeterHook.h"
 #include "plugin/engine/MeterRefreshTiming.h"
@@ -110,18 +111,24 @@ class EqualizerEngine {
   // "Zero Latency") has nothing of the old path to fade from once it is
   // made: while the engine plays, the filtered output first fades to
   // silence (BeginSwitchFade, then the hand-over once SwitchFadedOut), and
-  // the new path's input fades in from it, so both edges turn over 10 ms
-  // and the new path rises from rest without a click.
+  // the new path, run beforehand on the input it missed (GetHistory),
+  // fades in from it whole, so both edges turn over 10 ms and no more is
+  // lost than the latency grows by.
   bool NeedsSwitchFade(const EngineHandOver& next) const;
   bool IsPlaying() const { return mOutputStagesPlaying; }
   void BeginSwitchFade() { mSwitch.FadeOut(); }
   bool SwitchFadedOut() const;
+  // The output fades for a switch of path (out, silent or back in).
+  bool IsSwitchFading() const { return mSwitch.IsActive(); }
   // A switch given up: the output fades back in.
   void CancelSwitchFade() { mSwitch.FadeIn(); }
   // The pairs fades are done with, into `into` (no freeing); whether any
   // fade or pair is still left to come back.
   bool CollectRetired(EngineHandOver& into);
   bool HasDryRings() const { return mBank.HasDryRings(); }
+  // The input of the latest blocks, for a new path to be run on; read
+  // under the plug mutex.
+  const InputHistory& GetHistory() const { return mHistory; }
 
   int CalcLatency() const;
   // Tells the host at once on the hosts that need it; the others hear of
@@ -214,9 +221,9 @@ class EqualizerEngine {
   static constexpr double kFirFadeMs = 10.0;
   FactorRamp mPhaseRamp;
   FactorRamp mOutputGainRamp;
-  // A path switch: the bank's output fades out and the new path's input
-  // in, at the processing rate.
+  // A path switch: the filtered output fades out and the new path's in.
   SwitchFader mSwitch;
+  InputHistory mHistory;
   bool mOutputStagesPlaying = false;
 
   // The delayed input for the meters, and the loudness gains, a chunk at a

@@ -90,6 +90,17 @@ void FilterBank::ResetProcessBands() {
   mFader.Reset(ChainFader::kMain);
 }
 
+void FilterBank::StartBandsFrom(const FilterBank& primed) {
+  ResetProcessBands();
+  for (int b = 0; b < kNumBands; ++b) {
+    CopyBandFilter(primed.mFirst[b], mFirst[b]);
+    CopyBandFilter(primed.mSecond[b], mSecond[b]);
+    CopyBandFilter(primed.mSoloFirst[b], mSoloFirst[b]);
+    CopyBandFilter(primed.mSoloSecond[b], mSoloSecond[b]);
+  }
+  mBandsResting = false;
+}
+
 // The first redesign after a block copies the chain that is heard, with its
 // coefficients and state, before the redesign changes them, into an
 // outgoing chain that is not playing. During a fade that is the second

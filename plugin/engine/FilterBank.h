@@ -51,6 +51,11 @@ class FilterBank : public ChannelProcessor {
   // Every band of every chain from rest; the next block takes the settings
   // as they stand, without a fade.
   void ResetProcessBands();
+  // "Zero Latency" takes over from a bank of the same factor that ran
+  // elsewhere on the input this one missed: every band from rest with the
+  // other's state, and the next block takes the settings as they stand,
+  // without a fade. No allocation.
+  void StartBandsFrom(const FilterBank& primed);
   // At twice the host rate, each band at the frequency it is heard at at
   // the processing rate (factor x host rate).
   void DesignDisplayBands(int band, int factor);

@@ -173,6 +173,16 @@ inline Stereo Play(const std::vector<double>& input, int block, const Settings& 
     }
     pacing = pacing && plug->ChangePending();
     if (pacing) {
+      // The builder runs a new path on the input it missed before the old
+      // one fades out: on a machine with room for it that takes a block or
+      // two, on a loaded one it could put off the switch by many, which
+      // would stretch the time to settle. What is measured is the switch,
+      // so the blocks wait for the builder until the fade begins.
+      const auto preparing = [&] {
+        WDL_MutexLock lock(plug->GetMutex());
+        return plug->ChangePending() && !plug->GetEngine().IsSwitchFading();
+      };
+      while (preparing()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int>(1e6 * block / kRate)));
       // A switch whose old path has faded out waits for the builder alone;
       // a loaded machine that delays the builder past a block would stretch

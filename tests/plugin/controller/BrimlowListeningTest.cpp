@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -55,11 +56,10 @@ enum class Expect {
   // themselves differ by about -80 dBFS (each engine's window cuts off a
   // different response), so the residual is the sine's alone.
   kSplit,
-  // A switch of filter mode or factor: every edge faded, no rise, and no
-  // more lost than the latency grows by (and the switch's own fade).
+  // A switch of filter mode or factor: every edge faded, no rise, no more
+  // lost than the latency grows by (beside the fades' own turn), settled
+  // in time.
   kSwitch,
-  // The same without the limit on what is lost.
-  kSwitchEdges,
 };
 
 constexpr bool IsFir(int mode) { return mode != kZeroLatency; }
@@ -83,18 +83,9 @@ struct ChangeSpec {
   bool restore = false;
   // The change comes from the host's thread while the audio plays.
   bool fromHostThread = false;
-  // A switch's gap is within the latency's growth at 2x too (otherwise
-  // only its edges are held to their targets there).
-  bool switchGapAt2x = true;
   // A switch waits for the output to fade out: the blocks go on, paced,
   // while the builder makes it.
   bool pacedSwitch = false;
-  // Between "Zero Latency" and a FIR mode, and across an "OS Mode" switch,
-  // the new path starts from rest on an input that fades in; on noise the
-  // low cut's start can rise up to about 1.5 dB above both held instances
-  // in a 2 ms window, depending on where in the noise the builder makes
-  // the switch, so there the rise is held on the sine only.
-  bool overOnNoise = true;
 };
 
 const std::vector<int> kAllModes = {kZeroLatency, kMinimumPhaseHigh, kLinearPhaseHigh};
@@ -181,45 +172,37 @@ std::vector<ChangeSpec> Specs() {
   // the audio plays, as a host automates them. Between two FIR modes of
   // one factor the new engines run beside the old ones until they are
   // whole, so nothing is lost; where the path itself changes (to or from
-  // "Zero Latency", another factor) the old output fades out and the new
-  // path fades in from rest: the edges are faded, and what is lost is the
-  // new path's start (its whole latency, and with 2x the converters'
-  // delay on top), more than the latency's growth in the cases marked
-  // edges only. "OS Mode" switches in "Zero Latency" are measured only.
-  const auto switched = [](ChangeSpec spec, Expect zeroLatencyExpect, Expect firExpect, bool gapAt2x) {
-    spec.targetModes = {kZeroLatency};
-    spec.expect = zeroLatencyExpect;
-    spec.firExpect = firExpect;
-    spec.switchGapAt2x = gapAt2x;
+  // "Zero Latency", another factor) the new path is run on the input it
+  // missed while the old output fades out, and fades in whole, so what is
+  // lost is what the latency grows by.
+  const auto switched = [](ChangeSpec spec) {
+    spec.targetModes = kAllModes;
+    spec.expect = Expect::kSwitch;
+    spec.firExpect = Expect::kSwitch;
     spec.fromHostThread = true;
     spec.pacedSwitch = true;
     return spec;
   };
-  const Expect none = Expect::kRecord, edges = Expect::kSwitchEdges, whole = Expect::kSwitch;
-  specs.push_back(switched({"OS Off to 2x", {}, {Setting{kParamOSMode, kOs2x}}, kAllModes, {kOsOff}}, none, edges,
-                           false));
-  specs.push_back(switched({"OS 2x to Off", {}, {Setting{kParamOSMode, kOsOff}}, kAllModes, {kOs2x}}, none, edges,
-                           false));
-  specs.end()[-2].overOnNoise = false;
-  specs.back().overOnNoise = false;
+  specs.push_back(switched({"OS Off to 2x", {}, {Setting{kParamOSMode, kOs2x}}, kAllModes, {kOsOff}}));
+  specs.push_back(switched({"OS 2x to Off", {}, {Setting{kParamOSMode, kOsOff}}, kAllModes, {kOs2x}}));
+  // With "AB" off the dry path is heard, delayed to the filtered one's
+  // latency: it is run on the input it missed too.
+  specs.push_back(switched({"OS Off to 2x, AB off", {Setting{kParamAB, 0}}, {Setting{kParamOSMode, kOs2x}},
+                            kAllModes, {kOsOff}}));
+  specs.push_back(switched({"Zero Latency to LinearPhase High, AB off", {Setting{kParamAB, 0}},
+                            {Setting{kParamFilterMode, kLinearPhaseHigh}}, {kZeroLatency}}));
   specs.push_back(switched({"MinimumPhase High to LinearPhase High", {},
-                            {Setting{kParamFilterMode, kLinearPhaseHigh}}, {kMinimumPhaseHigh}},
-                           none, whole, true));
+                            {Setting{kParamFilterMode, kLinearPhaseHigh}}, {kMinimumPhaseHigh}}));
   specs.push_back(switched({"LinearPhase High to MinimumPhase High", {},
-                            {Setting{kParamFilterMode, kMinimumPhaseHigh}}, {kLinearPhaseHigh}},
-                           none, whole, true));
+                            {Setting{kParamFilterMode, kMinimumPhaseHigh}}, {kLinearPhaseHigh}}));
   specs.push_back(switched({"Zero Latency to MinimumPhase High", {}, {Setting{kParamFilterMode, kMinimumPhaseHigh}},
-                            {kZeroLatency}},
-                           whole, none, false));
-  specs.back().overOnNoise = false;
+                            {kZeroLatency}}));
+  specs.push_back(switched({"Zero Latency to LinearPhase High", {}, {Setting{kParamFilterMode, kLinearPhaseHigh}},
+                            {kZeroLatency}}));
   specs.push_back(switched({"MinimumPhase High to Zero Latency", {}, {Setting{kParamFilterMode, kZeroLatency}},
-                            {kMinimumPhaseHigh}},
-                           none, whole, false));
-  specs.back().overOnNoise = false;
+                            {kMinimumPhaseHigh}}));
   specs.push_back(switched({"LinearPhase High to Zero Latency", {}, {Setting{kParamFilterMode, kZeroLatency}},
-                            {kLinearPhaseHigh}},
-                           none, whole, false));
-  specs.back().overOnNoise = false;
+                            {kLinearPhaseHigh}}));
   return specs;
 }
 
@@ -238,10 +221,12 @@ struct Group {
   Signal signal;
 };
 
-// What a switch of path may lose beyond the latency's growth: its fade out
-// (10 ms), two 2 ms windows the fades reach into, and the builder's turn
-// to hand it over.
-constexpr double kSwitchGapMs = 20.0;
+// What a switch of path may show as a gap beyond the latency's growth: the
+// ends of its two 10 ms turns, where either is 20 dB down (2 ms each), and
+// the 2 ms window they fall in.
+constexpr double kSwitchFadeGapMs = 6.0;
+// How soon a switch must be over beyond its change of latency.
+constexpr double kSwitchSettleMs = 150.0;
 
 // How soon a heard change must be over. In the FIR modes the new response
 // reaches the output through the mid/side engine, whose delay line still
@@ -299,14 +284,22 @@ std::string Key(const Settings& settings) {
   return key;
 }
 
+bool SwitchesToFir(const ChangeSpec& spec) {
+  for (const Setting& s : spec.change) {
+    if (s.param == kParamFilterMode && s.value != kZeroLatency) return true;
+  }
+  return false;
+}
+
 class Listening : public ::testing::TestWithParam<Group> {
  protected:
   // A held instance's output, played once per group for each distinct
   // set-up.
   const Stereo& Held(const Settings& settings) {
-    auto it = mHeld.find(Key(settings));
+    const std::string key = Key(settings) + "#" + std::to_string(mInput.size());
+    auto it = mHeld.find(key);
     if (it != mHeld.end()) return it->second;
-    return mHeld[Key(settings)] = listening::Play(mInput, GetParam().block, settings);
+    return mHeld[key] = listening::Play(mInput, GetParam().block, settings);
   }
 
   std::vector<double> mInput;
@@ -315,13 +308,6 @@ class Listening : public ::testing::TestWithParam<Group> {
 
 TEST_P(Listening, EachChangeAsAListenerHearsIt) {
   const Group g = GetParam();
-  // FIR modes start late by their latency: the change comes when they
-  // have played for a while, and the run lasts for the longest settling
-  // seen today plus the latency a switch can add.
-  const bool fir = g.mode != kZeroLatency;
-  const int changeFrame = listening::BlockBoundary(listening::MsToFrames(fir ? 600.0 : 300.0), g.block);
-  const int frames = changeFrame + listening::MsToFrames(fir ? 800.0 : 600.0);
-  mInput = listening::MakeSignal(g.signal, frames);
   const Settings base = Concat({Setting{kParamFilterMode, double(g.mode)}, Setting{kParamOSMode, double(g.os)}},
                                BaseBands());
 
@@ -329,6 +315,14 @@ TEST_P(Listening, EachChangeAsAListenerHearsIt) {
     if (std::find(spec.modes.begin(), spec.modes.end(), g.mode) == spec.modes.end()) continue;
     if (std::find(spec.oss.begin(), spec.oss.end(), g.os) == spec.oss.end()) continue;
     SCOPED_TRACE(spec.name);
+    // FIR modes start late by their latency: the change comes when they
+    // (and a FIR mode switched to) have played for a while, so that the
+    // signal's own start is not taken for the change's, and the run lasts
+    // for the longest settling seen plus the latency a switch can add.
+    const bool fir = g.mode != kZeroLatency || SwitchesToFir(spec);
+    const int changeFrame = listening::BlockBoundary(listening::MsToFrames(fir ? 600.0 : 300.0), g.block);
+    const int frames = changeFrame + listening::MsToFrames(fir ? 800.0 : 600.0);
+    if (static_cast<int>(mInput.size()) != frames) mInput = listening::MakeSignal(g.signal, frames);
     const Settings before = Concat(base, spec.setup);
     Settings after = before;
     std::vector<Change> changes;
@@ -362,7 +356,6 @@ TEST_P(Listening, EachChangeAsAListenerHearsIt) {
     Expect expect = IsFir(g.mode) && spec.firExpect != Expect::kRecord ? spec.firExpect
                     : targets                                           ? spec.expect
                                                                         : Expect::kRecord;
-    if (expect == Expect::kSwitch && g.os == kOs2x && !spec.switchGapAt2x) expect = Expect::kSwitchEdges;
     const bool sine = g.signal == Signal::kSine;
     switch (expect) {
       case Expect::kRecord:
@@ -378,18 +371,15 @@ TEST_P(Listening, EachChangeAsAListenerHearsIt) {
           EXPECT_LE(f.residualDbfs, -100.0);
         }
         break;
-      case Expect::kSwitch:
-      case Expect::kSwitchEdges: {
+      case Expect::kSwitch: {
         const double growthMs = listening::FramesToMs(std::max(0, held1.latency - held0.latency));
-        if (sine || spec.overOnNoise) {
-          EXPECT_LE(f.overDb, 0.5);
-        }
-        if (expect == Expect::kSwitch) {
-          EXPECT_LE(f.gapMs, growthMs + kSwitchGapMs);
-        }
+        const double changeMs = listening::FramesToMs(std::abs(held1.latency - held0.latency));
+        EXPECT_LE(f.overDb, 0.5);
+        EXPECT_LE(f.gapMs, growthMs + kSwitchFadeGapMs);
         if (sine) {
           EXPECT_LE(f.splatterDbfs, -50.0);
         }
+        EXPECT_LE(f.settleMs, kSwitchSettleMs + changeMs);
         break;
       }
       case Expect::kAudible:

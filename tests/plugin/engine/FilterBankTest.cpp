@@ -658,3 +658,49 @@ TEST_F(FilterBankTest, SettingsBeforeTheFirstBlockOrAfterAResetTakeEffectAtOnce)
 }
 
 }  // namespace
+
+namespace {
+
+// A bank that takes over the bands' state from another that heard the
+// input goes on exactly as the per-sample chain that heard all of it, even
+// when it played a FIR mode meanwhile (whose end would otherwise restart
+// its bands from rest); without the state it does not.
+TEST_F(FilterBankTest, BandsStartedFromAnotherBankGoOnAsTheChainThatHeardItAll) {
+  EngineTestSupport::SetPeak(m, 0, 60.0, 9.0, 4.0, 0);
+  EngineTestSupport::SetPeak(m, 3, 700.0, -6.0, 1.5, 3);
+  EngineTestSupport::SetPeak(m, 6, 2500.0, 5.0, 2.0, 1);
+  Redesign();
+  constexpr int kHead = 4000, kTotal = 7000;
+  const Channels in = {EngineTestSupport::Noise(kTotal, 5), EngineTestSupport::Noise(kTotal, 6)};
+  const Channels expected = Reference(m, in);
+
+  FilterBank heard(&m);
+  heard.Init(kRate, kMaxFrames, 1);
+  RunBank(heard, in, 2, 64, 0, kHead);
+
+  for (bool takeState : {true, false}) {
+    SCOPED_TRACE(takeState);
+    FilterBank next(&m);
+    next.Init(kRate, kMaxFrames, 1);
+    // A FIR mode played first.
+    m.filterMode = 2;
+    next.BuildImpulseResponse(FirImpulseBuilder::LengthFor(2, 1), 1);
+    next.UpdateConvolution(true, true, 1);
+    RunBank(next, in, 2, 64, 0, 512);
+    m.filterMode = 0;
+    next.SetActiveMode(0);
+    if (takeState) next.StartBandsFrom(heard);
+    const Channels out = RunBank(next, in, 2, 64, kHead, kTotal);
+    double worst = 0.0;
+    for (int c = 0; c < 2; ++c) {
+      for (int i = kHead; i < kTotal; ++i) worst = std::max(worst, std::fabs(out[c][i - kHead] - expected[c][i]));
+    }
+    if (takeState) {
+      EXPECT_LE(worst, 1e-12);
+    } else {
+      EXPECT_GT(worst, 1e-3);
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+#include "plugin/engine/InputHistory.h"
+
+#include <algorithm>
+#include <cstring>
+
+void InputHistory::SetCapacity(int frames) {
+  for (WDL_TypedBuf<double>& buf : mBuffer) buf.Resize(std::max(frames, 1), false);
+  Clear();
+}
+
+void InputHistory::Clear() {
+  mTime = 0;
+  ++mEpoch;
+}
+
+void InputHistory::Write(const double* in0, const double* in1, int n) {
+  const int capacity = GetCapacity();
+  if (n <= 0 || capacity <= 0) return;
+  // Only the newest capacity frames can be kept.
+  const int skip = std::max(0, n - capacity);
+  int64_t at = mTime + skip;
+  for (int done = skip; done < n;) {
+    const int position = static_cast<int>(at % capacity);
+    const int k = std::min(n - done, capacity - position);
+    std::memcpy(mBuffer[0].Get() + position, in0 + done, sizeof(double) * static_cast<size_t>(k));
+    std::memcpy(mBuffer[1].Get() + position, in1 + done, sizeof(double) * static_cast<size_t>(k));
+    done += k;
+    at += k;
+  }
+  mTime += n;
+}
+
+bool InputHistory::Copy(int64_t from, int n, double* out0, double* out1) const {
+  const int capacity = GetCapacity();
+  if (n < 0 || from < OldestHeld() || from + n > mTime) return false;
+  for (int done = 0; done < n;) {
+    const int position = static_cast<int>((from + done) % capacity);
+    const int k = std::min(n - done, capacity - position);
+    std::memcpy(out0 + done, mBuffer[0].Get() + position, sizeof(double) * static_cast<size_t>(k));
+    std::memcpy(out1 + done, mBuffer[1].Get() + position, sizeof(double) * static_cast<size_t>(k));
+    done += k;
+  }
+  return true;
+}

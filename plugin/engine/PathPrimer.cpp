@@ -1,0 +1,117 @@
+#include "plugin/engine/PathPrimer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "plugin/engine/ConvolutionStage.h"
+#include "plugin/engine/FilterBank.h"
+
+namespace {
+
+// The bands of "Zero Latency" are recursive: a second is long enough for
+// every design's state to decay below the settling tolerance.
+constexpr double kBandDecaySeconds = 1.0;
+// Beside the engines' and converters' reach, for the converters' own
+// rounding tails.
+constexpr double kMarginSeconds = 0.05;
+
+int ConverterReach(double sampleRate) {
+  // The up- and the down-converter each reach twice their latency back.
+  return 4 * std::max(OversamplingStage::ConverterLatencyFor(sampleRate, 2),
+                      OversamplingStage::ConverterLatencyFor(sampleRate, 4));
+}
+
+}  // namespace
+
+int64_t PathPrimer::MostNeeded(double sampleRate) {
+  const int64_t engines = ConvolutionStage::kMaxLatency / 4 + ConverterReach(sampleRate);
+  const int64_t bands = static_cast<int64_t>(std::ceil(kBandDecaySeconds * sampleRate));
+  return std::max(engines, bands) + static_cast<int64_t>(std::ceil(kMarginSeconds * sampleRate));
+}
+
+void PathPrimer::Begin(EngineHandOver& next, const ParamMirrors& mirrors, double sampleRate, int blockSize,
+                       int maxHostBlock, int nIn, int nOut) {
+  mNumInputs = std::clamp(nIn, 1, 2);
+  mNumOutputs = std::clamp(nOut, 1, 2);
+  mFed = 0;
+  const int factor = next.factor == 2 || next.factor == 4 ? next.factor : 1;
+  if (!next.oversampling && factor > 1) {
+    next.oversampling = std::make_unique<OversamplingStage>();
+    next.oversampling->Setup(sampleRate, blockSize, factor);
+    next.oversampling->Prime(std::max(1, blockSize));
+  }
+  mStage = next.oversampling && next.oversampling->IsActive() ? next.oversampling.get() : nullptr;
+  const int64_t margin = static_cast<int64_t>(std::ceil(kMarginSeconds * sampleRate));
+  if (next.filterMode >= 1 && next.pair) {
+    mPairRunner.pair = next.pair.get();
+    // "AB" off and band listen hear the dry delay: it is run on the input
+    // too, at the engines' latency.
+    ConvolutionStage::MakeDryRings(next.dry);
+    for (DelayRing& ring : next.dry) {
+      ring.SetLength(next.pair->GetLatency());
+      ring.Clear();
+    }
+    next.dryMade = false;
+    next.dryPrimed = true;
+    mPairRunner.dry = next.dry;
+    mPairRunner.wet = mirrors.abEnabled != 0;
+    mPairRunner.maxBlock = maxHostBlock * factor;
+    mPairRunner.spare.Resize(kMaxFeed * factor, false);
+    mProcessor = &mPairRunner;
+    const int64_t span = next.pair->GetSpanLR() + next.pair->GetSpanMS();
+    mNeeded = (span + factor - 1) / factor + (mStage ? ConverterReach(sampleRate) : 0) + margin;
+  } else {
+    next.bands = std::make_unique<FilterBank>(&mirrors);
+    next.bands->Init(sampleRate, maxHostBlock, factor);
+    next.bands->SetActiveMode(0);
+    mProcessor = next.bands.get();
+    mPairRunner.dry = nullptr;
+    mNeeded = static_cast<int64_t>(std::ceil(kBandDecaySeconds * sampleRate)) + margin;
+  }
+  for (int c = 0; c < 2; ++c) {
+    mIn[c].Resize(kMaxFeed, false);
+    mOut[c].Resize(kMaxFeed * factor, false);
+  }
+}
+
+void PathPrimer::Feed(const double* in0, const double* in1, int n) {
+  for (int offset = 0; offset < n; offset += kMaxFeed) {
+    const int k = std::min(kMaxFeed, n - offset);
+    std::memcpy(mIn[0].Get(), in0 + offset, sizeof(double) * static_cast<size_t>(k));
+    std::memcpy(mIn[1].Get(), in1 + offset, sizeof(double) * static_cast<size_t>(k));
+    double* in[2] = {mIn[0].Get(), mIn[1].Get()};
+    double* out[2] = {mOut[0].Get(), mOut[1].Get()};
+    if (mStage) {
+      mStage->Process(in, out, k, mNumInputs, mNumOutputs, *mProcessor);
+    } else {
+      mProcessor->ProcessChannels(in, out, k, mNumInputs, mNumOutputs);
+    }
+    mFed += k;
+  }
+}
+
+void PathPrimer::PairRunner::ProcessChannels(double** in, double** out, int n, int nIn, int nOut) {
+  // A mono bus feeds both channels of the engines from the one input, as
+  // the stage does.
+  for (int offset = 0; offset < n; offset += maxBlock) {
+    const int k = std::min(maxBlock, n - offset);
+    const double* ins[2] = {in[0] + offset, (nIn >= 2 && nOut >= 2 ? in[1] : in[0]) + offset};
+    if (spare.GetSize() < k) spare.Resize(k, false);
+    double* out1 = nOut >= 2 ? out[1] + offset : spare.Get();
+    if (!wet) {
+      // The engines first: the dry delay's output may go where their
+      // input lies.
+      pair->RunAside(ins, k);
+      dry[1].PushBlock(ins[1], out1, k);
+      dry[0].PushBlock(ins[0], out[0] + offset, k);
+      continue;
+    }
+    // Before the engines: the output may be the input.
+    if (dry) {
+      dry[0].Write(ins[0], k);
+      dry[1].Write(ins[1], k);
+    }
+    pair->Run(ins, out[0] + offset, out1, k);
+  }
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+
+#include "framework/containers/WDL_TypedBuf.h"
+#include "plugin/engine/ChannelProcessor.h"
+#include "plugin/engine/EngineHandOver.h"
+#include "plugin/engine/ParamMirrors.h"
+
+// Runs the input a new path missed through it before it is heard, on the
+// builder's thread: the converters for its factor, then its filter bank
+// ("Zero Latency") or its convolution engines, then the down-converters,
+// so that from the hand-over on it gives what a path that had always run
+// gives, and the switch loses only what the latency grows by.
+//
+// Begin brings the hand-over everything the new path needs for this (new
+// converters even for the running factor, whose own down-converters hold
+// the old path's output; a bank for "Zero Latency"); Feed runs the input
+// a piece at a time, oldest first, up to the present.
+class PathPrimer {
+ public:
+  // The most frames one Feed takes.
+  static constexpr int kMaxFeed = 2048;
+
+  // next must hold the pair (a FIR mode) or nothing yet ("Zero Latency");
+  // mirrors must outlive the hand-over's bank. Allocates.
+  void Begin(EngineHandOver& next, const ParamMirrors& mirrors, double sampleRate, int blockSize, int maxHostBlock,
+             int nIn, int nOut);
+  // How much input the path needs to give what one that always ran gives:
+  // the engines' reach and the converters', or a second for the bands'
+  // decay, at the host rate.
+  int64_t Needed() const { return mNeeded; }
+  // The most any mode needs at this rate (what the engine's history holds).
+  static int64_t MostNeeded(double sampleRate);
+
+  void Feed(const double* in0, const double* in1, int n);
+  // Frames fed since Begin.
+  int64_t Fed() const { return mFed; }
+  // What the path gave for the last piece fed, at the host rate: nobody
+  // hears it, but it shows what the path will give.
+  const double* Output(int channel) const { return mOut[channel & 1].Get(); }
+
+ private:
+  // A pair of convolution engines as the processor between the converters.
+  class PairRunner : public ChannelProcessor {
+   public:
+    void ProcessChannels(double** in, double** out, int n, int nIn, int nOut) override;
+    ConvolverPair* pair = nullptr;
+    // The stage's dry delay, which hears the engines' input, and whether
+    // the engines are heard ("AB" on) or the dry delay is: the
+    // down-converters after them must hear what the stage will give.
+    DelayRing* dry = nullptr;
+    bool wet = true;
+    int maxBlock = 1;
+    WDL_TypedBuf<double> spare;
+  };
+
+  OversamplingStage* mStage = nullptr;
+  ChannelProcessor* mProcessor = nullptr;
+  PairRunner mPairRunner;
+  WDL_TypedBuf<double> mIn[2];
+  WDL_TypedBuf<double> mOut[2];
+  int mNumInputs = 2;
+  int mNumOutputs = 2;
+  int64_t mNeeded = 0;
+  int64_t mFed = 0;
+};
