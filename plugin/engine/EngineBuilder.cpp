@@ -115,6 +115,7 @@ void EngineBuilder::Run() {
       // thread.
       if (next.impulse) mImpulse = std::move(next.impulse);
       if (next.pair) mSparePair = std::move(next.pair);
+      KeepSpare(next);
       next.oversampling.reset();
       next.bands.reset();
     }
@@ -128,7 +129,17 @@ void EngineBuilder::CollectRetired() {
     WDL_MutexLock lock(&mMutex);
     mCollect = mEngine.CollectRetired(back);
   }
-  // Freed here, outside the lock.
+  KeepSpare(back);
+  // The rest is freed here, outside the lock.
+}
+
+void EngineBuilder::KeepSpare(EngineHandOver& back) {
+  // Under automation every hand-over starts a fade, and the pair it
+  // replaced comes back only once that is over: kept, the next build loads
+  // it again instead of making (and faulting in) a new one.
+  for (std::unique_ptr<ConvolverPair>& retired : back.retired) {
+    if (!mSparePair && retired) mSparePair = std::move(retired);
+  }
 }
 
 bool EngineBuilder::TakeJob(Job& job) {

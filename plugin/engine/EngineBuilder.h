@@ -120,8 +120,9 @@ class EngineBuilder {
   int64_t PrimeFromLocked(int64_t at) const;
   static bool SwitchesPath(const Job& job);
   bool HandOver(const Job& job, EngineHandOver& next, int64_t caughtUp, int64_t primedTo);
-  // Fetches the engines fades are done with, and frees them.
+  // Fetches the engines fades are done with, and frees them but a spare.
   void CollectRetired();
+  void KeepSpare(EngineHandOver& back);
   // What is left to follow under the lock at the hand-over: two blocks.
   static int64_t HandOverGap(const Job& job);
   bool Stopping() const { return mStop.load(std::memory_order_relaxed); }
