@@ -84,14 +84,19 @@ TEST(PathPrimer, APrimedPathGoesOnAsOneThatRanFromTheStart) {
     const ParamMirrors m = Settings(c.mode, c.factor);
     const Impulse impulse(m, c.mode, c.factor);
 
+    // What the builder hands the primer: the case's engines, loaded.
+    const auto handOver = [&](EngineHandOver& next) {
+      next.filterMode = c.mode;
+      next.factor = c.factor;
+      if (c.mode > 0) {
+        next.pair = std::make_unique<ConvolverPair>();
+        next.pair->Load(impulse.builder, c.mode, kMaxHostBlock * c.factor);
+      }
+    };
+
     // How far back the path reaches, from a primer that is set up alike.
     EngineHandOver probe;
-    probe.filterMode = c.mode;
-    probe.factor = c.factor;
-    if (c.mode > 0) {
-      probe.pair = std::make_unique<ConvolverPair>();
-      probe.pair->Load(impulse.builder, c.mode, kMaxHostBlock * c.factor);
-    }
+    handOver(probe);
     PathPrimer sizing;
     sizing.Begin(probe, m, kRate, kBlock, kMaxHostBlock, 2, 2);
     const int needed = static_cast<int>(sizing.Needed());
@@ -134,12 +139,7 @@ TEST(PathPrimer, APrimedPathGoesOnAsOneThatRanFromTheStart) {
     // Primed on `history` frames before the present, then played on.
     const auto worstAfterPresent = [&](int history) {
       EngineHandOver next;
-      next.filterMode = c.mode;
-      next.factor = c.factor;
-      if (c.mode > 0) {
-        next.pair = std::make_unique<ConvolverPair>();
-        next.pair->Load(impulse.builder, c.mode, kMaxHostBlock * c.factor);
-      }
+      handOver(next);
       PathPrimer primer;
       primer.Begin(next, m, kRate, kBlock, kMaxHostBlock, 2, 2);
       EXPECT_EQ(c.mode == 0, next.bands != nullptr);
