@@ -312,7 +312,7 @@ bool EngineBuilder::HandOver(const Job& job, EngineHandOver& next, int64_t caugh
     if (dipped) mEngine.CancelSwitchFade();
     return false;
   };
-  int primeRounds = 0;
+  int primeRounds = 0, closeRounds = 0;
   while (!Stopping()) {
     int64_t to = -1;
     int fed = 0;
@@ -335,10 +335,17 @@ bool EngineBuilder::HandOver(const Job& job, EngineHandOver& next, int64_t caugh
       }
       const int64_t present = mEngine.GetHistory().GetTime();
       if (primedTo >= 0) primedTo = PrimeFromLocked(primedTo);
-      // An audio thread that outruns this one leaves the rest to the lock.
-      const bool primed = primedTo < 0 || present - primedTo <= HostHandOverGap(job.blockSize) ||
+      // The last frames are caught up outside the lock too, between two of
+      // the audio thread's blocks, so the hand-over itself runs none; an
+      // audio thread that keeps outrunning this one leaves a block or two
+      // (and, priming, the rest) to the lock.
+      const bool lastResort = closeRounds > kCatchUpRounds;
+      const int64_t pairSlack = lastResort ? HandOverGap(job) : 0;
+      const int64_t primeSlack = lastResort ? HostHandOverGap(job.blockSize) : 0;
+      const bool primed = primedTo < 0 || present - primedTo <= primeSlack ||
                           (!waiting && ++primeRounds > kCatchUpRounds);
-      if (!waiting && primed && (!running || running->GetTime() - caughtUp <= HandOverGap(job))) {
+      if (!waiting) ++closeRounds;
+      if (!waiting && primed && (!running || running->GetTime() - caughtUp <= pairSlack)) {
         // The new path's last block or two, here: the audio waits for no
         // more than that.
         while (primedTo >= 0 && primedTo < present) {
