@@ -312,7 +312,7 @@ bool EngineBuilder::HandOver(const Job& job, EngineHandOver& next, int64_t caugh
     if (dipped) mEngine.CancelSwitchFade();
     return false;
   };
-  int primeRounds = 0, closeRounds = 0;
+  int rounds = 0;
   while (!Stopping()) {
     int64_t to = -1;
     int fed = 0;
@@ -339,15 +339,13 @@ bool EngineBuilder::HandOver(const Job& job, EngineHandOver& next, int64_t caugh
       // the audio thread's blocks, so the hand-over itself runs none; an
       // audio thread that keeps outrunning this one leaves a block or two
       // (and, priming, the rest) to the lock.
-      const bool lastResort = closeRounds > kCatchUpRounds;
+      if (!waiting) ++rounds;
+      const bool lastResort = rounds > kCatchUpRounds;
       const int64_t pairSlack = lastResort ? HandOverGap(job) : 0;
-      const int64_t primeSlack = lastResort ? HostHandOverGap(job.blockSize) : 0;
-      const bool primed = primedTo < 0 || present - primedTo <= primeSlack ||
-                          (!waiting && ++primeRounds > kCatchUpRounds);
-      if (!waiting) ++closeRounds;
+      const bool primed = primedTo < 0 || present == primedTo || lastResort;
       if (!waiting && primed && (!running || running->GetTime() - caughtUp <= pairSlack)) {
-        // The new path's last block or two, here: the audio waits for no
-        // more than that.
+        // Whatever the audio thread left (nothing, unless it kept
+        // outrunning this one), here.
         while (primedTo >= 0 && primedTo < present) {
           const int n = static_cast<int>(std::min<int64_t>(PathPrimer::kMaxFeed, present - primedTo));
           if (!CopyHistoryLocked(primedTo, n)) return giveUp();
