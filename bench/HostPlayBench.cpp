@@ -33,7 +33,12 @@
 // the figures; the steady row is there to show what the machine itself
 // costs each case.
 //
-//   host_play_bench [--runs N] [--seconds S] [--block B]... [--mode M]... [--os F]... [--scenario NAME]...
+// With --awake the audio thread's processor is kept from idling while it
+// times the blocks (CpuKeepAwake): on a virtual machine most woken-late
+// blocks come from a halted vCPU's timer arriving late, which a host's
+// audio interrupt on real hardware does not meet.
+//
+//   host_play_bench [--runs N] [--seconds S] [--block B]... [--mode M]... [--os F]... [--scenario NAME]... [--awake]
 #include <pthread.h>
 #include <sched.h>
 #include <time.h>
@@ -51,6 +56,7 @@
 #include <vector>
 
 #include "bench/BlockLoad.h"
+#include "bench/CpuKeepAwake.h"
 #include "bench/CycledNoise.h"
 #include "bench/FilterModeNames.h"
 #include "bench/FlagValues.h"
@@ -150,7 +156,7 @@ struct BlockTime {
 // One run of one case: the plug-in made and set up on the host thread, run
 // past its latency and start-up, then `seconds` of real-time blocks while
 // the host thread makes the scenario's changes.
-Result RunOnce(int mode, int os, int block, Scenario scenario, double seconds, unsigned seed) {
+Result RunOnce(int mode, int os, int block, Scenario scenario, double seconds, unsigned seed, bool awake) {
   // Setting up, ready, timing, stopping, stopped, done.
   enum Phase { kSettingUp, kReady, kTiming, kStopping, kStopped, kDone };
   std::atomic<int> phase{kSettingUp};
@@ -269,6 +275,8 @@ Result RunOnce(int mode, int os, int block, Scenario scenario, double seconds, u
   Result r;
   const auto step = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(period));
   Clock::time_point release = Clock::now() + step;
+  std::unique_ptr<CpuKeepAwake> keepAwake;
+  if (awake) keepAwake = std::make_unique<CpuKeepAwake>();
   phase.store(kTiming);
   for (int b = 0; b < blocks; ++b) {
     SleepUntil(release);
@@ -293,6 +301,7 @@ Result RunOnce(int mode, int os, int block, Scenario scenario, double seconds, u
       release = end;
     }
   }
+  keepAwake.reset();
   phase.store(kStopping);
   waitFor(kStopped);
   const AllocationProbe::Counts heap = AllocationProbe::Taken();
@@ -360,6 +369,10 @@ int main(int argc, char** argv) {
   int runs = 3;
   double seconds = 2.0;
   std::vector<int> scenarios;
+  bool awake = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--awake") == 0) awake = true;
+  }
   for (int i = 1; i + 1 < argc; ++i) {
     if (std::strcmp(argv[i], "--runs") == 0) runs = std::max(1, std::atoi(argv[i + 1]));
     if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::max(0.5, std::atof(argv[i + 1]));
@@ -398,7 +411,7 @@ int main(int argc, char** argv) {
         for (int s : cases) {
           std::vector<Result> results;
           for (int r = 0; r < runs; ++r) {
-            results.push_back(RunOnce(mode, os, block, static_cast<Scenario>(s), seconds, 7u + static_cast<unsigned>(r)));
+            results.push_back(RunOnce(mode, os, block, static_cast<Scenario>(s), seconds, 7u + static_cast<unsigned>(r), awake));
           }
           const Result best = Least(results);
           if (s == kSteady) {
