@@ -68,6 +68,9 @@ bool LatencyDelayLine::Reserve(int maxLength) {
   // keeps the block, so later lengths up to maxLength fit without moving.
   mRing.Resize(static_cast<int>(doubles), false);
   const bool grown = mRing.GetSize() == doubles;
+  // The room beyond the held samples is written once here, so a longer
+  // length later (set between blocks) has its pages already mapped in.
+  if (grown) std::memset(mRing.Get() + current, 0, static_cast<size_t>(doubles - current) * sizeof(double));
   mRing.Resize(current, false);
   return grown;
 }

@@ -9,6 +9,9 @@
 
 void DelayRing::SetCapacity(int capacity) {
   mBuffer.Resize(std::max(capacity, 0), true);
+  // Every page written once here, so that the audio thread, which fills
+  // the ring a slot at a time, never stops to have one mapped in.
+  if (GetCapacity() > 0) std::memset(mBuffer.Get(), 0, sizeof(double) * static_cast<size_t>(GetCapacity()));
   mLength = std::clamp(mLength, 0, GetCapacity());
   Clear();
 }

@@ -4,7 +4,12 @@
 #include <cstring>
 
 void InputHistory::SetCapacity(int frames) {
-  for (WDL_TypedBuf<double>& buf : mBuffer) buf.Resize(std::max(frames, 1), false);
+  for (WDL_TypedBuf<double>& buf : mBuffer) {
+    buf.Resize(std::max(frames, 1), false);
+    // Mapped in here rather than a page at a time by the audio thread's
+    // writes over the first seconds of play.
+    std::memset(buf.Get(), 0, sizeof(double) * static_cast<size_t>(buf.GetSize()));
+  }
   Clear();
 }
 

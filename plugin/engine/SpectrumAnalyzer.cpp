@@ -154,7 +154,9 @@ void SpectrumAnalyzer::AllocAnalyzerBuffers() {
   // Only the audio thread and TakeFrames touch the ring, both under the
   // plug mutex that the caller holds: it may be reallocated (a new rate;
   // the same rate keeps it). Nothing is read from it before it is written.
-  if (mInputRing.GetSize() != mInputCapacity) mInputRing.Resize(mInputCapacity, true);
+  // Zeroed, so its pages are mapped in now rather than one at a time by
+  // the audio thread's feed.
+  if (mInputRing.GetSize() != mInputCapacity) Zeroed(mInputRing, mInputCapacity);
   mRingLength = mInputRing.GetSize() == mInputCapacity ? mInputCapacity : 0;
   if (mRingLength == 0) Zeroed(mInputRing, 0);
   // The refresh makes its frame and transform for this length, outside

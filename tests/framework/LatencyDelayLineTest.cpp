@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
+
+#include "tests/support/ThreadPageFaults.h"
 
 namespace {
 
@@ -115,4 +118,22 @@ TEST(LatencyDelayLine, DelaysEachChannelByItsLengthAcrossBlocksOfAnySize) {
       }
     }
   }
+}
+
+// A length that grows within the reservation between two blocks is filled
+// by the audio thread: the room it grows into was mapped in by Reserve.
+TEST(LatencyDelayLine, GrowingWithinTheReservationMapsInNoPage) {
+#if !BRIMLOW_COUNTS_OWN_PAGE_FAULTS
+  GTEST_SKIP() << "the sanitizer's allocator faults pages of its own";
+#endif
+  constexpr int kLength = 1 << 17;  // 1 MB a channel
+  LatencyDelayLine line(2, 2, 64);
+  ASSERT_TRUE(line.Reserve(kLength));
+  line.SetLength(kLength);
+  std::vector<double> in(512, 0.5);
+  double* ins[2] = {in.data(), in.data()};
+  line.Record(ins, 1);
+  const long before = ThreadPageFaults();
+  for (int done = 1; done < kLength; done += 512) line.Record(ins, std::min(512, kLength - done));
+  EXPECT_LE(ThreadPageFaults() - before, 2);
 }

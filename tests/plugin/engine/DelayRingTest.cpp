@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
+
+#include "tests/support/ThreadPageFaults.h"
 
 TEST(DelayRing, DelaysByItsLengthAndPassesThroughAtZero) {
   DelayRing ring;
@@ -133,4 +136,21 @@ TEST(DelayRing, ANewCapacityStartsFromSilence) {
       for (int i = 0; i < 8; ++i) EXPECT_EQ(ring.Push(-2.0), 0.0) << c.capacity << ", push " << i;
     }
   }
+}
+
+// The audio thread fills the ring a slot at a time: its pages must all be
+// mapped in when the capacity is set, not as the writes first reach them.
+TEST(DelayRing, FillingTheWholeRingMapsInNoPage) {
+#if !BRIMLOW_COUNTS_OWN_PAGE_FAULTS
+  GTEST_SKIP() << "the sanitizer's allocator faults pages of its own";
+#endif
+  constexpr int kCapacity = 1 << 18;  // 2 MB
+  DelayRing ring;
+  ring.SetCapacity(kCapacity);
+  ring.SetLength(kCapacity);
+  std::vector<double> block(512, 0.25);
+  ring.Write(block.data(), 1);
+  const long before = ThreadPageFaults();
+  for (int done = 1; done < kCapacity; done += 512) ring.Write(block.data(), std::min(512, kCapacity - done));
+  EXPECT_LE(ThreadPageFaults() - before, 2);
 }

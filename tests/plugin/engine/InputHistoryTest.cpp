@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/ThreadPageFaults.h"
+
 namespace {
 
 // Frame k of a channel: its own number, the right channel negated, so a
@@ -74,3 +76,19 @@ TEST(InputHistory, ClearStartsOverInANewEpoch) {
 }
 
 }  // namespace
+
+// Written every block by the audio thread: a ring of seconds must not be
+// mapped in a page at a time over the first seconds of play.
+TEST(InputHistory, WritingTheWholeRingMapsInNoPage) {
+#if !BRIMLOW_COUNTS_OWN_PAGE_FAULTS
+  GTEST_SKIP() << "the sanitizer's allocator faults pages of its own";
+#endif
+  constexpr int kCapacity = 1 << 18;  // 2 MB a channel
+  InputHistory history;
+  history.SetCapacity(kCapacity);
+  std::vector<double> l(512, 0.5), r(512, -0.5);
+  history.Write(l.data(), r.data(), 1);
+  const long before = ThreadPageFaults();
+  for (int done = 1; done < kCapacity; done += 512) history.Write(l.data(), r.data(), std::min(512, kCapacity - done));
+  EXPECT_LE(ThreadPageFaults() - before, 2);
+}
