@@ -24,9 +24,9 @@ constexpr std::chrono::seconds kKeepSpare{2};
 // and how long a hand-over waits between looks at a fade that plays.
 constexpr std::chrono::milliseconds kCollectEvery{50};
 constexpr std::chrono::milliseconds kFadeWait{2};
-// How often a switch's crossfade is looked at, so that the latency it
-// brings is told soon after the audio thread has made it, and how long the
-// audio may stand still before the switch is made without it.
+// How often a switch's crossfade is looked at, so that it is made soon
+// after its fade is over (the audio thread runs the new path alone till
+// then), and how long the audio may stand still before it is made anyway.
 constexpr std::chrono::milliseconds kSwitchWait{1};
 constexpr std::chrono::milliseconds kStalledSwitch{100};
 
@@ -357,18 +357,15 @@ bool EngineBuilder::HandOver(const Job& job, std::unique_ptr<EngineHandOver>& ha
           next.pair->CatchUp(to);
         }
         latencyBefore = mEngine.GetTotalLatency();
-        if (next.primer && mEngine.IsPlaying() && mEngine.NeedsSwitchFade(next)) {
-          // The new path plays on beside the old one while the output
-          // turns to it, and the audio thread swaps it in at the end.
-          mEngine.BeginSwitch(std::move(handOver));
-        } else {
+        if (!next.primer || !mEngine.IsPlaying() || !mEngine.NeedsSwitchFade(next)) {
           mEngine.TakeOver(next);
           Handed(job, next, latencyBefore);
           return true;
         }
-      }
-      if (!handOver) {
-        // Handed over whole: waited for below, outside the lock.
+        // The new path plays on beside the old one while the output turns
+        // to it, and the audio thread swaps it in at the end: waited for
+        // below, outside the lock.
+        mEngine.BeginSwitch(std::move(handOver));
       } else {
         // The thread was kept from running, or the engine is not ready: the
         // rest outside the lock first.
@@ -409,11 +406,12 @@ bool EngineBuilder::AwaitSwitch(const Job& job, std::unique_ptr<EngineHandOver>&
   for (;;) {
     std::this_thread::sleep_for(kSwitchWait);
     WDL_MutexLock lock(&mMutex);
+    if (mEngine.IsSwitchFadeOver()) mEngine.FinishSwitch();
     bool made = false;
     handOver = mEngine.TakeEndedSwitch(&made);
-    // Made by the audio thread at the fade's end (or dropped for a build
-    // in place, which has settled the change itself); what it replaced is
-    // freed by the caller, here.
+    // Made at the fade's end (or dropped for a build in place, which has
+    // settled the change itself); what it replaced is freed by the caller,
+    // here.
     if (handOver) {
       if (made) Handed(job, *handOver, latencyBefore);
       return made;

@@ -34,8 +34,8 @@ class WDL_Mutex;
 // or to or from "Zero Latency") is run on the engine's recent input in the
 // same way (PathPrimer), its converters, bands or engines and all, and is
 // handed over whole: the audio thread runs it beside the old path while
-// the output crossfades to it, swaps it in at the fade's end, and gives
-// the hand-over back with the old path's objects, which this thread frees.
+// the output crossfades to it; at the fade's end this thread swaps it in
+// under the mutex and frees the old path's objects.
 //
 // Threads. Request, Settled and the generations run under the plug mutex;
 // the builder's own thread takes the mutex only to copy the mirrors, to
@@ -127,7 +127,8 @@ class EngineBuilder {
   bool HandOver(const Job& job, std::unique_ptr<EngineHandOver>& next, int64_t caughtUp, int64_t primedTo);
   // Under the plug mutex: the engine runs the job's change.
   void Handed(const Job& job, const EngineHandOver& next, int latencyBefore);
-  // Until the engine has ended the switch it was handed; true when made.
+  // Until the switch it handed over has faded, then makes it; true when
+  // made.
   bool AwaitSwitch(const Job& job, std::unique_ptr<EngineHandOver>& next, int latencyBefore);
   // Fetches the engines fades are done with, and frees them but a spare.
   void CollectRetired();

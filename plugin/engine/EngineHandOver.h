@@ -16,9 +16,9 @@ class PathPrimer;
 // leaves the one it replaced in its place here, to be freed (or run on
 // beside the new one, for a fade) away from the audio thread too. A switch
 // of path is handed over whole instead (EqualizerEngine::BeginSwitch): the
-// engine runs it beside its own path for the crossfade, makes the swaps
-// itself at the fade's end, and gives the hand-over back with what it
-// replaced.
+// engine runs it beside its own path for the crossfade, and at the fade's
+// end the swaps are made (FinishSwitch) and the hand-over given back with
+// what it replaced.
 struct EngineHandOver {
   EngineHandOver();
   ~EngineHandOver();

@@ -220,9 +220,12 @@ void EqualizerEngine::TakeOver(EngineHandOver& next) {
   }
   mBank.SetActiveMode(next.filterMode);
   if (newFactor) {
-    // Every band runs at a new rate: its state means nothing there.
-    DesignProcessBands(-1);
-    ResetProcessBands();
+    // Every band runs at a new rate: its state means nothing there (bands
+    // that ran at it elsewhere bring theirs, below).
+    if (!next.bands) {
+      DesignProcessBands(-1);
+      ResetProcessBands();
+    }
     mBank.GetListen().Redesign(mOversampling->GetFactor() * mSampleRate);
   }
   // The bands of "Zero Latency" take the state they reached on the input
@@ -252,7 +255,8 @@ void EqualizerEngine::EndSwitch(bool made) {
   if (made) TakeOver(*mIncoming);
   // One ended switch at a time: the builder takes each back before it
   // hands over the next, so an older one left here was never collected
-  // and goes (only at a set-up or a rebuild in place, never in a block).
+  // and goes (at a set-up or a rebuild in place; never on the audio
+  // thread, which ends no switch).
   mEndedSwitch = std::move(mIncoming);
   mEndedSwitchMade = made;
 }
@@ -318,12 +322,24 @@ void EqualizerEngine::Feed(AnalyzerFeed* feed, double** channels, int nChannels,
 }
 
 void EqualizerEngine::RunFilterBank(double** inputs, double** outputs, int nFrames) {
+  // The fade is over: only the new path is heard until the builder swaps
+  // it in, and the old one, which it replaces whole, need not run.
+  if (mIncoming && mSwitch.IsOver()) {
+    RunIncomingAlone(inputs, outputs, nFrames);
+    return;
+  }
   if (mOversampling->IsActive()) {
     mOversampling->Process(inputs, outputs, nFrames, mNumInputs, mNumOutputs, mBank);
   } else {
     mBank.ProcessChannels(inputs, outputs, nFrames, mNumInputs, mNumOutputs);
   }
   if (mIncoming) RunSwitch(inputs, outputs, nFrames);
+}
+
+void EqualizerEngine::RunIncomingAlone(double** inputs, double** outputs, int nFrames) {
+  const bool wet = !mBank.GetListen().IsActive() && mMirrors->abEnabled != 0;
+  mIncoming->primer->Run(inputs[0], inputs[mNumInputs >= 2 ? 1 : 0], outputs[0],
+                         mNumOutputs >= 2 ? outputs[1] : nullptr, nFrames, wet);
 }
 
 void EqualizerEngine::RunSwitch(double** inputs, double** outputs, int nFrames) {
@@ -336,8 +352,6 @@ void EqualizerEngine::RunSwitch(double** inputs, double** outputs, int nFrames) 
     mSwitch.Blend(outputs[0] + offset, stereoOut ? outputs[1] + offset : nullptr, mIncomingOut[0],
                   stereoOut ? mIncomingOut[1] : nullptr, n);
   }
-  // What the new path gave is the output now: its objects take over.
-  if (mSwitch.IsOver()) EndSwitch(true);
 }
 
 void EqualizerEngine::ApplyOutputStages(double** inputs, double** outputs, int nFrames) {

@@ -111,19 +111,21 @@ class EqualizerEngine {
   // "Zero Latency") has nothing of the old path to fade from once it is
   // made: while the engine plays, the new path, run beforehand on the input
   // it missed (GetHistory), is handed over whole instead (BeginSwitch) and
-  // runs beside the old one while the output turns to it over 10 ms; at
-  // the fade's end the audio thread swaps its objects in (TakeOver) and
-  // keeps the hand-over, with what it replaced, for the builder to take
-  // back (TakeEndedSwitch). So no edge clicks and no more is lost than the
-  // latency grows by.
+  // runs beside the old one while the output turns to it over 10 ms. Once
+  // the fade is over (IsSwitchFadeOver) the new path plays alone until the
+  // builder makes the switch (FinishSwitch: TakeOver, with its redesigns,
+  // under the plug mutex between blocks, as any hand-over) and takes the
+  // hand-over back with what it replaced (TakeEndedSwitch). So no edge
+  // clicks and no more is lost than the latency grows by.
   bool NeedsSwitchFade(const EngineHandOver& next) const;
   bool IsPlaying() const { return mOutputStagesPlaying; }
   // next->primer must have run the path up to the present. No allocation.
   void BeginSwitch(std::unique_ptr<EngineHandOver> next);
-  // A switch's crossfade plays.
+  // A switch's crossfade plays, or the new path alone until it is made.
   bool IsSwitchFading() const { return mIncoming != nullptr; }
-  // The switch made now, without the rest of its fade (the host stopped
-  // playing, or the layout changed under it).
+  bool IsSwitchFadeOver() const { return mIncoming && mSwitch.IsOver(); }
+  // The switch made now: at the fade's end, or without the rest of it (the
+  // host stopped playing, or the layout changed under it).
   void FinishSwitch();
   // The hand-over of a switch whose fade has ended (*made: swapped in) or
   // that was dropped for a build in place, to be freed away from the audio
@@ -194,9 +196,10 @@ class EqualizerEngine {
   void Meter(double** inputs, double** outputs, int nFrames);
   void Feed(AnalyzerFeed* feed, double** channels, int nChannels, int nFrames);
   void RunFilterBank(double** inputs, double** outputs, int nFrames);
-  // The new path beside the old one, and the crossfade to it; the switch
-  // is made once the fade is over.
+  // The new path beside the old one, and the crossfade to it.
   void RunSwitch(double** inputs, double** outputs, int nFrames);
+  // After the fade, until the switch is made: the new path alone.
+  void RunIncomingAlone(double** inputs, double** outputs, int nFrames);
   // The incoming hand-over swapped in (made) or let go, kept for the builder.
   void EndSwitch(bool made);
   void ApplyOutputStages(double** inputs, double** outputs, int nFrames);

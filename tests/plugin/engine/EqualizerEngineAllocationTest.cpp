@@ -142,9 +142,9 @@ TEST_P(EngineAllocation, ProcessingNeverAllocates) {
 }
 
 // A switch of path while playing: the new path runs beside the old one
-// for the crossfade and is swapped in at its end by the audio thread,
-// which allocates nothing and frees nothing (what the switch replaced is
-// kept for the builder).
+// for the crossfade, then alone until the builder makes the switch, and
+// then in the old one's place; the audio thread allocates nothing and
+// frees nothing throughout.
 TEST(EngineAllocationSwitch, ACrossfadeAndTheSwapAtItsEndNeitherAllocateNorFree) {
   struct Switch {
     int fromMode, fromFactor, toMode, toFactor, channels;
@@ -169,10 +169,15 @@ TEST(EngineAllocationSwitch, ACrossfadeAndTheSwapAtItsEndNeitherAllocateNorFree)
     std::unique_ptr<EngineHandOver> next = EngineTestSupport::PrimedSwitch(engine, to);
     m = to;
     gAllocations = gFrees = gLocks = 0;
-    gArmed = true;
     engine.BeginSwitch(std::move(next));
     const int sizes[] = {17, 1, 64, 999, 1024, 300};
-    for (int k = 0; engine.IsSwitchFading() && k < 1000; ++k) engine.ProcessBlock(in, out, sizes[k % 6]);
+    gArmed = true;
+    for (int k = 0; !engine.IsSwitchFadeOver() && k < 1000; ++k) engine.ProcessBlock(in, out, sizes[k % 6]);
+    for (int k = 0; k < 6; ++k) engine.ProcessBlock(in, out, sizes[k % 6]);
+    gArmed = false;
+    EXPECT_TRUE(engine.IsSwitchFadeOver());
+    engine.FinishSwitch();
+    gArmed = true;
     for (int k = 0; k < 30; ++k) engine.ProcessBlock(in, out, sizes[k % 6]);
     gArmed = false;
     EXPECT_FALSE(engine.IsSwitchFading());

@@ -52,8 +52,9 @@ class EngineSwitch : public ::testing::TestWithParam<SwitchCase> {};
 // Against two engines held at the settings before and after from the
 // start: through the fade the output is (1 - w) before + w after with w
 // the raised cosine over 10 ms, so it never rises above the louder and
-// loses nothing; then it is the after engine's, latency included, and the
-// hand-over comes back with the path it replaced.
+// loses nothing; then it is the after engine's, before the switch is made
+// (the new path alone) and after (its objects swapped in, latency
+// included), and the hand-over comes back with the path it replaced.
 TEST_P(EngineSwitch, CrossfadesFromTheOldPathToThePrimedOne) {
   const SwitchCase c = GetParam();
   const ParamMirrors bands = Bands();
@@ -78,11 +79,18 @@ TEST_P(EngineSwitch, CrossfadesFromTheOldPathToThePrimedOne) {
   bool made = false;
   EXPECT_EQ(played.engine.TakeEndedSwitch(&made), nullptr);
 
-  // The first block of the fade still runs the old path's latency.
-  const int latencyBefore = before.engine.GetTotalLatency();
-  EXPECT_EQ(played.engine.GetTotalLatency(), latencyBefore);
-  const Channels rest = EngineTestSupport::Run(played.engine, Slice(in, switchAt, total - switchAt), 2, kBlock);
-  for (int ch = 0; ch < 2; ++ch) out[ch].insert(out[ch].end(), rest[ch].begin(), rest[ch].end());
+  // The fade and a few blocks more still report the old path's latency.
+  const int madeAt = switchAt + 4 * kBlock;
+  const Channels fade = EngineTestSupport::Run(played.engine, Slice(in, switchAt, madeAt - switchAt), 2, kBlock);
+  EXPECT_TRUE(played.engine.IsSwitchFadeOver());
+  EXPECT_EQ(played.engine.GetTotalLatency(), before.engine.GetTotalLatency());
+  EXPECT_EQ(played.engine.TakeEndedSwitch(&made), nullptr);
+  played.engine.FinishSwitch();
+  const Channels rest = EngineTestSupport::Run(played.engine, Slice(in, madeAt, total - madeAt), 2, kBlock);
+  for (int ch = 0; ch < 2; ++ch) {
+    out[ch].insert(out[ch].end(), fade[ch].begin(), fade[ch].end());
+    out[ch].insert(out[ch].end(), rest[ch].begin(), rest[ch].end());
+  }
 
   EXPECT_FALSE(played.engine.IsSwitchFading());
   EXPECT_EQ(played.engine.GetTotalLatency(), after.engine.GetTotalLatency());
