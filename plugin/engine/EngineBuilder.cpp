@@ -329,6 +329,11 @@ bool EngineBuilder::HandOver(const Job& job, std::unique_ptr<EngineHandOver>& ha
       if (mHandedOver.load() >= job.generation || mFreshPending) return false;
       const ConvolverPair* running = caughtUp >= 0 ? mEngine.GetRunningPair() : nullptr;
       if (caughtUp >= 0 && !running) return false;
+      // A new path was run for the bus layout of the job: another one now
+      // takes the job again.
+      if (primedTo >= 0 && (job.numInputs != mEngine.GetNumInputs() || job.numOutputs != mEngine.GetNumOutputs())) {
+        return false;
+      }
       // A fade that plays is let finish: the change waits (and merges with
       // any that come meanwhile) rather than cut into it.
       waiting = mEngine.IsFading();
