@@ -171,7 +171,7 @@ void Brimlow::ChangeFilterMode() {
   const ParamMirrors& m = mMirrors;
   if ((m.filterMode < 1 || m.filterMode > 6) && mEngine.GetRunningMode() > 0 && !BuildsNow()) {
     // While the host plays, leaving a FIR mode is handed over by the
-    // builder, which lets the FIR output fade out first.
+    // builder, and the output crossfades from the FIR path to the bands.
     mBuildWanted = true;
     mBuildFresh = true;
     return;

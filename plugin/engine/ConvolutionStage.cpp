@@ -197,19 +197,19 @@ void ConvolutionStage::Process(const double* in0, const double* in1, double* out
   const double* in[2] = {in0, in1};
   mPlaying = true;
   if (wet) {
-    // The dry delay keeps running so that "AB" off or a listen starts aligned.
-    mDry[0].Write(in0, n);
-    mDry[1].Write(in1, n);
     // The pairs beside the heard one first: the outputs may be the inputs.
     if (mPending) mPending->RunAside(in, n);
     if (mFading && mFadeBeforeMS) {
+      // The dry delay keeps running so that "AB" off or a listen starts aligned.
+      mDry[0].Write(in0, n);
+      mDry[1].Write(in1, n);
       mOutgoing->RunLRAside(in, n);
       mPair->RunLR(in, out0, out1, n);
       Blend(out0, out1, n);
       mPair->RunMS(out0, out1, n);
     } else {
       if (mFading) mOutgoing->RunAside(in, n);
-      mPair->Run(in, out0, out1, n);
+      RunPlain(*mPair, mDry, in0, in1, out0, out1, n, true, mGuard);
       if (mFading) Blend(out0, out1, n);
     }
     mTime += n;
@@ -236,18 +236,31 @@ void ConvolutionStage::Process(const double* in0, const double* in1, double* out
   // A fade ahead of the mid/side engine has nothing to wait for: with the
   // dry path heard, the new pair takes over at once.
   if (mFading && mFadeBeforeMS) EndFade();
-  mPair->RunUnheard(in0, in1, n, mGuard);
   // A fade waits while nothing of it is heard; its pairs keep up.
   if (mFading) mOutgoing->RunUnheard(in0, in1, n, mGuard);
   if (mPending) mPending->RunUnheard(in0, in1, n, mGuard);
+  RunPlain(*mPair, mDry, in0, in1, out0, out1, n, false, mGuard);
   mTime += n;
-  // Second channel first: on a mono bus it may be the first's input.
-  mDry[1].PushBlock(in1, out1, n);
-  mDry[0].PushBlock(in0, out0, n);
   if (listen) {
     listen->ProcessBlock(0, out0, out0, n);
     listen->ProcessBlock(1, out1, out1, n);
   }
+}
+
+void ConvolutionStage::RunPlain(ConvolverPair& pair, DelayRing (&dry)[2], const double* in0, const double* in1,
+                                double* out0, double* out1, int n, bool wet, NonFiniteGuard& guard) {
+  if (wet) {
+    // Before the engines: the output may be the input.
+    dry[0].Write(in0, n);
+    dry[1].Write(in1, n);
+    const double* in[2] = {in0, in1};
+    pair.Run(in, out0, out1, n);
+    return;
+  }
+  pair.RunUnheard(in0, in1, n, guard);
+  // Second channel first: on a mono bus it may be the first's input.
+  dry[1].PushBlock(in1, out1, n);
+  dry[0].PushBlock(in0, out0, n);
 }
 
 void ConvolutionStage::Blend(double* out0, double* out1, int n) {

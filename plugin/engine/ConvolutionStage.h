@@ -99,6 +99,14 @@ class ConvolutionStage {
   // running so that switching back finds them in step.
   void Process(const double* in0, const double* in1, double* out0, double* out1, int n, bool wet,
                BandListen* listen);
+  // A pair and its dry delay through n frames as the stage runs them when
+  // no fade plays: wet, the dry delay takes the input in and the engines
+  // are heard; otherwise the engines run unheard (emptied when they go
+  // non-finite) and the dry delay is heard. out may be in; on a mono bus
+  // in1 may be in0 (the second channel is written first). Also how a new
+  // path runs beside the old one before it takes over (PathPrimer).
+  static void RunPlain(ConvolverPair& pair, DelayRing (&dry)[2], const double* in0, const double* in1, double* out0,
+                       double* out1, int n, bool wet, NonFiniteGuard& guard);
 
   // The bank runs without the stage: what the dry delay holds is stale by
   // the next load, which empties it, and a fade under way has nothing

@@ -24,6 +24,11 @@ constexpr std::chrono::seconds kKeepSpare{2};
 // and how long a hand-over waits between looks at a fade that plays.
 constexpr std::chrono::milliseconds kCollectEvery{50};
 constexpr std::chrono::milliseconds kFadeWait{2};
+// How often a switch's crossfade is looked at, so that it is made soon
+// after its fade is over (the audio thread runs the new path alone till
+// then), and how long the audio may stand still before it is made anyway.
+constexpr std::chrono::milliseconds kSwitchWait{1};
+constexpr std::chrono::milliseconds kStalledSwitch{100};
 
 int FactorOf(const ParamMirrors& m) { return m.osFactor == 2 || m.osFactor == 4 ? m.osFactor : 1; }
 
@@ -90,19 +95,19 @@ void EngineBuilder::Run() {
     }
     Job job;
     while (!Stopping() && TakeJob(job)) {
-      EngineHandOver next;
+      auto next = std::make_unique<EngineHandOver>();
       int64_t caughtUp = -1, primedTo = -1;
       Follow follow = kFollowed;
-      if (Prepare(job, next)) {
+      if (Prepare(job, *next)) {
         if (SwitchesPath(job)) {
-          follow = PrimeNewPath(job, next, &primedTo);
-        } else if (next.pair && !next.realign) {
-          follow = FollowRunningPair(job, *next.pair, &caughtUp);
+          follow = PrimeNewPath(job, *next, &primedTo);
+        } else if (next->pair && !next->realign) {
+          follow = FollowRunningPair(job, *next->pair, &caughtUp);
         }
         if (follow == kCannotFollow) {
           // No running engines of this layout to go on from: from silence.
-          next.pair->Reset();
-          next.realign = true;
+          next->pair->Reset();
+          next->realign = true;
           caughtUp = -1;
         }
         // Given up: overtaken by a build in place, stopped, or the running
@@ -113,11 +118,11 @@ void EngineBuilder::Run() {
       // What was made and not handed over, or what the hand-over replaced,
       // is freed (or kept for the next build) here, never on the audio
       // thread.
-      if (next.impulse) mImpulse = std::move(next.impulse);
-      if (next.pair) mSparePair = std::move(next.pair);
-      KeepSpare(next);
-      next.oversampling.reset();
-      next.bands.reset();
+      if (!next) continue;
+      if (next->impulse) mImpulse = std::move(next->impulse);
+      if (next->pair) mSparePair = std::move(next->pair);
+      KeepSpare(*next);
+      next.reset();
     }
     if (Stopping()) return;
   }
@@ -261,58 +266,58 @@ bool EngineBuilder::CopyHistoryLocked(int64_t from, int n) {
   return history.GetEpoch() == mHistoryEpoch && history.Copy(from, n, mHistoryCopy[0].Get(), mHistoryCopy[1].Get());
 }
 
-int64_t EngineBuilder::PrimeFromLocked(int64_t at) const {
+int64_t EngineBuilder::PrimeFromLocked(int64_t at, int64_t needed) const {
   // This thread was kept from running while the audio went on (or the
   // audio runs faster than real time): the input it missed is gone, and
   // the path goes on from as far back as it needs, which it has decayed
   // from by the hand-over.
   const InputHistory& history = mEngine.GetHistory();
   if (at >= history.OldestHeld()) return at;
-  return std::max(history.OldestHeld(), history.GetTime() - mPrimer.Needed());
+  return std::max(history.OldestHeld(), history.GetTime() - needed);
 }
 
 EngineBuilder::Follow EngineBuilder::PrimeNewPath(const Job& job, EngineHandOver& next, int64_t* primedTo) {
-  mPrimer.Begin(next, job.mirrors, job.sampleRate, job.blockSize, job.maxHostBlock, job.numInputs, job.numOutputs);
+  // A primer of its own: it goes with the hand-over, and the audio thread
+  // runs the path on through it while the output turns to it.
+  next.primer = std::make_unique<PathPrimer>();
+  PathPrimer& primer = *next.primer;
+  primer.Begin(next, job.mirrors, job.sampleRate, job.blockSize, job.maxHostBlock, job.numInputs, job.numOutputs);
   for (WDL_TypedBuf<double>& buf : mHistoryCopy) buf.Resize(PathPrimer::kMaxFeed, false);
   int64_t at = 0;
   {
     WDL_MutexLock lock(&mMutex);
     const InputHistory& history = mEngine.GetHistory();
     mHistoryEpoch = history.GetEpoch();
-    at = std::max(history.OldestHeld(), history.GetTime() - mPrimer.Needed());
+    at = std::max(history.OldestHeld(), history.GetTime() - primer.Needed());
   }
   // Oldest first, a piece under the lock at a time, until the audio thread
   // has left no more than the hand-over takes (or, with an audio thread
   // that outruns this one, for a bounded number of pieces: the hand-over
   // takes the rest).
-  const int64_t rounds = mPrimer.Needed() / PathPrimer::kMaxFeed + kCatchUpRounds;
+  const int64_t rounds = primer.Needed() / PathPrimer::kMaxFeed + kCatchUpRounds;
   for (int64_t round = 0; round < rounds && !Stopping(); ++round) {
     int n = 0;
     {
       WDL_MutexLock lock(&mMutex);
       if (mHandedOver.load() >= job.generation) return kGivenUp;
-      at = PrimeFromLocked(at);
+      at = PrimeFromLocked(at, primer.Needed());
       const int64_t left = mEngine.GetHistory().GetTime() - at;
       if (left <= HostHandOverGap(job.blockSize)) break;
       n = static_cast<int>(std::min<int64_t>(PathPrimer::kMaxFeed, left));
       if (!CopyHistoryLocked(at, n)) return kGivenUp;
     }
-    mPrimer.Feed(mHistoryCopy[0].Get(), mHistoryCopy[1].Get(), n);
+    primer.Feed(mHistoryCopy[0].Get(), mHistoryCopy[1].Get(), n);
     at += n;
   }
   *primedTo = at;
   return Stopping() ? kGivenUp : kFollowed;
 }
 
-bool EngineBuilder::HandOver(const Job& job, EngineHandOver& next, int64_t caughtUp, int64_t primedTo) {
-  bool dipped = false;
-  // Under the plug mutex: a hand-over given up after the output began to
-  // fade out for it lets the output come back.
-  const auto giveUp = [&] {
-    if (dipped) mEngine.CancelSwitchFade();
-    return false;
-  };
+bool EngineBuilder::HandOver(const Job& job, std::unique_ptr<EngineHandOver>& handOver, int64_t caughtUp,
+                             int64_t primedTo) {
+  EngineHandOver& next = *handOver;
   int rounds = 0;
+  int latencyBefore = 0;
   while (!Stopping()) {
     int64_t to = -1;
     int fed = 0;
@@ -321,20 +326,19 @@ bool EngineBuilder::HandOver(const Job& job, EngineHandOver& next, int64_t caugh
       WDL_MutexLock lock(&mMutex);
       // A build in place came after this one began; a new mode or factor
       // on its way would start the engines over anyway.
-      if (mHandedOver.load() >= job.generation || mFreshPending) return giveUp();
+      if (mHandedOver.load() >= job.generation || mFreshPending) return false;
       const ConvolverPair* running = caughtUp >= 0 ? mEngine.GetRunningPair() : nullptr;
-      if (caughtUp >= 0 && !running) return giveUp();
-      // A fade that plays is let finish: the change waits (and merges with
-      // any that come meanwhile) rather than cut into it. A switch of path
-      // waits for the output to have faded out.
-      waiting = mEngine.IsFading();
-      if (!waiting && mEngine.IsPlaying() && mEngine.NeedsSwitchFade(next) && !mEngine.SwitchFadedOut()) {
-        mEngine.BeginSwitchFade();
-        dipped = true;
-        waiting = true;
+      if (caughtUp >= 0 && !running) return false;
+      // A new path was run for the bus layout of the job: another one now
+      // takes the job again.
+      if (primedTo >= 0 && (job.numInputs != mEngine.GetNumInputs() || job.numOutputs != mEngine.GetNumOutputs())) {
+        return false;
       }
+      // A fade that plays is let finish: the change waits (and merges with
+      // any that come meanwhile) rather than cut into it.
+      waiting = mEngine.IsFading();
       const int64_t present = mEngine.GetHistory().GetTime();
-      if (primedTo >= 0) primedTo = PrimeFromLocked(primedTo);
+      if (primedTo >= 0) primedTo = PrimeFromLocked(primedTo, next.primer->Needed());
       // The last frames are caught up outside the lock too, between two of
       // the audio thread's blocks, so the hand-over itself runs none; an
       // audio thread that keeps outrunning this one leaves a block or two
@@ -348,43 +352,85 @@ bool EngineBuilder::HandOver(const Job& job, EngineHandOver& next, int64_t caugh
         // outrunning this one), here.
         while (primedTo >= 0 && primedTo < present) {
           const int n = static_cast<int>(std::min<int64_t>(PathPrimer::kMaxFeed, present - primedTo));
-          if (!CopyHistoryLocked(primedTo, n)) return giveUp();
-          mPrimer.Feed(mHistoryCopy[0].Get(), mHistoryCopy[1].Get(), n);
+          if (!CopyHistoryLocked(primedTo, n)) return false;
+          next.primer->Feed(mHistoryCopy[0].Get(), mHistoryCopy[1].Get(), n);
           primedTo += n;
         }
         if (running) {
           to = CatchUpLocked(job, *next.pair, caughtUp, HandOverGap(job));
-          if (to < 0) return giveUp();
+          if (to < 0) return false;
           next.pair->CatchUp(to);
         }
-        const int before = mEngine.GetTotalLatency();
-        mEngine.TakeOver(next);
-        mCollect = true;
-        mHandedOver.store(job.generation);
-        mHandOvers.fetch_add(1);
-        mListener.OnHandedOver(mEngine.GetTotalLatency() != before || next.realign || next.oversampling);
-        return true;
-      }
-      // The thread was kept from running, or the engine is not ready: the
-      // rest outside the lock first.
-      if (running && running->GetTime() > caughtUp) {
-        to = CatchUpLocked(job, *next.pair, caughtUp, kCopyFrames);
-        if (to < 0) return giveUp();
-      }
-      if (primedTo >= 0 && present > primedTo) {
-        fed = static_cast<int>(std::min<int64_t>(PathPrimer::kMaxFeed, present - primedTo));
-        if (!CopyHistoryLocked(primedTo, fed)) return giveUp();
+        latencyBefore = mEngine.GetTotalLatency();
+        if (!next.primer || !mEngine.IsPlaying() || !mEngine.NeedsSwitchFade(next)) {
+          mEngine.TakeOver(next);
+          Handed(job, next, latencyBefore);
+          return true;
+        }
+        // The new path plays on beside the old one while the output turns
+        // to it, and the audio thread swaps it in at the end: waited for
+        // below, outside the lock.
+        mEngine.BeginSwitch(std::move(handOver));
+      } else {
+        // The thread was kept from running, or the engine is not ready: the
+        // rest outside the lock first.
+        if (running && running->GetTime() > caughtUp) {
+          to = CatchUpLocked(job, *next.pair, caughtUp, kCopyFrames);
+          if (to < 0) return false;
+        }
+        if (primedTo >= 0 && present > primedTo) {
+          fed = static_cast<int>(std::min<int64_t>(PathPrimer::kMaxFeed, present - primedTo));
+          if (!CopyHistoryLocked(primedTo, fed)) return false;
+        }
       }
     }
+    if (!handOver) return AwaitSwitch(job, handOver, latencyBefore);
     if (to >= 0) {
       next.pair->CatchUp(to);
       caughtUp = to;
     }
     if (fed > 0) {
-      mPrimer.Feed(mHistoryCopy[0].Get(), mHistoryCopy[1].Get(), fed);
+      next.primer->Feed(mHistoryCopy[0].Get(), mHistoryCopy[1].Get(), fed);
       primedTo += fed;
     }
     if (waiting && fed == 0) std::this_thread::sleep_for(kFadeWait);
   }
   return false;
+}
+
+void EngineBuilder::Handed(const Job& job, const EngineHandOver& next, int latencyBefore) {
+  mCollect = true;
+  mHandedOver.store(job.generation);
+  mHandOvers.fetch_add(1);
+  mListener.OnHandedOver(mEngine.GetTotalLatency() != latencyBefore || next.realign || next.oversampling);
+}
+
+bool EngineBuilder::AwaitSwitch(const Job& job, std::unique_ptr<EngineHandOver>& handOver, int latencyBefore) {
+  int64_t lastTime = -1;
+  auto lastMoved = std::chrono::steady_clock::now();
+  for (;;) {
+    std::this_thread::sleep_for(kSwitchWait);
+    WDL_MutexLock lock(&mMutex);
+    if (mEngine.IsSwitchFadeOver()) mEngine.FinishSwitch();
+    bool made = false;
+    handOver = mEngine.TakeEndedSwitch(&made);
+    // Made at the fade's end (or dropped for a build in place, which has
+    // settled the change itself); what it replaced is freed by the caller,
+    // here.
+    if (handOver) {
+      if (made) Handed(job, *handOver, latencyBefore);
+      return made;
+    }
+    if (!mEngine.IsSwitchFading()) return false;
+    // A host that stops playing in the middle of the fade, or a builder
+    // that stops, has the switch made at once (nothing plays to hear it).
+    const auto now = std::chrono::steady_clock::now();
+    const int64_t time = mEngine.GetHistory().GetTime();
+    if (time != lastTime) {
+      lastTime = time;
+      lastMoved = now;
+    } else if (now - lastMoved > kStalledSwitch || Stopping()) {
+      mEngine.FinishSwitch();
+    }
+  }
 }

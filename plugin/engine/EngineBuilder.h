@@ -32,8 +32,10 @@ class WDL_Mutex;
 // caught up outside it, and take over at a block boundary exactly as
 // loading the responses in place would. A switch of path (another factor,
 // or to or from "Zero Latency") is run on the engine's recent input in the
-// same way (PathPrimer), its converters, bands or engines and all, and
-// fades in whole once the old path's output has faded out.
+// same way (PathPrimer), its converters, bands or engines and all, and is
+// handed over whole: the audio thread runs it beside the old path while
+// the output crossfades to it; at the fade's end this thread swaps it in
+// under the mutex and frees the old path's objects.
 //
 // Threads. Request, Settled and the generations run under the plug mutex;
 // the builder's own thread takes the mutex only to copy the mirrors, to
@@ -117,9 +119,17 @@ class EngineBuilder {
   bool CopyHistoryLocked(int64_t from, int n);
   // Under the plug mutex: where the primer goes on from, `at` unless the
   // history no longer holds it.
-  int64_t PrimeFromLocked(int64_t at) const;
+  int64_t PrimeFromLocked(int64_t at, int64_t needed) const;
   static bool SwitchesPath(const Job& job);
-  bool HandOver(const Job& job, EngineHandOver& next, int64_t caughtUp, int64_t primedTo);
+  // Hands `next` over once it has caught up; a switch of path while the
+  // engine plays is handed over whole and waited for (AwaitSwitch), and
+  // `next` is then the ended switch with what it replaced.
+  bool HandOver(const Job& job, std::unique_ptr<EngineHandOver>& next, int64_t caughtUp, int64_t primedTo);
+  // Under the plug mutex: the engine runs the job's change.
+  void Handed(const Job& job, const EngineHandOver& next, int latencyBefore);
+  // Until the switch it handed over has faded, then makes it; true when
+  // made.
+  bool AwaitSwitch(const Job& job, std::unique_ptr<EngineHandOver>& next, int latencyBefore);
   // Fetches the engines fades are done with, and frees them but a spare.
   void CollectRetired();
   void KeepSpare(EngineHandOver& back);
@@ -143,7 +153,6 @@ class EngineBuilder {
   BandFilter mSecond[kNumBands];
   std::unique_ptr<FirImpulseBuilder> mImpulse;
   std::unique_ptr<ConvolverPair> mSparePair;
-  PathPrimer mPrimer;
   WDL_TypedBuf<double> mHistoryCopy[2];
   uint64_t mHistoryEpoch = 0;
   // A hand-over started a fade whose engines are still to come back.

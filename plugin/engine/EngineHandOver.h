@@ -8,12 +8,23 @@
 #include "plugin/engine/FirImpulseBuilder.h"
 #include "plugin/engine/OversamplingStage.h"
 
+class PathPrimer;
+
 // What a change brings the engine, made away from the audio thread (see
 // EngineBuilder) for the settings of one moment, and handed over under the
 // plug mutex by EqualizerEngine::TakeOver, which swaps each object in and
 // leaves the one it replaced in its place here, to be freed (or run on
-// beside the new one, for a fade) away from the audio thread too.
+// beside the new one, for a fade) away from the audio thread too. A switch
+// of path is handed over whole instead (EqualizerEngine::BeginSwitch): the
+// engine runs it beside its own path for the crossfade, and at the fade's
+// end the swaps are made (FinishSwitch) and the hand-over given back with
+// what it replaced.
 struct EngineHandOver {
+  EngineHandOver();
+  ~EngineHandOver();
+  EngineHandOver(const EngineHandOver&) = delete;
+  EngineHandOver& operator=(const EngineHandOver&) = delete;
+
   // The filter mode and factor it runs.
   int filterMode = 0;
   int factor = 1;
@@ -37,4 +48,7 @@ struct EngineHandOver {
   DelayRing dry[2];
   bool dryMade = false;
   bool dryPrimed = false;
+  // A switch of path: what ran the new path on the input it missed, and
+  // runs it on for the crossfade (it points into this hand-over's objects).
+  std::unique_ptr<PathPrimer> primer;
 };

@@ -36,8 +36,6 @@ void ZeroNonFinite(double* samples, int n) { SampleLoops::Best().zeroNonFinite(s
 
 EqualizerEngine::EqualizerEngine(const ParamMirrors* mirrors) : mMirrors(mirrors), mBank(mirrors) {}
 
-bool EqualizerEngine::SwitchFadedOut() const { return mSwitch.IsFadedOut(); }
-
 int EqualizerEngine::Factor() const {
   const int f = mMirrors->osFactor;
   return f == 2 || f == 4 ? f : 1;
@@ -114,6 +112,8 @@ void EqualizerEngine::RestartOutputRamps() {
   const int length = std::max(1, static_cast<int>(std::lround(kOutputRampMs * 0.001 * mSampleRate)));
   mPhaseRamp.SetLength(length);
   mOutputGainRamp.SetLength(length);
+  // A switch the builder handed over was for what played before.
+  if (mIncoming) EndSwitch(false);
   mSwitch.Restart(length);
   mOutputStagesPlaying = false;
 }
@@ -127,6 +127,9 @@ void EqualizerEngine::SetChannelCounts(int nIn, int nOut) {
   nIn = std::clamp(nIn, 0, 2);
   nOut = std::clamp(nOut, 0, 2);
   if (nIn == mNumInputs && nOut == mNumOutputs) return;
+  // The new path was run for the old layout: it takes over now, and
+  // restarts with the rest.
+  FinishSwitch();
   mNumInputs = nIn;
   mNumOutputs = nOut;
   // A converter that sat idle would lag the others by its start-up.
@@ -172,8 +175,8 @@ bool EqualizerEngine::CollectRetired(EngineHandOver& into) {
 }
 
 void EqualizerEngine::RebuildInPlace(bool fresh) {
-  // A switch the builder was fading out for is made here instead.
-  mSwitch.FadeIn();
+  // A switch the builder handed over is made here instead.
+  if (mIncoming) EndSwitch(false);
   const bool newFactor = Factor() != GetRunningFactor();
   ConvolutionStage& stage = mBank.GetConvolution();
   if (newFactor) {
@@ -217,9 +220,12 @@ void EqualizerEngine::TakeOver(EngineHandOver& next) {
   }
   mBank.SetActiveMode(next.filterMode);
   if (newFactor) {
-    // Every band runs at a new rate: its state means nothing there.
-    DesignProcessBands(-1);
-    ResetProcessBands();
+    // Every band runs at a new rate: its state means nothing there (bands
+    // that ran at it elsewhere bring theirs, below).
+    if (!next.bands) {
+      DesignProcessBands(-1);
+      ResetProcessBands();
+    }
     mBank.GetListen().Redesign(mOversampling->GetFactor() * mSampleRate);
   }
   // The bands of "Zero Latency" take the state they reached on the input
@@ -228,10 +234,37 @@ void EqualizerEngine::TakeOver(EngineHandOver& next) {
     mBank.StartBandsFrom(*next.bands);
     DesignProcessBands(-1);
   }
-  // The new path plays whole from its first block: it turns in from the
-  // silence the old one faded to.
-  if (mSwitch.IsFadedOut()) mSwitch.FadeInFromSilence();
   DistributeLatency();
+}
+
+void EqualizerEngine::BeginSwitch(std::unique_ptr<EngineHandOver> next) {
+  if (!next) return;
+  if (mIncoming) EndSwitch(false);
+  // From here on the new bands follow the settings as they stand.
+  if (next->bands) next->bands->SetMirrors(mMirrors);
+  mIncoming = std::move(next);
+  mSwitch.Start();
+}
+
+void EqualizerEngine::FinishSwitch() {
+  if (mIncoming) EndSwitch(true);
+}
+
+void EqualizerEngine::EndSwitch(bool made) {
+  mSwitch.Stop();
+  if (made) TakeOver(*mIncoming);
+  // One ended switch at a time: the builder takes each back before it
+  // hands over the next, so an older one left here was never collected
+  // and goes (at a set-up or a rebuild in place; never on the audio
+  // thread, which ends no switch).
+  mEndedSwitch = std::move(mIncoming);
+  mEndedSwitchMade = made;
+}
+
+std::unique_ptr<EngineHandOver> EqualizerEngine::TakeEndedSwitch(bool* made) {
+  *made = mEndedSwitchMade;
+  mEndedSwitchMade = false;
+  return std::move(mEndedSwitch);
 }
 
 int EqualizerEngine::CalcLatency() const {
@@ -289,12 +322,36 @@ void EqualizerEngine::Feed(AnalyzerFeed* feed, double** channels, int nChannels,
 }
 
 void EqualizerEngine::RunFilterBank(double** inputs, double** outputs, int nFrames) {
+  // The fade is over: only the new path is heard until the builder swaps
+  // it in, and the old one, which it replaces whole, need not run.
+  if (mIncoming && mSwitch.IsOver()) {
+    RunIncomingAlone(inputs, outputs, nFrames);
+    return;
+  }
   if (mOversampling->IsActive()) {
     mOversampling->Process(inputs, outputs, nFrames, mNumInputs, mNumOutputs, mBank);
   } else {
     mBank.ProcessChannels(inputs, outputs, nFrames, mNumInputs, mNumOutputs);
   }
-  if (mSwitch.IsActive()) mSwitch.Apply(outputs[0], mNumOutputs >= 2 ? outputs[1] : nullptr, nFrames);
+  if (mIncoming) RunSwitch(inputs, outputs, nFrames);
+}
+
+void EqualizerEngine::RunIncomingAlone(double** inputs, double** outputs, int nFrames) {
+  const bool wet = !mBank.GetListen().IsActive() && mMirrors->abEnabled != 0;
+  mIncoming->primer->Run(inputs[0], inputs[mNumInputs >= 2 ? 1 : 0], outputs[0],
+                         mNumOutputs >= 2 ? outputs[1] : nullptr, nFrames, wet);
+}
+
+void EqualizerEngine::RunSwitch(double** inputs, double** outputs, int nFrames) {
+  const bool wet = !mBank.GetListen().IsActive() && mMirrors->abEnabled != 0;
+  const bool stereoOut = mNumOutputs >= 2;
+  const double* in1 = inputs[mNumInputs >= 2 ? 1 : 0];
+  for (int offset = 0; offset < nFrames; offset += kChunkFrames) {
+    const int n = std::min(kChunkFrames, nFrames - offset);
+    mIncoming->primer->Run(inputs[0] + offset, in1 + offset, mIncomingOut[0], mIncomingOut[1], n, wet);
+    mSwitch.Blend(outputs[0] + offset, stereoOut ? outputs[1] + offset : nullptr, mIncomingOut[0],
+                  stereoOut ? mIncomingOut[1] : nullptr, n);
+  }
 }
 
 void EqualizerEngine::ApplyOutputStages(double** inputs, double** outputs, int nFrames) {

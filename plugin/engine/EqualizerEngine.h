@@ -109,19 +109,28 @@ class EqualizerEngine {
 
   // A hand-over that changes the path itself (the factor, or to or from
   // "Zero Latency") has nothing of the old path to fade from once it is
-  // made: while the engine plays, the filtered output first fades to
-  // silence (BeginSwitchFade, then the hand-over once SwitchFadedOut), and
-  // the new path, run beforehand on the input it missed (GetHistory),
-  // fades in from it whole, so both edges turn over 10 ms and no more is
-  // lost than the latency grows by.
+  // made: while the engine plays, the new path, run beforehand on the input
+  // it missed (GetHistory), is handed over whole instead (BeginSwitch) and
+  // runs beside the old one while the output turns to it over 10 ms. Once
+  // the fade is over (IsSwitchFadeOver) the new path plays alone until the
+  // builder makes the switch (FinishSwitch: TakeOver, with its redesigns,
+  // under the plug mutex between blocks, as any hand-over) and takes the
+  // hand-over back with what it replaced (TakeEndedSwitch). So no edge
+  // clicks and no more is lost than the latency grows by.
   bool NeedsSwitchFade(const EngineHandOver& next) const;
   bool IsPlaying() const { return mOutputStagesPlaying; }
-  void BeginSwitchFade() { mSwitch.FadeOut(); }
-  bool SwitchFadedOut() const;
-  // The output fades for a switch of path (out, silent or back in).
-  bool IsSwitchFading() const { return mSwitch.IsActive(); }
-  // A switch given up: the output fades back in.
-  void CancelSwitchFade() { mSwitch.FadeIn(); }
+  // next->primer must have run the path up to the present. No allocation.
+  void BeginSwitch(std::unique_ptr<EngineHandOver> next);
+  // A switch's crossfade plays, or the new path alone until it is made.
+  bool IsSwitchFading() const { return mIncoming != nullptr; }
+  bool IsSwitchFadeOver() const { return mIncoming && mSwitch.IsOver(); }
+  // The switch made now: at the fade's end, or without the rest of it (the
+  // host stopped playing, or the layout changed under it).
+  void FinishSwitch();
+  // The hand-over of a switch whose fade has ended (*made: swapped in) or
+  // that was dropped for a build in place, to be freed away from the audio
+  // thread; null while none has. No freeing.
+  std::unique_ptr<EngineHandOver> TakeEndedSwitch(bool* made);
   // The pairs fades are done with, into `into` (no freeing); whether any
   // fade or pair is still left to come back.
   bool CollectRetired(EngineHandOver& into);
@@ -187,6 +196,12 @@ class EqualizerEngine {
   void Meter(double** inputs, double** outputs, int nFrames);
   void Feed(AnalyzerFeed* feed, double** channels, int nChannels, int nFrames);
   void RunFilterBank(double** inputs, double** outputs, int nFrames);
+  // The new path beside the old one, and the crossfade to it.
+  void RunSwitch(double** inputs, double** outputs, int nFrames);
+  // After the fade, until the switch is made: the new path alone.
+  void RunIncomingAlone(double** inputs, double** outputs, int nFrames);
+  // The incoming hand-over swapped in (made) or let go, kept for the builder.
+  void EndSwitch(bool made);
   void ApplyOutputStages(double** inputs, double** outputs, int nFrames);
   // The ramp's factors times each output channel, in chunks; with floor,
   // results below the output floor leave as 0, as a steady gain does.
@@ -221,8 +236,12 @@ class EqualizerEngine {
   static constexpr double kFirFadeMs = 10.0;
   FactorRamp mPhaseRamp;
   FactorRamp mOutputGainRamp;
-  // A path switch: the filtered output fades out and the new path's in.
+  // A switch of path: the new path and the crossfade to it, and a switch
+  // ended, for the builder to take back.
   SwitchFader mSwitch;
+  std::unique_ptr<EngineHandOver> mIncoming;
+  std::unique_ptr<EngineHandOver> mEndedSwitch;
+  bool mEndedSwitchMade = false;
   InputHistory mHistory;
   bool mOutputStagesPlaying = false;
 
@@ -230,4 +249,6 @@ class EqualizerEngine {
   // time.
   static constexpr int kChunkFrames = 1024;
   double mChunk[2][kChunkFrames] = {};
+  // The new path's output, a chunk at a time, while a switch fades to it.
+  double mIncomingOut[2][kChunkFrames] = {};
 };

@@ -33,6 +33,9 @@
 class FilterBank : public ChannelProcessor {
  public:
   explicit FilterBank(const ParamMirrors* mirrors) : mMirrors(mirrors) {}
+  // A bank a builder ran on its copy of the mirrors follows the engine's
+  // from the hand-over on.
+  void SetMirrors(const ParamMirrors* mirrors) { mMirrors = mirrors; }
 
   // Allocates for host blocks of up to maxHostBlock frames at any
   // oversampling factor, and resets and designs all four banks (processing

@@ -54,7 +54,7 @@ void PathPrimer::Begin(EngineHandOver& next, const ParamMirrors& mirrors, double
     }
     next.dryMade = false;
     next.dryPrimed = true;
-    mPairRunner.dry = next.dry;
+    mPairRunner.dry = &next.dry;
     mPairRunner.wet = mirrors.abEnabled != 0;
     mPairRunner.maxBlock = maxHostBlock * factor;
     mPairRunner.spare.Resize(kMaxFeed * factor, false);
@@ -80,15 +80,31 @@ void PathPrimer::Feed(const double* in0, const double* in1, int n) {
     const int k = std::min(kMaxFeed, n - offset);
     std::memcpy(mIn[0].Get(), in0 + offset, sizeof(double) * static_cast<size_t>(k));
     std::memcpy(mIn[1].Get(), in1 + offset, sizeof(double) * static_cast<size_t>(k));
-    double* in[2] = {mIn[0].Get(), mIn[1].Get()};
-    double* out[2] = {mOut[0].Get(), mOut[1].Get()};
-    if (mStage) {
-      mStage->Process(in, out, k, mNumInputs, mNumOutputs, *mProcessor);
-    } else {
-      mProcessor->ProcessChannels(in, out, k, mNumInputs, mNumOutputs);
-    }
-    mFed += k;
+    RunPiece(k);
   }
+}
+
+void PathPrimer::Run(const double* in0, const double* in1, double* out0, double* out1, int n, bool wet) {
+  mPairRunner.wet = wet;
+  for (int offset = 0; offset < n; offset += kMaxFeed) {
+    const int k = std::min(kMaxFeed, n - offset);
+    std::memcpy(mIn[0].Get(), in0 + offset, sizeof(double) * static_cast<size_t>(k));
+    std::memcpy(mIn[1].Get(), in1 + offset, sizeof(double) * static_cast<size_t>(k));
+    RunPiece(k);
+    std::memcpy(out0 + offset, mOut[0].Get(), sizeof(double) * static_cast<size_t>(k));
+    if (out1 && mNumOutputs >= 2) std::memcpy(out1 + offset, mOut[1].Get(), sizeof(double) * static_cast<size_t>(k));
+  }
+}
+
+void PathPrimer::RunPiece(int n) {
+  double* in[2] = {mIn[0].Get(), mIn[1].Get()};
+  double* out[2] = {mOut[0].Get(), mOut[1].Get()};
+  if (mStage) {
+    mStage->Process(in, out, n, mNumInputs, mNumOutputs, *mProcessor);
+  } else {
+    mProcessor->ProcessChannels(in, out, n, mNumInputs, mNumOutputs);
+  }
+  mFed += n;
 }
 
 void PathPrimer::PairRunner::ProcessChannels(double** in, double** out, int n, int nIn, int nOut) {
@@ -96,22 +112,9 @@ void PathPrimer::PairRunner::ProcessChannels(double** in, double** out, int n, i
   // the stage does.
   for (int offset = 0; offset < n; offset += maxBlock) {
     const int k = std::min(maxBlock, n - offset);
-    const double* ins[2] = {in[0] + offset, (nIn >= 2 && nOut >= 2 ? in[1] : in[0]) + offset};
+    const double* in1 = (nIn >= 2 && nOut >= 2 ? in[1] : in[0]) + offset;
     if (spare.GetSize() < k) spare.Resize(k, false);
     double* out1 = nOut >= 2 ? out[1] + offset : spare.Get();
-    if (!wet) {
-      // The engines first: the dry delay's output may go where their
-      // input lies.
-      pair->RunAside(ins, k);
-      dry[1].PushBlock(ins[1], out1, k);
-      dry[0].PushBlock(ins[0], out[0] + offset, k);
-      continue;
-    }
-    // Before the engines: the output may be the input.
-    if (dry) {
-      dry[0].Write(ins[0], k);
-      dry[1].Write(ins[1], k);
-    }
-    pair->Run(ins, out[0] + offset, out1, k);
+    ConvolutionStage::RunPlain(*pair, *dry, in[0] + offset, in1, out[0] + offset, out1, k, wet, guard);
   }
 }

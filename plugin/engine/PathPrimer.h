@@ -5,6 +5,7 @@
 #include "framework/containers/WDL_TypedBuf.h"
 #include "plugin/engine/ChannelProcessor.h"
 #include "plugin/engine/EngineHandOver.h"
+#include "plugin/engine/NonFiniteGuard.h"
 #include "plugin/engine/ParamMirrors.h"
 
 // Runs the input a new path missed through it before it is heard, on the
@@ -16,7 +17,10 @@
 // Begin brings the hand-over everything the new path needs for this (new
 // converters even for the running factor, whose own down-converters hold
 // the old path's output; a bank for "Zero Latency"); Feed runs the input
-// a piece at a time, oldest first, up to the present.
+// a piece at a time, oldest first, up to the present. The primer then goes
+// with the hand-over to the engine, whose audio thread runs the same path
+// on (Run) beside its own for the crossfade, before the path's objects
+// take the old ones' place.
 class PathPrimer {
  public:
   // The most frames one Feed takes.
@@ -34,6 +38,10 @@ class PathPrimer {
   static int64_t MostNeeded(double sampleRate);
 
   void Feed(const double* in0, const double* in1, int n);
+  // The same for the audio thread, into out0 and out1 (out1 untouched on
+  // a mono output): no allocation. wet: the engines are heard, not the dry
+  // delay ("AB" on); a bank follows its mirrors itself.
+  void Run(const double* in0, const double* in1, double* out0, double* out1, int n, bool wet);
   // Frames fed since Begin.
   int64_t Fed() const { return mFed; }
   // What the path gave for the last piece fed, at the host rate: nobody
@@ -49,11 +57,15 @@ class PathPrimer {
     // The stage's dry delay, which hears the engines' input, and whether
     // the engines are heard ("AB" on) or the dry delay is: the
     // down-converters after them must hear what the stage will give.
-    DelayRing* dry = nullptr;
+    DelayRing (*dry)[2] = nullptr;
     bool wet = true;
     int maxBlock = 1;
     WDL_TypedBuf<double> spare;
+    NonFiniteGuard guard;
   };
+
+  // Up to kMaxFeed frames of mIn through the path into mOut.
+  void RunPiece(int n);
 
   OversamplingStage* mStage = nullptr;
   ChannelProcessor* mProcessor = nullptr;

@@ -1,32 +1,30 @@
 #include "plugin/engine/SwitchFader.h"
 
 #include <algorithm>
-#include <cstring>
 
 void SwitchFader::Restart(int frames) {
   mRamp.SetLength(frames);
-  mRamp.Jump(1.0);
+  Stop();
 }
 
-void SwitchFader::FadeOut() { mRamp.MoveTo(0.0); }
-
-void SwitchFader::FadeInFromSilence() {
+void SwitchFader::Start() {
   mRamp.Jump(0.0);
   mRamp.MoveTo(1.0);
+  mActive = true;
 }
 
-void SwitchFader::Apply(double* out0, double* out1, int n) {
-  if (IsFadedOut()) {
-    std::memset(out0, 0, sizeof(double) * static_cast<size_t>(n));
-    if (out1) std::memset(out1, 0, sizeof(double) * static_cast<size_t>(n));
-    return;
-  }
+void SwitchFader::Blend(double* out0, double* out1, const double* incoming0, const double* incoming1, int n) {
   for (int offset = 0; offset < n; offset += kChunk) {
     const int k = std::min(kChunk, n - offset);
     mRamp.Fill(mFactors, k);
-    for (double* out : {out0, out1}) {
-      if (!out) continue;
-      for (int i = 0; i < k; ++i) out[offset + i] *= mFactors[i];
+    for (int i = 0; i < k; ++i) {
+      const double w = mFactors[i];
+      out0[offset + i] = (1.0 - w) * out0[offset + i] + w * incoming0[offset + i];
+    }
+    if (!out1 || !incoming1) continue;
+    for (int i = 0; i < k; ++i) {
+      const double w = mFactors[i];
+      out1[offset + i] = (1.0 - w) * out1[offset + i] + w * incoming1[offset + i];
     }
   }
 }

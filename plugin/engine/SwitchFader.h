@@ -2,31 +2,39 @@
 
 #include "plugin/engine/FactorRamp.h"
 
-// Fades the filtered output to silence and back at the host rate, after
-// the converters, for a switch of path (another factor, or to or from
-// "Zero Latency"): the old path's output turns to silence, the switch is
-// made once it is silent, and the new path, which the builder has already
-// run on the input it missed, turns in from silence while it plays whole.
-// Both turns are raised cosines, so neither edge clicks, and nothing of
-// the old path is left in any converter to be cut off.
+// Turns the output from the running path to a new one for a switch of path
+// (another factor, or to or from "Zero Latency"), at the host rate after
+// the converters: both paths play for the fade, the new one already run on
+// the input it missed, and each output sample is (1 - w) old + w new with
+// w rising along a raised cosine.
+//
+// Weights that sum to one rather than equal power: the two outputs are the
+// same music, the new one delayed by the change of latency, so at low
+// frequencies (and on a tone, at some phases) they are alike, and equal
+// power would swell them by up to 3 dB. A sum of weights that never
+// exceeds one cannot rise above the louder of the two anywhere; where the
+// two are unlike (noise, a shift of many periods) the middle of the fade
+// dips by at most 3 dB, never to a gap. Once w is 1 the output is the new
+// path's own, exactly.
 class SwitchFader {
  public:
   // The fade's length in host frames; nothing fades.
   void Restart(int frames);
-  void FadeOut();
-  // Back along the fade (a switch given up, or made in place).
-  void FadeIn() { mRamp.MoveTo(1.0); }
-  // The switch is made: the new path turns in from silence.
-  void FadeInFromSilence();
-  // Whether the output needs this fader at all.
-  bool IsActive() const { return mRamp.IsMoving() || mRamp.Target() != 1.0; }
-  bool IsFadedOut() const { return mRamp.Target() == 0.0 && !mRamp.IsMoving(); }
+  // From the running path's output towards the new one's.
+  void Start();
+  // Nothing fades (the switch was made or dropped).
+  void Stop() { mRamp.Jump(0.0); mActive = false; }
+  bool IsActive() const { return mActive; }
+  // The whole weight is on the new path: the switch can be made.
+  bool IsOver() const { return mActive && !mRamp.IsMoving(); }
 
-  // n frames of the outputs in place; out1 may be null.
-  void Apply(double* out0, double* out1, int n);
+  // n frames: out := (1 - w) out + w incoming; out1 and incoming1 may be
+  // null (a mono output).
+  void Blend(double* out0, double* out1, const double* incoming0, const double* incoming1, int n);
 
  private:
   FactorRamp mRamp;
+  bool mActive = false;
   static constexpr int kChunk = 256;
   double mFactors[kChunk] = {};
 };

@@ -117,9 +117,9 @@ struct Change {
   // milliseconds), so the change lands at this block boundary as one made
   // in place would.
   bool fromHostThread = false;
-  // Blocks go on meanwhile, paced at about the rate a host plays them
-  // (a switch of path waits for the output to fade out first), until the
-  // builder has handed the change over.
+  // Blocks go on meanwhile, paced at about the rate a host plays them,
+  // until the builder has handed the change over (a switch of path: until
+  // the crossfade to the new path has ended).
   bool paced = false;
 };
 
@@ -173,27 +173,18 @@ inline Stereo Play(const std::vector<double>& input, int block, const Settings& 
     }
     pacing = pacing && plug->ChangePending();
     if (pacing) {
-      // The builder runs a new path on the input it missed before the old
-      // one fades out: on a machine with room for it that takes a block or
-      // two, on a loaded one it could put off the switch by many, which
-      // would stretch the time to settle. What is measured is the switch,
-      // so the blocks wait for the builder until the fade begins.
+      // The builder runs a new path on the input it missed before the
+      // output turns to it: on a machine with room for it that takes a
+      // block or two, on a loaded one it could put off the switch by many,
+      // which would stretch the time to settle. What is measured is the
+      // switch, so the blocks wait for the builder until the crossfade
+      // begins, then play at about the rate a host plays them.
       const auto preparing = [&] {
         WDL_MutexLock lock(plug->GetMutex());
         return plug->ChangePending() && !plug->GetEngine().IsSwitchFading();
       };
       while (preparing()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int>(1e6 * block / kRate)));
-      // A switch whose old path has faded out waits for the builder alone;
-      // a loaded machine that delays the builder past a block would stretch
-      // the silence by whole blocks. What is measured is the switch, so the
-      // next block waits for the builder here, as it comes in time on a
-      // machine with room for it.
-      const auto fadedOut = [&] {
-        WDL_MutexLock lock(plug->GetMutex());
-        return plug->ChangePending() && plug->GetEngine().SwitchFadedOut();
-      };
-      while (fadedOut()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     const int n = std::min(block, frames - offset);
     for (int i = 0; i < n; ++i) in0[i] = in1[i] = static_cast<float>(input[static_cast<size_t>(offset + i)]);

@@ -232,6 +232,57 @@ TEST(BrimlowConcurrency, ABurstOfChangesEndsAsTheFinalValuesSetAtRest) {
   ExpectSameOutputOnceFlushed(*plug, *atRest);
 }
 
+// Switches of path that come while the output still crossfades to the
+// path of the one before ("OS Mode" 2x, then "MinimumPhase Eco", then "OS
+// Mode" Off, each from the host's thread while this thread plays) end, as
+// a burst does, in the state and output of the final values set at rest.
+TEST(BrimlowConcurrency, SwitchesMadeWhileASwitchCrossfadesEndAsTheFinalValuesSetAtRest) {
+  ScopedDataHome home;
+  ASSERT_TRUE(home.Ok());
+  std::unique_ptr<Brimlow> plug = StartedPlug();
+  NoiseBlocks noise(3);
+  std::vector<float> o0(kBlock), o1(kBlock);
+  float* out[2] = {o0.data(), o1.data()};
+  bool finite = true;
+  const auto play = [&] {
+    noise.Next();
+    PlugHost::Render(*plug, noise.in, out, 2, kBlock, false);
+    for (int i = 0; i < kBlock; ++i) finite = finite && std::isfinite(o0[i]) && std::isfinite(o1[i]);
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+  };
+  const auto fromHost = [&](int param, double value) {
+    std::thread([&] { PlugHost::SetParam(*plug, param, value, false); }).join();
+  };
+  const auto crossfading = [&] {
+    WDL_MutexLock lock(plug->GetMutex());
+    return plug->GetEngine().IsSwitchFading();
+  };
+  for (int b = 0; b < 20; ++b) play();
+  fromHost(kParamOSMode, 1);
+  const Clock::time_point end = Clock::now() + std::chrono::seconds(60);
+  while (!crossfading() && Clock::now() < end) play();
+  ASSERT_TRUE(crossfading()) << "the first switch never began to fade";
+  fromHost(kParamFilterMode, 1);
+  play();
+  EXPECT_TRUE(crossfading()) << "10 ms of fade outlast a block of 128 frames";
+  fromHost(kParamOSMode, 0);
+  while (plug->ChangePending() && Clock::now() < end) play();
+  ASSERT_FALSE(plug->ChangePending());
+  EXPECT_TRUE(finite);
+  EXPECT_GE(plug->HandOvers(), 2);
+
+  std::unique_ptr<Brimlow> atRest = StartedPlug();
+  for (int idx = 0; idx < kNumParams; ++idx) {
+    PlugHost::SetParam(*atRest, idx, plug->GetParam(idx)->Value(), false);
+  }
+  EXPECT_EQ(PlugHost::SaveState(*plug), PlugHost::SaveState(*atRest));
+  EXPECT_EQ(plug->TotalLatency(), atRest->TotalLatency());
+  EXPECT_EQ(plug->GetEngine().GetRunningFactor(), 1);
+  EXPECT_EQ(plug->GetEngine().GetRunningMode(), 1);
+  ExpectSameImpulse(*plug, *atRest);
+  ExpectSameOutputOnceFlushed(*plug, *atRest);
+}
+
 // A session chunk restored while the audio plays (another filter mode,
 // factor and bands, a mid/side band among them) ends with the instance's
 // state equal to the chunk, byte for byte, and its output that of the

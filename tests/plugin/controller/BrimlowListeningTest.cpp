@@ -57,8 +57,8 @@ enum class Expect {
   // different response), so the residual is the sine's alone.
   kSplit,
   // A switch of filter mode or factor: every edge faded, no rise, no more
-  // lost than the latency grows by (beside the fades' own turn), settled
-  // in time.
+  // lost than the latency grows by (nothing where it does not grow),
+  // settled in time.
   kSwitch,
 };
 
@@ -83,8 +83,7 @@ struct ChangeSpec {
   bool restore = false;
   // The change comes from the host's thread while the audio plays.
   bool fromHostThread = false;
-  // A switch waits for the output to fade out: the blocks go on, paced,
-  // while the builder makes it.
+  // A switch is made by the builder while the blocks go on, paced.
   bool pacedSwitch = false;
 };
 
@@ -173,8 +172,8 @@ std::vector<ChangeSpec> Specs() {
   // one factor the new engines run beside the old ones until they are
   // whole, so nothing is lost; where the path itself changes (to or from
   // "Zero Latency", another factor) the new path is run on the input it
-  // missed while the old output fades out, and fades in whole, so what is
-  // lost is what the latency grows by.
+  // missed and the output crossfades from the old path to it, so nothing
+  // is lost beyond what the latency grows by.
   const auto switched = [](ChangeSpec spec) {
     spec.targetModes = kAllModes;
     spec.expect = Expect::kSwitch;
@@ -221,10 +220,6 @@ struct Group {
   Signal signal;
 };
 
-// What a switch of path may show as a gap beyond the latency's growth: the
-// ends of its two 10 ms turns, where either is 20 dB down (2 ms each), and
-// the 2 ms window they fall in.
-constexpr double kSwitchFadeGapMs = 6.0;
 // How soon a switch must be over beyond its change of latency.
 constexpr double kSwitchSettleMs = 150.0;
 
@@ -375,7 +370,7 @@ TEST_P(Listening, EachChangeAsAListenerHearsIt) {
         const double growthMs = listening::FramesToMs(std::max(0, held1.latency - held0.latency));
         const double changeMs = listening::FramesToMs(std::abs(held1.latency - held0.latency));
         EXPECT_LE(f.overDb, 0.5);
-        EXPECT_LE(f.gapMs, growthMs + kSwitchFadeGapMs);
+        EXPECT_LE(f.gapMs, growthMs);
         if (sine) {
           EXPECT_LE(f.splatterDbfs, -50.0);
         }

@@ -78,8 +78,8 @@ class HandOverCase : public ::testing::TestWithParam<ChangeCase> {};
 // the same change at the same block and builds in place at the block the
 // hand-over came: both give the same samples throughout. A switch of path
 // (to a FIR mode from "Zero Latency", another factor) is the exception:
-// the builder fades the old path out before it and the new one in after
-// it, which a build in place cannot, so there the two are the same up to
+// the output crossfades from the old path to the new one before it is
+// made, which a build in place cannot, so there the two are the same up to
 // the change and, to rounding, once both have settled.
 TEST_P(HandOverCase, PlaysWhatABuildInPlaceAtTheSameBlockPlays) {
   const ChangeCase c = GetParam();
@@ -164,6 +164,53 @@ const ChangeCase kChangeCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Changes, HandOverCase, ::testing::ValuesIn(kChangeCases),
                          [](const ::testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
+
+// A host that stops playing while the output crossfades to a new path
+// (another factor) leaves nothing undone: the builder makes the switch
+// without the rest of the fade, and the engine runs the new path.
+TEST(EngineBuilder, ASwitchWhoseAudioStopsInTheFadeIsMadeWithoutIt) {
+  ParamMirrors m;
+  EqualizerEngine engine(&m);
+  EngineTestSupport::FakeHost host;
+  Start(engine, host, m, 0, 1);
+  WDL_Mutex mutex;
+  CountingListener listener;
+  EngineBuilder builder(engine, m, mutex, listener);
+  const std::vector<double> left = EngineTestSupport::Noise(kBlock, 1), right = EngineTestSupport::Noise(kBlock, 2);
+  std::vector<double> l(kBlock), r(kBlock), o0(kBlock), o1(kBlock);
+  const auto play = [&] {
+    l = left;
+    r = right;
+    double* in[2] = {l.data(), r.data()};
+    double* out[2] = {o0.data(), o1.data()};
+    WDL_MutexLock lock(&mutex);
+    engine.ProcessBlock(in, out, kBlock);
+    return engine.IsSwitchFading();
+  };
+  for (int b = 0; b < 200; ++b) play();
+  {
+    WDL_MutexLock lock(&mutex);
+    m.osFactor = 2;
+    builder.Request(true);
+  }
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!play() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::microseconds(200));
+  // Two blocks into the 10 ms fade, the host stops.
+  ASSERT_TRUE(play());
+  {
+    WDL_MutexLock lock(&mutex);
+    ASSERT_FALSE(engine.IsSwitchFadeOver());
+  }
+  while (builder.Pending() && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_FALSE(builder.Pending());
+  WDL_MutexLock lock(&mutex);
+  EXPECT_FALSE(engine.IsSwitchFading());
+  EXPECT_EQ(engine.GetRunningFactor(), 2);
+  EXPECT_EQ(listener.handOvers, 1);
+  EXPECT_EQ(listener.latencyMoves, 1);
+}
 
 // Destroyed in the middle of the longest build there is, the builder stops
 // at its next step and hands nothing over.

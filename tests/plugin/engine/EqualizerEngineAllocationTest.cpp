@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "plugin/engine/EqualizerEngine.h"
@@ -15,6 +16,7 @@
 namespace {
 bool gArmed = false;
 long gAllocations = 0;
+long gFrees = 0;
 long gLocks = 0;
 
 void Count() {
@@ -48,6 +50,26 @@ void* __wrap__Znwm(size_t n) {
 void* __wrap__Znam(size_t n) {
   Count();
   return __real__Znam(n);
+}
+void __real_free(void* p);
+void __real__ZdlPv(void* p);
+void __real__ZdlPvm(void* p, size_t n);
+void __real__ZdaPv(void* p);
+void __wrap_free(void* p) {
+  if (gArmed && p) ++gFrees;
+  __real_free(p);
+}
+void __wrap__ZdlPv(void* p) {
+  if (gArmed && p) ++gFrees;
+  __real__ZdlPv(p);
+}
+void __wrap__ZdlPvm(void* p, size_t n) {
+  if (gArmed && p) ++gFrees;
+  __real__ZdlPvm(p, n);
+}
+void __wrap__ZdaPv(void* p) {
+  if (gArmed && p) ++gFrees;
+  __real__ZdaPv(p);
 }
 int __real_pthread_mutex_lock(pthread_mutex_t* mutex);
 int __wrap_pthread_mutex_lock(pthread_mutex_t* mutex) {
@@ -98,6 +120,7 @@ TEST_P(EngineAllocation, ProcessingNeverAllocates) {
   };
 
   gAllocations = 0;
+  gFrees = 0;
   gLocks = 0;
   run(2 * engine.GetTotalLatency() + 20000);
   EXPECT_EQ(gAllocations, 0) << "while filtering";
@@ -114,7 +137,57 @@ TEST_P(EngineAllocation, ProcessingNeverAllocates) {
   EngineTestSupport::ApplyBandEdit(engine, m);
   run(engine.GetTotalLatency() + 20000);
   EXPECT_EQ(gAllocations, 0) << "after a band edit";
+  EXPECT_EQ(gFrees, 0) << "after a band edit";
   EXPECT_EQ(gLocks, 0) << "locks taken by the audio path";
+}
+
+// A switch of path while playing: the new path runs beside the old one
+// for the crossfade, then alone until the builder makes the switch, and
+// then in the old one's place; the audio thread allocates nothing and
+// frees nothing throughout.
+TEST(EngineAllocationSwitch, ACrossfadeAndTheSwapAtItsEndNeitherAllocateNorFree) {
+  struct Switch {
+    int fromMode, fromFactor, toMode, toFactor, channels;
+  };
+  for (const Switch& s : {Switch{0, 1, 0, 2, 2}, Switch{0, 2, 2, 2, 2}, Switch{5, 2, 0, 1, 2}, Switch{1, 1, 4, 4, 1}}) {
+    SCOPED_TRACE(testing::Message() << s.fromMode << "x" << s.fromFactor << " to " << s.toMode << "x" << s.toFactor);
+    ParamMirrors m;
+    for (int b = 0; b < 4; ++b) EngineTestSupport::SetPeak(m, b, 60.0 + 1500.0 * b, 3.0, 1.0, b % 5);
+    EqualizerEngine engine(&m);
+    EngineTestSupport::FakeHost host;
+    engine.SetHost(&host);
+    engine.Setup(48000.0, 1024, s.channels, s.channels);
+    EngineTestSupport::ApplyModes(engine, m, s.fromMode, s.fromFactor);
+    std::vector<double> left = EngineTestSupport::Noise(1024, 1), right = EngineTestSupport::Noise(1024, 2);
+    std::vector<double> outL(1024), outR(1024);
+    double* in[2] = {left.data(), right.data()};
+    double* out[2] = {outL.data(), outR.data()};
+    for (int k = 0; k < 20; ++k) engine.ProcessBlock(in, out, 1024);
+    ParamMirrors to = m;
+    to.filterMode = s.toMode;
+    to.osFactor = s.toFactor;
+    std::unique_ptr<EngineHandOver> next = EngineTestSupport::PrimedSwitch(engine, to);
+    m = to;
+    gAllocations = gFrees = gLocks = 0;
+    engine.BeginSwitch(std::move(next));
+    const int sizes[] = {17, 1, 64, 999, 1024, 300};
+    gArmed = true;
+    for (int k = 0; !engine.IsSwitchFadeOver() && k < 1000; ++k) engine.ProcessBlock(in, out, sizes[k % 6]);
+    for (int k = 0; k < 6; ++k) engine.ProcessBlock(in, out, sizes[k % 6]);
+    gArmed = false;
+    EXPECT_TRUE(engine.IsSwitchFadeOver());
+    engine.FinishSwitch();
+    gArmed = true;
+    for (int k = 0; k < 30; ++k) engine.ProcessBlock(in, out, sizes[k % 6]);
+    gArmed = false;
+    EXPECT_FALSE(engine.IsSwitchFading());
+    EXPECT_EQ(gAllocations, 0);
+    EXPECT_EQ(gFrees, 0);
+    EXPECT_EQ(gLocks, 0);
+    bool made = false;
+    EXPECT_NE(engine.TakeEndedSwitch(&made), nullptr);
+    EXPECT_TRUE(made);
+  }
 }
 
 std::vector<RealtimeCase> Cases() {

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "plugin/engine/EqualizerEngine.h"
+#include "tests/plugin/engine/EngineTestSupport.h"
+
+// A switch of path while the engine plays: the new path, run on the input
+// it missed, plays beside the old one while the output crossfades to it.
+namespace {
+
+using EngineTestSupport::Channels;
+constexpr double kRate = 48000.0;
+constexpr double kPi = 3.141592653589793;
+constexpr int kBlock = 512;
+constexpr int kFade = 480;  // 10 ms
+
+struct SwitchCase {
+  const char* name;
+  int fromMode, fromFactor, toMode, toFactor;
+};
+
+ParamMirrors Bands() {
+  ParamMirrors m;
+  EngineTestSupport::SetPeak(m, 0, 80.0, 6.0, 1.0);
+  EngineTestSupport::SetPeak(m, 1, 900.0, -5.0, 2.0, 3);  // a "Mid" band
+  EngineTestSupport::SetPeak(m, 2, 5000.0, 4.0, 0.7, 1);  // a "Left" band
+  return m;
+}
+
+// An engine held at one mode and factor from the start.
+struct Held {
+  ParamMirrors m;
+  EqualizerEngine engine{&m};
+  Held(const ParamMirrors& settings, int mode, int factor) : m(settings) {
+    engine.Setup(kRate, kBlock, 2, 2);
+    EngineTestSupport::ApplyModes(engine, m, mode, factor);
+  }
+};
+
+Channels Slice(const Channels& x, int from, int n) {
+  return {std::vector<double>(x[0].begin() + from, x[0].begin() + from + n),
+          std::vector<double>(x[1].begin() + from, x[1].begin() + from + n)};
+}
+
+class EngineSwitch : public ::testing::TestWithParam<SwitchCase> {};
+
+// Against two engines held at the settings before and after from the
+// start: through the fade the output is (1 - w) before + w after with w
+// the raised cosine over 10 ms, so it never rises above the louder and
+// loses nothing; then it is the after engine's, before the switch is made
+// (the new path alone) and after (its objects swapped in, latency
+// included), and the hand-over comes back with the path it replaced.
+TEST_P(EngineSwitch, CrossfadesFromTheOldPathToThePrimedOne) {
+  const SwitchCase c = GetParam();
+  const ParamMirrors bands = Bands();
+  Held before(bands, c.fromMode, c.fromFactor), after(bands, c.toMode, c.toFactor), played(bands, c.fromMode, c.fromFactor);
+  const int switchAt = 72 * kBlock;  // 0.77 s: more than the new path needs
+  const int total = switchAt + 40 * kBlock;
+  const Channels in = {EngineTestSupport::Noise(total, 7), EngineTestSupport::Noise(total, 8)};
+  const Channels outBefore = EngineTestSupport::Run(before.engine, in, 2, kBlock);
+  const Channels outAfter = EngineTestSupport::Run(after.engine, in, 2, kBlock);
+
+  Channels out = EngineTestSupport::Run(played.engine, Slice(in, 0, switchAt), 2, kBlock);
+  ParamMirrors to = bands;
+  to.filterMode = c.toMode;
+  to.osFactor = c.toFactor;
+  std::unique_ptr<EngineHandOver> next = EngineTestSupport::PrimedSwitch(played.engine, to);
+  ASSERT_TRUE(played.engine.IsPlaying());
+  ASSERT_TRUE(played.engine.NeedsSwitchFade(*next));
+  played.m.filterMode = c.toMode;
+  played.m.osFactor = c.toFactor;
+  played.engine.BeginSwitch(std::move(next));
+  EXPECT_TRUE(played.engine.IsSwitchFading());
+  bool made = false;
+  EXPECT_EQ(played.engine.TakeEndedSwitch(&made), nullptr);
+
+  // The fade and a few blocks more still report the old path's latency.
+  const int madeAt = switchAt + 4 * kBlock;
+  const Channels fade = EngineTestSupport::Run(played.engine, Slice(in, switchAt, madeAt - switchAt), 2, kBlock);
+  EXPECT_TRUE(played.engine.IsSwitchFadeOver());
+  EXPECT_EQ(played.engine.GetTotalLatency(), before.engine.GetTotalLatency());
+  EXPECT_EQ(played.engine.TakeEndedSwitch(&made), nullptr);
+  played.engine.FinishSwitch();
+  const Channels rest = EngineTestSupport::Run(played.engine, Slice(in, madeAt, total - madeAt), 2, kBlock);
+  for (int ch = 0; ch < 2; ++ch) {
+    out[ch].insert(out[ch].end(), fade[ch].begin(), fade[ch].end());
+    out[ch].insert(out[ch].end(), rest[ch].begin(), rest[ch].end());
+  }
+
+  EXPECT_FALSE(played.engine.IsSwitchFading());
+  EXPECT_EQ(played.engine.GetTotalLatency(), after.engine.GetTotalLatency());
+  EXPECT_EQ(played.engine.GetRunningFactor(), after.engine.GetRunningFactor());
+  EXPECT_EQ(played.engine.GetRunningMode(), c.toMode);
+  const std::unique_ptr<EngineHandOver> ended = played.engine.TakeEndedSwitch(&made);
+  ASSERT_NE(ended, nullptr);
+  EXPECT_TRUE(made);
+  // The replaced converters come back to be freed (when either path had
+  // any), and a FIR path's engines when the factor changed under them.
+  EXPECT_EQ(ended->oversampling != nullptr, c.fromFactor > 1 || c.toFactor > 1);
+  if (c.fromMode > 0 && c.toMode > 0) {
+    EXPECT_NE(ended->pair, nullptr);
+  }
+
+  for (int ch = 0; ch < 2; ++ch) {
+    for (int t = 0; t < switchAt; ++t) ASSERT_EQ(out[ch][t], outBefore[ch][t]) << ch << " " << t;
+    for (int k = 0; k < kFade; ++k) {
+      const int t = switchAt + k;
+      const double w = 0.5 - 0.5 * std::cos(kPi * (k + 1) / kFade);
+      const double b = outBefore[ch][t], a = outAfter[ch][t];
+      ASSERT_NEAR(out[ch][t], (1.0 - w) * b + w * a, 1e-9) << ch << " " << k;
+      ASSERT_LE(std::fabs(out[ch][t]), std::max(std::fabs(a), std::fabs(b)) + 1e-9) << ch << " " << k;
+    }
+    for (int t = switchAt + kFade; t < total; ++t) ASSERT_NEAR(out[ch][t], outAfter[ch][t], 1e-9) << ch << " " << t;
+  }
+}
+
+const SwitchCase kSwitchCases[] = {
+    {"ZeroLatencyOffTo2x", 0, 1, 0, 2},
+    {"ZeroLatency4xToOff", 0, 4, 0, 1},
+    {"ZeroLatencyToMinimumPhaseHigh", 0, 1, 2, 1},
+    {"LinearPhaseEco2xToZeroLatency", 4, 2, 0, 2},
+    {"MinimumPhaseEcoOffTo2x", 1, 1, 1, 2},
+};
+
+INSTANTIATE_TEST_SUITE_P(PathSwitches, EngineSwitch, ::testing::ValuesIn(kSwitchCases),
+                         [](const ::testing::TestParamInfo<SwitchCase>& info) { return std::string(info.param.name); });
+
+// A switch that is let go (a build in place, a new set-up) or made at once
+// (a new layout) comes back to be freed; made or not, the engine then runs
+// what it was left with and no fade plays.
+TEST(EngineSwitchEnds, ARebuildInPlaceDropsItANewLayoutMakesIt) {
+  for (int ending = 0; ending < 3; ++ending) {
+    SCOPED_TRACE(ending);
+    Held played(Bands(), 0, 1);
+    const Channels in = {EngineTestSupport::Noise(8 * kBlock, 1), EngineTestSupport::Noise(8 * kBlock, 2)};
+    EngineTestSupport::Run(played.engine, in, 2, kBlock);
+    ParamMirrors to = played.m;
+    to.osFactor = 2;
+    played.engine.BeginSwitch(EngineTestSupport::PrimedSwitch(played.engine, to));
+    played.m.osFactor = 2;
+    if (ending == 0) played.engine.RebuildInPlace(true);
+    if (ending == 1) played.engine.Reinit(kRate, kBlock);
+    if (ending == 2) played.engine.SetChannelCounts(1, 1);
+    EXPECT_FALSE(played.engine.IsSwitchFading());
+    bool made = true;
+    EXPECT_NE(played.engine.TakeEndedSwitch(&made), nullptr);
+    EXPECT_EQ(made, ending == 2);
+    EXPECT_EQ(played.engine.GetRunningFactor(), 2);
+  }
+}
+
+}  // namespace
