@@ -433,6 +433,15 @@ void SpreadConvolver::Render(int64_t until, double* out0, double* out1) {
   RunFromRing(until, out0, out1);
 }
 
+void SpreadConvolver::FinishTask() {
+  if (!Ready() || mPlainDelay || mTaskBlock < 0) return;
+  const int total = TaskSteps();
+  while (mTaskStep < total) {
+    mTaskWeightDone += StepWeight(mTaskStep);
+    RunStep(mTaskStep++);
+  }
+}
+
 void SpreadConvolver::FillInput(int64_t from, const double* in0, const double* in1, int n) {
   if (!Ready()) return;
   for (int c = 0; c < 2; ++c) {

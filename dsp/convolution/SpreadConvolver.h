@@ -86,6 +86,10 @@ class SpreadConvolver {
   void CatchUp(int64_t until);
   // The same with the output, until - GetTime() frames of each channel.
   void Render(int64_t until, double* out0, double* out1);
+  // The rest of the partition's work in flight, at once rather than spread
+  // over the calls until the next partition (as ResumeAt leaves it): the
+  // output is the same, the calls that follow have less to do.
+  void FinishTask();
   // Puts input for times [from, from + n) into the ring, as Process would
   // take it, without running anything: for ResumeAt or CatchUp to use.
   void FillInput(int64_t from, const double* in0, const double* in1, int n);

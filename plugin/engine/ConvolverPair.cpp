@@ -80,6 +80,9 @@ void ConvolverPair::ResumeAt(int64_t time) {
   const int64_t from = mMS.InputReach(time);
   mLR.ResumeAt(from);
   RenderMidSide(from, time);
+  // As a replay at `time` would leave it: the audio thread that runs the
+  // pair next has only the work of the partitions still to come.
+  mLR.FinishTask();
   mMS.ResumeAt(time);
 }
 

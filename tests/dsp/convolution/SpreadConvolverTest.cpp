@@ -267,6 +267,8 @@ TEST(SpreadConvolver, RenderedFromFilledInputGivesWhatProcessingGave) {
       ASSERT_EQ(fed.GetTime(), until);
       t = until;
     }
+    // The work of the partition in flight done at once changes nothing.
+    fed.FinishTask();
     RunCalls(fed, x0, x1, y0, y1, 64, static_cast<size_t>(c.renderTo), total);
     for (size_t t = static_cast<size_t>(c.resumeAt); t < total; ++t) {
       ASSERT_EQ(y0[t], expected0[t]) << t;
