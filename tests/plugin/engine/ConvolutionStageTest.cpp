@@ -324,11 +324,13 @@ TEST(ConvolutionStage, ANewResponseWhilePlayingFadesFromTheOldToExactlyTheNew) {
     int mode;
     int chModeBefore, chModeAfter;
   };
-  const Case cases[] = {{2, 0, 0}, {5, 0, 0}, {2, 3, 3}, {5, 3, 3}, {2, 0, 3}, {5, 3, 0}};
+  const Case cases[] = {{2, 0, 0}, {5, 0, 0}, {2, 3, 3}, {5, 3, 3}, {2, 0, 3}, {5, 3, 0}, {3, 0, 0}, {6, 0, 3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "mode " << c.mode << " chMode " << c.chModeBefore << " to " << c.chModeAfter);
     const Impulse before(Bell(6.0, c.chModeBefore), c.mode, 1), after(Bell(-3.0, c.chModeAfter), c.mode, 1);
-    const int change = 40 * kFadeBlock;
+    // Past the latency and a response more, so that all three outputs carry
+    // the signal through every engine.
+    const int change = (3 * FirImpulseBuilder::LengthFor(c.mode, 1) / kFadeBlock + 8) * kFadeBlock;
     const int total = change + 6 * kFadeBlock;
     const Signal x = RandomSignal(total, 31);
     const Signal old = PlayLoads({&before.builder}, {0}, c.mode, x);
@@ -336,6 +338,7 @@ TEST(ConvolutionStage, ANewResponseWhilePlayingFadesFromTheOldToExactlyTheNew) {
     const Signal y = PlayLoads({&before.builder, &after.builder}, {0, change}, c.mode, x);
 
     const int start = change;
+    ASSERT_NE(old[static_cast<size_t>(start)], fresh[static_cast<size_t>(start)]);
     for (int t = 0; t < start; ++t) ASSERT_EQ(y[static_cast<size_t>(t)], old[static_cast<size_t>(t)]) << t;
     for (int k = 0; k < kFade; ++k) {
       const size_t t = static_cast<size_t>(start + k);
