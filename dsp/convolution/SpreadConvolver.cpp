@@ -63,20 +63,39 @@ bool PlainDelay(const double* h, int length, double& gain, int& at) {
 
 }  // namespace
 
-bool SpreadConvolver::Allocate(int block, int parts) {
+namespace {
+
+// How an impulse of `length` at `latency` is cut: the partition size B and
+// the partition count.
+void Cut(int length, int latency, int& block, int& parts) {
+  block = 2;
+  while (4 * static_cast<int64_t>(block) <= latency && 4 * block <= SplitRadixFFT::kMaxSize) block *= 2;
+  const int shift = latency - 2 * block;
+  parts = std::max(1, static_cast<int>((static_cast<int64_t>(shift) + length + block - 1) / block));
+}
+
+}  // namespace
+
+int64_t SpreadConvolver::RingFrames(int length, int latency) {
+  int block = 0, parts = 0;
+  Cut(std::max(length, 0), std::max(latency, kMinLatency), block, parts);
+  return static_cast<int64_t>(parts + 3) * block;
+}
+
+bool SpreadConvolver::Allocate(int block, int parts, int64_t ringSize) {
   const int points = 2 * block;
-  const bool ok = mFFT.Setup(points, std::min(kPiecePoints, block), std::min(kStepPoints, points)) &&
+  const bool ok = ringSize <= INT32_MAX &&
+                  mFFT.Setup(points, std::min(kPiecePoints, block), std::min(kStepPoints, points)) &&
                   Sized(mSlots, static_cast<int64_t>(parts + 1) * 2 * points) && Sized(mSum, 2 * points) &&
                   Sized(mOut[0], points) && Sized(mOut[1], points) && Sized(mTail, points) &&
-                  Sized(mRing[0], static_cast<int64_t>(parts + 3) * block) &&
-                  Sized(mRing[1], static_cast<int64_t>(parts + 3) * block);
+                  Sized(mRing[0], ringSize) && Sized(mRing[1], ringSize);
   if (!ok) {
     mBlock = mParts = 0;
     return false;
   }
   mBlock = block;
   mParts = parts;
-  mRingSize = (parts + 3) * block;
+  mRingSize = static_cast<int>(ringSize);
   return true;
 }
 
@@ -85,13 +104,14 @@ bool SpreadConvolver::SetImpulse(const double* h0, const double* h1, int length,
   if (!h0) length = 0;
   length = std::max(length, 0);
   latency = std::max(latency, kMinLatency);
-  int block = 2;
-  while (4 * static_cast<int64_t>(block) <= latency && 4 * block <= SplitRadixFFT::kMaxSize) block *= 2;
+  int block = 0, parts = 0;
+  Cut(length, latency, block, parts);
   const int shift = latency - 2 * block;
-  const int parts = std::max(1, static_cast<int>((static_cast<int64_t>(shift) + length + block - 1) / block));
+  const int64_t ringSize = static_cast<int64_t>(parts + 3) * block + mExtraHistory;
 
-  const bool sameLayout = Ready() && block == mBlock && parts == mParts && latency == mLatency;
-  if (!sameLayout && !Allocate(block, parts)) {
+  const bool sameLayout =
+      Ready() && block == mBlock && parts == mParts && latency == mLatency && ringSize == mRingSize;
+  if (!sameLayout && !Allocate(block, parts, ringSize)) {
     mLatency = latency;
     return false;
   }
@@ -354,6 +374,11 @@ void SpreadConvolver::Process(const double* const* in, double* const* out, int n
   }
 }
 
+int64_t SpreadConvolver::InputReach(int64_t time) const {
+  if (!Ready() || !mPlainDelay) return HistoryStart(time);
+  return std::max<int64_t>(0, time - std::max(mDelay[0], mDelay[1]));
+}
+
 int64_t SpreadConvolver::HistoryStart(int64_t time) const {
   if (!Ready()) return time;
   // A plain delay reads its ring back by its delay; a replay starts two
@@ -391,6 +416,46 @@ void SpreadConvolver::CatchUp(int64_t until) {
   RunFromRing(until);
 }
 
+void SpreadConvolver::Render(int64_t until, double* out0, double* out1) {
+  if (until <= mTime) return;
+  if (!Ready()) {
+    const size_t n = static_cast<size_t>(until - mTime);
+    std::memset(out0, 0, sizeof(double) * n);
+    std::memset(out1, 0, sizeof(double) * n);
+    return;
+  }
+  if (mPlainDelay) {
+    const int n = static_cast<int>(until - mTime);
+    Emit(out0, out1, n, mTime);
+    mTime = until;
+    return;
+  }
+  RunFromRing(until, out0, out1);
+}
+
+void SpreadConvolver::FinishTask() {
+  if (!Ready() || mPlainDelay || mTaskBlock < 0) return;
+  const int total = TaskSteps();
+  while (mTaskStep < total) {
+    mTaskWeightDone += StepWeight(mTaskStep);
+    RunStep(mTaskStep++);
+  }
+}
+
+void SpreadConvolver::FillInput(int64_t from, const double* in0, const double* in1, int n) {
+  if (!Ready()) return;
+  for (int c = 0; c < 2; ++c) {
+    const double* in = c == 0 ? in0 : in1;
+    double* ring = mRing[c].Get();
+    for (int j = 0; j < n;) {
+      const int at = static_cast<int>((from + j) % mRingSize);
+      const int run = std::min(n - j, mRingSize - at);
+      for (int k = 0; k < run; ++k) ring[at + k] = FlushSample(in[j + k]);
+      j += run;
+    }
+  }
+}
+
 int SpreadConvolver::CollectFromRing(int64_t until) {
   const int e = static_cast<int>(mTime % mBlock);
   const int span = static_cast<int>(std::min<int64_t>({until - mTime, mBlock - e, 256}));
@@ -405,12 +470,16 @@ int SpreadConvolver::CollectFromRing(int64_t until) {
   return span;
 }
 
-void SpreadConvolver::RunFromRing(int64_t until) {
-  while (mTime < until) {
+void SpreadConvolver::RunFromRing(int64_t until, double* out0, double* out1) {
+  for (int64_t start = mTime; mTime < until;) {
     const int e = static_cast<int>(mTime % mBlock);
     const int64_t block = mTime / mBlock;
+    const int64_t time = mTime;
     const int span = CollectFromRing(until);
     Pace(e + span);
+    // In Process's order: the frames out of the partition the work just
+    // finished, before the next one starts.
+    if (out0) Emit(out0 + (time - start), out1 + (time - start), span, time);
     if (e + span == mBlock) StartTask(block);
   }
 }

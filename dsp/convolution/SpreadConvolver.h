@@ -30,7 +30,10 @@
 // it gives, bit for bit, what the running one would have given after
 // SetImpulse with the new impulse at that moment. The copies may be taken
 // a piece at a time while the running one runs, as long as its ring still
-// holds them.
+// holds them. Render does what CatchUp does and gives the output as well,
+// so that a convolver in series after this one can be rebuilt from what
+// this one would have given (FillInput); KeepHistory makes the ring hold
+// the input that needs.
 //
 // Not thread-safe. SetImpulse allocates and transforms; Reset, Process,
 // CopyInput, ResumeAt and CatchUp do not allocate.
@@ -46,6 +49,12 @@ class SpreadConvolver {
   // again from silence. False when memory cannot be had: the output is then
   // silence.
   bool SetImpulse(const double* h0, const double* h1, int length, int latency);
+  // Input frames the ring keeps beyond its own needs, from the next
+  // SetImpulse on (a new ring size starts from silence).
+  void KeepHistory(int frames) { mExtraHistory = frames > 0 ? frames : 0; }
+  // The frames of input the ring holds for an impulse of `length` at
+  // `latency`, beyond KeepHistory's.
+  static int64_t RingFrames(int length, int latency);
   // The state after a run of silence; the impulse is kept.
   void Reset();
   // n frames of two channels; out may be in.
@@ -61,6 +70,9 @@ class SpreadConvolver {
   }
   // The earliest input a take-over at `time` reads back to.
   int64_t HistoryStart(int64_t time) const;
+  // The earliest input the output from `time` on depends on, when nothing
+  // will be replayed: a plain delay reads back by its delay only.
+  int64_t InputReach(int64_t time) const;
   // The oldest input this convolver's ring still holds.
   int64_t OldestHeld() const { return mTime > mRingSize ? mTime - mRingSize : 0; }
   // Copies the input `source` took for times [from, to) (which its ring
@@ -72,6 +84,15 @@ class SpreadConvolver {
   // Goes on to `until` over the input copied for [GetTime(), until), as
   // Process would, without output.
   void CatchUp(int64_t until);
+  // The same with the output, until - GetTime() frames of each channel.
+  void Render(int64_t until, double* out0, double* out1);
+  // The rest of the partition's work in flight, at once rather than spread
+  // over the calls until the next partition (as ResumeAt leaves it): the
+  // output is the same, the calls that follow have less to do.
+  void FinishTask();
+  // Puts input for times [from, from + n) into the ring, as Process would
+  // take it, without running anything: for ResumeAt or CatchUp to use.
+  void FillInput(int64_t from, const double* in0, const double* in1, int n);
 
   int GetLatency() const { return mLatency; }
   int GetPartitionSize() const { return mBlock; }
@@ -85,7 +106,7 @@ class SpreadConvolver {
   int GetHeaviestStep() const;
 
  private:
-  bool Allocate(int block, int parts);
+  bool Allocate(int block, int parts, int64_t ringSize);
   bool Ready() const { return mBlock > 0; }
   int TaskSteps() const;
   // What step `step` of a partition's work costs, in rough units (a pass
@@ -104,8 +125,9 @@ class SpreadConvolver {
   void Emit(double* out0, double* out1, int span, int64_t time);
   // Rebuilds the state from the input ring with the impulse now loaded.
   void Replay();
-  // Runs the partitions' work from mTime to `until` over the ring's input.
-  void RunFromRing(int64_t until);
+  // Runs the partitions' work from mTime to `until` over the ring's input,
+  // and gives the output into out0/out1 when they are given.
+  void RunFromRing(int64_t until, double* out0 = nullptr, double* out1 = nullptr);
   // Collects the ring's input from mTime on, up to `until`, the end of the
   // partition or 256 frames, whichever comes first; returns the frames.
   int CollectFromRing(int64_t until);
@@ -117,6 +139,7 @@ class SpreadConvolver {
   int mParts = 0;
   int mShift = 0;  // the latency beyond 2B, put in front of the impulse
   int mRingSize = 0;
+  int mExtraHistory = 0;
   bool mPlainDelay = false;
   bool mShared = false;  // both channels' impulses the same
   double mGain[2] = {0.0, 0.0};

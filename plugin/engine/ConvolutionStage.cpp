@@ -47,24 +47,19 @@ void ConvolutionStage::EndFade() {
   Retire(mOutgoing);
 }
 
-void ConvolutionStage::StartFade(std::unique_ptr<ConvolverPair> next, int64_t validAt, int fadeFrames,
-                                 bool beforeMidSide) {
+void ConvolutionStage::StartFade(std::unique_ptr<ConvolverPair> next, int64_t validAt, int fadeFrames) {
   mOutgoing = std::move(mPair);
   mPair = std::move(next);
-  mFadeBeforeMS = beforeMidSide;
-  mValidAt = beforeMidSide ? mTime : validAt;
+  mValidAt = validAt;
   mRamp.SetLength(fadeFrames);
   mRamp.Jump(0.0);
   mFading = true;
 }
 
-int64_t ConvolutionStage::ValidFrom(const ConvolverPair& next, const ConvolverPair& from, int64_t fromValidAt,
-                                    bool followed) const {
+int64_t ConvolutionStage::ValidFrom(const ConvolverPair& next, int64_t fromValidAt, bool followed) const {
   if (!followed) return mTime + next.GetSpanLR() + next.GetSpanMS();
-  // Followed: the left/right engine is exact at once; the mid/side one
-  // holds what the other left/right responses made until that has passed.
-  const int64_t own = mTime + (next.GetKeyLR() != from.GetKeyLR() ? next.GetSpanMS() : 0);
-  return std::max(fromValidAt, own);
+  // Followed, it is exact at once on the input `from` had.
+  return std::max(fromValidAt, mTime);
 }
 
 bool ConvolutionStage::FollowInPlace(ConvolverPair& next, const ConvolverPair& from) const {
@@ -123,15 +118,14 @@ int ConvolutionStage::Update(const FirImpulseBuilder& impulse, int filterMode, b
     const int64_t fromValidAt = mPending ? mPendingValidAt : mValidAt;
     const bool followed = FollowInPlace(*next, from);
     if (!followed) next->Reset();
-    const int64_t validAt = ValidFrom(*next, from, fromValidAt, followed);
+    const int64_t validAt = ValidFrom(*next, fromValidAt, followed);
     const int latency = next->GetLatency();
     if (mFading) {
       mPending = std::move(next);
       mPendingValidAt = validAt;
       mPendingFadeFrames = mFadeFrames;
     } else {
-      const bool beforeMidSide = !mPending && FadesBeforeMidSide(*next, *mPair, followed);
-      StartFade(std::move(next), validAt, mFadeFrames, beforeMidSide);
+      StartFade(std::move(next), validAt, mFadeFrames);
     }
     StartLoaded(latency, false);
     mPlaying = true;
@@ -157,9 +151,8 @@ std::unique_ptr<ConvolverPair> ConvolutionStage::TakeOver(std::unique_ptr<Convol
   if (!next) return next;
   if (mFadeFrames > 0 && mPlaying && mPair && !IsFading()) {
     // Started from rest (realign) or followed from the running pair.
-    const int64_t validAt = ValidFrom(*next, *mPair, mValidAt, !realign);
-    const bool beforeMidSide = FadesBeforeMidSide(*next, *mPair, !realign);
-    StartFade(std::move(next), validAt, mFadeFrames, beforeMidSide);
+    const int64_t validAt = ValidFrom(*next, mValidAt, !realign);
+    StartFade(std::move(next), validAt, mFadeFrames);
     StartLoaded(mPair->GetLatency(), false);
     return nullptr;
   }
@@ -199,19 +192,9 @@ void ConvolutionStage::Process(const double* in0, const double* in1, double* out
   if (wet) {
     // The pairs beside the heard one first: the outputs may be the inputs.
     if (mPending) mPending->RunAside(in, n);
-    if (mFading && mFadeBeforeMS) {
-      // The dry delay keeps running so that "AB" off or a listen starts aligned.
-      mDry[0].Write(in0, n);
-      mDry[1].Write(in1, n);
-      mOutgoing->RunLRAside(in, n);
-      mPair->RunLR(in, out0, out1, n);
-      Blend(out0, out1, n);
-      mPair->RunMS(out0, out1, n);
-    } else {
-      if (mFading) mOutgoing->RunAside(in, n);
-      RunPlain(*mPair, mDry, in0, in1, out0, out1, n, true, mGuard);
-      if (mFading) Blend(out0, out1, n);
-    }
+    if (mFading) mOutgoing->RunAside(in, n);
+    RunPlain(*mPair, mDry, in0, in1, out0, out1, n, true, mGuard);
+    if (mFading) Blend(out0, out1, n);
     mTime += n;
     // An engine that went non-finite is emptied, as after silence.
     if (mGuard.Silence(out0, out1, n)) {
@@ -233,9 +216,6 @@ void ConvolutionStage::Process(const double* in0, const double* in1, double* out
   // and side of the first one's output, so that switching back finds them
   // where they would have been. Fed before the outputs are written, which
   // may be the inputs' buffers.
-  // A fade ahead of the mid/side engine has nothing to wait for: with the
-  // dry path heard, the new pair takes over at once.
-  if (mFading && mFadeBeforeMS) EndFade();
   // A fade waits while nothing of it is heard; its pairs keep up.
   if (mFading) mOutgoing->RunUnheard(in0, in1, n, mGuard);
   if (mPending) mPending->RunUnheard(in0, in1, n, mGuard);

@@ -22,22 +22,17 @@
 // While the stage plays, new responses fade in: a switch at one sample
 // between two responses is a step in the waveform, heard as a click. The
 // pair they replace plays on beside the new one, alone until the new one
-// gives what a pair that always ran would give (at once when it follows
-// the old one's input with the same left/right responses; once its
-// mid/side engine has taken in only the new left/right output when those
-// changed; once both engines have filled when it starts from rest), then
-// the output turns to the new pair along a raised cosine over the fade
-// length. Raised cosine rather than equal power: the two outputs are the
-// same music, nearly in phase, so their weights must sum to one or the
-// level swells by up to 3 dB in the middle. Once the fade is over the
-// output is the new pair's own, bit for bit. A change that comes while a
-// fade runs waits for it (an in-place one as a pending pair that runs
-// beside, unheard, and fades in next).
-// When only the left/right responses change (a band on all channels, the
-// usual automation), the turn is made between the two left/right engines'
-// outputs instead, ahead of the mid/side engine: heard at the output at
-// the same time and in the same shape, but over after the fade length, so
-// the next change waits 10 ms rather than the mid/side engine's delay.
+// gives what a pair that always ran would give (at once when it took over
+// the old one's input, whichever responses changed: its mid/side engine
+// is rebuilt from what its own left/right engine gives; once both engines
+// have filled when it starts from rest), then the output turns to the new
+// pair along a raised cosine over the fade length. Raised cosine rather
+// than equal power: the two outputs are the same music, nearly in phase,
+// so their weights must sum to one or the level swells by up to 3 dB in
+// the middle. Once the fade is over the output is the new pair's own, bit
+// for bit. A change that comes while a fade runs waits for it (an
+// in-place one as a pending pair that runs beside, unheard, and fades in
+// next).
 class ConvolutionStage {
  public:
   // The most the stage delays, "LinearPhase Max" at 4x: two engines of
@@ -129,22 +124,12 @@ class ConvolutionStage {
  private:
   void StartLoaded(int latency, bool realign);
   // Where `next` gives what an always-running pair would, in the stage's
-  // time, having followed `from` (valid from fromValidAt) or started from
+  // time, having followed a pair valid from fromValidAt or started from
   // rest.
-  int64_t ValidFrom(const ConvolverPair& next, const ConvolverPair& from, int64_t fromValidAt, bool followed) const;
+  int64_t ValidFrom(const ConvolverPair& next, int64_t fromValidAt, bool followed) const;
   // In place: `next` goes on from the newest pair's input where it can.
   bool FollowInPlace(ConvolverPair& next, const ConvolverPair& from) const;
-  // beforeMidSide: the fade is made between the two left/right engines'
-  // outputs, ahead of the new pair's mid/side engine, and starts at once.
-  void StartFade(std::unique_ptr<ConvolverPair> next, int64_t validAt, int fadeFrames, bool beforeMidSide = false);
-  // Whether a pair that followed `from` may fade at its mid/side engine's
-  // input: the left/right responses differ and the mid/side ones do not,
-  // so that engine's history (what `from`'s left/right engine gave) goes
-  // on into the blend without a seam, and the change is heard at once
-  // rather than after the mid/side engine has let the old output out.
-  static bool FadesBeforeMidSide(const ConvolverPair& next, const ConvolverPair& from, bool followed) {
-    return followed && next.GetKeyMS() == from.GetKeyMS() && next.GetKeyLR() != from.GetKeyLR();
-  }
+  void StartFade(std::unique_ptr<ConvolverPair> next, int64_t validAt, int fadeFrames);
   // The outgoing pair, alone until the incoming is valid, then mixed out.
   void Blend(double* out0, double* out1, int n);
   void EndFade();
@@ -163,7 +148,6 @@ class ConvolutionStage {
   int mPendingFadeFrames = 0;
   int mFadeFrames = 0;
   bool mFading = false;
-  bool mFadeBeforeMS = false;
   bool mPlaying = false;  // a block ran with the pair loaded now
   static constexpr int kChunk = 256;
   double mFactors[kChunk] = {};

@@ -21,32 +21,20 @@ int Extent(const double* h0, const double* h1, int length, bool plainDelay) {
   return extent;
 }
 
-// FNV-1a over the samples' bits, a word at a time.
-uint64_t Key(const double* h0, const double* h1, int length) {
-  uint64_t key = 0xcbf29ce484222325ull;
-  for (const double* h : {h0, h1}) {
-    for (int i = 0; i < length; ++i) {
-      uint64_t bits = 0;
-      std::memcpy(&bits, &h[i], sizeof bits);
-      key = (key ^ bits) * 0x100000001b3ull;
-    }
-  }
-  return key;
-}
-
 }  // namespace
 
 bool ConvolverPair::Load(const FirImpulseBuilder& impulse, int filterMode, int maxBlock) {
   const int length = impulse.GetLength();
   for (WDL_TypedBuf<double>& buf : mScratch) buf.Resize(std::max(maxBlock, 1), false);
+  // The input a take-over needs: the mid/side engine's reach as well, so
+  // that it can be rebuilt from the new left/right output.
+  mLR.KeepHistory(static_cast<int>(SpreadConvolver::RingFrames(length, length)));
   const bool loaded = mLR.SetImpulse(impulse.Left(), impulse.Right(), length, length) &&
                       mMS.SetImpulse(impulse.Mid(), impulse.Side(), length, length);
   mLatency = mMS.GetLatency() + mLR.GetLatency();
   if (FirImpulseBuilder::IsLinearPhase(filterMode)) mLatency += length & ~1;
   mSpanLR = mLR.GetLatency() + Extent(impulse.Left(), impulse.Right(), length, mLR.IsPlainDelay());
   mSpanMS = mMS.GetLatency() + Extent(impulse.Mid(), impulse.Side(), length, mMS.IsPlainDelay());
-  mKeyLR = Key(impulse.Left(), impulse.Right(), length);
-  mKeyMS = Key(impulse.Mid(), impulse.Side(), length);
   return loaded && mScratch[0].GetSize() >= maxBlock && mScratch[1].GetSize() >= maxBlock;
 }
 
@@ -56,17 +44,8 @@ void ConvolverPair::Reset() {
 }
 
 void ConvolverPair::Run(const double* const* in, double* out0, double* out1, int n) {
-  RunLR(in, out0, out1, n);
-  RunMS(out0, out1, n);
-}
-
-void ConvolverPair::RunLR(const double* const* in, double* out0, double* out1, int n) {
   double* out[2] = {out0, out1};
   mLR.Process(in, out, n);
-}
-
-void ConvolverPair::RunMS(double* out0, double* out1, int n) {
-  double* out[2] = {out0, out1};
   // The second engine works on the first one's mid and side.
   for (int i = 0; i < n; ++i) {
     const double l = out0[i], r = out1[i];
@@ -91,23 +70,41 @@ void ConvolverPair::RunUnheard(const double* in0, const double* in1, int n, NonF
   }
 }
 
-int64_t ConvolverPair::HistoryStart(int64_t time) const {
-  return std::min(mLR.HistoryStart(time), mMS.HistoryStart(time));
-}
-
-int64_t ConvolverPair::OldestHeld() const { return std::max(mLR.OldestHeld(), mMS.OldestHeld()); }
+int64_t ConvolverPair::HistoryStart(int64_t time) const { return mLR.HistoryStart(mMS.InputReach(time)); }
 
 void ConvolverPair::CopyInput(const ConvolverPair& running, int64_t from, int64_t to) {
   mLR.CopyInput(running.mLR, from, to);
-  mMS.CopyInput(running.mMS, from, to);
 }
 
 void ConvolverPair::ResumeAt(int64_t time) {
-  mLR.ResumeAt(time);
+  const int64_t from = mMS.InputReach(time);
+  mLR.ResumeAt(from);
+  RenderMidSide(from, time);
+  // As a replay at `time` would leave it: the audio thread that runs the
+  // pair next has only the work of the partitions still to come.
+  mLR.FinishTask();
   mMS.ResumeAt(time);
 }
 
 void ConvolverPair::CatchUp(int64_t until) {
-  mLR.CatchUp(until);
+  const int64_t from = mLR.GetTime();
+  if (until <= from) return;
+  RenderMidSide(from, until);
   mMS.CatchUp(until);
+}
+
+void ConvolverPair::RenderMidSide(int64_t from, int64_t until) {
+  constexpr int kPiece = 256;
+  double mid[kPiece], side[kPiece];
+  for (int64_t at = from; at < until;) {
+    const int n = static_cast<int>(std::min<int64_t>(kPiece, until - at));
+    mLR.Render(at + n, mid, side);
+    for (int i = 0; i < n; ++i) {
+      const double l = mid[i], r = side[i];
+      mid[i] = (l + r) * 0.5;
+      side[i] = (l - r) * 0.5;
+    }
+    mMS.FillInput(at, mid, side, n);
+    at += n;
+  }
 }

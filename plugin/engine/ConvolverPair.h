@@ -16,10 +16,12 @@
 //
 // The stage runs one pair. A pair made from new responses away from the
 // audio thread can take over from the running one (CopyInput, ResumeAt,
-// CatchUp, as SpreadConvolver's): each engine from its counterpart, the
-// mid/side one from the mid and side the running first engine gave it, so
-// the take-over goes on exactly as loading the responses into the running
-// pair would.
+// CatchUp, as SpreadConvolver's): only the input itself is taken over,
+// which the left/right engine keeps for as far back as both engines reach;
+// the mid/side engine is rebuilt from what the new left/right engine gives
+// on it. So from the take-over on the pair gives, bit for bit, what a pair
+// that always had the new responses gives, and a fade to it can turn at
+// once, whichever of its responses changed.
 class ConvolverPair {
  public:
   // Loads the builder's four responses; with the layout unchanged the
@@ -44,27 +46,14 @@ class ConvolverPair {
   }
 
   // How far back an engine's output reaches into its input (its latency
-  // and the extent of its response): a pair that started from rest, or
-  // whose mid/side engine holds input another left/right response made,
-  // gives what one that always ran would give only that long after.
+  // and the extent of its response): a pair that started from rest gives
+  // what one that always ran would give only that long after.
   int GetSpanLR() const { return mSpanLR; }
   int GetSpanMS() const { return mSpanMS; }
-  // Tells left/right responses apart (a hash of them): where two pairs'
-  // differ, the mid/side engine of the one that follows the other holds
-  // input the other's made.
-  uint64_t GetKeyLR() const { return mKeyLR; }
-  uint64_t GetKeyMS() const { return mKeyMS; }
 
   // n frames (at most maxBlock) through both engines: out holds the
   // filtered left and right; out may be in.
   void Run(const double* const* in, double* out0, double* out1, int n);
-  // Run in its two halves: the left/right engine alone (out holds its
-  // left and right), then the mid/side engine on out in place. A fade
-  // between two left/right responses is made between the halves.
-  void RunLR(const double* const* in, double* out0, double* out1, int n);
-  void RunMS(double* out0, double* out1, int n);
-  // The left/right engine alone into Aside(0) and Aside(1).
-  void RunLRAside(const double* const* in, int n) { RunLR(in, mScratch[0].Get(), mScratch[1].Get(), n); }
   // The same with the output thrown away: the engines keep their input
   // current while the dry path is heard. Engines whose output went
   // non-finite are emptied (and counted by the guard).
@@ -76,21 +65,30 @@ class ConvolverPair {
 
   // ---- Taking over from a running pair of the same layout.
   int64_t GetTime() const { return mLR.GetTime(); }
+  // The earliest input a take-over at `time` reads back to: the left/right
+  // engine's own reach from where the mid/side engine's begins.
   int64_t HistoryStart(int64_t time) const;
-  // The oldest input both engines' rings still hold.
-  int64_t OldestHeld() const;
+  // The oldest input the pair still holds.
+  int64_t OldestHeld() const { return mLR.OldestHeld(); }
+  // The input `running` took for times [from, to).
   void CopyInput(const ConvolverPair& running, int64_t from, int64_t to);
+  // Rebuilds both engines at `time` from the input copied back to
+  // HistoryStart(time).
   void ResumeAt(int64_t time);
+  // Goes on to `until` over the input copied since GetTime().
   void CatchUp(int64_t until);
 
   const SpreadConvolver& GetEngineLR() const { return mLR; }
   const SpreadConvolver& GetEngineMS() const { return mMS; }
 
  private:
+  // The left/right engine's output for times [from, until) goes into the
+  // mid/side engine's input, as Run would hand it over.
+  void RenderMidSide(int64_t from, int64_t until);
+
   SpreadConvolver mLR, mMS;
   // Where the output goes while it is not heard.
   WDL_TypedBuf<double> mScratch[2];
   int mLatency = 0;
   int mSpanLR = 0, mSpanMS = 0;
-  uint64_t mKeyLR = 0, mKeyMS = 0;
 };

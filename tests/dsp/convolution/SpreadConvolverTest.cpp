@@ -224,6 +224,59 @@ TEST(SpreadConvolver, ATakeOverGoesOnAsTheRunningOneWouldAfterSetImpulse) {
   }
 }
 
+// A convolver handed input it never processed (FillInput), rebuilt at one
+// moment and rendered on to a later one gives, bit for bit, what one that
+// processed the input all along gave over that span, and goes on from
+// there as it would. KeepHistory lets the ring hold a span longer than the
+// convolver's own reach: without it the oldest input would be overwritten
+// before it is rendered from. A full impulse and a plain delay.
+TEST(SpreadConvolver, RenderedFromFilledInputGivesWhatProcessingGave) {
+  const int length = 2048, latency = 2048;
+  Signal delta(length, 0.0);
+  delta[700] = -0.75;
+  const Signal a0 = Impulse(length, 71), a1 = Impulse(length, 72);
+  const int64_t extra = SpreadConvolver::RingFrames(length, latency);
+  const size_t total = 20000;
+  const Signal x0 = RandomSignal(total, 73), x1 = RandomSignal(total, 74);
+  struct Case {
+    const Signal* h0;
+    const Signal* h1;
+    int64_t resumeAt, renderTo;
+  };
+  const Case cases[] = {{&a0, &a1, 9000, 14000}, {&a0, &a0, 8192, 8192 + 5 * 1024}, {&delta, &delta, 9001, 14001}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.resumeAt << " " << c.renderTo);
+    SpreadConvolver held, fed;
+    ASSERT_TRUE(held.SetImpulse(c.h0->data(), c.h1->data(), length, latency));
+    fed.KeepHistory(static_cast<int>(extra));
+    ASSERT_TRUE(fed.SetImpulse(c.h0->data(), c.h1->data(), length, latency));
+    Signal expected0(total), expected1(total), y0(total), y1(total);
+    RunCalls(held, x0, x1, expected0, expected1, 64, 0, total);
+
+    const int64_t first = fed.HistoryStart(c.resumeAt);
+    ASSERT_GT(c.renderTo - first, extra) << "the span must outgrow the convolver's own ring";
+    for (int64_t t = first; t < c.renderTo; t += 777) {
+      const int n = static_cast<int>(std::min<int64_t>(777, c.renderTo - t));
+      fed.FillInput(t, x0.data() + t, x1.data() + t, n);
+    }
+    fed.ResumeAt(c.resumeAt);
+    const int pieces[] = {1, 300, 256, 1023, 4443};
+    for (int64_t t = c.resumeAt, k = 0; t < c.renderTo; ++k) {
+      const int64_t until = std::min<int64_t>(t + pieces[k % 5], c.renderTo);
+      fed.Render(until, y0.data() + t, y1.data() + t);
+      ASSERT_EQ(fed.GetTime(), until);
+      t = until;
+    }
+    // The work of the partition in flight done at once changes nothing.
+    fed.FinishTask();
+    RunCalls(fed, x0, x1, y0, y1, 64, static_cast<size_t>(c.renderTo), total);
+    for (size_t t = static_cast<size_t>(c.resumeAt); t < total; ++t) {
+      ASSERT_EQ(y0[t], expected0[t]) << t;
+      ASSERT_EQ(y1[t], expected1[t]) << t;
+    }
+  }
+}
+
 TEST(SpreadConvolver, ResetForgetsTheInputAndNonFiniteInputIsSilence) {
   const int length = 512, latency = 512;
   const Signal h = Impulse(length, 51);

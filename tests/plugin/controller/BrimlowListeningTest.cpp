@@ -223,14 +223,11 @@ struct Group {
 // How soon a switch must be over beyond its change of latency.
 constexpr double kSwitchSettleMs = 150.0;
 
-// How soon a heard change must be over. In the FIR modes the new response
-// reaches the output through the mid/side engine, whose delay line still
-// holds the old left/right output for its latency and centre: 1.5 L in
-// "LinearPhase High" (128 ms), to which 2x adds the converters' 32 ms and
-// the fade its 10 ms and the converters' filters a few more on noise.
-double SettleBoundMs(const Group& g) {
-  return g.mode == kLinearPhaseHigh && g.os == kOs2x ? 180.0 : 150.0;
-}
+// How soon a change that keeps the latency must be over, a band moved
+// between the engines too. In the FIR modes the new engines take over the
+// input the old ones had and turn in at once: what is left is the 10 ms
+// fade, and at 2x the converters' 32 ms and their filters' tail on noise.
+constexpr double kSettleMs = 150.0;
 
 std::string GroupName(const Group& g) {
   const char* mode = g.mode == kZeroLatency ? "ZeroLatency" : g.mode == kMinimumPhaseHigh ? "MinimumPhaseHigh"
@@ -365,6 +362,7 @@ TEST_P(Listening, EachChangeAsAListenerHearsIt) {
           EXPECT_LE(f.splatterDbfs, -60.0);
           EXPECT_LE(f.residualDbfs, -100.0);
         }
+        EXPECT_LE(f.settleMs, kSettleMs);
         break;
       case Expect::kSwitch: {
         const double growthMs = listening::FramesToMs(std::max(0, held1.latency - held0.latency));
@@ -383,7 +381,7 @@ TEST_P(Listening, EachChangeAsAListenerHearsIt) {
         if (sine) {
           EXPECT_LE(f.splatterDbfs, -60.0);
         }
-        EXPECT_LE(f.settleMs, SettleBoundMs(g));
+        EXPECT_LE(f.settleMs, kSettleMs);
         break;
     }
   }

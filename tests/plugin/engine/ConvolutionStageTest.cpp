@@ -314,41 +314,39 @@ Signal Sine(int n, double amplitude) {
   return x;
 }
 
-// A response that changes while the stage plays: the old one is heard
-// exactly until the new one is whole at the output (at once when only the
-// mid/side engine changes; when the left/right one changes, once the
-// mid/side engine's delay, L and in linear phase its centre L/2, has let
-// out what the old response made), then a raised cosine of the fade's
-// length, then the new one bit for bit, as a stage that always had it.
+// A response that changes while the stage plays turns at once, whichever
+// engine's responses changed (the left/right one, the mid/side one, or
+// both as a band moves between them): a raised cosine of the fade's length
+// from the old output to the new one, then the new one bit for bit, as a
+// stage that always had it.
 TEST(ConvolutionStage, ANewResponseWhilePlayingFadesFromTheOldToExactlyTheNew) {
   struct Case {
     int mode;
-    int chMode;
-    int delay;  // until the new response is whole at the output
+    int chModeBefore, chModeAfter;
   };
-  const int length = FirImpulseBuilder::LengthFor(2, 1);
-  const Case cases[] = {{2, 0, length}, {5, 0, length + length / 2}, {2, 3, 0}, {5, 3, 0}};
+  const Case cases[] = {{2, 0, 0}, {5, 0, 0}, {2, 3, 3}, {5, 3, 3}, {2, 0, 3}, {5, 3, 0}, {3, 0, 0}, {6, 0, 3}};
   for (const Case& c : cases) {
-    const Impulse before(Bell(6.0, c.chMode), c.mode, 1), after(Bell(-3.0, c.chMode), c.mode, 1);
-    const int change = 40 * kFadeBlock;
-    const int total = change + c.delay + 4 * kFadeBlock;
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " chMode " << c.chModeBefore << " to " << c.chModeAfter);
+    const Impulse before(Bell(6.0, c.chModeBefore), c.mode, 1), after(Bell(-3.0, c.chModeAfter), c.mode, 1);
+    // Past the latency and a response more, so that all three outputs carry
+    // the signal through every engine.
+    const int change = (3 * FirImpulseBuilder::LengthFor(c.mode, 1) / kFadeBlock + 8) * kFadeBlock;
+    const int total = change + 6 * kFadeBlock;
     const Signal x = RandomSignal(total, 31);
     const Signal old = PlayLoads({&before.builder}, {0}, c.mode, x);
     const Signal fresh = PlayLoads({&after.builder}, {0}, c.mode, x);
     const Signal y = PlayLoads({&before.builder, &after.builder}, {0, change}, c.mode, x);
 
-    int start = change;
-    while (start < total && y[static_cast<size_t>(start)] == old[static_cast<size_t>(start)]) ++start;
+    const int start = change;
+    ASSERT_NE(old[static_cast<size_t>(start)], fresh[static_cast<size_t>(start)]);
     for (int t = 0; t < start; ++t) ASSERT_EQ(y[static_cast<size_t>(t)], old[static_cast<size_t>(t)]) << t;
-    EXPECT_GE(start, change + c.delay) << "mode " << c.mode << " chMode " << c.chMode;
-    EXPECT_LE(start, change + c.delay + 2) << "mode " << c.mode << " chMode " << c.chMode;
     for (int k = 0; k < kFade; ++k) {
       const size_t t = static_cast<size_t>(start + k);
       const double w = 0.5 - 0.5 * std::cos(kPi * (k + 1) / kFade);
-      ASSERT_NEAR(y[t], (1.0 - w) * old[t] + w * fresh[t], 1e-12) << "mode " << c.mode << " k " << k;
+      ASSERT_NEAR(y[t], (1.0 - w) * old[t] + w * fresh[t], 1e-12) << "k " << k;
     }
     for (int t = start + kFade; t < total; ++t) {
-      ASSERT_EQ(y[static_cast<size_t>(t)], fresh[static_cast<size_t>(t)]) << "mode " << c.mode << " t " << t;
+      ASSERT_EQ(y[static_cast<size_t>(t)], fresh[static_cast<size_t>(t)]) << "t " << t;
     }
   }
 }
