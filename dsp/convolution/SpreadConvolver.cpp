@@ -66,7 +66,8 @@ bool PlainDelay(const double* h, int length, double& gain, int& at) {
 bool SpreadConvolver::Allocate(int block, int parts) {
   const int points = 2 * block;
   const bool ok = mFFT.Setup(points, std::min(kPiecePoints, block), std::min(kStepPoints, points)) &&
-                  Sized(mSlots, static_cast<int64_t>(parts + 1) * 2 * points) && Sized(mSum, 2 * points) &&
+                  Sized(mSlots, static_cast<int64_t>(parts + 1) * 2 * points) && Sized(mSlotBlock, parts + 1) &&
+                  Sized(mSum, 2 * points) &&
                   Sized(mOut[0], points) && Sized(mOut[1], points) && Sized(mTail, points) &&
                   Sized(mRing[0], static_cast<int64_t>(parts + 3) * block) &&
                   Sized(mRing[1], static_cast<int64_t>(parts + 3) * block);
@@ -81,6 +82,14 @@ bool SpreadConvolver::Allocate(int block, int parts) {
 }
 
 bool SpreadConvolver::SetImpulse(const double* h0, const double* h1, int length, int latency) {
+  return Load(h0, h1, length, latency, true);
+}
+
+bool SpreadConvolver::LoadToFollow(const double* h0, const double* h1, int length, int latency) {
+  return Load(h0, h1, length, latency, false);
+}
+
+bool SpreadConvolver::Load(const double* h0, const double* h1, int length, int latency, bool replay) {
   if (!h1) h1 = h0;
   if (!h0) length = 0;
   length = std::max(length, 0);
@@ -119,7 +128,7 @@ bool SpreadConvolver::SetImpulse(const double* h0, const double* h1, int length,
   mTaskWeight = TaskWeight();
   if (!sameLayout) {
     Reset();
-  } else if (!mPlainDelay) {
+  } else if (!mPlainDelay && replay) {
     Replay();
   }
   return ok;
@@ -179,6 +188,7 @@ void SpreadConvolver::Reset() {
   ZeroBuffer(mTail);
   ZeroBuffer(mRing[0]);
   ZeroBuffer(mRing[1]);
+  std::fill_n(mSlotBlock.Get(), mSlotBlock.GetSize(), int64_t{-1});
   mTime = 0;
   mTaskBlock = -1;
   mTaskStep = 0;
@@ -197,6 +207,11 @@ void SpreadConvolver::Collect(const double* in0, const double* in1, int span, bo
   // The collecting slot's second half is padding, which the forward
   // transform takes as zeros whatever it holds.
   double* lo = mPlainDelay ? nullptr : Slot(mTime / mBlock) + 2 * static_cast<size_t>(mTime % mBlock);
+  // The slot is written (or, for a delay, would be), and the ring lets go
+  // of the input of the partition parts + 3 back.
+  const int64_t block = mTime / mBlock;
+  mSlotBlock.Get()[SlotOf(block)] = -1;
+  if (toRing) ForgetSpectra(mTime - mRingSize, mTime + span - mRingSize);
   int at = static_cast<int>(mTime % mRingSize);
   for (int j = 0; j < span;) {
     const int run = std::min(span - j, mRingSize - at);
@@ -261,6 +276,7 @@ void SpreadConvolver::RunStep(int step) {
   const int multiply = 2 * mBlock / mFFT.StepPoints();
   if (step < transform) {
     mFFT.ForwardStep(Slot(mTaskBlock), step, true);
+    if (step == transform - 1) mSlotBlock.Get()[SlotOf(mTaskBlock)] = mTaskBlock;
   } else if ((step -= transform) < multiply) {
     MultiplyChunk(step);
   } else if ((step -= multiply) < transform) {
@@ -370,10 +386,23 @@ void SpreadConvolver::CopyInput(const SpreadConvolver& source, int64_t from, int
     double* ring = mRing[c].Get();
     for (int64_t t = from; t < to;) {
       const int at = static_cast<int>(t % source.mRingSize), into = static_cast<int>(t % mRingSize);
-      const int run = static_cast<int>(std::min<int64_t>({to - t, source.mRingSize - at, mRingSize - into}));
-      std::memcpy(ring + into, in + at, sizeof(double) * static_cast<size_t>(run));
+      // A partition at a time, so that input that differs drops only its
+      // own partition's spectrum.
+      const int run = static_cast<int>(
+          std::min<int64_t>({to - t, source.mRingSize - at, mRingSize - into, mBlock - t % mBlock}));
+      const size_t bytes = sizeof(double) * static_cast<size_t>(run);
+      if (std::memcmp(ring + into, in + at, bytes) != 0) ForgetSpectra(t, t + run);
+      std::memcpy(ring + into, in + at, bytes);
       t += run;
     }
+  }
+}
+
+void SpreadConvolver::ForgetSpectra(int64_t from, int64_t to) {
+  if (to <= from) return;
+  int64_t* kept = mSlotBlock.Get();
+  for (int i = 0; i < mSlotBlock.GetSize(); ++i) {
+    if (kept[i] >= 0 && kept[i] * mBlock < to && (kept[i] + 1) * mBlock > from) kept[i] = -1;
   }
 }
 
@@ -419,7 +448,6 @@ void SpreadConvolver::Replay() {
   const int64_t now = mTime;
   const int64_t m = now / mBlock;
   const int64_t first = std::max<int64_t>(0, m - mParts - 2);
-  ZeroBuffer(mSlots);
   ZeroBuffer(mSum);
   ZeroBuffer(mOut[0]);
   ZeroBuffer(mOut[1]);
@@ -433,13 +461,18 @@ void SpreadConvolver::Replay() {
   // older ones are needed for their input spectra only. Each partition's
   // work is done as soon as it is complete, which gives what paced work
   // gives: it reads only spectra that are complete by then.
+  // A partition whose spectrum a slot still holds, made from the input
+  // the ring holds for it, is not transformed again.
   const int64_t firstTask = m - 3;
   while (mTime < now) {
     const int e = static_cast<int>(mTime % mBlock);
     const int64_t block = mTime / mBlock;
-    const int span = CollectFromRing(now);
+    const bool kept = e == 0 && block < m && mSlotBlock.Get()[SlotOf(block)] == block;
+    const int span = kept ? mBlock : CollectFromRing(now);
+    if (kept) mTime += mBlock;
     if (e + span < mBlock) continue;
     StartTask(block);
+    for (; kept && mTaskStep < mFFT.StepCount(); ++mTaskStep) mTaskWeightDone += StepWeight(mTaskStep);
     const int steps = block < firstTask ? mFFT.StepCount() : TaskSteps();
     while (mTaskStep < steps) RunStep(mTaskStep++);
   }

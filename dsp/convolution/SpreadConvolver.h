@@ -30,7 +30,10 @@
 // it gives, bit for bit, what the running one would have given after
 // SetImpulse with the new impulse at that moment. The copies may be taken
 // a piece at a time while the running one runs, as long as its ring still
-// holds them.
+// holds them. Loaded with LoadToFollow instead of from silence, it keeps
+// the input spectra it made before (an engine that ran on the same input
+// until lately), and the rebuild takes over every one whose partition's
+// input the copies left as it was instead of transforming it again.
 //
 // Not thread-safe. SetImpulse allocates and transforms; Reset, Process,
 // CopyInput, ResumeAt and CatchUp do not allocate.
@@ -46,6 +49,10 @@ class SpreadConvolver {
   // again from silence. False when memory cannot be had: the output is then
   // silence.
   bool SetImpulse(const double* h0, const double* h1, int length, int latency);
+  // The same for a take-over (CopyInput, ResumeAt, CatchUp come next):
+  // nothing is replayed, and with the layout unchanged the input it holds
+  // and the spectra made from it are kept for ResumeAt.
+  bool LoadToFollow(const double* h0, const double* h1, int length, int latency);
   // The state after a run of silence; the impulse is kept.
   void Reset();
   // n frames of two channels; out may be in.
@@ -64,7 +71,8 @@ class SpreadConvolver {
   // The oldest input this convolver's ring still holds.
   int64_t OldestHeld() const { return mTime > mRingSize ? mTime - mRingSize : 0; }
   // Copies the input `source` took for times [from, to) (which its ring
-  // must still hold) into this convolver's ring.
+  // must still hold) into this convolver's ring; a kept spectrum whose
+  // partition's input differs is dropped.
   void CopyInput(const SpreadConvolver& source, int64_t from, int64_t to);
   // Rebuilds the state at `time` from the input copied for
   // [HistoryStart(time), time), as SetImpulse does on a running convolver.
@@ -86,13 +94,18 @@ class SpreadConvolver {
 
  private:
   bool Allocate(int block, int parts);
+  bool Load(const double* h0, const double* h1, int length, int latency, bool replay);
   bool Ready() const { return mBlock > 0; }
   int TaskSteps() const;
   // What step `step` of a partition's work costs, in rough units (a pass
   // step is 2), and what all of them cost together.
   int StepWeight(int step) const;
   int64_t TaskWeight() const;
-  double* Slot(int64_t block) { return mSlots.Get() + static_cast<size_t>(block % (mParts + 1)) * 4 * mBlock; }
+  int SlotOf(int64_t block) const { return static_cast<int>(block % (mParts + 1)); }
+  double* Slot(int64_t block) { return mSlots.Get() + static_cast<size_t>(SlotOf(block)) * 4 * mBlock; }
+  // Drops the spectra of partitions that overlap times [from, to), whose
+  // input in the ring changes.
+  void ForgetSpectra(int64_t from, int64_t to);
   // Input frames into the ring (flushed) and into the collecting slot.
   void Collect(const double* in0, const double* in1, int span, bool toRing);
   void StartTask(int64_t block);
@@ -125,6 +138,9 @@ class SpreadConvolver {
   // only when the impulses differ), scaled by 1 / 2B.
   WDL_TypedBuf<double> mSpectraA, mSpectraD;
   WDL_TypedBuf<double> mSlots;  // parts + 1 input partitions, 2B points each
+  // Per slot, the partition whose whole input spectrum it holds, made from
+  // the input the ring holds now for it; -1 when none.
+  WDL_TypedBuf<int64_t> mSlotBlock;
   WDL_TypedBuf<double> mSum;
   WDL_TypedBuf<double> mOut[2];  // output partitions, alternately
   WDL_TypedBuf<double> mTail;

@@ -37,10 +37,20 @@ uint64_t Key(const double* h0, const double* h1, int length) {
 }  // namespace
 
 bool ConvolverPair::Load(const FirImpulseBuilder& impulse, int filterMode, int maxBlock) {
+  return Load(impulse, filterMode, maxBlock, false);
+}
+
+bool ConvolverPair::LoadToFollow(const FirImpulseBuilder& impulse, int filterMode, int maxBlock) {
+  return Load(impulse, filterMode, maxBlock, true);
+}
+
+bool ConvolverPair::Load(const FirImpulseBuilder& impulse, int filterMode, int maxBlock, bool toFollow) {
   const int length = impulse.GetLength();
   for (WDL_TypedBuf<double>& buf : mScratch) buf.Resize(std::max(maxBlock, 1), false);
-  const bool loaded = mLR.SetImpulse(impulse.Left(), impulse.Right(), length, length) &&
-                      mMS.SetImpulse(impulse.Mid(), impulse.Side(), length, length);
+  const auto load = [&](SpreadConvolver& engine, const double* h0, const double* h1) {
+    return toFollow ? engine.LoadToFollow(h0, h1, length, length) : engine.SetImpulse(h0, h1, length, length);
+  };
+  const bool loaded = load(mLR, impulse.Left(), impulse.Right()) && load(mMS, impulse.Mid(), impulse.Side());
   mLatency = mMS.GetLatency() + mLR.GetLatency();
   if (FirImpulseBuilder::IsLinearPhase(filterMode)) mLatency += length & ~1;
   mSpanLR = mLR.GetLatency() + Extent(impulse.Left(), impulse.Right(), length, mLR.IsPlainDelay());
