@@ -123,6 +123,9 @@ class EngineBuilder {
   // Fetches the engines fades are done with, and frees them but a spare.
   void CollectRetired();
   void KeepSpare(EngineHandOver& back);
+  // The spare pair, if any; waitForFade: one a fade still plays is waited
+  // for, a while.
+  std::unique_ptr<ConvolverPair> TakeSpare(bool waitForFade);
   // What is left to follow under the lock at the hand-over: two blocks.
   static int64_t HandOverGap(const Job& job);
   bool Stopping() const { return mStop.load(std::memory_order_relaxed); }
