@@ -64,12 +64,8 @@ bool PlainDelay(const double* h, int length, double& gain, int& at) {
 }  // namespace
 
 bool SpreadConvolver::Allocate(int block, int parts) {
-  const int points = 2 * block;
-  const bool ok = mFFT.Setup(points, std::min(kPiecePoints, block), std::min(kStepPoints, points)) &&
-                  Sized(mSlots, static_cast<int64_t>(parts + 1) * 2 * points) && Sized(mSlotBlock, parts + 1) &&
-                  Sized(mSum, 2 * points) &&
-                  Sized(mOut[0], points) && Sized(mOut[1], points) && Sized(mTail, points) &&
-                  Sized(mRing[0], static_cast<int64_t>(parts + 3) * block) &&
+  mTransforms = false;
+  const bool ok = Sized(mSlotBlock, parts + 1) && Sized(mRing[0], static_cast<int64_t>(parts + 3) * block) &&
                   Sized(mRing[1], static_cast<int64_t>(parts + 3) * block);
   if (!ok) {
     mBlock = mParts = 0;
@@ -79,6 +75,18 @@ bool SpreadConvolver::Allocate(int block, int parts) {
   mParts = parts;
   mRingSize = (parts + 3) * block;
   return true;
+}
+
+bool SpreadConvolver::AllocateTransforms() {
+  if (mTransforms) return true;
+  const int points = 2 * mBlock;
+  mTransforms = mFFT.Setup(points, std::min(kPiecePoints, mBlock), std::min(kStepPoints, points)) &&
+                Sized(mSlots, static_cast<int64_t>(mParts + 1) * 2 * points) && Sized(mSum, 2 * points) &&
+                Sized(mOut[0], points) && Sized(mOut[1], points) && Sized(mTail, points);
+  // New slots hold nothing yet; the caller empties them or rebuilds them
+  // from the ring.
+  std::fill_n(mSlotBlock.Get(), mSlotBlock.GetSize(), int64_t{-1});
+  return mTransforms;
 }
 
 bool SpreadConvolver::SetImpulse(const double* h0, const double* h1, int length, int latency) {
@@ -118,14 +126,14 @@ bool SpreadConvolver::Load(const double* h0, const double* h1, int length, int l
     mDelay[1] = 2 * block + shift + at1;
   } else {
     mShared = h0 == h1 || std::memcmp(h0, h1, sizeof(double) * static_cast<size_t>(length)) == 0;
-    ok = LoadSpectra(h0, h1, length, mShared);
+    ok = AllocateTransforms() && LoadSpectra(h0, h1, length, mShared);
     if (!ok) {
       // Silence rather than half an impulse.
       mPlainDelay = true;
       mGain[0] = mGain[1] = 0.0;
     }
   }
-  mTaskWeight = TaskWeight();
+  mTaskWeight = mPlainDelay ? 0 : TaskWeight();
   if (!sameLayout) {
     Reset();
   } else if (!mPlainDelay && replay) {

@@ -93,7 +93,11 @@ class SpreadConvolver {
   int GetHeaviestStep() const;
 
  private:
+  // The ring, which a delay needs, and apart from it what transforms need,
+  // made only once an impulse needs them: an engine no band works on
+  // (often the mid/side one) is made and emptied in a fraction of the time.
   bool Allocate(int block, int parts);
+  bool AllocateTransforms();
   bool Load(const double* h0, const double* h1, int length, int latency, bool replay);
   bool Ready() const { return mBlock > 0; }
   int TaskSteps() const;
@@ -131,6 +135,7 @@ class SpreadConvolver {
   int mShift = 0;  // the latency beyond 2B, put in front of the impulse
   int mRingSize = 0;
   bool mPlainDelay = false;
+  bool mTransforms = false;  // the transform, slots and output buffers made
   bool mShared = false;  // both channels' impulses the same
   double mGain[2] = {0.0, 0.0};
   int mDelay[2] = {0, 0};
