@@ -24,10 +24,6 @@ constexpr std::chrono::seconds kKeepSpare{2};
 // and how long a hand-over waits between looks at a fade that plays.
 constexpr std::chrono::milliseconds kCollectEvery{50};
 constexpr std::chrono::milliseconds kFadeWait{2};
-// How long a build waits for the pair a fade still plays to come back
-// (past a band edit's fade of 10 ms), and how often it looks.
-constexpr std::chrono::milliseconds kSpareWait{20};
-constexpr std::chrono::milliseconds kSpareLook{1};
 
 int FactorOf(const ParamMirrors& m) { return m.osFactor == 2 || m.osFactor == 4 ? m.osFactor : 1; }
 
@@ -137,16 +133,14 @@ void EngineBuilder::CollectRetired() {
   // The rest is freed here, outside the lock.
 }
 
-std::unique_ptr<ConvolverPair> EngineBuilder::TakeSpare(bool waitForFade) {
-  // Under automation the pair the last hand-over replaced comes back once
-  // its fade is over, within the fade's length: reloaded, it costs less
-  // than making (and faulting in) another, and what it made of the input
-  // goes on. The hand-over would wait for that fade anyway.
-  const auto giveUpAt = std::chrono::steady_clock::now() + kSpareWait;
-  while (waitForFade && !mSparePair && mCollect && !Stopping() && std::chrono::steady_clock::now() < giveUpAt) {
-    CollectRetired();
-    if (!mSparePair && mCollect) std::this_thread::sleep_for(kSpareLook);
-  }
+std::unique_ptr<ConvolverPair> EngineBuilder::TakeSpare() {
+  // Under automation the pair the last hand-over but one replaced has
+  // faded out by now: reloaded, it costs less than making (and faulting
+  // in) another, and what it made of the input goes on. With none at hand
+  // (the second build of a burst) one is made rather than waiting for the
+  // fade that plays: from then on three pairs take turns, and a build need
+  // not wait for the last hand-over's fade before it can load.
+  if (!mSparePair && mCollect) CollectRetired();
   return std::move(mSparePair);
 }
 
@@ -205,7 +199,7 @@ bool EngineBuilder::Prepare(const Job& job, EngineHandOver& next) {
   // another FIR mode whose engines are cut alike, goes on from the running
   // input (the fade waits until that gives the new output).
   next.realign = factor != job.runningFactor || job.runningMode < 1 || !job.runningPair;
-  std::unique_ptr<ConvolverPair> pair = TakeSpare(!next.realign);
+  std::unique_ptr<ConvolverPair> pair = TakeSpare();
   if (!pair) pair = std::make_unique<ConvolverPair>();
   // A spare ran on the same input until the fade that gave it back ended:
   // following the running pair, it keeps the input spectra that input
