@@ -131,6 +131,7 @@ bool SpreadConvolver::Load(const double* h0, const double* h1, int length, int l
       // Silence rather than half an impulse.
       mPlainDelay = true;
       mGain[0] = mGain[1] = 0.0;
+      mDelay[0] = mDelay[1] = latency;
     }
   }
   mTaskWeight = mPlainDelay ? 0 : TaskWeight();
@@ -399,8 +400,12 @@ void SpreadConvolver::CopyInput(const SpreadConvolver& source, int64_t from, int
       const int run = static_cast<int>(
           std::min<int64_t>({to - t, source.mRingSize - at, mRingSize - into, mBlock - t % mBlock}));
       const size_t bytes = sizeof(double) * static_cast<size_t>(run);
-      if (std::memcmp(ring + into, in + at, bytes) != 0) ForgetSpectra(t, t + run);
-      std::memcpy(ring + into, in + at, bytes);
+      // Mostly the same already (a spare that ran on this input): a compare
+      // reads half the memory a copy moves.
+      if (std::memcmp(ring + into, in + at, bytes) != 0) {
+        ForgetSpectra(t, t + run);
+        std::memcpy(ring + into, in + at, bytes);
+      }
       t += run;
     }
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "dsp/convolution/SlicedFFT.h"
@@ -85,6 +86,9 @@ class SpreadConvolver {
   int GetPartitionSize() const { return mBlock; }
   int GetPartitionCount() const { return mParts; }
   bool IsPlainDelay() const { return mPlainDelay; }
+  // For a plain delay, the taps up to the later channel's peak, beyond the
+  // latency (1 for a peak at tap 0, or for silence).
+  int GetDelayTaps() const { return mPlainDelay ? std::max(mDelay[0], mDelay[1]) - mLatency + 1 : 0; }
   // One partition's work and the work done since construction, in the
   // units the steps are weighed in (the heaviest step weighs
   // GetHeaviestStep()): how the work falls on the calls.

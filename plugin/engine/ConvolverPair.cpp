@@ -1,25 +1,9 @@
 #include "plugin/engine/ConvolverPair.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 namespace {
-
-// The last tap that is more than rounding: a plain delay's single tap, or
-// the end of the response.
-int Extent(const double* h0, const double* h1, int length, bool plainDelay) {
-  if (!plainDelay) return length;
-  int extent = 0;
-  for (const double* h : {h0, h1}) {
-    int tap = 0;
-    for (int i = 1; i < length; ++i) {
-      if (std::fabs(h[i]) > std::fabs(h[tap])) tap = i;
-    }
-    extent = std::max(extent, tap + 1);
-  }
-  return extent;
-}
 
 // FNV-1a over the samples' bits, a word at a time.
 uint64_t Key(const double* h0, const double* h1, int length) {
@@ -53,8 +37,10 @@ bool ConvolverPair::Load(const FirImpulseBuilder& impulse, int filterMode, int m
   const bool loaded = load(mLR, impulse.Left(), impulse.Right()) && load(mMS, impulse.Mid(), impulse.Side());
   mLatency = mMS.GetLatency() + mLR.GetLatency();
   if (FirImpulseBuilder::IsLinearPhase(filterMode)) mLatency += length & ~1;
-  mSpanLR = mLR.GetLatency() + Extent(impulse.Left(), impulse.Right(), length, mLR.IsPlainDelay());
-  mSpanMS = mMS.GetLatency() + Extent(impulse.Mid(), impulse.Side(), length, mMS.IsPlainDelay());
+  // How far an engine's response reaches: a plain delay's single tap (the
+  // rest is rounding), or the whole response.
+  mSpanLR = mLR.GetLatency() + (mLR.IsPlainDelay() ? mLR.GetDelayTaps() : length);
+  mSpanMS = mMS.GetLatency() + (mMS.IsPlainDelay() ? mMS.GetDelayTaps() : length);
   mKeyLR = Key(impulse.Left(), impulse.Right(), length);
   mKeyMS = Key(impulse.Mid(), impulse.Side(), length);
   return loaded && mScratch[0].GetSize() >= maxBlock && mScratch[1].GetSize() >= maxBlock;
