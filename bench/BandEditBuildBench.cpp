@@ -5,10 +5,13 @@
 // noise in 64-frame blocks at their real-time pace meanwhile, as a host's
 // audio thread would, and had played a few seconds of it first, so its
 // input history is full. The fade a hand-over starts is let end outside
-// the timing. "warm": the builder has made a build before and reloads the
+// the timing. builder_cpu: the processor time the process spent per edit
+// beyond the calling thread's (which plays the audio), i.e. the builder's. "warm": the builder has made a build before and reloads the
 // engines the last hand-over gave back, as under automation; "cold": a
 // builder's first build, which makes its engines.
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <chrono>
 #include <cmath>
@@ -40,6 +43,12 @@ void SetBells(ParamMirrors& m) {
     m.bandGain[b] = 3.0;
     m.bandQ[b] = 1.0;
   }
+}
+
+double CpuSeconds(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
 // The audio thread's part: a block a period while `waiting` holds.
@@ -100,19 +109,23 @@ void BM_BandEditBuild(benchmark::State& state) {
     handOver();
     fadeOut();
   }
+  double builderCpu = 0.0;
   for (auto _ : state) {
     if (cold) {
       state.PauseTiming();
       builder = std::make_unique<EngineBuilder>(engine, m, mutex, listener);
       state.ResumeTiming();
     }
+    const double process = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID), own = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     edit();
     handOver();
+    builderCpu += (CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - process) - (CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - own);
     state.PauseTiming();
     fadeOut();
     if (cold) builder.reset();
     state.ResumeTiming();
   }
+  state.counters["builder_cpu"] = benchmark::Counter(builderCpu, benchmark::Counter::kAvgIterations);
 }
 
 BENCHMARK(BM_BandEditBuild)
