@@ -48,14 +48,21 @@ bool SlicedFFT::Setup(int n, int pieceSize, int stepPoints) {
   mTwiddles.Resize(2 * total);
   mMirror.Resize(n);
   if (mTwiddleStart.GetSize() != levels || mTwiddles.GetSize() != 2 * total || mMirror.GetSize() != n) return false;
+  double* w = mTwiddles.Get();
+  for (int j = 0; j < n / 2; ++j) {
+    const double angle = 2.0 * M_PI * j / n;
+    w[2 * j] = std::cos(angle);
+    w[2 * j + 1] = std::sin(angle);
+  }
+  // A later pass's twiddle j is the first pass's twiddle j 2^l, to the bit:
+  // its angle differs only by an exact power of two in both factors.
   int at = 0;
   for (int l = 0; l < levels; ++l) {
     const int size = n >> l;
     mTwiddleStart.Get()[l] = at;
-    for (int j = 0; j < size / 2; ++j) {
-      const double angle = 2.0 * M_PI * j / size;
-      mTwiddles.Get()[2 * (at + j)] = std::cos(angle);
-      mTwiddles.Get()[2 * (at + j) + 1] = std::sin(angle);
+    for (int j = 0; l > 0 && j < size / 2; ++j) {
+      w[2 * (at + j)] = w[2 * (j << l)];
+      w[2 * (at + j) + 1] = w[2 * (j << l) + 1];
     }
     at += size / 2;
   }
@@ -65,9 +72,22 @@ bool SlicedFFT::Setup(int n, int pieceSize, int stepPoints) {
   mStep = stepPoints;
   mLevels = levels;
 
-  std::vector<int> positionOf(static_cast<size_t>(n));
-  for (int p = 0; p < n; ++p) positionOf[static_cast<size_t>(BinAt(p))] = p;
-  for (int p = 0; p < n; ++p) mMirror.Get()[p] = positionOf[static_cast<size_t>((n - BinAt(p)) & (n - 1))];
+  // BinAt for every position from its two parts' tables: a long transform
+  // is set up whenever a convolution engine is made, on the way to a change
+  // being heard.
+  const int pieces = n / pieceSize;
+  std::vector<int> reversed(static_cast<size_t>(pieces)), scrambled(static_cast<size_t>(pieceSize));
+  for (int q = 0; q < pieces; ++q) reversed[static_cast<size_t>(q)] = ReverseBits(q, levels);
+  for (int i = 0; i < pieceSize; ++i) scrambled[static_cast<size_t>(i)] = SplitRadixFFT::ScrambledIndex(pieceSize, i);
+  std::vector<int> binAt(static_cast<size_t>(n)), positionOf(static_cast<size_t>(n));
+  for (int p = 0; p < n; ++p) {
+    const int bin = reversed[static_cast<size_t>(p / pieceSize)] + (scrambled[static_cast<size_t>(p % pieceSize)] << levels);
+    binAt[static_cast<size_t>(p)] = bin;
+    positionOf[static_cast<size_t>(bin)] = p;
+  }
+  for (int p = 0; p < n; ++p) {
+    mMirror.Get()[p] = positionOf[static_cast<size_t>((n - binAt[static_cast<size_t>(p)]) & (n - 1))];
+  }
   return true;
 }
 

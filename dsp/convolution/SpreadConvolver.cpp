@@ -83,12 +83,9 @@ int64_t SpreadConvolver::RingFrames(int length, int latency) {
 }
 
 bool SpreadConvolver::Allocate(int block, int parts, int64_t ringSize) {
-  const int points = 2 * block;
-  const bool ok = ringSize <= INT32_MAX &&
-                  mFFT.Setup(points, std::min(kPiecePoints, block), std::min(kStepPoints, points)) &&
-                  Sized(mSlots, static_cast<int64_t>(parts + 1) * 2 * points) && Sized(mSum, 2 * points) &&
-                  Sized(mOut[0], points) && Sized(mOut[1], points) && Sized(mTail, points) &&
-                  Sized(mRing[0], ringSize) && Sized(mRing[1], ringSize);
+  mTransforms = false;
+  const bool ok = ringSize <= INT32_MAX && Sized(mSlotBlock, parts + 1) && Sized(mRing[0], ringSize) &&
+                  Sized(mRing[1], ringSize);
   if (!ok) {
     mBlock = mParts = 0;
     return false;
@@ -99,7 +96,27 @@ bool SpreadConvolver::Allocate(int block, int parts, int64_t ringSize) {
   return true;
 }
 
+bool SpreadConvolver::AllocateTransforms() {
+  if (mTransforms) return true;
+  const int points = 2 * mBlock;
+  mTransforms = mFFT.Setup(points, std::min(kPiecePoints, mBlock), std::min(kStepPoints, points)) &&
+                Sized(mSlots, static_cast<int64_t>(mParts + 1) * 2 * points) && Sized(mSum, 2 * points) &&
+                Sized(mOut[0], points) && Sized(mOut[1], points) && Sized(mTail, points);
+  // New slots hold nothing yet; the caller empties them or rebuilds them
+  // from the ring.
+  std::fill_n(mSlotBlock.Get(), mSlotBlock.GetSize(), int64_t{-1});
+  return mTransforms;
+}
+
 bool SpreadConvolver::SetImpulse(const double* h0, const double* h1, int length, int latency) {
+  return Load(h0, h1, length, latency, true);
+}
+
+bool SpreadConvolver::LoadToFollow(const double* h0, const double* h1, int length, int latency) {
+  return Load(h0, h1, length, latency, false);
+}
+
+bool SpreadConvolver::Load(const double* h0, const double* h1, int length, int latency, bool replay) {
   if (!h1) h1 = h0;
   if (!h0) length = 0;
   length = std::max(length, 0);
@@ -129,17 +146,18 @@ bool SpreadConvolver::SetImpulse(const double* h0, const double* h1, int length,
     mDelay[1] = 2 * block + shift + at1;
   } else {
     mShared = h0 == h1 || std::memcmp(h0, h1, sizeof(double) * static_cast<size_t>(length)) == 0;
-    ok = LoadSpectra(h0, h1, length, mShared);
+    ok = AllocateTransforms() && LoadSpectra(h0, h1, length, mShared);
     if (!ok) {
       // Silence rather than half an impulse.
       mPlainDelay = true;
       mGain[0] = mGain[1] = 0.0;
+      mDelay[0] = mDelay[1] = latency;
     }
   }
-  mTaskWeight = TaskWeight();
+  mTaskWeight = mPlainDelay ? 0 : TaskWeight();
   if (!sameLayout) {
     Reset();
-  } else if (!mPlainDelay) {
+  } else if (!mPlainDelay && replay) {
     Replay();
   }
   return ok;
@@ -199,6 +217,7 @@ void SpreadConvolver::Reset() {
   ZeroBuffer(mTail);
   ZeroBuffer(mRing[0]);
   ZeroBuffer(mRing[1]);
+  std::fill_n(mSlotBlock.Get(), mSlotBlock.GetSize(), int64_t{-1});
   mTime = 0;
   mTaskBlock = -1;
   mTaskStep = 0;
@@ -217,6 +236,11 @@ void SpreadConvolver::Collect(const double* in0, const double* in1, int span, bo
   // The collecting slot's second half is padding, which the forward
   // transform takes as zeros whatever it holds.
   double* lo = mPlainDelay ? nullptr : Slot(mTime / mBlock) + 2 * static_cast<size_t>(mTime % mBlock);
+  // The slot is written (or, for a delay, would be), and the ring lets go
+  // of the input of the partition parts + 3 back.
+  const int64_t block = mTime / mBlock;
+  mSlotBlock.Get()[SlotOf(block)] = -1;
+  if (toRing) ForgetSpectra(mTime - mRingSize, mTime + span - mRingSize);
   int at = static_cast<int>(mTime % mRingSize);
   for (int j = 0; j < span;) {
     const int run = std::min(span - j, mRingSize - at);
@@ -281,6 +305,7 @@ void SpreadConvolver::RunStep(int step) {
   const int multiply = 2 * mBlock / mFFT.StepPoints();
   if (step < transform) {
     mFFT.ForwardStep(Slot(mTaskBlock), step, true);
+    if (step == transform - 1) mSlotBlock.Get()[SlotOf(mTaskBlock)] = mTaskBlock;
   } else if ((step -= transform) < multiply) {
     MultiplyChunk(step);
   } else if ((step -= multiply) < transform) {
@@ -395,10 +420,27 @@ void SpreadConvolver::CopyInput(const SpreadConvolver& source, int64_t from, int
     double* ring = mRing[c].Get();
     for (int64_t t = from; t < to;) {
       const int at = static_cast<int>(t % source.mRingSize), into = static_cast<int>(t % mRingSize);
-      const int run = static_cast<int>(std::min<int64_t>({to - t, source.mRingSize - at, mRingSize - into}));
-      std::memcpy(ring + into, in + at, sizeof(double) * static_cast<size_t>(run));
+      // A partition at a time, so that input that differs drops only its
+      // own partition's spectrum.
+      const int run = static_cast<int>(
+          std::min<int64_t>({to - t, source.mRingSize - at, mRingSize - into, mBlock - t % mBlock}));
+      const size_t bytes = sizeof(double) * static_cast<size_t>(run);
+      // Mostly the same already (a spare that ran on this input): a compare
+      // reads half the memory a copy moves.
+      if (std::memcmp(ring + into, in + at, bytes) != 0) {
+        ForgetSpectra(t, t + run);
+        std::memcpy(ring + into, in + at, bytes);
+      }
       t += run;
     }
+  }
+}
+
+void SpreadConvolver::ForgetSpectra(int64_t from, int64_t to) {
+  if (to <= from) return;
+  int64_t* kept = mSlotBlock.Get();
+  for (int i = 0; i < mSlotBlock.GetSize(); ++i) {
+    if (kept[i] >= 0 && kept[i] * mBlock < to && (kept[i] + 1) * mBlock > from) kept[i] = -1;
   }
 }
 
@@ -448,9 +490,18 @@ void SpreadConvolver::FillInput(int64_t from, const double* in0, const double* i
     const double* in = c == 0 ? in0 : in1;
     double* ring = mRing[c].Get();
     for (int j = 0; j < n;) {
-      const int at = static_cast<int>((from + j) % mRingSize);
-      const int run = std::min(n - j, mRingSize - at);
-      for (int k = 0; k < run; ++k) ring[at + k] = FlushSample(in[j + k]);
+      const int64_t t = from + j;
+      const int at = static_cast<int>(t % mRingSize);
+      // A partition at a time: input that differs drops only its own
+      // partition's kept spectrum.
+      const int run = static_cast<int>(std::min<int64_t>({n - j, mRingSize - at, mBlock - t % mBlock}));
+      bool same = true;
+      for (int k = 0; k < run; ++k) {
+        const double x = FlushSample(in[j + k]);
+        same = same && std::memcmp(&ring[at + k], &x, sizeof x) == 0;
+        ring[at + k] = x;
+      }
+      if (!same) ForgetSpectra(t, t + run);
       j += run;
     }
   }
@@ -488,7 +539,6 @@ void SpreadConvolver::Replay() {
   const int64_t now = mTime;
   const int64_t m = now / mBlock;
   const int64_t first = std::max<int64_t>(0, m - mParts - 2);
-  ZeroBuffer(mSlots);
   ZeroBuffer(mSum);
   ZeroBuffer(mOut[0]);
   ZeroBuffer(mOut[1]);
@@ -502,13 +552,18 @@ void SpreadConvolver::Replay() {
   // older ones are needed for their input spectra only. Each partition's
   // work is done as soon as it is complete, which gives what paced work
   // gives: it reads only spectra that are complete by then.
+  // A partition whose spectrum a slot still holds, made from the input
+  // the ring holds for it, is not transformed again.
   const int64_t firstTask = m - 3;
   while (mTime < now) {
     const int e = static_cast<int>(mTime % mBlock);
     const int64_t block = mTime / mBlock;
-    const int span = CollectFromRing(now);
+    const bool kept = e == 0 && block < m && mSlotBlock.Get()[SlotOf(block)] == block;
+    const int span = kept ? mBlock : CollectFromRing(now);
+    if (kept) mTime += mBlock;
     if (e + span < mBlock) continue;
     StartTask(block);
+    for (; kept && mTaskStep < mFFT.StepCount(); ++mTaskStep) mTaskWeightDone += StepWeight(mTaskStep);
     const int steps = block < firstTask ? mFFT.StepCount() : TaskSteps();
     while (mTaskStep < steps) RunStep(mTaskStep++);
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "dsp/convolution/SlicedFFT.h"
@@ -33,7 +34,11 @@
 // holds them. Render does what CatchUp does and gives the output as well,
 // so that a convolver in series after this one can be rebuilt from what
 // this one would have given (FillInput); KeepHistory makes the ring hold
-// the input that needs.
+// the input that needs. Loaded with LoadToFollow instead of from silence,
+// it keeps the input spectra it made before (an engine that ran on the
+// same input until lately), and the rebuild takes over every one whose
+// partition's input the copies left as it was instead of transforming it
+// again.
 //
 // Not thread-safe. SetImpulse allocates and transforms; Reset, Process,
 // CopyInput, ResumeAt and CatchUp do not allocate.
@@ -55,6 +60,10 @@ class SpreadConvolver {
   // The frames of input the ring holds for an impulse of `length` at
   // `latency`, beyond KeepHistory's.
   static int64_t RingFrames(int length, int latency);
+  // The same for a take-over (CopyInput, ResumeAt, CatchUp come next):
+  // nothing is replayed, and with the layout unchanged the input it holds
+  // and the spectra made from it are kept for ResumeAt.
+  bool LoadToFollow(const double* h0, const double* h1, int length, int latency);
   // The state after a run of silence; the impulse is kept.
   void Reset();
   // n frames of two channels; out may be in.
@@ -76,7 +85,8 @@ class SpreadConvolver {
   // The oldest input this convolver's ring still holds.
   int64_t OldestHeld() const { return mTime > mRingSize ? mTime - mRingSize : 0; }
   // Copies the input `source` took for times [from, to) (which its ring
-  // must still hold) into this convolver's ring.
+  // must still hold) into this convolver's ring; a kept spectrum whose
+  // partition's input differs is dropped.
   void CopyInput(const SpreadConvolver& source, int64_t from, int64_t to);
   // Rebuilds the state at `time` from the input copied for
   // [HistoryStart(time), time), as SetImpulse does on a running convolver.
@@ -98,6 +108,9 @@ class SpreadConvolver {
   int GetPartitionSize() const { return mBlock; }
   int GetPartitionCount() const { return mParts; }
   bool IsPlainDelay() const { return mPlainDelay; }
+  // For a plain delay, the taps up to the later channel's peak, beyond the
+  // latency (1 for a peak at tap 0, or for silence).
+  int GetDelayTaps() const { return mPlainDelay ? std::max(mDelay[0], mDelay[1]) - mLatency + 1 : 0; }
   // One partition's work and the work done since construction, in the
   // units the steps are weighed in (the heaviest step weighs
   // GetHeaviestStep()): how the work falls on the calls.
@@ -106,14 +119,23 @@ class SpreadConvolver {
   int GetHeaviestStep() const;
 
  private:
+  // The ring, which a delay needs, and apart from it what transforms need,
+  // made only once an impulse needs them: an engine no band works on
+  // (often the mid/side one) is made and emptied in a fraction of the time.
   bool Allocate(int block, int parts, int64_t ringSize);
+  bool AllocateTransforms();
+  bool Load(const double* h0, const double* h1, int length, int latency, bool replay);
   bool Ready() const { return mBlock > 0; }
   int TaskSteps() const;
   // What step `step` of a partition's work costs, in rough units (a pass
   // step is 2), and what all of them cost together.
   int StepWeight(int step) const;
   int64_t TaskWeight() const;
-  double* Slot(int64_t block) { return mSlots.Get() + static_cast<size_t>(block % (mParts + 1)) * 4 * mBlock; }
+  int SlotOf(int64_t block) const { return static_cast<int>(block % (mParts + 1)); }
+  double* Slot(int64_t block) { return mSlots.Get() + static_cast<size_t>(SlotOf(block)) * 4 * mBlock; }
+  // Drops the spectra of partitions that overlap times [from, to), whose
+  // input in the ring changes.
+  void ForgetSpectra(int64_t from, int64_t to);
   // Input frames into the ring (flushed) and into the collecting slot.
   void Collect(const double* in0, const double* in1, int span, bool toRing);
   void StartTask(int64_t block);
@@ -141,6 +163,7 @@ class SpreadConvolver {
   int mRingSize = 0;
   int mExtraHistory = 0;
   bool mPlainDelay = false;
+  bool mTransforms = false;  // the transform, slots and output buffers made
   bool mShared = false;  // both channels' impulses the same
   double mGain[2] = {0.0, 0.0};
   int mDelay[2] = {0, 0};
@@ -148,6 +171,9 @@ class SpreadConvolver {
   // only when the impulses differ), scaled by 1 / 2B.
   WDL_TypedBuf<double> mSpectraA, mSpectraD;
   WDL_TypedBuf<double> mSlots;  // parts + 1 input partitions, 2B points each
+  // Per slot, the partition whose whole input spectrum it holds, made from
+  // the input the ring holds now for it; -1 when none.
+  WDL_TypedBuf<int64_t> mSlotBlock;
   WDL_TypedBuf<double> mSum;
   WDL_TypedBuf<double> mOut[2];  // output partitions, alternately
   WDL_TypedBuf<double> mTail;

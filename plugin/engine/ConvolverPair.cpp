@@ -1,40 +1,31 @@
 #include "plugin/engine/ConvolverPair.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstring>
-
-namespace {
-
-// The last tap that is more than rounding: a plain delay's single tap, or
-// the end of the response.
-int Extent(const double* h0, const double* h1, int length, bool plainDelay) {
-  if (!plainDelay) return length;
-  int extent = 0;
-  for (const double* h : {h0, h1}) {
-    int tap = 0;
-    for (int i = 1; i < length; ++i) {
-      if (std::fabs(h[i]) > std::fabs(h[tap])) tap = i;
-    }
-    extent = std::max(extent, tap + 1);
-  }
-  return extent;
-}
-
-}  // namespace
 
 bool ConvolverPair::Load(const FirImpulseBuilder& impulse, int filterMode, int maxBlock) {
+  return Load(impulse, filterMode, maxBlock, false);
+}
+
+bool ConvolverPair::LoadToFollow(const FirImpulseBuilder& impulse, int filterMode, int maxBlock) {
+  return Load(impulse, filterMode, maxBlock, true);
+}
+
+bool ConvolverPair::Load(const FirImpulseBuilder& impulse, int filterMode, int maxBlock, bool toFollow) {
   const int length = impulse.GetLength();
   for (WDL_TypedBuf<double>& buf : mScratch) buf.Resize(std::max(maxBlock, 1), false);
   // The input a take-over needs: the mid/side engine's reach as well, so
   // that it can be rebuilt from the new left/right output.
   mLR.KeepHistory(static_cast<int>(SpreadConvolver::RingFrames(length, length)));
-  const bool loaded = mLR.SetImpulse(impulse.Left(), impulse.Right(), length, length) &&
-                      mMS.SetImpulse(impulse.Mid(), impulse.Side(), length, length);
+  const auto load = [&](SpreadConvolver& engine, const double* h0, const double* h1) {
+    return toFollow ? engine.LoadToFollow(h0, h1, length, length) : engine.SetImpulse(h0, h1, length, length);
+  };
+  const bool loaded = load(mLR, impulse.Left(), impulse.Right()) && load(mMS, impulse.Mid(), impulse.Side());
   mLatency = mMS.GetLatency() + mLR.GetLatency();
   if (FirImpulseBuilder::IsLinearPhase(filterMode)) mLatency += length & ~1;
-  mSpanLR = mLR.GetLatency() + Extent(impulse.Left(), impulse.Right(), length, mLR.IsPlainDelay());
-  mSpanMS = mMS.GetLatency() + Extent(impulse.Mid(), impulse.Side(), length, mMS.IsPlainDelay());
+  // How far an engine's response reaches: a plain delay's single tap (the
+  // rest is rounding), or the whole response.
+  mSpanLR = mLR.GetLatency() + (mLR.IsPlainDelay() ? mLR.GetDelayTaps() : length);
+  mSpanMS = mMS.GetLatency() + (mMS.IsPlainDelay() ? mMS.GetDelayTaps() : length);
   return loaded && mScratch[0].GetSize() >= maxBlock && mScratch[1].GetSize() >= maxBlock;
 }
 

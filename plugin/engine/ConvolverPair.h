@@ -30,6 +30,12 @@ class ConvolverPair {
   // most frames one Run takes. Allocates. False when memory cannot be had
   // (the engines are then silent).
   bool Load(const FirImpulseBuilder& impulse, int filterMode, int maxBlock);
+  // The same for a take-over (CopyInput, ResumeAt, CatchUp come next):
+  // nothing is replayed, and engines of an unchanged layout keep their
+  // input and the spectra made from it, which ResumeAt takes over where
+  // the copied input is the same (a pair that ran on the same input until
+  // lately: the one the last hand-over replaced).
+  bool LoadToFollow(const FirImpulseBuilder& impulse, int filterMode, int maxBlock);
   // Both engines as after a run of silence.
   void Reset();
 
@@ -82,6 +88,7 @@ class ConvolverPair {
   const SpreadConvolver& GetEngineMS() const { return mMS; }
 
  private:
+  bool Load(const FirImpulseBuilder& impulse, int filterMode, int maxBlock, bool toFollow);
   // The left/right engine's output for times [from, until) goes into the
   // mid/side engine's input, as Run would hand it over.
   void RenderMidSide(int64_t from, int64_t until);

@@ -138,6 +138,17 @@ void EngineBuilder::CollectRetired() {
   // The rest is freed here, outside the lock.
 }
 
+std::unique_ptr<ConvolverPair> EngineBuilder::TakeSpare() {
+  // Under automation the pair the last hand-over but one replaced has
+  // faded out by now: reloaded, it costs less than making (and faulting
+  // in) another, and what it made of the input goes on. With none at hand
+  // (the second build of a burst) one is made rather than waiting for the
+  // fade that plays: from then on three pairs take turns, and a build need
+  // not wait for the last hand-over's fade before it can load.
+  if (!mSparePair && mCollect) CollectRetired();
+  return std::move(mSparePair);
+}
+
 void EngineBuilder::KeepSpare(EngineHandOver& back) {
   // Under automation every hand-over starts a fade, and the pair it
   // replaced comes back only once that is over: kept, the next build loads
@@ -189,20 +200,19 @@ bool EngineBuilder::Prepare(const Job& job, EngineHandOver& next) {
   const double rate = factor * job.sampleRate;
   mImpulse->Build(mFirst, mSecond, job.mirrors, FirImpulseBuilder::LengthFor(mode, factor), mode, rate, rate);
   if (Stopping()) return false;
-  std::unique_ptr<ConvolverPair> pair = std::move(mSparePair);
-  if (pair) {
-    // From silence: its own old input must not be replayed.
-    pair->Reset();
-  } else {
-    pair = std::make_unique<ConvolverPair>();
-  }
-  pair->Load(*mImpulse, mode, job.maxHostBlock * factor);
-  next.pair = std::move(pair);
-  next.impulse = std::move(mImpulse);
   // A new factor, or no FIR pair running: from silence. A band edit, or
   // another FIR mode whose engines are cut alike, goes on from the running
   // input (the fade waits until that gives the new output).
   next.realign = factor != job.runningFactor || job.runningMode < 1 || !job.runningPair;
+  std::unique_ptr<ConvolverPair> pair = TakeSpare();
+  if (!pair) pair = std::make_unique<ConvolverPair>();
+  // A spare ran on the same input until the fade that gave it back ended:
+  // following the running pair, it keeps the input spectra that input
+  // still matches.
+  pair->LoadToFollow(*mImpulse, mode, job.maxHostBlock * factor);
+  if (next.realign) pair->Reset();
+  next.pair = std::move(pair);
+  next.impulse = std::move(mImpulse);
   if (!job.dryRings) {
     ConvolutionStage::MakeDryRings(next.dry);
     next.dryMade = true;

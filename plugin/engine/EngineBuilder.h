@@ -133,6 +133,8 @@ class EngineBuilder {
   // Fetches the engines fades are done with, and frees them but a spare.
   void CollectRetired();
   void KeepSpare(EngineHandOver& back);
+  // The spare pair, or one a fade is done with; null when there is none.
+  std::unique_ptr<ConvolverPair> TakeSpare();
   // What is left to follow under the lock at the hand-over: two blocks.
   static int64_t HandOverGap(const Job& job);
   bool Stopping() const { return mStop.load(std::memory_order_relaxed); }

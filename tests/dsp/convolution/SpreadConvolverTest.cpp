@@ -277,6 +277,108 @@ TEST(SpreadConvolver, RenderedFromFilledInputGivesWhatProcessingGave) {
   }
 }
 
+// A follower loaded to follow keeps the input spectra it made while it
+// ran: those its partition's input (as the copies leave it) still matches
+// are taken over, the others made again. Whatever it ran on before, it
+// goes on bit for bit as the running one would after SetImpulse, which is
+// the convolution with the new impulse. Its past: the running one's input
+// until a little before the copy (one partition back, and less; stopped
+// while transforming a partition), the same with one sample changed in a
+// partition the rebuild reads, or other input altogether; a follower
+// loaded from silence is the reference for the work a rebuild from the
+// input's transforms costs.
+TEST(SpreadConvolver, AFollowerKeepsTheSpectraItsInputStillMatchesAndGoesOnAsSetImpulseWould) {
+  const int length = 2048, latency = 2048;
+  const Signal a = Impulse(length, 71), b0 = Impulse(length, 72), b1 = Impulse(length, 73);
+  const size_t total = 30000, copied = 9000, takeOver = 9800;
+  const Signal x0 = RandomSignal(total, 81), x1 = RandomSignal(total, 82);
+  const Signal other0 = RandomSignal(total, 83), other1 = RandomSignal(total, 84);
+  Signal changed0 = x0;
+  changed0[6100] += 0.25;
+
+  SpreadConvolver inPlace;
+  ASSERT_TRUE(inPlace.SetImpulse(a.data(), a.data(), length, latency));
+  Signal expected0(total), expected1(total);
+  RunCalls(inPlace, x0, x1, expected0, expected1, 64, 0, takeOver);
+  ASSERT_TRUE(inPlace.SetImpulse(b0.data(), b1.data(), length, latency));
+  RunCalls(inPlace, x0, x1, expected0, expected1, 64, takeOver, total);
+  const Signal direct0 = Direct(x0, b0, latency), direct1 = Direct(x1, b1, latency);
+
+  struct Past {
+    const char* name;
+    const Signal* in0;
+    const Signal* in1;
+    size_t ranTo;
+    bool keepsSome;
+  };
+  const Past pasts[] = {{"silence", nullptr, nullptr, 0, false},
+                        {"same input", &x0, &x1, 8900, true},
+                        {"same input, a partition back", &x0, &x1, 8000, true},
+                        {"same input, the last spectrum half made", &x0, &x1, 7268, true},
+                        {"one sample changed", &changed0, &x1, 8000, true},
+                        {"other input", &other0, &other1, 8900, false}};
+  int64_t freshWork = -1;
+  for (const Past& past : pasts) {
+    SCOPED_TRACE(past.name);
+    SpreadConvolver running, next;
+    ASSERT_TRUE(running.SetImpulse(a.data(), a.data(), length, latency));
+    Signal y0(total), y1(total), scratch0(total), scratch1(total);
+    RunCalls(running, x0, x1, y0, y1, 64, 0, copied);
+    if (past.in0) {
+      ASSERT_TRUE(next.SetImpulse(a.data(), a.data(), length, latency));
+      RunCalls(next, *past.in0, *past.in1, scratch0, scratch1, 100, 0, past.ranTo);
+    }
+    ASSERT_TRUE(next.LoadToFollow(b0.data(), b1.data(), length, latency));
+    ASSERT_TRUE(next.SameLayout(running));
+    next.CopyInput(running, next.HistoryStart(static_cast<int64_t>(copied)), static_cast<int64_t>(copied));
+    const int64_t before = next.GetWorkDone();
+    next.ResumeAt(static_cast<int64_t>(copied));
+    const int64_t work = next.GetWorkDone() - before;
+    if (!past.in0) freshWork = work;
+    RunCalls(running, x0, x1, y0, y1, 64, copied, takeOver);
+    next.CopyInput(running, static_cast<int64_t>(copied), static_cast<int64_t>(takeOver));
+    next.CatchUp(static_cast<int64_t>(takeOver));
+    RunCalls(next, x0, x1, y0, y1, 64, takeOver, total);
+    for (size_t t = takeOver; t < total; ++t) {
+      ASSERT_EQ(y0[t], expected0[t]) << t;
+      ASSERT_EQ(y1[t], expected1[t]) << t;
+      ASSERT_NEAR(y0[t], direct0[t], 1e-12) << t;
+      ASSERT_NEAR(y1[t], direct1[t], 1e-12) << t;
+    }
+    if (past.in0) {
+      EXPECT_EQ(work < freshWork, past.keepsSome) << work << " against " << freshWork;
+    }
+  }
+}
+
+// Loaded in place, a running convolver also takes over the spectra its
+// own input still matches: the work of the rebuild is less than a
+// follower's from silence, and the output is the new convolution.
+TEST(SpreadConvolver, ANewImpulseInPlaceTransformsOnlyTheInputItHasNotYet) {
+  const int length = 2048, latency = 2048;
+  const Signal a = Impulse(length, 91), b = Impulse(length, 92);
+  const size_t total = 20000, load = 9000;
+  const Signal x0 = RandomSignal(total, 93), x1 = RandomSignal(total, 94);
+  SpreadConvolver conv, fresh;
+  ASSERT_TRUE(conv.SetImpulse(a.data(), a.data(), length, latency));
+  ASSERT_TRUE(fresh.SetImpulse(b.data(), b.data(), length, latency));
+  Signal y0(total), y1(total);
+  RunCalls(conv, x0, x1, y0, y1, 128, 0, load);
+  fresh.CopyInput(conv, fresh.HistoryStart(static_cast<int64_t>(load)), static_cast<int64_t>(load));
+  int64_t before = fresh.GetWorkDone();
+  fresh.ResumeAt(static_cast<int64_t>(load));
+  const int64_t freshWork = fresh.GetWorkDone() - before;
+  before = conv.GetWorkDone();
+  ASSERT_TRUE(conv.SetImpulse(b.data(), b.data(), length, latency));
+  EXPECT_LT(conv.GetWorkDone() - before, freshWork);
+  RunCalls(conv, x0, x1, y0, y1, 128, load, total);
+  const Signal r0 = Direct(x0, b, latency), r1 = Direct(x1, b, latency);
+  for (size_t t = load; t < total; ++t) {
+    ASSERT_NEAR(y0[t], r0[t], 1e-12) << t;
+    ASSERT_NEAR(y1[t], r1[t], 1e-12) << t;
+  }
+}
+
 TEST(SpreadConvolver, ResetForgetsTheInputAndNonFiniteInputIsSilence) {
   const int length = 512, latency = 512;
   const Signal h = Impulse(length, 51);

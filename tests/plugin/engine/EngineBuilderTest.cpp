@@ -212,6 +212,89 @@ TEST(EngineBuilder, ASwitchWhoseAudioStopsInTheFadeIsMadeWithoutIt) {
   EXPECT_EQ(listener.latencyMoves, 1);
 }
 
+// Under automation a build reloads the pair the last hand-over replaced,
+// which ran on the same input until its fade ended and keeps the input
+// spectra that input still matches. Edits one after another, each made
+// once the last is handed over, play bit for bit what a twin plays that
+// makes the same edits at the same blocks and builds in place at the
+// blocks the hand-overs came, in both FIR kinds and at a factor.
+TEST(EngineBuilder, EditsInARowPlayWhatBuildsInPlaceAtTheSameBlocksPlay) {
+  struct Case {
+    int mode, factor;
+  };
+  for (const Case c : {Case{5, 1}, Case{2, 2}}) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " x" << c.factor);
+    ParamMirrors m, twinMirrors;
+    EqualizerEngine engine(&m), twin(&twinMirrors);
+    EngineTestSupport::FakeHost host, twinHost;
+    Start(engine, host, m, c.mode, c.factor);
+    Start(twin, twinHost, twinMirrors, c.mode, c.factor);
+    WDL_Mutex mutex;
+    CountingListener listener;
+    EngineBuilder builder(engine, m, mutex, listener);
+
+    constexpr int kBlocks = 4000, kFirstEdit = 400, kEdits = 4, kAfterHandOver = 30;
+    const auto edit = [](int n) { return [n](ParamMirrors& mirrors) { mirrors.bandGain[n % kNumBands] += 2.0; }; };
+    const std::vector<double> left = EngineTestSupport::Noise(kBlocks * kBlock, 7);
+    const std::vector<double> right = EngineTestSupport::Noise(kBlocks * kBlock, 8);
+    std::vector<double> out[2], twinOut[2];
+    for (auto* o : {&out[0], &out[1], &twinOut[0], &twinOut[1]}) o->resize(left.size());
+    std::vector<int> editAt, handedAt;
+    std::thread audio([&] {
+      uint64_t running = 0;
+      for (int b = 0; b < kBlocks; ++b) {
+        std::vector<double> l(left.begin() + b * kBlock, left.begin() + (b + 1) * kBlock);
+        std::vector<double> r(right.begin() + b * kBlock, right.begin() + (b + 1) * kBlock);
+        double* in[2] = {l.data(), r.data()};
+        double* o[2] = {out[0].data() + b * kBlock, out[1].data() + b * kBlock};
+        WDL_MutexLock lock(&mutex);
+        const int made = static_cast<int>(editAt.size());
+        if (made < kEdits && handedAt.size() == editAt.size() &&
+            (made == 0 ? b == kFirstEdit : b == handedAt.back() + kAfterHandOver)) {
+          ApplyAtChange(engine, m, edit(made), false);
+          builder.Request(false);
+          editAt.push_back(b);
+        }
+        engine.ProcessBlock(in, o, kBlock);
+        if (builder.RunningGeneration() != running) {
+          running = builder.RunningGeneration();
+          handedAt.push_back(b);
+        }
+        // Slow enough that each hand-over comes while it plays, and that
+        // the builder has the replaced pair back before the next edit.
+        if (builder.Pending() || (!handedAt.empty() && b < handedAt.back() + kAfterHandOver)) {
+          mutex.Leave();
+          std::this_thread::sleep_for(std::chrono::microseconds(200));
+          mutex.Enter();
+        }
+      }
+    });
+    audio.join();
+    ASSERT_EQ(editAt.size(), static_cast<size_t>(kEdits));
+    ASSERT_EQ(handedAt.size(), static_cast<size_t>(kEdits));
+    ASSERT_LT(handedAt.back(), kBlocks - 500) << "handed over too late to compare";
+
+    for (int b = 0, next = 0; b < kBlocks; ++b) {
+      std::vector<double> l(left.begin() + b * kBlock, left.begin() + (b + 1) * kBlock);
+      std::vector<double> r(right.begin() + b * kBlock, right.begin() + (b + 1) * kBlock);
+      double* in[2] = {l.data(), r.data()};
+      double* o[2] = {twinOut[0].data() + b * kBlock, twinOut[1].data() + b * kBlock};
+      if (next < kEdits && b == editAt[static_cast<size_t>(next)]) ApplyAtChange(twin, twinMirrors, edit(next), false);
+      // The hand-over came before the first block that ran it.
+      if (next < kEdits && b == handedAt[static_cast<size_t>(next)]) {
+        twin.RebuildInPlace(false);
+        ++next;
+      }
+      twin.ProcessBlock(in, o, kBlock);
+    }
+    for (int ch = 0; ch < 2; ++ch) {
+      for (size_t i = 0; i < left.size(); ++i) {
+        ASSERT_EQ(out[ch][i], twinOut[ch][i]) << "channel " << ch << " sample " << i;
+      }
+    }
+  }
+}
+
 // Destroyed in the middle of the longest build there is, the builder stops
 // at its next step and hands nothing over.
 TEST(EngineBuilder, StopsInTheMiddleOfABuild) {
