@@ -217,13 +217,18 @@ TEST(EngineBuilder, ASwitchWhoseAudioStopsInTheFadeIsMadeWithoutIt) {
 // spectra that input still matches. Edits one after another, each made
 // once the last is handed over, play bit for bit what a twin plays that
 // makes the same edits at the same blocks and builds in place at the
-// blocks the hand-overs came, in both FIR kinds and at a factor.
+// blocks the hand-overs came, in both FIR kinds and at a factor. Some bands
+// act on mid or side, so the mid/side engine is a convolution rebuilt from
+// the new left/right output; where the edits alternate with the mid band's,
+// half of them leave that output as it was and change only its response.
 TEST(EngineBuilder, EditsInARowPlayWhatBuildsInPlaceAtTheSameBlocksPlay) {
   struct Case {
     int mode, factor;
+    bool midBand;
   };
-  for (const Case c : {Case{5, 1}, Case{2, 2}}) {
-    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " x" << c.factor);
+  constexpr int kMidBand = 3;  // SetBands puts it on the mid channel
+  for (const Case c : {Case{5, 1, false}, Case{2, 2, false}, Case{5, 1, true}, Case{2, 1, true}}) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " x" << c.factor << (c.midBand ? " mid band" : ""));
     ParamMirrors m, twinMirrors;
     EqualizerEngine engine(&m), twin(&twinMirrors);
     EngineTestSupport::FakeHost host, twinHost;
@@ -234,7 +239,10 @@ TEST(EngineBuilder, EditsInARowPlayWhatBuildsInPlaceAtTheSameBlocksPlay) {
     EngineBuilder builder(engine, m, mutex, listener);
 
     constexpr int kBlocks = 4000, kFirstEdit = 400, kEdits = 4, kAfterHandOver = 30;
-    const auto edit = [](int n) { return [n](ParamMirrors& mirrors) { mirrors.bandGain[n % kNumBands] += 2.0; }; };
+    const auto edit = [&c](int n) {
+      const int band = c.midBand && n % 2 == 1 ? kMidBand : n % kNumBands;
+      return [band](ParamMirrors& mirrors) { mirrors.bandGain[band] += 2.0; };
+    };
     const std::vector<double> left = EngineTestSupport::Noise(kBlocks * kBlock, 7);
     const std::vector<double> right = EngineTestSupport::Noise(kBlocks * kBlock, 8);
     std::vector<double> out[2], twinOut[2];
