@@ -50,6 +50,22 @@ void Start(EqualizerEngine& engine, EngineTestSupport::FakeHost& host, ParamMirr
   engine.RebuildInPlace(true);
 }
 
+// An engine with its builder, and a twin at the same settings fed the same
+// input that builds in place instead. The builder goes first.
+struct EngineAndTwin {
+  EngineAndTwin(int mode, int factor) {
+    Start(engine, host, m, mode, factor);
+    Start(twin, twinHost, twinMirrors, mode, factor);
+    builder = std::make_unique<EngineBuilder>(engine, m, mutex, listener);
+  }
+  ParamMirrors m, twinMirrors;
+  EqualizerEngine engine{&m}, twin{&twinMirrors};
+  EngineTestSupport::FakeHost host, twinHost;
+  WDL_Mutex mutex;
+  CountingListener listener;
+  std::unique_ptr<EngineBuilder> builder;
+};
+
 // What the parameter code does under the mutex when a change comes in:
 // the mirrors, the per-sample and display designs.
 void ApplyAtChange(EqualizerEngine& engine, ParamMirrors& m, const std::function<void(ParamMirrors&)>& change,
@@ -83,14 +99,7 @@ class HandOverCase : public ::testing::TestWithParam<ChangeCase> {};
 // the change and, to rounding, once both have settled.
 TEST_P(HandOverCase, PlaysWhatABuildInPlaceAtTheSameBlockPlays) {
   const ChangeCase c = GetParam();
-  ParamMirrors m, twinMirrors;
-  EqualizerEngine engine(&m), twin(&twinMirrors);
-  EngineTestSupport::FakeHost host, twinHost;
-  Start(engine, host, m, c.mode, c.factor);
-  Start(twin, twinHost, twinMirrors, c.mode, c.factor);
-  WDL_Mutex mutex;
-  CountingListener listener;
-  EngineBuilder builder(engine, m, mutex, listener);
+  EngineAndTwin t(c.mode, c.factor);
 
   constexpr int kBlocks = 3000, kChangeAt = 400;
   const std::vector<double> left = EngineTestSupport::Noise(kBlocks * kBlock, 5);
@@ -104,18 +113,18 @@ TEST_P(HandOverCase, PlaysWhatABuildInPlaceAtTheSameBlockPlays) {
       std::vector<double> r(right.begin() + b * kBlock, right.begin() + (b + 1) * kBlock);
       double* in[2] = {l.data(), r.data()};
       double* o[2] = {out[0].data() + b * kBlock, out[1].data() + b * kBlock};
-      WDL_MutexLock lock(&mutex);
+      WDL_MutexLock lock(&t.mutex);
       if (b == kChangeAt) {
-        ApplyAtChange(engine, m, c.change, c.fresh);
-        builder.Request(c.fresh);
+        ApplyAtChange(t.engine, t.m, c.change, c.fresh);
+        t.builder->Request(c.fresh);
       }
-      engine.ProcessBlock(in, o, kBlock);
-      generation[static_cast<size_t>(b)] = builder.RunningGeneration();
+      t.engine.ProcessBlock(in, o, kBlock);
+      generation[static_cast<size_t>(b)] = t.builder->RunningGeneration();
       // Slow enough that the hand-over comes while it plays.
-      if (b > kChangeAt && builder.Pending()) {
-        mutex.Leave();
+      if (b > kChangeAt && t.builder->Pending()) {
+        t.mutex.Leave();
         std::this_thread::sleep_for(std::chrono::microseconds(200));
-        mutex.Enter();
+        t.mutex.Enter();
       }
     }
   });
@@ -123,19 +132,19 @@ TEST_P(HandOverCase, PlaysWhatABuildInPlaceAtTheSameBlockPlays) {
   int handedAt = kChangeAt;
   while (handedAt < kBlocks && generation[static_cast<size_t>(handedAt)] == 0) ++handedAt;
   ASSERT_LT(handedAt, kBlocks - 1000) << "handed over too late to compare";
-  EXPECT_EQ(listener.handOvers, 1);
+  EXPECT_EQ(t.listener.handOvers, 1);
 
   for (int b = 0; b < kBlocks; ++b) {
     std::vector<double> l(left.begin() + b * kBlock, left.begin() + (b + 1) * kBlock);
     std::vector<double> r(right.begin() + b * kBlock, right.begin() + (b + 1) * kBlock);
     double* in[2] = {l.data(), r.data()};
     double* o[2] = {twinOut[0].data() + b * kBlock, twinOut[1].data() + b * kBlock};
-    if (b == kChangeAt) ApplyAtChange(twin, twinMirrors, c.change, c.fresh);
+    if (b == kChangeAt) ApplyAtChange(t.twin, t.twinMirrors, c.change, c.fresh);
     // The block's hand-over came before it ran: the build in place too.
-    if (b == handedAt) twin.RebuildInPlace(c.fresh);
-    twin.ProcessBlock(in, o, kBlock);
+    if (b == handedAt) t.twin.RebuildInPlace(c.fresh);
+    t.twin.ProcessBlock(in, o, kBlock);
   }
-  EXPECT_EQ(engine.GetTotalLatency(), twin.GetTotalLatency());
+  EXPECT_EQ(t.engine.GetTotalLatency(), t.twin.GetTotalLatency());
   const bool pathSwitch = c.mode == 0 || c.name == std::string("OversamplingInFirMode");
   const size_t settled = static_cast<size_t>(kBlocks - 1000) * kBlock;
   for (int ch = 0; ch < 2; ++ch) {
@@ -229,14 +238,7 @@ TEST(EngineBuilder, EditsInARowPlayWhatBuildsInPlaceAtTheSameBlocksPlay) {
   constexpr int kMidBand = 3;  // SetBands puts it on the mid channel
   for (const Case c : {Case{5, 1, false}, Case{2, 2, false}, Case{5, 1, true}, Case{2, 1, true}}) {
     SCOPED_TRACE(testing::Message() << "mode " << c.mode << " x" << c.factor << (c.midBand ? " mid band" : ""));
-    ParamMirrors m, twinMirrors;
-    EqualizerEngine engine(&m), twin(&twinMirrors);
-    EngineTestSupport::FakeHost host, twinHost;
-    Start(engine, host, m, c.mode, c.factor);
-    Start(twin, twinHost, twinMirrors, c.mode, c.factor);
-    WDL_Mutex mutex;
-    CountingListener listener;
-    EngineBuilder builder(engine, m, mutex, listener);
+    EngineAndTwin t(c.mode, c.factor);
 
     constexpr int kBlocks = 4000, kFirstEdit = 400, kEdits = 4, kAfterHandOver = 30;
     const auto edit = [&c](int n) {
@@ -255,25 +257,25 @@ TEST(EngineBuilder, EditsInARowPlayWhatBuildsInPlaceAtTheSameBlocksPlay) {
         std::vector<double> r(right.begin() + b * kBlock, right.begin() + (b + 1) * kBlock);
         double* in[2] = {l.data(), r.data()};
         double* o[2] = {out[0].data() + b * kBlock, out[1].data() + b * kBlock};
-        WDL_MutexLock lock(&mutex);
+        WDL_MutexLock lock(&t.mutex);
         const int made = static_cast<int>(editAt.size());
         if (made < kEdits && handedAt.size() == editAt.size() &&
             (made == 0 ? b == kFirstEdit : b == handedAt.back() + kAfterHandOver)) {
-          ApplyAtChange(engine, m, edit(made), false);
-          builder.Request(false);
+          ApplyAtChange(t.engine, t.m, edit(made), false);
+          t.builder->Request(false);
           editAt.push_back(b);
         }
-        engine.ProcessBlock(in, o, kBlock);
-        if (builder.RunningGeneration() != running) {
-          running = builder.RunningGeneration();
+        t.engine.ProcessBlock(in, o, kBlock);
+        if (t.builder->RunningGeneration() != running) {
+          running = t.builder->RunningGeneration();
           handedAt.push_back(b);
         }
         // Slow enough that each hand-over comes while it plays, and that
         // the builder has the replaced pair back before the next edit.
-        if (builder.Pending() || (!handedAt.empty() && b < handedAt.back() + kAfterHandOver)) {
-          mutex.Leave();
+        if (t.builder->Pending() || (!handedAt.empty() && b < handedAt.back() + kAfterHandOver)) {
+          t.mutex.Leave();
           std::this_thread::sleep_for(std::chrono::microseconds(200));
-          mutex.Enter();
+          t.mutex.Enter();
         }
       }
     });
@@ -287,13 +289,13 @@ TEST(EngineBuilder, EditsInARowPlayWhatBuildsInPlaceAtTheSameBlocksPlay) {
       std::vector<double> r(right.begin() + b * kBlock, right.begin() + (b + 1) * kBlock);
       double* in[2] = {l.data(), r.data()};
       double* o[2] = {twinOut[0].data() + b * kBlock, twinOut[1].data() + b * kBlock};
-      if (next < kEdits && b == editAt[static_cast<size_t>(next)]) ApplyAtChange(twin, twinMirrors, edit(next), false);
+      if (next < kEdits && b == editAt[static_cast<size_t>(next)]) ApplyAtChange(t.twin, t.twinMirrors, edit(next), false);
       // The hand-over came before the first block that ran it.
       if (next < kEdits && b == handedAt[static_cast<size_t>(next)]) {
-        twin.RebuildInPlace(false);
+        t.twin.RebuildInPlace(false);
         ++next;
       }
-      twin.ProcessBlock(in, o, kBlock);
+      t.twin.ProcessBlock(in, o, kBlock);
     }
     for (int ch = 0; ch < 2; ++ch) {
       for (size_t i = 0; i < left.size(); ++i) {
