@@ -6,9 +6,28 @@
 
 #include <string>
 
+// The server attends to this connection alone while it lives: a scan of the
+// window tree (the list, then each window's name and attributes) meets no
+// window that another client destroys halfway, whose error would end the
+// test program. Not nested: an inner one would end the outer's grab.
+class ServerGrab {
+ public:
+  explicit ServerGrab(Display* d) : mDisplay(d) { XGrabServer(d); }
+  ~ServerGrab() {
+    XUngrabServer(mDisplay);
+    XFlush(mDisplay);
+  }
+  ServerGrab(const ServerGrab&) = delete;
+  ServerGrab& operator=(const ServerGrab&) = delete;
+
+ private:
+  Display* mDisplay;
+};
+
 // The shown (viewable) top-level window titled `title` other than `other`;
 // 0 while there is none.
 inline Window FindShownWindow(Display* d, const std::string& title, Window other = 0) {
+  const ServerGrab grab(d);
   Window root = DefaultRootWindow(d), parent = 0, *children = nullptr;
   unsigned int count = 0;
   Window found = 0;

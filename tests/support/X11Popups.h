@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "tests/X11TestSupport.h"
+
 // A shown override-redirect window on the root: a menu, a help tag or a
 // text field's popup, as the server has it.
 struct ShownPopup {
@@ -17,6 +19,7 @@ struct ShownPopup {
 inline std::vector<ShownPopup> ShownPopups(Display* d) {
   std::vector<ShownPopup> found;
   XSync(d, False);
+  const ServerGrab grab(d);
   Window root = 0, parent = 0, *children = nullptr;
   unsigned n = 0;
   XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n);

@@ -377,18 +377,12 @@ TEST_P(EditUnderWindowManager, AValueFieldOpensOverItsValueAndTakesWhatIsTyped) 
   int fieldX = -1, fieldY = -1;
   for (int i = 0; i < 100 && fieldX < 0; ++i) {
     Pause(20);
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count);
-    for (unsigned k = 0; k < count; ++k) {
-      XWindowAttributes a;
-      if (XGetWindowAttributes(d, children[k], &a) && a.override_redirect && a.map_state == IsViewable &&
-          a.width == 60 && a.height == 22) {
-        fieldX = a.x;
-        fieldY = a.y;
+    for (const ShownPopup& popup : ShownPopups(d)) {
+      if (popup.attributes.width == 60 && popup.attributes.height == 22) {
+        fieldX = popup.attributes.x;
+        fieldY = popup.attributes.y;
       }
     }
-    if (children) XFree(children);
   }
   EXPECT_EQ(fieldX, left + 63) << run.Output();
   EXPECT_EQ(fieldY, top + 553) << run.Output();

@@ -36,6 +36,7 @@
 #include <X11/keysym.h>
 
 #include "tests/X11TestSupport.h"
+#include "tests/support/X11Popups.h"
 
 extern char** environ;
 
@@ -200,6 +201,8 @@ inline std::string ManagerName(const ::testing::TestParamInfo<Manager>& info) {
 // A viewable window named "Brimlow" anywhere in the tree (a window manager
 // puts it in a frame of its own); 0 while there is none.
 inline Window FindFramedEditor(Display* d, Window under, int depth = 0) {
+  std::unique_ptr<ServerGrab> grab;
+  if (depth == 0) grab = std::make_unique<ServerGrab>(d);
   Window root = 0, parent = 0, *children = nullptr;
   unsigned count = 0;
   Window found = 0;
@@ -335,15 +338,7 @@ class TestWindowManager {
 // keyboard once shown.
 inline void WaitForMenuLevels(Display* d, size_t levels) {
   for (int i = 0; i < 500; ++i) {
-    size_t shown = 0;
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count);
-    for (unsigned k = 0; k < count; ++k) {
-      XWindowAttributes a;
-      if (XGetWindowAttributes(d, children[k], &a) && a.override_redirect && a.map_state == IsViewable) ++shown;
-    }
-    if (children) XFree(children);
+    const size_t shown = ShownPopups(d).size();
     if (shown >= levels) break;
     Pause(20);
   }
