@@ -70,6 +70,11 @@ void EngineBuilder::Request(bool fresh) {
   mWake.Post();
 }
 
+void EngineBuilder::WatchSwitch() {
+  mWatchSwitch.store(true);
+  mWake.Post();
+}
+
 void EngineBuilder::Settled() {
   mFreshPending = false;
   mHandedOver.store(mRequested.load());
@@ -93,6 +98,7 @@ void EngineBuilder::Run() {
       mSparePair.reset();
       mWake.Wait();
     }
+    if (mWatchSwitch.exchange(false)) AwaitSwitchBegunElsewhere();
     Job job;
     while (!Stopping() && TakeJob(job)) {
       auto next = std::make_unique<EngineHandOver>();
@@ -441,6 +447,42 @@ bool EngineBuilder::AwaitSwitch(const Job& job, std::unique_ptr<EngineHandOver>&
       lastMoved = now;
     } else if (now - lastMoved > kStalledSwitch || Stopping()) {
       mEngine.FinishSwitch();
+    }
+  }
+}
+
+void EngineBuilder::AwaitSwitchBegunElsewhere() {
+  int64_t lastTime = -1;
+  auto lastMoved = std::chrono::steady_clock::now();
+  for (;;) {
+    std::this_thread::sleep_for(kSwitchWait);
+    std::unique_ptr<EngineHandOver> ended;
+    {
+      WDL_MutexLock lock(&mMutex);
+      bool made = false;
+      ended = mEngine.TakeEndedSwitch(&made);
+      if (!ended && !mEngine.IsSwitchFading()) return;
+      if (!ended) {
+        // Made by the playing thread at its next block edge, so that an
+        // offline render gives the same bytes every time; made here only
+        // when no block comes (the host stopped, or this thread stops).
+        const auto now = std::chrono::steady_clock::now();
+        const int64_t time = mEngine.GetHistory().GetTime();
+        if (time != lastTime) {
+          lastTime = time;
+          lastMoved = now;
+        } else if (now - lastMoved > kStalledSwitch || Stopping()) {
+          mEngine.FinishSwitch();
+          ended = mEngine.TakeEndedSwitch(&made);
+          if (made) mListener.OnHandedOver(true);
+        }
+      }
+      // The pairs a made switch's fade is done with come back later.
+      if (made) mCollect = true;
+    }
+    if (ended) {
+      KeepSpare(*ended);
+      return;
     }
   }
 }
