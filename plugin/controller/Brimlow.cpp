@@ -279,6 +279,9 @@ double Brimlow::SetParameterForUser(int paramIdx, double value) {
 
 void Brimlow::ProcessBlock(double** inputs, double** outputs, int nFrames) {
   NotePlaying(nFrames);
+  // After its fade only the new path is heard: made at the first block
+  // edge after it, the output is the same as it would be at any later one.
+  if (mSwitchBegunHere && mEngine.IsSwitchFadeOver()) MakeSwitchHere();
   mEngine.ProcessBlock(inputs, outputs, nFrames);
 }
 

@@ -19,6 +19,7 @@
 #include "plugin/engine/Meters.h"
 #include "plugin/engine/ParamMirrors.h"
 #include "plugin/engine/SpectrumAnalyzer.h"
+#include "plugin/engine/SwitchPreparer.h"
 #include "rtas/binding/IPlugRTAS.h"
 
 class IAnalyzerMenu;
@@ -280,6 +281,15 @@ class Brimlow : public IPlugRTAS, public IPlugGUIScale {
   // Builds what the mirrors want now (in place) or has the builder do it.
   void RequestBuild(bool fresh);
   bool BuildsNow() const;
+  // The change comes from the thread that plays the blocks, while they
+  // play: a switch of path is primed here and crossfaded, as the builder's
+  // is, rather than cut.
+  bool ChangesOnPlayingThread() const;
+  // The switch of path the mirrors ask for, begun here.
+  void BeginSwitchHere();
+  // A switch begun here is made: at the block edge after its fade, or at
+  // once for the next change (a start builds it in place instead).
+  void MakeSwitchHere();
   // A start: whatever the builder still has to hand over is built in place.
   void SettleBuild();
   // What the handlers invalidated is redesigned, and the latency reported.
@@ -335,6 +345,9 @@ class Brimlow : public IPlugRTAS, public IPlugGUIScale {
   pthread_t mAudioThread{};
   std::chrono::steady_clock::time_point mLastBlockTime{};
   int mLastBlockFrames = 0;
+  // The playing thread's own switches of path (see BeginSwitchHere).
+  SwitchPreparer mSwitchPreparer;
+  bool mSwitchBegunHere = false;
   // Told by the builder thread, under the plug mutex, after a hand-over.
   class BuilderListener : public EngineBuilder::Listener {
    public:

@@ -169,7 +169,8 @@ void Brimlow::ChangeOversampling() {
 
 void Brimlow::ChangeFilterMode() {
   const ParamMirrors& m = mMirrors;
-  if ((m.filterMode < 1 || m.filterMode > 6) && mEngine.GetRunningMode() > 0 && !BuildsNow()) {
+  if ((m.filterMode < 1 || m.filterMode > 6) && mEngine.GetRunningMode() > 0 &&
+      (!BuildsNow() || ChangesOnPlayingThread())) {
     // While the host plays, leaving a FIR mode is handed over by the
     // builder, and the output crossfades from the FIR path to the bands.
     mBuildWanted = true;
@@ -216,7 +217,7 @@ void Brimlow::RedesignAfterChange(const RedesignRequest& request) {
     // While the audio plays on, the old path keeps its bands' state (a
     // reset there rings through the fade-out) until the hand-over brings
     // bands that ran at the new rate.
-    if (request.resetStates && BuildsNow()) mEngine.ResetProcessBands();
+    if (request.resetStates && BuildsNow() && !ChangesOnPlayingThread()) mEngine.ResetProcessBands();
     if (mMirrors.filterMode > 0) {
       mBuildWanted = true;
       mBuildFresh = mBuildFresh || request.resetStates;
@@ -227,12 +228,41 @@ void Brimlow::RedesignAfterChange(const RedesignRequest& request) {
 }
 
 void Brimlow::RequestBuild(bool fresh) {
-  if (BuildsNow()) {
-    mEngine.RebuildInPlace(fresh);
-    if (mBuilder) mBuilder->Settled();
-  } else {
+  if (!BuildsNow()) {
     mBuilder->Request(fresh);
+    return;
   }
+  const bool playingHere = ChangesOnPlayingThread();
+  // A switch still fading was made for the settings before this change.
+  if (playingHere && mEngine.IsSwitchFading()) MakeSwitchHere();
+  if (playingHere && mEngine.MirrorsSwitchPath()) {
+    BeginSwitchHere();
+  } else {
+    mEngine.RebuildInPlace(fresh);
+  }
+  if (mBuilder) mBuilder->Settled();
+}
+
+bool Brimlow::ChangesOnPlayingThread() const {
+  return mBuilder && mBlocksSinceStart > 0 && pthread_equal(mAudioThread, pthread_self()) && mEngine.IsPlaying();
+}
+
+void Brimlow::BeginSwitchHere() {
+  mEngine.BeginSwitch(mSwitchPreparer.Prepare(mEngine, mMirrors));
+  mSwitchBegunHere = true;
+  mBuilder->WatchSwitch();
+}
+
+void Brimlow::MakeSwitchHere() {
+  mSwitchBegunHere = false;
+  if (!mEngine.IsSwitchFading()) return;
+  mEngine.FinishSwitch();
+  // The latency the switch brought, as after the builder's hand-over (a
+  // change under way keeps its own flag for its tail).
+  const bool moved = mLatencyMoved;
+  mLatencyMoved = true;
+  ReportLatency();
+  mLatencyMoved = moved;
 }
 
 bool Brimlow::BuildsNow() const {
@@ -246,6 +276,15 @@ bool Brimlow::BuildsNow() const {
 }
 
 void Brimlow::SettleBuild() {
+  // A start: a switch the playing thread began is not faded to but built
+  // in place, as a change before the first block is.
+  if (mSwitchBegunHere) {
+    mSwitchBegunHere = false;
+    if (mEngine.IsSwitchFading()) {
+      mEngine.RebuildInPlace(true);
+      ReportLatency();
+    }
+  }
   if (!mBuilder || !mBuilder->Pending()) return;
   mEngine.RebuildInPlace(false);
   mBuilder->Settled();

@@ -30,6 +30,25 @@ constexpr std::chrono::milliseconds kFadeWait{2};
 constexpr std::chrono::milliseconds kSwitchWait{1};
 constexpr std::chrono::milliseconds kStalledSwitch{100};
 
+// Whether the audio has stopped coming while a switch fades: the input's
+// time has not moved for kStalledSwitch.
+class StallWatch {
+ public:
+  bool Stalled(int64_t time) {
+    const auto now = std::chrono::steady_clock::now();
+    if (time != mLastTime) {
+      mLastTime = time;
+      mLastMoved = now;
+      return false;
+    }
+    return now - mLastMoved > kStalledSwitch;
+  }
+
+ private:
+  int64_t mLastTime = -1;
+  std::chrono::steady_clock::time_point mLastMoved = std::chrono::steady_clock::now();
+};
+
 int FactorOf(const ParamMirrors& m) { return m.osFactor == 2 || m.osFactor == 4 ? m.osFactor : 1; }
 
 }  // namespace
@@ -70,6 +89,11 @@ void EngineBuilder::Request(bool fresh) {
   mWake.Post();
 }
 
+void EngineBuilder::WatchSwitch() {
+  mWatchSwitch.store(true);
+  mWake.Post();
+}
+
 void EngineBuilder::Settled() {
   mFreshPending = false;
   mHandedOver.store(mRequested.load());
@@ -93,6 +117,7 @@ void EngineBuilder::Run() {
       mSparePair.reset();
       mWake.Wait();
     }
+    if (mWatchSwitch.exchange(false)) AwaitSwitchBegunElsewhere();
     Job job;
     while (!Stopping() && TakeJob(job)) {
       auto next = std::make_unique<EngineHandOver>();
@@ -183,14 +208,7 @@ bool EngineBuilder::Prepare(const Job& job, EngineHandOver& next) {
   const int mode = job.mirrors.filterMode;
   next.filterMode = mode;
   next.factor = factor;
-  if (factor != job.runningFactor) {
-    next.oversampling = std::make_unique<OversamplingStage>();
-    next.oversampling->Setup(job.sampleRate, job.blockSize, factor);
-    // Taking over while the audio plays, the converters start as if they
-    // had been running on silence: the new path is heard after their
-    // latency rather than after their start-up.
-    next.oversampling->Prime(std::max(1, job.blockSize));
-  }
+  if (factor != job.runningFactor) next.MakeConverters(job.sampleRate, job.blockSize, factor);
   if (mode < 1 || mode > 6 || Stopping()) return !Stopping();
 
   if (!mImpulse) {
@@ -213,10 +231,7 @@ bool EngineBuilder::Prepare(const Job& job, EngineHandOver& next) {
   if (next.realign) pair->Reset();
   next.pair = std::move(pair);
   next.impulse = std::move(mImpulse);
-  if (!job.dryRings) {
-    ConvolutionStage::MakeDryRings(next.dry);
-    next.dryMade = true;
-  }
+  next.MakeDryRingsUnless(job.dryRings);
   return !Stopping();
 }
 
@@ -416,8 +431,7 @@ void EngineBuilder::Handed(const Job& job, const EngineHandOver& next, int laten
 }
 
 bool EngineBuilder::AwaitSwitch(const Job& job, std::unique_ptr<EngineHandOver>& handOver, int latencyBefore) {
-  int64_t lastTime = -1;
-  auto lastMoved = std::chrono::steady_clock::now();
+  StallWatch stall;
   for (;;) {
     std::this_thread::sleep_for(kSwitchWait);
     WDL_MutexLock lock(&mMutex);
@@ -434,13 +448,36 @@ bool EngineBuilder::AwaitSwitch(const Job& job, std::unique_ptr<EngineHandOver>&
     if (!mEngine.IsSwitchFading()) return false;
     // A host that stops playing in the middle of the fade, or a builder
     // that stops, has the switch made at once (nothing plays to hear it).
-    const auto now = std::chrono::steady_clock::now();
-    const int64_t time = mEngine.GetHistory().GetTime();
-    if (time != lastTime) {
-      lastTime = time;
-      lastMoved = now;
-    } else if (now - lastMoved > kStalledSwitch || Stopping()) {
-      mEngine.FinishSwitch();
+    if (stall.Stalled(mEngine.GetHistory().GetTime()) || Stopping()) mEngine.FinishSwitch();
+  }
+}
+
+void EngineBuilder::AwaitSwitchBegunElsewhere() {
+  StallWatch stall;
+  for (;;) {
+    std::this_thread::sleep_for(kSwitchWait);
+    std::unique_ptr<EngineHandOver> ended;
+    {
+      WDL_MutexLock lock(&mMutex);
+      bool made = false;
+      ended = mEngine.TakeEndedSwitch(&made);
+      if (!ended && !mEngine.IsSwitchFading()) return;
+      if (!ended) {
+        // Made by the playing thread at its next block edge, so that an
+        // offline render gives the same bytes every time; made here only
+        // when no block comes (the host stopped, or this thread stops).
+        if (stall.Stalled(mEngine.GetHistory().GetTime()) || Stopping()) {
+          mEngine.FinishSwitch();
+          ended = mEngine.TakeEndedSwitch(&made);
+          if (made) mListener.OnHandedOver(true);
+        }
+      }
+      // The pairs a made switch's fade is done with come back later.
+      if (made) mCollect = true;
+    }
+    if (ended) {
+      KeepSpare(*ended);
+      return;
     }
   }
 }

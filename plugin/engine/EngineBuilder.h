@@ -65,6 +65,11 @@ class EngineBuilder {
   // mirrors as they stand, in place; whatever the thread is building now
   // is older and is dropped.
   void Settled();
+  // Under the plug mutex: the thread that plays the blocks began a switch
+  // of path itself (EqualizerEngine::BeginSwitch). That thread makes it at
+  // its next block edge once the fade is over; this one frees what it
+  // replaced, and makes it if the blocks stop coming first.
+  void WatchSwitch();
   // Whether a change is still to be handed over.
   bool Pending() const { return mHandedOver.load() < mRequested.load(); }
   // The generation of the last change asked for, and of the last one the
@@ -130,6 +135,9 @@ class EngineBuilder {
   // Until the switch it handed over has faded, then makes it; true when
   // made.
   bool AwaitSwitch(const Job& job, std::unique_ptr<EngineHandOver>& next, int latencyBefore);
+  // Until the switch the playing thread began has ended: what it brought
+  // back is freed here.
+  void AwaitSwitchBegunElsewhere();
   // Fetches the engines fades are done with, and frees them but a spare.
   void CollectRetired();
   void KeepSpare(EngineHandOver& back);
@@ -159,6 +167,7 @@ class EngineBuilder {
   uint64_t mHistoryEpoch = 0;
   // A hand-over started a fade whose engines are still to come back.
   bool mCollect = false;
+  std::atomic<bool> mWatchSwitch{false};
 
   WakeSignal mWake;
   std::atomic<bool> mStop{false};

@@ -25,6 +25,13 @@ struct EngineHandOver {
   EngineHandOver(const EngineHandOver&) = delete;
   EngineHandOver& operator=(const EngineHandOver&) = delete;
 
+  // Converters for `factor`, started as if they had been running on
+  // silence: taking over while the audio plays, the new path is heard after
+  // their latency rather than after their start-up. Allocates.
+  void MakeConverters(double sampleRate, int blockSize, int factor);
+  // The dry delay's rings, unless the running path has them. Allocates.
+  void MakeDryRingsUnless(bool running);
+
   // The filter mode and factor it runs.
   int filterMode = 0;
   int factor = 1;

@@ -122,6 +122,9 @@ bool EqualizerEngine::NeedsSwitchFade(const EngineHandOver& next) const {
   return next.oversampling != nullptr || (next.filterMode <= 0) != (GetRunningMode() <= 0);
 }
 
+bool EqualizerEngine::MirrorsSwitchPath() const {
+  return Factor() != GetRunningFactor() || (mMirrors->filterMode <= 0) != (GetRunningMode() <= 0);
+}
 
 void EqualizerEngine::SetChannelCounts(int nIn, int nOut) {
   nIn = std::clamp(nIn, 0, 2);

@@ -118,6 +118,8 @@ class EqualizerEngine {
   // hand-over back with what it replaced (TakeEndedSwitch). So no edge
   // clicks and no more is lost than the latency grows by.
   bool NeedsSwitchFade(const EngineHandOver& next) const;
+  // The mirrors want another path than the one that runs.
+  bool MirrorsSwitchPath() const;
   bool IsPlaying() const { return mOutputStagesPlaying; }
   // next->primer must have run the path up to the present. No allocation.
   void BeginSwitch(std::unique_ptr<EngineHandOver> next);

@@ -310,6 +310,9 @@ TEST_F(BandEditing, MenuSoloIsHeardInEveryFilterMode) {
   // chain: the menu's Solo must sound as the same Solo set by the host.
   for (int mode : {0, 4}) {
     std::unique_ptr<Brimlow> host(MakePlug());
+    // A start: the mode the last round played in is switched at once, not
+    // crossfaded as it is while the blocks go on.
+    mPlug->Reset();
     for (Brimlow* plug : {mPlug.get(), host.get()}) {
       plugtest::SetFromHost(*plug, kParamFilterMode, mode);
       plugtest::SetFromHost(*plug, BandParamIndex(2, kBandActive), 1);

@@ -85,6 +85,9 @@ struct ChangeSpec {
   bool fromHostThread = false;
   // A switch is made by the builder while the blocks go on, paced.
   bool pacedSwitch = false;
+  // Played twice: a render whose settings change on the thread that plays
+  // gives the same bytes every time, whenever the builder thread looks.
+  bool twice = false;
 };
 
 const std::vector<int> kAllModes = {kZeroLatency, kMinimumPhaseHigh, kLinearPhaseHigh};
@@ -202,6 +205,26 @@ std::vector<ChangeSpec> Specs() {
                             {kMinimumPhaseHigh}}));
   specs.push_back(switched({"LinearPhase High to Zero Latency", {}, {Setting{kParamFilterMode, kZeroLatency}},
                             {kLinearPhaseHigh}}));
+  // The same switches made on the thread that plays the blocks, between
+  // two of them, as an offline render's host automates: primed and faded
+  // there alike.
+  const auto here = [&](ChangeSpec spec) {
+    spec = switched(spec);
+    spec.fromHostThread = false;
+    spec.pacedSwitch = false;
+    spec.twice = true;
+    return spec;
+  };
+  specs.push_back(here({"OS Off to 2x on the playing thread", {}, {Setting{kParamOSMode, kOs2x}}, kAllModes, {kOsOff}}));
+  specs.push_back(here({"OS 2x to Off on the playing thread", {}, {Setting{kParamOSMode, kOsOff}}, kAllModes, {kOs2x}}));
+  specs.push_back(here({"Zero Latency to LinearPhase High on the playing thread", {},
+                        {Setting{kParamFilterMode, kLinearPhaseHigh}}, {kZeroLatency}}));
+  specs.push_back(here({"Zero Latency to MinimumPhase High on the playing thread", {},
+                        {Setting{kParamFilterMode, kMinimumPhaseHigh}}, {kZeroLatency}}));
+  specs.push_back(here({"LinearPhase High to Zero Latency on the playing thread", {},
+                        {Setting{kParamFilterMode, kZeroLatency}}, {kLinearPhaseHigh}}));
+  specs.push_back(here({"MinimumPhase High to Zero Latency on the playing thread", {},
+                        {Setting{kParamFilterMode, kZeroLatency}}, {kMinimumPhaseHigh}}));
   return specs;
 }
 
@@ -339,6 +362,10 @@ TEST_P(Listening, EachChangeAsAListenerHearsIt) {
 
     std::printf("[listening] %-26s %-40s %s\n", GroupName(g).c_str(), spec.name, listening::Describe(f).c_str());
     EXPECT_TRUE(f.finite);
+    if (spec.twice) {
+      const Stereo again = listening::Play(mInput, g.block, before, changes);
+      EXPECT_TRUE(again.left == out.left && again.right == out.right) << "a second run gave other bytes";
+    }
     if (spec.fromHostThread) {
       EXPECT_GT(out.handOvers, 0) << "made in place, not by the builder";
     }
