@@ -66,6 +66,21 @@ struct EngineAndTwin {
   std::unique_ptr<EngineBuilder> builder;
 };
 
+// Block b of the two input signals, copied (the engine clears non-finite
+// samples in place), and where its output goes in `out`.
+struct BlockIO {
+  BlockIO(const std::vector<double>& left, const std::vector<double>& right, std::vector<double> (&out)[2], int b)
+      : l(left.begin() + b * kBlock, left.begin() + (b + 1) * kBlock),
+        r(right.begin() + b * kBlock, right.begin() + (b + 1) * kBlock),
+        in{l.data(), r.data()},
+        o{out[0].data() + b * kBlock, out[1].data() + b * kBlock} {}
+  BlockIO(const BlockIO&) = delete;
+  BlockIO& operator=(const BlockIO&) = delete;
+  std::vector<double> l, r;
+  double* in[2];
+  double* o[2];
+};
+
 // What the parameter code does under the mutex when a change comes in:
 // the mirrors, the per-sample and display designs.
 void ApplyAtChange(EqualizerEngine& engine, ParamMirrors& m, const std::function<void(ParamMirrors&)>& change,
@@ -109,16 +124,13 @@ TEST_P(HandOverCase, PlaysWhatABuildInPlaceAtTheSameBlockPlays) {
   std::vector<uint64_t> generation(kBlocks);
   std::thread audio([&] {
     for (int b = 0; b < kBlocks; ++b) {
-      std::vector<double> l(left.begin() + b * kBlock, left.begin() + (b + 1) * kBlock);
-      std::vector<double> r(right.begin() + b * kBlock, right.begin() + (b + 1) * kBlock);
-      double* in[2] = {l.data(), r.data()};
-      double* o[2] = {out[0].data() + b * kBlock, out[1].data() + b * kBlock};
+      BlockIO io(left, right, out, b);
       WDL_MutexLock lock(&t.mutex);
       if (b == kChangeAt) {
         ApplyAtChange(t.engine, t.m, c.change, c.fresh);
         t.builder->Request(c.fresh);
       }
-      t.engine.ProcessBlock(in, o, kBlock);
+      t.engine.ProcessBlock(io.in, io.o, kBlock);
       generation[static_cast<size_t>(b)] = t.builder->RunningGeneration();
       // Slow enough that the hand-over comes while it plays.
       if (b > kChangeAt && t.builder->Pending()) {
@@ -135,14 +147,11 @@ TEST_P(HandOverCase, PlaysWhatABuildInPlaceAtTheSameBlockPlays) {
   EXPECT_EQ(t.listener.handOvers, 1);
 
   for (int b = 0; b < kBlocks; ++b) {
-    std::vector<double> l(left.begin() + b * kBlock, left.begin() + (b + 1) * kBlock);
-    std::vector<double> r(right.begin() + b * kBlock, right.begin() + (b + 1) * kBlock);
-    double* in[2] = {l.data(), r.data()};
-    double* o[2] = {twinOut[0].data() + b * kBlock, twinOut[1].data() + b * kBlock};
+    BlockIO io(left, right, twinOut, b);
     if (b == kChangeAt) ApplyAtChange(t.twin, t.twinMirrors, c.change, c.fresh);
     // The block's hand-over came before it ran: the build in place too.
     if (b == handedAt) t.twin.RebuildInPlace(c.fresh);
-    t.twin.ProcessBlock(in, o, kBlock);
+    t.twin.ProcessBlock(io.in, io.o, kBlock);
   }
   EXPECT_EQ(t.engine.GetTotalLatency(), t.twin.GetTotalLatency());
   const bool pathSwitch = c.mode == 0 || c.name == std::string("OversamplingInFirMode");
@@ -253,10 +262,7 @@ TEST(EngineBuilder, EditsInARowPlayWhatBuildsInPlaceAtTheSameBlocksPlay) {
     std::thread audio([&] {
       uint64_t running = 0;
       for (int b = 0; b < kBlocks; ++b) {
-        std::vector<double> l(left.begin() + b * kBlock, left.begin() + (b + 1) * kBlock);
-        std::vector<double> r(right.begin() + b * kBlock, right.begin() + (b + 1) * kBlock);
-        double* in[2] = {l.data(), r.data()};
-        double* o[2] = {out[0].data() + b * kBlock, out[1].data() + b * kBlock};
+        BlockIO io(left, right, out, b);
         WDL_MutexLock lock(&t.mutex);
         const int made = static_cast<int>(editAt.size());
         if (made < kEdits && handedAt.size() == editAt.size() &&
@@ -265,7 +271,7 @@ TEST(EngineBuilder, EditsInARowPlayWhatBuildsInPlaceAtTheSameBlocksPlay) {
           t.builder->Request(false);
           editAt.push_back(b);
         }
-        t.engine.ProcessBlock(in, o, kBlock);
+        t.engine.ProcessBlock(io.in, io.o, kBlock);
         if (t.builder->RunningGeneration() != running) {
           running = t.builder->RunningGeneration();
           handedAt.push_back(b);
@@ -285,17 +291,14 @@ TEST(EngineBuilder, EditsInARowPlayWhatBuildsInPlaceAtTheSameBlocksPlay) {
     ASSERT_LT(handedAt.back(), kBlocks - 500) << "handed over too late to compare";
 
     for (int b = 0, next = 0; b < kBlocks; ++b) {
-      std::vector<double> l(left.begin() + b * kBlock, left.begin() + (b + 1) * kBlock);
-      std::vector<double> r(right.begin() + b * kBlock, right.begin() + (b + 1) * kBlock);
-      double* in[2] = {l.data(), r.data()};
-      double* o[2] = {twinOut[0].data() + b * kBlock, twinOut[1].data() + b * kBlock};
+      BlockIO io(left, right, twinOut, b);
       if (next < kEdits && b == editAt[static_cast<size_t>(next)]) ApplyAtChange(t.twin, t.twinMirrors, edit(next), false);
       // The hand-over came before the first block that ran it.
       if (next < kEdits && b == handedAt[static_cast<size_t>(next)]) {
         t.twin.RebuildInPlace(false);
         ++next;
       }
-      t.twin.ProcessBlock(in, o, kBlock);
+      t.twin.ProcessBlock(io.in, io.o, kBlock);
     }
     for (int ch = 0; ch < 2; ++ch) {
       for (size_t i = 0; i < left.size(); ++i) {
