@@ -80,6 +80,26 @@ int __wrap_pthread_mutex_lock(pthread_mutex_t* mutex) {
 
 namespace {
 
+// An engine set up for 1024-frame blocks on `channels` channels with
+// `bands` bells in the given mode and factor, and a block of noise to play.
+struct PlayingEngine {
+  PlayingEngine(int bands, int channels, int mode, int factor) : engine(&m) {
+    for (int b = 0; b < bands; ++b) EngineTestSupport::SetPeak(m, b, 60.0 + 1500.0 * b, 3.0, 1.0, b % 5);
+    engine.SetHost(&host);
+    engine.Setup(48000.0, 1024, channels, channels);
+    EngineTestSupport::ApplyModes(engine, m, mode, factor);
+  }
+  PlayingEngine(const PlayingEngine&) = delete;
+  PlayingEngine& operator=(const PlayingEngine&) = delete;
+  ParamMirrors m;
+  EngineTestSupport::FakeHost host;
+  EqualizerEngine engine;
+  std::vector<double> left = EngineTestSupport::Noise(1024, 1), right = EngineTestSupport::Noise(1024, 2);
+  std::vector<double> outL = std::vector<double>(1024), outR = std::vector<double>(1024);
+  double* in[2] = {left.data(), right.data()};
+  double* out[2] = {outL.data(), outR.data()};
+};
+
 struct RealtimeCase {
   int filterMode, osFactor, channels;
 };
@@ -91,18 +111,13 @@ class EngineAllocation : public ::testing::TestWithParam<RealtimeCase> {};
 // that swaps the impulse: none of it may allocate.
 TEST_P(EngineAllocation, ProcessingNeverAllocates) {
   const RealtimeCase c = GetParam();
-  ParamMirrors m;
-  for (int b = 0; b < kNumBands; ++b) EngineTestSupport::SetPeak(m, b, 60.0 + 1500.0 * b, 3.0, 1.0, b % 5);
-  EqualizerEngine engine(&m);
-  EngineTestSupport::FakeHost host;
-  engine.SetHost(&host);
-  engine.Setup(48000.0, 1024, c.channels, c.channels);
-  EngineTestSupport::ApplyModes(engine, m, c.filterMode, c.osFactor);
-
-  std::vector<double> left = EngineTestSupport::Noise(1024, 1), right = EngineTestSupport::Noise(1024, 2);
-  std::vector<double> outL(1024), outR(1024);
-  double* in[2] = {left.data(), right.data()};
-  double* out[2] = {outL.data(), outR.data()};
+  PlayingEngine playing(kNumBands, c.channels, c.filterMode, c.osFactor);
+  ParamMirrors& m = playing.m;
+  EqualizerEngine& engine = playing.engine;
+  std::vector<double>& left = playing.left;
+  std::vector<double>& right = playing.right;
+  double** in = playing.in;
+  double** out = playing.out;
   const int sizes[] = {1024, 17, 1, 512, 999, 64, 1024, 300};
   // Non-finite samples put back into the input before each block (the
   // engine clears them in place), when `poisoned` is set.
@@ -151,17 +166,11 @@ TEST(EngineAllocationSwitch, ACrossfadeAndTheSwapAtItsEndNeitherAllocateNorFree)
   };
   for (const Switch& s : {Switch{0, 1, 0, 2, 2}, Switch{0, 2, 2, 2, 2}, Switch{5, 2, 0, 1, 2}, Switch{1, 1, 4, 4, 1}}) {
     SCOPED_TRACE(testing::Message() << s.fromMode << "x" << s.fromFactor << " to " << s.toMode << "x" << s.toFactor);
-    ParamMirrors m;
-    for (int b = 0; b < 4; ++b) EngineTestSupport::SetPeak(m, b, 60.0 + 1500.0 * b, 3.0, 1.0, b % 5);
-    EqualizerEngine engine(&m);
-    EngineTestSupport::FakeHost host;
-    engine.SetHost(&host);
-    engine.Setup(48000.0, 1024, s.channels, s.channels);
-    EngineTestSupport::ApplyModes(engine, m, s.fromMode, s.fromFactor);
-    std::vector<double> left = EngineTestSupport::Noise(1024, 1), right = EngineTestSupport::Noise(1024, 2);
-    std::vector<double> outL(1024), outR(1024);
-    double* in[2] = {left.data(), right.data()};
-    double* out[2] = {outL.data(), outR.data()};
+    PlayingEngine playing(4, s.channels, s.fromMode, s.fromFactor);
+    ParamMirrors& m = playing.m;
+    EqualizerEngine& engine = playing.engine;
+    double** in = playing.in;
+    double** out = playing.out;
     for (int k = 0; k < 20; ++k) engine.ProcessBlock(in, out, 1024);
     ParamMirrors to = m;
     to.filterMode = s.toMode;
