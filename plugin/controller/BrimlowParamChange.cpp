@@ -257,12 +257,8 @@ void Brimlow::MakeSwitchHere() {
   mSwitchBegunHere = false;
   if (!mEngine.IsSwitchFading()) return;
   mEngine.FinishSwitch();
-  // The latency the switch brought, as after the builder's hand-over (a
-  // change under way keeps its own flag for its tail).
-  const bool moved = mLatencyMoved;
-  mLatencyMoved = true;
-  ReportLatency();
-  mLatencyMoved = moved;
+  // The latency the switch brought, as after the builder's hand-over.
+  ReportHandedOverLatency(true);
 }
 
 bool Brimlow::BuildsNow() const {
@@ -314,9 +310,15 @@ void Brimlow::EndParamBatch() {
 void Brimlow::BuilderListener::OnHandedOver(bool latencyMoved) {
   // The latency the hand-over brought, to the loudness match, the pre
   // analyser and the host.
-  mPlug.mLatencyMoved = latencyMoved;
-  mPlug.ReportLatency();
-  mPlug.mLatencyMoved = false;
+  mPlug.ReportHandedOverLatency(latencyMoved);
+}
+
+void Brimlow::ReportHandedOverLatency(bool latencyMoved) {
+  // A change under way keeps its own flag for its tail.
+  const bool underWay = mLatencyMoved;
+  mLatencyMoved = latencyMoved;
+  ReportLatency();
+  mLatencyMoved = underWay;
 }
 
 void Brimlow::ReportLatency() {

@@ -340,13 +340,12 @@ void EqualizerEngine::RunFilterBank(double** inputs, double** outputs, int nFram
 }
 
 void EqualizerEngine::RunIncomingAlone(double** inputs, double** outputs, int nFrames) {
-  const bool wet = !mBank.GetListen().IsActive() && mMirrors->abEnabled != 0;
   mIncoming->primer->Run(inputs[0], inputs[mNumInputs >= 2 ? 1 : 0], outputs[0],
-                         mNumOutputs >= 2 ? outputs[1] : nullptr, nFrames, wet);
+                         mNumOutputs >= 2 ? outputs[1] : nullptr, nFrames, mBank.IsWet());
 }
 
 void EqualizerEngine::RunSwitch(double** inputs, double** outputs, int nFrames) {
-  const bool wet = !mBank.GetListen().IsActive() && mMirrors->abEnabled != 0;
+  const bool wet = mBank.IsWet();
   const bool stereoOut = mNumOutputs >= 2;
   const double* in1 = inputs[mNumInputs >= 2 ? 1 : 0];
   for (int offset = 0; offset < nFrames; offset += kChunkFrames) {

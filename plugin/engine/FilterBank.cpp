@@ -293,7 +293,7 @@ void FilterBank::RunZeroLatency(const double* in0, const double* in1, double* ou
   // With "AB" off or a band listened to the bands still run, so their state
   // stays current; their result goes to the work buffers instead of the
   // outputs.
-  const bool wet = !listen && mMirrors->abEnabled != 0;
+  const bool wet = IsWet();
   double* l = wet ? out0 : mWork[0].Get();
   double* r = wet ? out1 : mWork[1].Get();
   // The solo and outgoing chains run only while they are mixed in.
@@ -341,7 +341,7 @@ void FilterBank::ProcessChannels(double** in, double** out, int n, int nIn, int 
   if (n < 1 || nIn < 1 || nOut < 1) return;
   const bool stereo = nIn >= 2 && nOut >= 2;
   const bool zeroLatency = mActiveMode <= 0;
-  const bool wet = !mListen.IsActive() && mMirrors->abEnabled != 0;
+  const bool wet = IsWet();
   // Slices keep the FIR path within the queues and the spare buffer it was
   // sized for, and the zero-latency path within its work buffers.
   const int slice = zeroLatency ? mZeroLatencySliceFrames : mSliceFrames;

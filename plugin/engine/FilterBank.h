@@ -89,6 +89,8 @@ class FilterBank : public ChannelProcessor {
   void ProcessChannels(double** in, double** out, int n, int nIn, int nOut) override;
 
   BandListen& GetListen() { return mListen; }
+  // The filtered output is heard: "AB" on and no band listened to.
+  bool IsWet() const { return !mListen.IsActive() && mMirrors->abEnabled != 0; }
   const BandListen& GetListen() const { return mListen; }
   const BandFilter* GetDisplayBands() const { return mDisplay; }
   const BandFilter* GetFirstBands() const { return mFirst; }
