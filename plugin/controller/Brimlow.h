@@ -297,9 +297,6 @@ class Brimlow : public IPlugRTAS, public IPlugGUIScale {
   // The latency the engine computes now, to the meters, the loudness
   // match, the pre analyser and the host.
   void ReportLatency();
-  // The same for what a hand-over or a switch made in place brought, the
-  // loudness match restarted when the latency moved.
-  void ReportHandedOverLatency(bool latencyMoved);
   // Between the two, the impulse of a FIR mode is built once, at the end,
   // however many band fields changed (a state or preset restore), and the
   // values restored are taken as they stand: no handler acts on the user's

@@ -257,8 +257,12 @@ void Brimlow::MakeSwitchHere() {
   mSwitchBegunHere = false;
   if (!mEngine.IsSwitchFading()) return;
   mEngine.FinishSwitch();
-  // The latency the switch brought, as after the builder's hand-over.
-  ReportHandedOverLatency(true);
+  // The latency the switch brought, as after the builder's hand-over (a
+  // change under way keeps its own flag for its tail).
+  const bool moved = mLatencyMoved;
+  mLatencyMoved = true;
+  ReportLatency();
+  mLatencyMoved = moved;
 }
 
 bool Brimlow::BuildsNow() const {
@@ -310,15 +314,9 @@ void Brimlow::EndParamBatch() {
 void Brimlow::BuilderListener::OnHandedOver(bool latencyMoved) {
   // The latency the hand-over brought, to the loudness match, the pre
   // analyser and the host.
-  mPlug.ReportHandedOverLatency(latencyMoved);
-}
-
-void Brimlow::ReportHandedOverLatency(bool latencyMoved) {
-  // A change under way keeps its own flag for its tail.
-  const bool underWay = mLatencyMoved;
-  mLatencyMoved = latencyMoved;
-  ReportLatency();
-  mLatencyMoved = underWay;
+  mPlug.mLatencyMoved = latencyMoved;
+  mPlug.ReportLatency();
+  mPlug.mLatencyMoved = false;
 }
 
 void Brimlow::ReportLatency() {
