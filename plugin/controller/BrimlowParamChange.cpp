@@ -134,6 +134,10 @@ void Brimlow::OnBandParamChange(int b, int field, RedesignRequest& request) {
     return;
   }
 
+  // Only this band is designed again: the redesign runs under the plug
+  // mutex, and a host automating one band would otherwise have all twelve
+  // designed at every point.
+  request.band = b;
   if (field == kBandGain || field == kBandFreq || field == kBandQ) {
     // A drag moves the response without restarting the filters.
     request.audioRedesign = m.bandActive[b] != 0;
