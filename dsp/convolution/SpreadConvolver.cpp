@@ -1,6 +1,7 @@
 #include "dsp/convolution/SpreadConvolver.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -84,8 +85,10 @@ int64_t SpreadConvolver::RingFrames(int length, int latency) {
 
 bool SpreadConvolver::Allocate(int block, int parts, int64_t ringSize) {
   mTransforms = false;
+  // One stamp more than the partitions a ring spans: two that it holds
+  // never share one.
   const bool ok = ringSize <= INT32_MAX && Sized(mSlotBlock, parts + 1) && Sized(mRing[0], ringSize) &&
-                  Sized(mRing[1], ringSize);
+                  Sized(mRing[1], ringSize) && Sized(mStamps, ringSize / block + 3);
   if (!ok) {
     mBlock = mParts = 0;
     return false;
@@ -218,6 +221,8 @@ void SpreadConvolver::Reset() {
   ZeroBuffer(mRing[0]);
   ZeroBuffer(mRing[1]);
   std::fill_n(mSlotBlock.Get(), mSlotBlock.GetSize(), int64_t{-1});
+  std::fill_n(mStamps.Get(), mStamps.GetSize(), InputStamp());
+  mStream = NewStream();
   mTime = 0;
   mTaskBlock = -1;
   mTaskStep = 0;
@@ -240,7 +245,10 @@ void SpreadConvolver::Collect(const double* in0, const double* in1, int span, bo
   // of the input of the partition parts + 3 back.
   const int64_t block = mTime / mBlock;
   mSlotBlock.Get()[SlotOf(block)] = -1;
-  if (toRing) ForgetSpectra(mTime - mRingSize, mTime + span - mRingSize);
+  if (toRing) {
+    ForgetSpectra(mTime - mRingSize, mTime + span - mRingSize);
+    NoteInput(mTime, span, mStream);
+  }
   int at = static_cast<int>(mTime % mRingSize);
   for (int j = 0; j < span;) {
     const int run = std::min(span - j, mRingSize - at);
@@ -413,27 +421,79 @@ int64_t SpreadConvolver::HistoryStart(int64_t time) const {
   return std::min(replayed, std::max<int64_t>(0, time - std::max(mDelay[0], mDelay[1])));
 }
 
-void SpreadConvolver::CopyInput(const SpreadConvolver& source, int64_t from, int64_t to) {
-  if (!Ready() || !source.Ready()) return;
-  for (int c = 0; c < 2; ++c) {
-    const double* in = source.mRing[c].Get();
-    double* ring = mRing[c].Get();
-    for (int64_t t = from; t < to;) {
-      const int at = static_cast<int>(t % source.mRingSize), into = static_cast<int>(t % mRingSize);
-      // A partition at a time, so that input that differs drops only its
-      // own partition's spectrum.
-      const int run = static_cast<int>(
-          std::min<int64_t>({to - t, source.mRingSize - at, mRingSize - into, mBlock - t % mBlock}));
-      const size_t bytes = sizeof(double) * static_cast<size_t>(run);
-      // Mostly the same already (a spare that ran on this input): a compare
-      // reads half the memory a copy moves.
-      if (std::memcmp(ring + into, in + at, bytes) != 0) {
-        ForgetSpectra(t, t + run);
-        std::memcpy(ring + into, in + at, bytes);
-      }
-      t += run;
+uint64_t SpreadConvolver::NewStream() {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+const SpreadConvolver::InputStamp* SpreadConvolver::KnownInput(int64_t block) const {
+  const InputStamp& stamp = mStamps.Get()[block % mStamps.GetSize()];
+  return stamp.block == block ? &stamp : nullptr;
+}
+
+void SpreadConvolver::NoteInput(int64_t t, int n, uint64_t stream) {
+  // The write took the ring's place of the times a lap away.
+  for (const int64_t lap : {t - mRingSize, t + mRingSize}) {
+    for (int64_t b = std::max<int64_t>(lap, 0) / mBlock; b * mBlock < lap + n; ++b) {
+      InputStamp& stamp = StampOf(b);
+      if (stamp.block == b) stamp.block = -1;
     }
   }
+  const int64_t block = t / mBlock;
+  const int e = static_cast<int>(t % mBlock);
+  InputStamp& stamp = StampOf(block);
+  const bool known = stamp.block == block && stamp.stream == stream && stream != 0;
+  if (known && stamp.frames >= e) {
+    stamp.frames = std::max(stamp.frames, e + n);
+  } else if (e == 0 && stream != 0) {
+    stamp = {stream, block, n};
+  } else {
+    stamp.block = -1;
+  }
+}
+
+int64_t SpreadConvolver::CopyInput(const SpreadConvolver& source, int64_t from, int64_t to, int64_t budget) {
+  if (!Ready() || !source.Ready()) return to;
+  int64_t compared = 0;
+  int64_t t = from;
+  while (t < to && compared < budget) {
+    const int at = static_cast<int>(t % source.mRingSize), into = static_cast<int>(t % mRingSize);
+    const int64_t block = t / mBlock;
+    const int e = static_cast<int>(t % mBlock);
+    // A partition at a time, so that input that differs drops only its own
+    // partition's spectrum.
+    int run = static_cast<int>(std::min<int64_t>({to - t, source.mRingSize - at, mRingSize - into, mBlock - e}));
+    const InputStamp* theirs = source.KnownInput(block);
+    const InputStamp* mine = KnownInput(block);
+    const bool theirsKnown = theirs && theirs->frames >= e + run;
+    if (theirsKnown && mine && mine->stream == theirs->stream && mine->frames >= e + run) {
+      // Both rings hold this of one stream (a spare that ran on it): the
+      // same input, nothing to read.
+      t += run;
+      continue;
+    }
+    run = static_cast<int>(std::min<int64_t>(run, budget - compared));
+    const size_t bytes = sizeof(double) * static_cast<size_t>(run);
+    bool same = true;
+    for (int c = 0; c < 2; ++c) {
+      const double* in = source.mRing[c].Get() + at;
+      double* ring = mRing[c].Get() + into;
+      // Mostly the same already (a spare that ran on this input): a compare
+      // reads half the memory a copy moves.
+      if (std::memcmp(ring, in, bytes) != 0) {
+        same = false;
+        std::memcpy(ring, in, bytes);
+      }
+    }
+    if (!same) ForgetSpectra(t, t + run);
+    NoteInput(t, run, theirsKnown ? theirs->stream : 0);
+    compared += run;
+    t += run;
+  }
+  // Handed over, this one runs on where the source's input goes on.
+  mStream = source.mStream;
+  mFramesCompared += compared;
+  return t;
 }
 
 void SpreadConvolver::ForgetSpectra(int64_t from, int64_t to) {
@@ -502,6 +562,8 @@ void SpreadConvolver::FillInput(int64_t from, const double* in0, const double* i
         ring[at + k] = x;
       }
       if (!same) ForgetSpectra(t, t + run);
+      // Input of its own making: no other ring holds it.
+      if (c == 0) NoteInput(t, run, 0);
       j += run;
     }
   }

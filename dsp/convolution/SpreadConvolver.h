@@ -86,8 +86,13 @@ class SpreadConvolver {
   int64_t OldestHeld() const { return mTime > mRingSize ? mTime - mRingSize : 0; }
   // Copies the input `source` took for times [from, to) (which its ring
   // must still hold) into this convolver's ring; a kept spectrum whose
-  // partition's input differs is dropped.
-  void CopyInput(const SpreadConvolver& source, int64_t from, int64_t to);
+  // partition's input differs is dropped. Input both rings are known to
+  // hold from the same stream (this convolver ran on it, or copied it
+  // before) is left as it is, unread; the rest is compared and copied until
+  // `budget` frames have been, and the time reached is returned.
+  int64_t CopyInput(const SpreadConvolver& source, int64_t from, int64_t to, int64_t budget = INT64_MAX);
+  // Frames CopyInput has read from a source since construction.
+  int64_t GetFramesCompared() const { return mFramesCompared; }
   // Rebuilds the state at `time` from the input copied for
   // [HistoryStart(time), time), as SetImpulse does on a running convolver.
   void ResumeAt(int64_t time);
@@ -155,6 +160,21 @@ class SpreadConvolver {
   int CollectFromRing(int64_t until);
   bool LoadSpectra(const double* h0, const double* h1, int length, bool shared);
 
+  // Where the ring's input for a partition came from: the stream (a start
+  // from silence, and whatever ran on from it, copies included) and how
+  // many of its frames, from its start, the ring holds of it.
+  struct InputStamp {
+    uint64_t stream = 0;
+    int64_t block = -1;
+    int frames = 0;
+  };
+  InputStamp& StampOf(int64_t block) { return mStamps.Get()[block % mStamps.GetSize()]; }
+  const InputStamp* KnownInput(int64_t block) const;
+  // The ring's input for times [t, t + n), within one partition, is now
+  // `stream`'s (0: unknown); what the write overwrote is unknown.
+  void NoteInput(int64_t t, int n, uint64_t stream);
+  static uint64_t NewStream();
+
   SlicedFFT mFFT;
   int mLatency = 0;
   int mBlock = 0;  // B; 0 while nothing is loaded
@@ -178,6 +198,9 @@ class SpreadConvolver {
   WDL_TypedBuf<double> mOut[2];  // output partitions, alternately
   WDL_TypedBuf<double> mTail;
   WDL_TypedBuf<double> mRing[2];
+  WDL_TypedBuf<InputStamp> mStamps;
+  uint64_t mStream = NewStream();  // what Process puts into the ring
+  int64_t mFramesCompared = 0;
   int64_t mTime = 0;
   int64_t mTaskBlock = -1;
   int mTaskStep = 0;

@@ -63,8 +63,8 @@ void ConvolverPair::RunUnheard(const double* in0, const double* in1, int n, NonF
 
 int64_t ConvolverPair::HistoryStart(int64_t time) const { return mLR.HistoryStart(mMS.InputReach(time)); }
 
-void ConvolverPair::CopyInput(const ConvolverPair& running, int64_t from, int64_t to) {
-  mLR.CopyInput(running.mLR, from, to);
+int64_t ConvolverPair::CopyInput(const ConvolverPair& running, int64_t from, int64_t to, int64_t budget) {
+  return mLR.CopyInput(running.mLR, from, to, budget);
 }
 
 void ConvolverPair::ResumeAt(int64_t time) {

@@ -76,8 +76,10 @@ class ConvolverPair {
   int64_t HistoryStart(int64_t time) const;
   // The oldest input the pair still holds.
   int64_t OldestHeld() const { return mLR.OldestHeld(); }
-  // The input `running` took for times [from, to).
-  void CopyInput(const ConvolverPair& running, int64_t from, int64_t to);
+  // The input `running` took for times [from, to), until `budget` frames
+  // were read (input both hold of one stream is not); returns the time
+  // reached.
+  int64_t CopyInput(const ConvolverPair& running, int64_t from, int64_t to, int64_t budget = INT64_MAX);
   // Rebuilds both engines at `time` from the input copied back to
   // HistoryStart(time).
   void ResumeAt(int64_t time);

@@ -235,36 +235,36 @@ bool EngineBuilder::Prepare(const Job& job, EngineHandOver& next) {
   return !Stopping();
 }
 
-int64_t EngineBuilder::CatchUpLocked(const Job& job, ConvolverPair& pair, int64_t from, int64_t limit) {
+int64_t EngineBuilder::CatchUpLocked(const Job& job, ConvolverPair& pair, int64_t from, int64_t limit,
+                                     int64_t budget) {
   const ConvolverPair* running = mEngine.GetRunningPair();
   if (mHandedOver.load() >= job.generation || !running ||
       mEngine.GetFilterBank().GetConvolution().GetLoads() != job.loads || !pair.SameEngines(*running) ||
       from < running->OldestHeld()) {
     return -1;
   }
-  const int64_t to = std::min(running->GetTime(), from + limit);
-  pair.CopyInput(*running, from, to);
-  return to;
+  return pair.CopyInput(*running, from, std::min(running->GetTime(), from + limit), budget);
 }
 
 EngineBuilder::Follow EngineBuilder::FollowRunningPair(const Job& job, ConvolverPair& pair, int64_t* caughtUp) {
   // The history a take-over replays, oldest first: the running engines'
-  // ring drops its oldest input as it goes on.
-  int64_t start = 0, target = 0;
+  // ring drops its oldest input as it goes on. A spare that ran on this
+  // input until lately reads only what came since: the rest of the history
+  // passes in the first hold.
+  int64_t copied = 0, target = 0;
   {
     WDL_MutexLock lock(&mMutex);
     const ConvolverPair* running = mEngine.GetRunningPair();
     if (!running || !pair.SameEngines(*running)) return kCannotFollow;
     target = running->GetTime();
-    start = pair.HistoryStart(target);
-    if (CatchUpLocked(job, pair, start, std::min(kCopyFrames, target - start)) < 0) return kGivenUp;
+    const int64_t start = pair.HistoryStart(target);
+    copied = CatchUpLocked(job, pair, start, target - start, kCopyFrames);
   }
-  for (int64_t at = std::min(start + kCopyFrames, target); at < target;) {
-    if (Stopping()) return kGivenUp;
+  while (copied >= 0 && copied < target && !Stopping()) {
     WDL_MutexLock lock(&mMutex);
-    at = CatchUpLocked(job, pair, at, std::min(kCopyFrames, target - at));
-    if (at < 0) return kGivenUp;
+    copied = CatchUpLocked(job, pair, copied, target - copied, kCopyFrames);
   }
+  if (copied < target) return kGivenUp;
   pair.ResumeAt(target);
   // The running engines went on meanwhile: follow them until what is left
   // is a block or two, which the hand-over does under the lock.
@@ -276,7 +276,7 @@ EngineBuilder::Follow EngineBuilder::FollowRunningPair(const Job& job, Convolver
       WDL_MutexLock lock(&mMutex);
       const ConvolverPair* running = mEngine.GetRunningPair();
       if (running && running->GetTime() - at <= gap) break;
-      to = CatchUpLocked(job, pair, at, kCopyFrames);
+      to = CatchUpLocked(job, pair, at, kCopyFrames, kCopyFrames);
     }
     if (to < 0) return kGivenUp;
     pair.CatchUp(to);
@@ -382,7 +382,8 @@ bool EngineBuilder::HandOver(const Job& job, std::unique_ptr<EngineHandOver>& ha
           primedTo += n;
         }
         if (running) {
-          to = CatchUpLocked(job, *next.pair, caughtUp, HandOverGap(job));
+          const int64_t gap = HandOverGap(job);
+          to = CatchUpLocked(job, *next.pair, caughtUp, gap, gap);
           if (to < 0) return false;
           next.pair->CatchUp(to);
         }
@@ -400,7 +401,7 @@ bool EngineBuilder::HandOver(const Job& job, std::unique_ptr<EngineHandOver>& ha
         // The thread was kept from running, or the engine is not ready: the
         // rest outside the lock first.
         if (running && running->GetTime() > caughtUp) {
-          to = CatchUpLocked(job, *next.pair, caughtUp, kCopyFrames);
+          to = CatchUpLocked(job, *next.pair, caughtUp, kCopyFrames, kCopyFrames);
           if (to < 0) return false;
         }
         if (primedTo >= 0 && present > primedTo) {

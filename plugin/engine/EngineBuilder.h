@@ -110,10 +110,11 @@ class EngineBuilder {
   // and caught up to *caughtUp.
   enum Follow { kFollowed, kCannotFollow, kGivenUp };
   Follow FollowRunningPair(const Job& job, ConvolverPair& pair, int64_t* caughtUp);
-  // Under the plug mutex: copies and catches up to the running engines'
-  // time, at most `limit` frames; returns the time reached, or -1 when the
-  // running ones changed.
-  int64_t CatchUpLocked(const Job& job, ConvolverPair& pair, int64_t from, int64_t limit);
+  // Under the plug mutex: copies the running engines' input from `from`
+  // towards their time, at most `limit` frames on, reading at most
+  // `budget` of them (input the pair holds already is not read); returns
+  // the time reached, or -1 when the running ones changed.
+  int64_t CatchUpLocked(const Job& job, ConvolverPair& pair, int64_t from, int64_t limit, int64_t budget);
   // A switch of path: the new path run on the engine's input from as far
   // back as it needs until what is left is a block or two; *primedTo: the
   // time of the history reached.

@@ -351,6 +351,91 @@ TEST(SpreadConvolver, AFollowerKeepsTheSpectraItsInputStillMatchesAndGoesOnAsSet
   }
 }
 
+// The builder's pairs take turns: a convolver follows the running one,
+// takes over, and the one it replaced runs on beside it for a fade, then
+// stops until it follows in its turn. Each turn it reads only the input
+// that came since it last ran (the rest both hold of one stream), and the
+// output is, bit for bit, one convolver's loaded in place at the same
+// times. A running one emptied (as after non-finite output) starts another
+// stream: the idle one, whose ring holds other input of the same times,
+// reads all of it.
+TEST(SpreadConvolver, ConvolversTakingTurnsReadOnlyWhatCameSinceTheyRanAndGoOnAsInPlace) {
+  const int length = 2048, latency = 2048;
+  const Signal h[] = {Impulse(length, 101), Impulse(length, 102), Impulse(length, 103), Impulse(length, 104)};
+  // Turns closer than the history a take-over reads.
+  const size_t total = 20000, fade = 480;
+  const size_t takeOvers[] = {9000, 11003, 13500};
+  const Signal x0 = RandomSignal(total, 105), x1 = RandomSignal(total, 106);
+  const Signal other0 = RandomSignal(total, 107), other1 = RandomSignal(total, 108);
+
+  SpreadConvolver inPlace;
+  ASSERT_TRUE(inPlace.SetImpulse(h[0].data(), h[0].data(), length, latency));
+  Signal expected0(total), expected1(total);
+  size_t at = 0;
+  for (int i = 0; i < 3; ++i) {
+    RunCalls(inPlace, x0, x1, expected0, expected1, 64, at, takeOvers[i]);
+    ASSERT_TRUE(inPlace.SetImpulse(h[i + 1].data(), h[i].data(), length, latency));
+    at = takeOvers[i];
+  }
+  RunCalls(inPlace, x0, x1, expected0, expected1, 64, at, total);
+
+  SpreadConvolver pairs[2];
+  ASSERT_TRUE(pairs[0].SetImpulse(h[0].data(), h[0].data(), length, latency));
+  Signal y0(total), y1(total), aside0(total), aside1(total);
+  RunCalls(pairs[0], x0, x1, y0, y1, 64, 0, takeOvers[0]);
+  int64_t stopped = -1;
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(testing::Message() << "turn " << i);
+    SpreadConvolver& running = pairs[i % 2];
+    SpreadConvolver& next = pairs[(i + 1) % 2];
+    const int64_t t = static_cast<int64_t>(takeOvers[i]);
+    ASSERT_TRUE(next.LoadToFollow(h[i + 1].data(), h[i].data(), length, latency));
+    const int64_t before = next.GetFramesCompared();
+    EXPECT_EQ(next.CopyInput(running, next.HistoryStart(t), t), t);
+    const int64_t read = next.GetFramesCompared() - before;
+    if (stopped < 0) {
+      EXPECT_EQ(read, t - next.HistoryStart(t));
+    } else {
+      ASSERT_GT(stopped, next.HistoryStart(t));
+      EXPECT_GE(read, t - stopped);
+      EXPECT_LE(read, t - stopped + next.GetPartitionSize());
+    }
+    next.ResumeAt(t);
+    const size_t end = i < 2 ? takeOvers[i + 1] : total;
+    RunCalls(running, x0, x1, aside0, aside1, 64, takeOvers[i], takeOvers[i] + fade);
+    stopped = t + static_cast<int64_t>(fade);
+    RunCalls(next, x0, x1, y0, y1, 64, takeOvers[i], end);
+  }
+  for (size_t t = takeOvers[0]; t < total; ++t) {
+    ASSERT_EQ(y0[t], expected0[t]) << t;
+    ASSERT_EQ(y1[t], expected1[t]) << t;
+  }
+
+  SpreadConvolver& running = pairs[1];
+  SpreadConvolver& idle = pairs[0];
+  // Times the idle one holds input of the old stream for.
+  const size_t restart = 13500;
+  running.Reset();
+  SpreadConvolver fresh;
+  ASSERT_TRUE(fresh.SetImpulse(h[3].data(), h[2].data(), length, latency));
+  Signal z0(total), z1(total), reference0(total), reference1(total);
+  RunCalls(running, other0, other1, z0, z1, 64, 0, restart);
+  RunCalls(fresh, other0, other1, reference0, reference1, 64, 0, restart);
+  ASSERT_TRUE(fresh.SetImpulse(h[0].data(), h[0].data(), length, latency));
+  RunCalls(fresh, other0, other1, reference0, reference1, 64, restart, total);
+  ASSERT_TRUE(idle.LoadToFollow(h[0].data(), h[0].data(), length, latency));
+  const int64_t t = static_cast<int64_t>(restart);
+  const int64_t before = idle.GetFramesCompared();
+  idle.CopyInput(running, idle.HistoryStart(t), t);
+  EXPECT_EQ(idle.GetFramesCompared() - before, t - idle.HistoryStart(t));
+  idle.ResumeAt(t);
+  RunCalls(idle, other0, other1, z0, z1, 64, restart, total);
+  for (size_t k = restart; k < total; ++k) {
+    ASSERT_EQ(z0[k], reference0[k]) << k;
+    ASSERT_EQ(z1[k], reference1[k]) << k;
+  }
+}
+
 // Loaded in place, a running convolver also takes over the spectra its
 // own input still matches: the work of the rebuild is less than a
 // follower's from silence, and the output is the new convolution.
