@@ -13,8 +13,9 @@
 
 namespace {
 
-// Frames of the running engines' input copied under one hold of the plug
-// mutex: two engines, two channels, 64 KB, a few microseconds.
+// Frames of the running engines' input read under one hold of the plug
+// mutex (compared, and copied where they differ): two channels, 32 KB, a
+// few microseconds.
 constexpr int64_t kCopyFrames = 2048;
 // Rounds of catching up outside the lock before the rest is done under it.
 constexpr int kCatchUpRounds = 16;
