@@ -75,23 +75,20 @@ void PathPrimer::Begin(EngineHandOver& next, const ParamMirrors& mirrors, double
   }
 }
 
-void PathPrimer::Feed(const double* in0, const double* in1, int n) {
-  for (int offset = 0; offset < n; offset += kMaxFeed) {
-    const int k = std::min(kMaxFeed, n - offset);
-    std::memcpy(mIn[0].Get(), in0 + offset, sizeof(double) * static_cast<size_t>(k));
-    std::memcpy(mIn[1].Get(), in1 + offset, sizeof(double) * static_cast<size_t>(k));
-    RunPiece(k);
-  }
-}
+void PathPrimer::Feed(const double* in0, const double* in1, int n) { RunPieces(in0, in1, nullptr, nullptr, n); }
 
 void PathPrimer::Run(const double* in0, const double* in1, double* out0, double* out1, int n, bool wet) {
   mPairRunner.wet = wet;
+  RunPieces(in0, in1, out0, out1, n);
+}
+
+void PathPrimer::RunPieces(const double* in0, const double* in1, double* out0, double* out1, int n) {
   for (int offset = 0; offset < n; offset += kMaxFeed) {
     const int k = std::min(kMaxFeed, n - offset);
     std::memcpy(mIn[0].Get(), in0 + offset, sizeof(double) * static_cast<size_t>(k));
     std::memcpy(mIn[1].Get(), in1 + offset, sizeof(double) * static_cast<size_t>(k));
     RunPiece(k);
-    std::memcpy(out0 + offset, mOut[0].Get(), sizeof(double) * static_cast<size_t>(k));
+    if (out0) std::memcpy(out0 + offset, mOut[0].Get(), sizeof(double) * static_cast<size_t>(k));
     if (out1 && mNumOutputs >= 2) std::memcpy(out1 + offset, mOut[1].Get(), sizeof(double) * static_cast<size_t>(k));
   }
 }

@@ -64,6 +64,9 @@ class PathPrimer {
     NonFiniteGuard guard;
   };
 
+  // n frames through the path, kMaxFeed at a time; the output copied out
+  // where out0 (and out1) are given.
+  void RunPieces(const double* in0, const double* in1, double* out0, double* out1, int n);
   // Up to kMaxFeed frames of mIn through the path into mOut.
   void RunPiece(int n);
 
