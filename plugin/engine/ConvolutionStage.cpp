@@ -259,12 +259,8 @@ void ConvolutionStage::Blend(double* out0, double* out1, int n) {
   while (i < n && mRamp.IsMoving()) {
     const int k = std::min(kChunk, n - i);
     mRamp.Fill(mFactors, k);
-    for (int j = 0; j < k; ++j) {
-      // (1 - w) old + w new: exactly the new output once w is 1.
-      const double w = mFactors[j];
-      out0[i + j] = (1.0 - w) * old0[i + j] + w * out0[i + j];
-      out1[i + j] = (1.0 - w) * old1[i + j] + w * out1[i + j];
-    }
+    Crossfade(old0 + i, out0 + i, mFactors, out0 + i, k);
+    Crossfade(old1 + i, out1 + i, mFactors, out1 + i, k);
     i += k;
   }
   if (!mRamp.IsMoving()) EndFade();

@@ -42,3 +42,11 @@ class FactorRamp {
   double mStepCos = 1.0, mStepSin = 0.0;
   double mCurrent = 1.0;  // the factor last handed out
 };
+
+// out = (1 - w) from + w to, a sample at a time, for a ramp's factors w: a
+// crossfade whose weights sum to one, so two outputs of the same music
+// never add up above the louder, and that gives `to` exactly where w is 1.
+// out may be from or to.
+inline void Crossfade(const double* from, const double* to, const double* w, double* out, int n) {
+  for (int i = 0; i < n; ++i) out[i] = (1.0 - w[i]) * from[i] + w[i] * to[i];
+}

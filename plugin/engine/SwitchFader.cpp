@@ -17,14 +17,7 @@ void SwitchFader::Blend(double* out0, double* out1, const double* incoming0, con
   for (int offset = 0; offset < n; offset += kChunk) {
     const int k = std::min(kChunk, n - offset);
     mRamp.Fill(mFactors, k);
-    for (int i = 0; i < k; ++i) {
-      const double w = mFactors[i];
-      out0[offset + i] = (1.0 - w) * out0[offset + i] + w * incoming0[offset + i];
-    }
-    if (!out1 || !incoming1) continue;
-    for (int i = 0; i < k; ++i) {
-      const double w = mFactors[i];
-      out1[offset + i] = (1.0 - w) * out1[offset + i] + w * incoming1[offset + i];
-    }
+    Crossfade(out0 + offset, incoming0 + offset, mFactors, out0 + offset, k);
+    if (out1 && incoming1) Crossfade(out1 + offset, incoming1 + offset, mFactors, out1 + offset, k);
   }
 }
