@@ -50,12 +50,10 @@ class StallWatch {
   std::chrono::steady_clock::time_point mLastMoved = std::chrono::steady_clock::now();
 };
 
-int FactorOf(const ParamMirrors& m) { return m.osFactor == 2 || m.osFactor == 4 ? m.osFactor : 1; }
-
 }  // namespace
 
 int64_t EngineBuilder::HandOverGap(const Job& job) {
-  return 2 * static_cast<int64_t>(std::max(64, job.blockSize)) * FactorOf(job.mirrors);
+  return 2 * static_cast<int64_t>(std::max(64, job.blockSize)) * job.mirrors.Factor();
 }
 
 namespace {
@@ -67,7 +65,8 @@ int64_t HostHandOverGap(int blockSize) { return 2 * static_cast<int64_t>(std::ma
 }  // namespace
 
 bool EngineBuilder::SwitchesPath(const Job& job) {
-  return FactorOf(job.mirrors) != job.runningFactor || (job.mirrors.filterMode <= 0) != (job.runningMode <= 0);
+  return EqualizerEngine::SwitchesPath(job.mirrors.Factor(), job.mirrors.filterMode, job.runningFactor,
+                                       job.runningMode);
 }
 
 EngineBuilder::EngineBuilder(EqualizerEngine& engine, const ParamMirrors& mirrors, WDL_Mutex& mutex,
@@ -205,34 +204,23 @@ bool EngineBuilder::TakeJob(Job& job) {
 }
 
 bool EngineBuilder::Prepare(const Job& job, EngineHandOver& next) {
-  const int factor = FactorOf(job.mirrors);
+  const int factor = job.mirrors.Factor();
   const int mode = job.mirrors.filterMode;
-  next.filterMode = mode;
-  next.factor = factor;
-  if (factor != job.runningFactor) next.MakeConverters(job.sampleRate, job.blockSize, factor);
+  next.SetPath(mode, factor, job.runningFactor, job.sampleRate, job.blockSize);
   if (mode < 1 || mode > 6 || Stopping()) return !Stopping();
 
   if (!mImpulse) {
     mImpulse = std::make_unique<FirImpulseBuilder>();
     mImpulse->Init();
   }
-  const double rate = factor * job.sampleRate;
-  mImpulse->Build(mFirst, mSecond, job.mirrors, FirImpulseBuilder::LengthFor(mode, factor), mode, rate, rate);
-  if (Stopping()) return false;
   // A new factor, or no FIR pair running: from silence. A band edit, or
   // another FIR mode whose engines are cut alike, goes on from the running
   // input (the fade waits until that gives the new output).
   next.realign = factor != job.runningFactor || job.runningMode < 1 || !job.runningPair;
   std::unique_ptr<ConvolverPair> pair = TakeSpare();
   if (!pair) pair = std::make_unique<ConvolverPair>();
-  // A spare ran on the same input until the fade that gave it back ended:
-  // following the running pair, it keeps the input spectra that input
-  // still matches.
-  pair->LoadToFollow(*mImpulse, mode, job.maxHostBlock * factor);
-  if (next.realign) pair->Reset();
-  next.pair = std::move(pair);
-  next.impulse = std::move(mImpulse);
-  next.MakeDryRingsUnless(job.dryRings);
+  next.MakeFirPath(job.mirrors, job.sampleRate, job.maxHostBlock, std::move(mImpulse), mFirst, mSecond,
+                   std::move(pair), job.dryRings);
   return !Stopping();
 }
 

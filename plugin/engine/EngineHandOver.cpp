@@ -8,14 +8,28 @@
 EngineHandOver::EngineHandOver() = default;
 EngineHandOver::~EngineHandOver() = default;
 
-void EngineHandOver::MakeConverters(double sampleRate, int blockSize, int factor) {
+void EngineHandOver::SetPath(int mode, int pathFactor, int runningFactor, double sampleRate, int blockSize) {
+  filterMode = mode;
+  factor = pathFactor;
+  if (factor == runningFactor) return;
   oversampling = std::make_unique<OversamplingStage>();
   oversampling->Setup(sampleRate, blockSize, factor);
   oversampling->Prime(std::max(1, blockSize));
 }
 
-void EngineHandOver::MakeDryRingsUnless(bool running) {
-  if (running) return;
+void EngineHandOver::MakeFirPath(const ParamMirrors& mirrors, double sampleRate, int maxHostBlock,
+                                 std::unique_ptr<FirImpulseBuilder> builder, BandFilter* first, BandFilter* second,
+                                 std::unique_ptr<ConvolverPair> engines, bool dryRingsRunning) {
+  const double rate = factor * sampleRate;
+  builder->Build(first, second, mirrors, FirImpulseBuilder::LengthFor(filterMode, factor), filterMode, rate, rate);
+  // A spare pair ran on the same input until the fade that gave it back
+  // ended: following the running pair, it keeps the input spectra that
+  // input still matches.
+  engines->LoadToFollow(*builder, filterMode, maxHostBlock * factor);
+  if (realign) engines->Reset();
+  pair = std::move(engines);
+  impulse = std::move(builder);
+  if (dryRingsRunning) return;
   ConvolutionStage::MakeDryRings(dry);
   dryMade = true;
 }

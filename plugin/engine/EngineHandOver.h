@@ -25,12 +25,19 @@ struct EngineHandOver {
   EngineHandOver(const EngineHandOver&) = delete;
   EngineHandOver& operator=(const EngineHandOver&) = delete;
 
-  // Converters for `factor`, started as if they had been running on
-  // silence: taking over while the audio plays, the new path is heard after
-  // their latency rather than after their start-up. Allocates.
-  void MakeConverters(double sampleRate, int blockSize, int factor);
-  // The dry delay's rings, unless the running path has them. Allocates.
-  void MakeDryRingsUnless(bool running);
+  // The path it brings: filterMode at factor, with converters for a factor
+  // that is not the running one, started as if they had been running on
+  // silence (taking over while the audio plays, the new path is heard
+  // after their latency rather than after their start-up). Allocates.
+  void SetPath(int mode, int pathFactor, int runningFactor, double sampleRate, int blockSize);
+  // The FIR path of filterMode at factor for the mirrors: `impulse` built
+  // (first and second: its scratch bands), `pair` loaded with it to follow
+  // a running pair of its layout, or emptied to start from rest when
+  // realign is set; both kept here, with the dry delay's rings unless the
+  // running path has them. Allocates.
+  void MakeFirPath(const ParamMirrors& mirrors, double sampleRate, int maxHostBlock,
+                   std::unique_ptr<FirImpulseBuilder> builder, BandFilter* first, BandFilter* second,
+                   std::unique_ptr<ConvolverPair> engines, bool dryRingsRunning);
 
   // The filter mode and factor it runs.
   int filterMode = 0;

@@ -36,10 +36,7 @@ void ZeroNonFinite(double* samples, int n) { SampleLoops::Best().zeroNonFinite(s
 
 EqualizerEngine::EqualizerEngine(const ParamMirrors* mirrors) : mMirrors(mirrors), mBank(mirrors) {}
 
-int EqualizerEngine::Factor() const {
-  const int f = mMirrors->osFactor;
-  return f == 2 || f == 4 ? f : 1;
-}
+int EqualizerEngine::Factor() const { return mMirrors->Factor(); }
 
 void EqualizerEngine::Setup(double sampleRate, int blockSize, int nIn, int nOut) {
   mSampleRate = sampleRate;
@@ -122,8 +119,12 @@ bool EqualizerEngine::NeedsSwitchFade(const EngineHandOver& next) const {
   return next.oversampling != nullptr || (next.filterMode <= 0) != (GetRunningMode() <= 0);
 }
 
+bool EqualizerEngine::SwitchesPath(int factor, int filterMode, int runningFactor, int runningMode) {
+  return factor != runningFactor || (filterMode <= 0) != (runningMode <= 0);
+}
+
 bool EqualizerEngine::MirrorsSwitchPath() const {
-  return Factor() != GetRunningFactor() || (mMirrors->filterMode <= 0) != (GetRunningMode() <= 0);
+  return SwitchesPath(Factor(), mMirrors->filterMode, GetRunningFactor(), GetRunningMode());
 }
 
 void EqualizerEngine::SetChannelCounts(int nIn, int nOut) {

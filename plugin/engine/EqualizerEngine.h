@@ -118,6 +118,9 @@ class EqualizerEngine {
   // hand-over back with what it replaced (TakeEndedSwitch). So no edge
   // clicks and no more is lost than the latency grows by.
   bool NeedsSwitchFade(const EngineHandOver& next) const;
+  // Whether going from the running factor and mode to these changes the
+  // path itself: another factor, or to or from "Zero Latency".
+  static bool SwitchesPath(int factor, int filterMode, int runningFactor, int runningMode);
   // The mirrors want another path than the one that runs.
   bool MirrorsSwitchPath() const;
   bool IsPlaying() const { return mOutputStagesPlaying; }

@@ -13,6 +13,9 @@
 // the parameter's unit. The one exception is osFactor, which holds the
 // oversampling factor (1, 2 or 4), not the "OS Mode" index.
 struct ParamMirrors {
+  // The factor the paths run at: osFactor, anything but 2 or 4 taken as 1.
+  int Factor() const { return osFactor == 2 || osFactor == 4 ? osFactor : 1; }
+
   int guiScaleIdx = 2;  // "100%"
   int osFactor = 1;
   int abEnabled = 1;

@@ -2,36 +2,26 @@
 
 #include <algorithm>
 
-#include "plugin/engine/ConvolutionStage.h"
 #include "plugin/engine/EqualizerEngine.h"
 #include "plugin/engine/FirImpulseBuilder.h"
 #include "plugin/engine/PathPrimer.h"
 
 std::unique_ptr<EngineHandOver> SwitchPreparer::Prepare(const EqualizerEngine& engine, const ParamMirrors& mirrors) {
   auto next = std::make_unique<EngineHandOver>();
-  const int factor = mirrors.osFactor == 2 || mirrors.osFactor == 4 ? mirrors.osFactor : 1;
+  const int factor = mirrors.Factor();
   const int mode = mirrors.filterMode;
   const double rate = engine.GetSampleRate();
   const int block = engine.GetBlockSize();
   const int maxHostBlock = engine.GetFilterBank().GetMaxHostBlock();
-  next->filterMode = mode;
-  next->factor = factor;
-  if (factor != engine.GetRunningFactor()) next->MakeConverters(rate, block, factor);
+  next->SetPath(mode, factor, engine.GetRunningFactor(), rate, block);
   if (mode >= 1 && mode <= 6) {
     auto impulse = std::make_unique<FirImpulseBuilder>();
     impulse->Init();
-    const double processRate = factor * rate;
-    impulse->Build(mFirst, mSecond, mirrors, FirImpulseBuilder::LengthFor(mode, factor), mode, processRate,
-                   processRate);
     // A new path: its engines start from rest and are run on the input
     // they missed.
-    auto pair = std::make_unique<ConvolverPair>();
-    pair->LoadToFollow(*impulse, mode, maxHostBlock * factor);
-    pair->Reset();
     next->realign = true;
-    next->pair = std::move(pair);
-    next->impulse = std::move(impulse);
-    next->MakeDryRingsUnless(engine.HasDryRings());
+    next->MakeFirPath(mirrors, rate, maxHostBlock, std::move(impulse), mFirst, mSecond,
+                      std::make_unique<ConvolverPair>(), engine.HasDryRings());
   }
   next->primer = std::make_unique<PathPrimer>();
   PathPrimer& primer = *next->primer;

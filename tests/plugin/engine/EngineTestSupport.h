@@ -15,6 +15,7 @@
 #include "plugin/engine/ParamMirrors.h"
 #include "plugin/engine/PathPrimer.h"
 #include "plugin/engine/SectionRunner.h"
+#include "plugin/engine/SwitchPreparer.h"
 
 // Signals, a host stand-in and block runners for the engine tests.
 namespace EngineTestSupport {
@@ -150,39 +151,8 @@ inline void SetPeak(ParamMirrors& m, int band, double frequencyHz, double gainDb
 // mode and factor: new converters, the engines loaded or a bank, run on
 // the engine's input up to the present. Allocates.
 inline std::unique_ptr<EngineHandOver> PrimedSwitch(const EqualizerEngine& engine, const ParamMirrors& to) {
-  auto next = std::make_unique<EngineHandOver>();
-  const int factor = to.osFactor == 2 || to.osFactor == 4 ? to.osFactor : 1;
-  const int maxHostBlock = engine.GetFilterBank().GetMaxHostBlock();
-  next->filterMode = to.filterMode;
-  next->factor = factor;
-  if (factor != engine.GetRunningFactor()) {
-    next->oversampling = std::make_unique<OversamplingStage>();
-    next->oversampling->Setup(engine.GetSampleRate(), engine.GetBlockSize(), factor);
-    next->oversampling->Prime(engine.GetBlockSize());
-  }
-  if (to.filterMode > 0) {
-    BandFilter first[kNumBands], second[kNumBands];
-    next->impulse = std::make_unique<FirImpulseBuilder>();
-    next->impulse->Init();
-    const double rate = factor * engine.GetSampleRate();
-    next->impulse->Build(first, second, to, FirImpulseBuilder::LengthFor(to.filterMode, factor), to.filterMode, rate,
-                         rate);
-    next->pair = std::make_unique<ConvolverPair>();
-    next->pair->Load(*next->impulse, to.filterMode, maxHostBlock * factor);
-    next->realign = true;
-  }
-  next->primer = std::make_unique<PathPrimer>();
-  next->primer->Begin(*next, to, engine.GetSampleRate(), engine.GetBlockSize(), maxHostBlock, engine.GetNumInputs(),
-                      engine.GetNumOutputs());
-  const InputHistory& history = engine.GetHistory();
-  const int64_t from = std::max(history.OldestHeld(), history.GetTime() - next->primer->Needed());
-  std::vector<double> left(PathPrimer::kMaxFeed), right(PathPrimer::kMaxFeed);
-  for (int64_t at = from; at < history.GetTime(); at += PathPrimer::kMaxFeed) {
-    const int n = static_cast<int>(std::min<int64_t>(PathPrimer::kMaxFeed, history.GetTime() - at));
-    history.Copy(at, n, left.data(), right.data());
-    next->primer->Feed(left.data(), right.data(), n);
-  }
-  return next;
+  SwitchPreparer preparer;
+  return preparer.Prepare(engine, to);
 }
 
 // Every section runner variant, and its name for test lists.
