@@ -101,8 +101,18 @@ bool WaitUntilSettled(const Brimlow& plug) {
 
 // Both instances run the same noise on this thread; the last quarter of
 // what they give must be the same bits: by then every response, converter
-// and delay in them has only heard input that both were fed.
+// and delay in them has only heard input that both were fed. Where they
+// oversample, a converter's block transform rounds each sample by where
+// its block falls, and the instance that played before (or switched its
+// factor mid-play) has its blocks elsewhere in this noise than the fresh
+// one: the doubles differ in their last bits, which now and then rounds a
+// float to its neighbour, so there a sample may be one float step away;
+// anything the instances did not both hear would be far more.
 void ExpectSameOutputOnceFlushed(Brimlow& a, Brimlow& b) {
+  const bool oversampled = a.GetEngine().GetOversampling().IsActive();
+  const auto same = [oversampled](float x, float y) {
+    return x == y || (oversampled && (std::nextafter(x, y) == y));
+  };
   NoiseBlocks noiseA(23), noiseB(23);
 #ifdef BRIMLOW_SLOW_BUILD
   constexpr int kBlocks = 500;
@@ -121,7 +131,10 @@ void ExpectSameOutputOnceFlushed(Brimlow& a, Brimlow& b) {
     PlugHost::Render(b, noiseB.in, ob, 2, kBlock, false);
     if (blk < kBlocks * 3 / 4) continue;
     for (int c = 0; c < 2; ++c) {
-      for (int i = 0; i < kBlock; ++i) ASSERT_EQ(outA[c][i], outB[c][i]) << "block " << blk << " channel " << c;
+      for (int i = 0; i < kBlock; ++i) {
+        ASSERT_TRUE(same(outA[c][i], outB[c][i]))
+            << outA[c][i] << " against " << outB[c][i] << ", block " << blk << " channel " << c;
+      }
     }
     ++compared;
   }
