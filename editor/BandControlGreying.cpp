@@ -42,13 +42,12 @@ void UpdateBandControls(IGraphics* graphics, int band, int type) {
   const int slope = BandParamIndex(band, kBandSlope);
   const int gain = BandParamIndex(band, kBandGain);
   const int q = BandParamIndex(band, kBandQ);
-  graphics->GrayOutControl(slope, false);
-  graphics->GrayOutControl(gain, false);
-  graphics->GrayOutControl(q, false);
+  // Each set once, to where it ends: every call walks all the controls,
+  // under the plug mutex when a change comes from the host.
   const GreyedFields greyed = ForType(type);
-  if (greyed.slope) graphics->GrayOutControl(slope, true);
-  if (greyed.gain) graphics->GrayOutControl(gain, true);
-  if (greyed.q) graphics->GrayOutControl(q, true);
+  graphics->GrayOutControl(slope, greyed.slope);
+  graphics->GrayOutControl(gain, greyed.gain);
+  graphics->GrayOutControl(q, greyed.q);
 }
 
 void UpdateAllBandControls(IGraphics* graphics, const int* bandTypes) {

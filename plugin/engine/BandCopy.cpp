@@ -4,16 +4,13 @@
 
 namespace {
 
-void CopyDesign(const Dsp::Filter& from, Dsp::Filter& to) {
+void CopyParams(const Dsp::Filter& from, Dsp::Filter& to) {
   // A design is fully given by its parameters: the same ones give the same
   // coefficients.
   if (to.getParams() != from.getParams()) to.setParams(from.getParams());
-  to.copyStateFrom(from);
 }
 
-}  // namespace
-
-void CopyBandFilter(const BandFilter& from, BandFilter& to) {
+void CopyInputsAndRecipe(const BandFilter& from, BandFilter& to) {
   to.mType = from.mType;
   to.mFrequency = from.mFrequency;
   to.mGain = from.mGain;
@@ -29,17 +26,43 @@ void CopyBandFilter(const BandFilter& from, BandFilter& to) {
   to.mSkipOddSection = from.mSkipOddSection;
   to.mOutputFactor = from.mOutputFactor;
   to.mLevelOffsetDb = from.mLevelOffsetDb;
+  to.mCorrectionOn = from.mCorrectionOn;
+}
+
+// The designs the band's type runs, for each its set's position.
+template <class Visit>
+void ForRunDesigns(const BandFilter& from, Visit visit) {
+  if (from.mMode != BandFilter::kModeDesigns) return;
+  if (from.mIndexA >= 0 && from.mIndexA < BandFilter::kDesignsPerSet) visit(1, from.mIndexA);
+  if (BandUsesSecondDesign(from.mType) && from.mIndexB >= 0 && from.mIndexB < BandFilter::kDesignsPerSet) {
+    visit(2, from.mIndexB);
+  }
+}
+
+Dsp::Filter& Design(const BandFilter& band, int set, int index) {
+  return set == 1 ? *band.mDesignSet1[index] : *band.mDesignSet2[index];
+}
+
+}  // namespace
+
+void CopyBandFilter(const BandFilter& from, BandFilter& to) {
+  CopyInputsAndRecipe(from, to);
   for (int s = 0; s < BandFilter::kMaxStages; ++s) to.mStages[s] = from.mStages[s];
   to.mCorrection = from.mCorrection;
-  to.mCorrectionOn = from.mCorrectionOn;
   to.mOddSection = from.mOddSection;
-  if (from.mMode != BandFilter::kModeDesigns) return;
-  if (from.mIndexA >= 0 && from.mIndexA < BandFilter::kDesignsPerSet) {
-    CopyDesign(*from.mDesignSet1[from.mIndexA], *to.mDesignSet1[from.mIndexA]);
-  }
-  if (BandUsesSecondDesign(from.mType) && from.mIndexB >= 0 && from.mIndexB < BandFilter::kDesignsPerSet) {
-    CopyDesign(*from.mDesignSet2[from.mIndexB], *to.mDesignSet2[from.mIndexB]);
-  }
+  ForRunDesigns(from, [&](int set, int index) {
+    Dsp::Filter& design = Design(to, set, index);
+    CopyParams(Design(from, set, index), design);
+    design.copyStateFrom(Design(from, set, index));
+  });
+}
+
+void CopyBandDesign(const BandFilter& from, BandFilter& to) {
+  CopyInputsAndRecipe(from, to);
+  for (int s = 0; s < BandFilter::kMaxStages; ++s) CopyBiquadDesign(from.mStages[s], to.mStages[s]);
+  CopyBiquadDesign(from.mCorrection, to.mCorrection);
+  CopyBiquadDesign(from.mOddSection, to.mOddSection);
+  ForRunDesigns(from, [&](int set, int index) { CopyParams(Design(from, set, index), Design(to, set, index)); });
 }
 
 bool SameDesign(const BandFilter& a, const BandFilter& b) {

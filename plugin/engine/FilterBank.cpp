@@ -69,15 +69,22 @@ void FilterBank::DesignBank(BandFilter* bank, int band, double rate, bool noCorr
   }
 }
 
+void FilterBank::CopyBankDesign(const BandFilter* from, BandFilter* to, int band) {
+  const int first = band < 0 ? 0 : band;
+  const int last = band < 0 ? kNumBands - 1 : band;
+  for (int b = first; b <= last && b < kNumBands; ++b) CopyBandDesign(from[b], to[b]);
+}
+
 void FilterBank::DesignProcessBands(int band, int factor) {
   if (mZeroLatencyPlaying && mMirrors->filterMode <= 0) KeepHeardChain();
   mDesignedSinceBlock = true;
   mFader.SetLength(std::max(1, static_cast<int>(std::lround(kChainFadeMs * 0.001 * factor * mHostRate))));
   // The solo chain's objects are designed with the main ones: a band can
   // be soloed by any path (the band menu, a restore) without a redesign.
-  for (BandFilter* bank : {mFirst, mSecond, mSoloFirst, mSoloSecond}) {
-    DesignBank(bank, band, factor * mHostRate, factor > 1, factor * mHostRate);
-  }
+  // All four take one design: made once, since it is made under the plug
+  // mutex.
+  DesignBank(mFirst, band, factor * mHostRate, factor > 1, factor * mHostRate);
+  for (BandFilter* bank : {mSecond, mSoloFirst, mSoloSecond}) CopyBankDesign(mFirst, bank, band);
 }
 
 void FilterBank::ResetProcessBands() {
@@ -229,7 +236,7 @@ void FilterBank::DesignDisplayBands(int band, int factor) {
   // Without oversampling a band above 0.495 x host rate is heard there,
   // not where twice the rate would let the display put it.
   DesignBank(mDisplay, band, 2.0 * mHostRate, true, factor * mHostRate);
-  DesignBank(mFir, band, 2.0 * mHostRate, true, factor * mHostRate);
+  CopyBankDesign(mDisplay, mFir, band);
 }
 
 void FilterBank::BuildImpulseResponse(int length, int factor) {

@@ -121,7 +121,8 @@ class FilterBank : public ChannelProcessor {
                            BandStructure* ran, bool* structureChanged);
   void KeepHeardChain();
   void DesignBank(BandFilter* bank, int band, double rate, bool noCorrection, double heardRate);
-
+  // The other banks take the design `from` has, and keep their state.
+  static void CopyBankDesign(const BandFilter* from, BandFilter* to, int band);
 
   const ParamMirrors* mMirrors;
   BandFilter mFirst[kNumBands];
