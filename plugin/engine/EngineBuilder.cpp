@@ -97,6 +97,9 @@ void EngineBuilder::WatchSwitch() {
 void EngineBuilder::Settled() {
   mFreshPending = false;
   mHandedOver.store(mRequested.load());
+  // The engines built in place may want a spare of another layout.
+  mSpareReady.store(false);
+  mWake.Post();
 }
 
 void EngineBuilder::Run() {
@@ -111,10 +114,16 @@ void EngineBuilder::Run() {
       woken = mWake.WaitFor(kCollectEvery);
       if (!woken) CollectRetired();
     }
-    // The engines the last hand-over replaced are kept for the next build
-    // while changes keep coming (automation), and let go once they stop.
+    if (!woken) MakeSpare();
+    // More than one spare (the engines the last hand-over replaced, the
+    // pair a fade gives back) is kept for the next build while changes
+    // keep coming (automation), and let go once they stop; one of the
+    // running layout stays.
     if (!woken && !mWake.WaitFor(kKeepSpare)) {
-      mSparePair.reset();
+      if (!SpareFitsRunningPair()) {
+        mSparePair.reset();
+        mSpareReady.store(false);
+      }
       mWake.Wait();
     }
     if (mWatchSwitch.exchange(false)) AwaitSwitchBegunElsewhere();
@@ -171,6 +180,7 @@ std::unique_ptr<ConvolverPair> EngineBuilder::TakeSpare() {
   // fade that plays: from then on three pairs take turns, and a build need
   // not wait for the last hand-over's fade before it can load.
   if (!mSparePair && mCollect) CollectRetired();
+  mSpareReady.store(false);
   return std::move(mSparePair);
 }
 
@@ -189,6 +199,11 @@ bool EngineBuilder::TakeJob(Job& job) {
   job.generation = mRequested.load();
   job.fresh = mFreshPending;
   mFreshPending = false;
+  DescribeEngineLocked(job);
+  return true;
+}
+
+void EngineBuilder::DescribeEngineLocked(Job& job) const {
   job.mirrors = mMirrors;
   job.sampleRate = mEngine.GetSampleRate();
   job.blockSize = mEngine.GetBlockSize();
@@ -200,7 +215,37 @@ bool EngineBuilder::TakeJob(Job& job) {
   job.dryRings = mEngine.HasDryRings();
   job.numInputs = mEngine.GetNumInputs();
   job.numOutputs = mEngine.GetNumOutputs();
-  return true;
+}
+
+bool EngineBuilder::SpareFitsLocked() const {
+  const ConvolverPair* running = mEngine.GetRunningPair();
+  return mSparePair && running && mEngine.GetRunningMode() >= 1 && mSparePair->SameEngines(*running);
+}
+
+bool EngineBuilder::SpareFitsRunningPair() {
+  WDL_MutexLock lock(&mMutex);
+  return SpareFitsLocked();
+}
+
+void EngineBuilder::MakeSpare() {
+  Job job;
+  {
+    WDL_MutexLock lock(&mMutex);
+    const bool firRuns = mEngine.GetRunningPair() && mEngine.GetRunningMode() >= 1;
+    if (Stopping() || !firRuns || mEngine.IsSwitchFading() || mHandedOver.load() < mRequested.load()) return;
+    if (SpareFitsLocked()) {
+      mSpareReady.store(true);
+      return;
+    }
+    DescribeEngineLocked(job);
+  }
+  // A build without a hand-over: the pair laid out and loaded for the
+  // settings as they stand, the impulse builder's buffers made.
+  EngineHandOver made;
+  if (!Prepare(job, made)) return;
+  if (made.impulse) mImpulse = std::move(made.impulse);
+  mSparePair = std::move(made.pair);
+  mSpareReady.store(mSparePair != nullptr);
 }
 
 bool EngineBuilder::Prepare(const Job& job, EngineHandOver& next) {

@@ -63,7 +63,8 @@ class EngineBuilder {
   void Request(bool fresh);
   // Under the plug mutex: the caller has just built everything for the
   // mirrors as they stand, in place; whatever the thread is building now
-  // is older and is dropped.
+  // is older and is dropped. Wakes the thread, which makes a spare pair
+  // for what was built.
   void Settled();
   // Under the plug mutex: the thread that plays the blocks began a switch
   // of path itself (EqualizerEngine::BeginSwitch). That thread makes it at
@@ -78,6 +79,9 @@ class EngineBuilder {
   uint64_t RunningGeneration() const { return mHandedOver.load(); }
   // Builds made and handed over since construction.
   int HandOvers() const { return mHandOvers.load(); }
+  // The thread holds a pair of the running engines' layout for its next
+  // build (as it last looked, while nothing was asked).
+  bool SpareReady() const { return mSpareReady.load(); }
 
   // Joins the thread; nothing is handed over after it returns.
   void Stop();
@@ -103,6 +107,16 @@ class EngineBuilder {
 
   void Run();
   bool TakeJob(Job& job);
+  // Under the plug mutex: the mirrors and the engine's set-up into `job`.
+  void DescribeEngineLocked(Job& job) const;
+  // The first builds of a burst of automation would otherwise make their
+  // pairs, allocating and faulting in tens of megabytes in the longest
+  // modes, which held the first changes back by as long again as a build:
+  // while nothing is asked and a FIR pair runs, one spare of its layout is
+  // made and kept.
+  void MakeSpare();
+  bool SpareFitsLocked() const;
+  bool SpareFitsRunningPair();
   // Builds the job's hand-over; false when it was given up (stopped, or
   // overtaken by a build in place).
   bool Prepare(const Job& job, EngineHandOver& next);
@@ -158,6 +172,7 @@ class EngineBuilder {
   std::atomic<uint64_t> mRequested{0};
   std::atomic<uint64_t> mHandedOver{0};
   std::atomic<int> mHandOvers{0};
+  std::atomic<bool> mSpareReady{false};
 
   // The builder thread's own.
   BandFilter mFirst[kNumBands];

@@ -308,6 +308,33 @@ TEST(EngineBuilder, EditsInARowPlayWhatBuildsInPlaceAtTheSameBlocksPlay) {
   }
 }
 
+// While nothing is asked, the builder makes itself a pair of the running
+// FIR engines' layout, so that the first build of a burst of automation
+// loads engines instead of making them: for engines set up in place before
+// it started, and for engines of another layout built in place later
+// (Settled wakes it).
+TEST(EngineBuilder, KeepsASparePairOfTheRunningLayout) {
+  const auto waitForSpare = [](const EngineBuilder& builder) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!builder.SpareReady() && std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return builder.SpareReady();
+  };
+  EngineAndTwin t(6, 1);
+  ASSERT_TRUE(waitForSpare(*t.builder)) << "set up in place before the builder";
+  const auto buildInPlace = [&t](int mode) {
+    WDL_MutexLock lock(&t.mutex);
+    ApplyAtChange(t.engine, t.m, [mode](ParamMirrors& m) { m.filterMode = mode; }, true);
+    t.engine.RebuildInPlace(true);
+    t.builder->Settled();
+  };
+  // Another length, so another layout.
+  buildInPlace(2);
+  EXPECT_TRUE(waitForSpare(*t.builder)) << "built in place later";
+  EXPECT_EQ(t.listener.handOvers, 0);
+}
+
 // Destroyed in the middle of the longest build there is, the builder stops
 // at its next step and hands nothing over.
 TEST(EngineBuilder, StopsInTheMiddleOfABuild) {
