@@ -7,31 +7,22 @@
 
 #include <memory>
 
-#include "framework/containers/WDL_Mutex.h"
-#include "plugin/controller/Brimlow.h"
+#include "bench/HostCalls.h"
 #include "plugin/engine/ParamIndex.h"
 #include "tests/plugin/controller/ScopedDataHome.h"
 
 namespace {
 
-void SetParam(Brimlow& plug, int idx, double value) {
-  WDL_MutexLock lock(plug.GetMutex());
-  plug.GetParam(idx)->Set(value);
-  plug.OnParamChange(idx);
-}
-
 void BM_HostBandGainPoint(benchmark::State& state) {
   ScopedDataHome home;
-  std::unique_ptr<Brimlow> plug(MakePlug());
-  plug->SetSampleRate(48000.0);
-  plug->Reset();
-  SetParam(*plug, kParamOSMode, static_cast<double>(state.range(0)));
-  for (int b = 0; b < kNumBands; ++b) SetParam(*plug, BandParamIndex(b, kBandActive), 1.0);
+  std::unique_ptr<Brimlow> plug = MakeResetPlug();
+  SetParamAsHost(*plug, kParamOSMode, static_cast<double>(state.range(0)));
+  for (int b = 0; b < kNumBands; ++b) SetParamAsHost(*plug, BandParamIndex(b, kBandActive), 1.0);
   const int gain = BandParamIndex(5, kBandGain);
   double value = 3.0;
   for (auto _ : state) {
     value = -value;
-    SetParam(*plug, gain, value);
+    SetParamAsHost(*plug, gain, value);
   }
 }
 

@@ -8,34 +8,27 @@
 #include <memory>
 #include <string>
 
-#include "plugin/controller/Brimlow.h"
+#include "bench/HostCalls.h"
 #include "plugin/engine/ParamIndex.h"
 #include "tests/plugin/controller/ScopedDataHome.h"
 
 namespace {
 
-void SetParam(Brimlow& plug, int idx, double value) {
-  plug.GetParam(idx)->Set(value);
-  plug.OnParamChange(idx);
-}
-
 void BM_StateRestore(benchmark::State& state) {
   ScopedDataHome home;
-  std::unique_ptr<Brimlow> plug(MakePlug());
-  plug->SetSampleRate(48000.0);
-  plug->Reset();
-  SetParam(*plug, kParamFilterMode, static_cast<double>(state.range(0)));
-  SetParam(*plug, kParamOSMode, static_cast<double>(state.range(1)));
-  for (int b = 0; b < kNumBands; ++b) SetParam(*plug, BandParamIndex(b, kBandActive), 1.0);
+  std::unique_ptr<Brimlow> plug = MakeResetPlug();
+  SetParamAsHost(*plug, kParamFilterMode, static_cast<double>(state.range(0)));
+  SetParamAsHost(*plug, kParamOSMode, static_cast<double>(state.range(1)));
+  for (int b = 0; b < kNumBands; ++b) SetParamAsHost(*plug, BandParamIndex(b, kBandActive), 1.0);
 
   // Two sessions that differ in every band's gain, frequency and Q, read in
   // turn, so every restore changes the bands.
   ChunkBuffer saved[2];
   for (int k = 0; k < 2; ++k) {
     for (int b = 0; b < kNumBands; ++b) {
-      SetParam(*plug, BandParamIndex(b, kBandGain), k ? 3.0 : -3.0);
-      SetParam(*plug, BandParamIndex(b, kBandFreq), (k ? 120.0 : 100.0) * (b + 1));
-      SetParam(*plug, BandParamIndex(b, kBandQ), k ? 1.2 : 0.9);
+      SetParamAsHost(*plug, BandParamIndex(b, kBandGain), k ? 3.0 : -3.0);
+      SetParamAsHost(*plug, BandParamIndex(b, kBandFreq), (k ? 120.0 : 100.0) * (b + 1));
+      SetParamAsHost(*plug, BandParamIndex(b, kBandQ), k ? 1.2 : 0.9);
     }
     if (!plug->SerializeState(&saved[k])) {
       state.SkipWithError("the state could not be saved");
