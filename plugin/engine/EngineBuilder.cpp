@@ -115,10 +115,9 @@ void EngineBuilder::Run() {
       if (!woken) CollectRetired();
     }
     if (!woken) MakeSpare();
-    // More than one spare (the engines the last hand-over replaced, the
-    // pair a fade gives back) is kept for the next build while changes
-    // keep coming (automation), and let go once they stop; one of the
-    // running layout stays.
+    // The engines the last hand-over replaced are kept for the next build
+    // while changes keep coming (automation); once they stop, a spare
+    // stays only if it fits the running pair.
     if (!woken && !mWake.WaitFor(kKeepSpare)) {
       if (!SpareFitsRunningPair()) {
         mSparePair.reset();

@@ -110,8 +110,8 @@ class EngineBuilder {
   // Under the plug mutex: the mirrors and the engine's set-up into `job`.
   void DescribeEngineLocked(Job& job) const;
   // The first builds of a burst of automation would otherwise make their
-  // pairs, allocating and faulting in tens of megabytes in the longest
-  // modes, which held the first changes back by as long again as a build:
+  // pairs (allocating and faulting in some twelve megabytes in the longest
+  // mode), which held the first changes back by as long again as a build:
   // while nothing is asked and a FIR pair runs, one spare of its layout is
   // made and kept.
   void MakeSpare();
