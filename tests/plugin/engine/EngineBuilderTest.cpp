@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -155,7 +156,10 @@ TEST_P(HandOverCase, PlaysWhatABuildInPlaceAtTheSameBlockPlays) {
   }
   EXPECT_EQ(t.engine.GetTotalLatency(), t.twin.GetTotalLatency());
   const bool pathSwitch = c.mode == 0 || c.name == std::string("OversamplingInFirMode");
-  const size_t settled = static_cast<size_t>(kBlocks - 1000) * kBlock;
+  // Settled: the twin's path, new from the block the hand-over came, has
+  // heard nothing but the input both were fed (a few thousand frames would
+  // do), however late a loaded machine let the hand-over come.
+  const size_t settled = static_cast<size_t>(std::max(kBlocks - 1000, handedAt + 500)) * kBlock;
   for (int ch = 0; ch < 2; ++ch) {
     for (size_t i = 0; i < left.size(); ++i) {
       if (!pathSwitch) {
@@ -164,7 +168,8 @@ TEST_P(HandOverCase, PlaysWhatABuildInPlaceAtTheSameBlockPlays) {
       } else if (i < static_cast<size_t>(kChangeAt) * kBlock) {
         ASSERT_EQ(out[ch][i], twinOut[ch][i]) << "channel " << ch << " sample " << i;
       } else if (i >= settled) {
-        ASSERT_NEAR(out[ch][i], twinOut[ch][i], 1e-9) << "channel " << ch << " sample " << i;
+        ASSERT_NEAR(out[ch][i], twinOut[ch][i], 1e-9) << "channel " << ch << " sample " << i << ", handed over at block "
+                                                      << handedAt;
       }
     }
   }
