@@ -4,28 +4,39 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 #include "tools/OutputTarget.h"
 #include "tools/StartingDescriptors.h"
 #include "tools/StreamOutput.h"
+#include "tools/TemporaryFolders.h"
 
 namespace {
 
 // As many fresh names as are tried before giving up on a folder.
 constexpr int kNameAttempts = 100;
 
-// The folder for a stream's bytes until they are written through.
-std::string TemporaryFolder() {
-  const char* folder = std::getenv("TMPDIR");
-  return folder && *folder ? folder : "/tmp";
-}
+std::atomic<bool> gUnnamedFiles{true};
 
 bool IsOpenForWriting(int fd) {
   const int flags = ::fcntl(fd, F_GETFL);
   return flags != -1 && (flags & O_ACCMODE) != O_RDONLY;
+}
+
+// An unnamed file gets its name through /proc, or, without /proc, through
+// its descriptor itself, which only a privileged process may do.
+bool CanNameUnnamedFiles() {
+  static const bool can = ::access("/proc/self/fd", X_OK) == 0 || ::geteuid() == 0;
+  return can;
+}
+
+bool LinkDescriptor(int fd, int folder, const char* name) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  if (::linkat(AT_FDCWD, self.c_str(), folder, name, AT_SYMLINK_FOLLOW) == 0) return true;
+  if (errno != ENOENT) return false;
+  return ::linkat(fd, "", folder, name, AT_EMPTY_PATH) == 0;
 }
 
 }  // namespace
@@ -75,41 +86,80 @@ bool AtomicFile::Open(const char* path) {
 
 bool AtomicFile::OpenBeside(const std::string& target, bool replacing) {
   if (!mTarget.Open(target)) return false;
-  // O_EXCL on a fresh name: never write through a file or link someone else
-  // put there. A new file gets 0666 less the umask, as any new file does; a
+  // A new file gets 0666 less the umask, as any new file does; a
   // replacement stays private until Finish gives it the replaced file's mode.
-  const mode_t mode = replacing ? 0600 : 0666;
+  mMode = replacing ? 0600 : 0666;
+  if (OpenUnnamedBeside()) return true;
+  // A named file is made only when there is something to write, so a run
+  // that waits long first (edit's session) leaves no empty file about;
+  // whether it could be made is asked now.
+  if (::faccessat(mTarget.Folder(), ".", W_OK | X_OK, AT_EACCESS) != 0) {
+    const int error = errno;
+    mTarget.Close();
+    errno = error;
+    return false;
+  }
+  mNamedPending = true;
+  return true;
+}
+
+bool AtomicFile::OpenUnnamedBeside() {
+  if (!gUnnamedFiles.load(std::memory_order_relaxed) || !CanNameUnnamedFiles()) return false;
+  // Fails where the file system has no unnamed files (EOPNOTSUPP, or
+  // EISDIR from a kernel without them): the named way then.
+  const int fd = ::openat(mTarget.Folder(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mMode);
+  if (fd < 0) return false;
+  // The writer's stream has a descriptor of its own, whose close Finish
+  // checks; this one keeps the file until it is linked in.
+  const int writing = ::dup(fd);
+  mFile = writing >= 0 ? fdopen(writing, "wb") : nullptr;
+  if (!mFile) {
+    if (writing >= 0) ::close(writing);
+    ::close(fd);
+    return false;
+  }
+  mUnnamed = fd;
+  return true;
+}
+
+bool AtomicFile::MakeNamedBeside() {
+  mNamedPending = false;
+  // O_EXCL on a fresh name: never write through a file or link someone else
+  // put there.
   int fd = -1;
   for (int attempt = 0; attempt < kNameAttempts && fd < 0; ++attempt) {
     mTempName = mTarget.FreshName("tmp");
-    fd = ::openat(mTarget.Folder(), mTempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    fd = ::openat(mTarget.Folder(), mTempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mMode);
     if (fd < 0 && errno != EEXIST) break;
   }
   if (fd >= 0) mFile = fdopen(fd, "wb");
   if (!mFile) {
     const int error = errno;
-    if (fd >= 0) {
-      ::close(fd);
-      ::unlinkat(mTarget.Folder(), mTempName.c_str(), 0);
-    }
-    mTempName.clear();
-    mTarget.Close();
+    if (fd >= 0) ::close(fd);
     errno = error;
-    return false;
+    return Fail();
   }
   return true;
 }
 
+FILE* AtomicFile::File() {
+  if (mNamedPending && !MakeNamedBeside()) return nullptr;
+  return mFile;
+}
+
 bool AtomicFile::OpenUnnamed() {
-  const std::string folder = TemporaryFolder();
-  int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  if (fd < 0) {
+  int fd = -1;
+  for (const std::string& folder : TemporaryFolders()) {
+    fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0) break;
     // A file system without unnamed files: a named one, removed at once.
     std::string name = folder + "/brimlow-XXXXXX";
     fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) continue;
     ::unlink(name.c_str());
+    break;
   }
+  if (fd < 0) return false;
   // The writer's stream has a descriptor of its own; both share one offset.
   const int writing = ::dup(fd);
   mFile = writing >= 0 ? fdopen(writing, "wb") : nullptr;
@@ -125,7 +175,7 @@ bool AtomicFile::OpenUnnamed() {
 }
 
 bool AtomicFile::Write(const void* bytes, size_t count) {
-  if (!mFile || mFailed) return false;
+  if (!File() || mFailed) return false;
   if (count == 0) return true;
   if (std::fwrite(bytes, 1, count, mFile) != count) mFailed = true;
   return !mFailed;
@@ -152,21 +202,35 @@ void AtomicFile::KeepReplacedOwnerAndMode() {
 }
 
 bool AtomicFile::Finish() {
-  if (!mFile) return false;
+  if (!File()) return false;
   if (!IsStream()) KeepReplacedOwnerAndMode();
   // A stream's copy is read back at once: it need not reach the disk.
   bool ok = !mFailed && std::fflush(mFile) == 0 && (IsStream() || fsync(fileno(mFile)) == 0);
   const bool closed = std::fclose(mFile) == 0;
   mFile = nullptr;
   ok = ok && closed;
-  if (!ok) {
-    const int error = errno;
-    Abandon();
-    errno = error;
-    return false;
-  }
+  if (!ok) return Fail();
   mFinished = true;
   return true;
+}
+
+bool AtomicFile::Fail() {
+  const int error = errno;
+  Abandon();
+  errno = error;
+  return false;
+}
+
+bool AtomicFile::LinkUnnamedBeside() {
+  // Linked under a fresh name, then renamed over the target: a link cannot
+  // replace a file, and the rename is the one step that shows the new file.
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    mTempName = mTarget.FreshName("tmp");
+    if (LinkDescriptor(mUnnamed, mTarget.Folder(), mTempName.c_str())) return true;
+    if (errno != EEXIST) break;
+  }
+  mTempName.clear();
+  return false;
 }
 
 bool AtomicFile::Commit() {
@@ -179,22 +243,21 @@ bool AtomicFile::Commit() {
     errno = error;
     return written;
   }
+  if (mUnnamed >= 0 && !LinkUnnamedBeside()) return Fail();
   if (mTempName.empty()) return false;
-  if (::renameat(mTarget.Folder(), mTempName.c_str(), mTarget.Folder(), mTarget.Name().c_str()) != 0) {
-    const int error = errno;
-    Abandon();
-    errno = error;
-    return false;
-  }
+  if (::renameat(mTarget.Folder(), mTempName.c_str(), mTarget.Folder(), mTarget.Name().c_str()) != 0) return Fail();
   mTempName.clear();
-  mTarget.Close();
-  mFinished = false;
+  Abandon();
   return true;
 }
 
 void AtomicFile::Abandon() {
   if (mFile) std::fclose(mFile);
   mFile = nullptr;
+  mNamedPending = false;
+  // An unnamed file goes with its last descriptor.
+  if (mUnnamed >= 0) ::close(mUnnamed);
+  mUnnamed = -1;
   if (!mTempName.empty()) ::unlinkat(mTarget.Folder(), mTempName.c_str(), 0);
   mTempName.clear();
   mTarget.Close();
@@ -209,3 +272,5 @@ bool AtomicFile::WriteWhole(const char* path, const void* bytes, size_t count) {
   AtomicFile file;
   return file.Open(path) && file.Write(bytes, count) && file.Finish() && file.Commit();
 }
+
+void AtomicFile::UseUnnamedFiles(bool use) { gUnnamedFiles.store(use, std::memory_order_relaxed); }

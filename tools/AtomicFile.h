@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -7,13 +9,18 @@
 #include "tools/FolderEntry.h"
 
 // A file that appears at its path whole or not at all. The bytes go to a
-// fresh temporary file beside the target (same folder, so the final rename
-// cannot cross file systems); Finish flushes and closes it, Commit renames
-// it over the target. Anything short of a successful Commit, the destructor
-// included, removes the temporary file and leaves the target as it was.
-// The folder is held by a descriptor from Open on, so a folder renamed
-// meanwhile gets the commit or the clean-up all the same. A replaced file's
-// mode (and, for root, its owner and group) passes to the new one.
+// temporary file in the target's folder (so the final rename cannot cross
+// file systems); Finish flushes and closes it, Commit puts it in place.
+// Where the file system has unnamed files (O_TMPFILE), the temporary file
+// has no name until Commit links it in beside the target and renames it
+// over the target, so a run ended by any signal, SIGKILL included, leaves
+// nothing behind. Elsewhere it is a named file beside the target, made
+// only once the first byte is written. Anything short of a successful
+// Commit, the destructor included, drops the temporary file and leaves the
+// target as it was. The folder is held by a descriptor from Open on, so a
+// folder renamed meanwhile gets the commit or the clean-up all the same. A
+// replaced file's mode (and, for root, its owner and group) passes to the
+// new one.
 //
 // A symbolic link is never replaced: the file it leads to is. A target
 // that is a character device or a FIFO (/dev/null, a pipe's name) is never
@@ -37,8 +44,9 @@ class AtomicFile {
   // a folder or ends in "/"; EINVAL for a block device or a socket; EBADF
   // for a descriptor the program was not given open for writing.
   bool Open(const char* path);
-  // The open temporary file, for writers that seek (a header written last).
-  FILE* File() const { return mFile; }
+  // The open temporary file, for writers that seek (a header written last);
+  // null when it cannot be made.
+  FILE* File();
   bool Write(const void* bytes, size_t count);
   // Gives a replaced file's mode and owner to the new one, flushes it to
   // disk and closes it; the close is checked, since it can report the last
@@ -49,20 +57,31 @@ class AtomicFile {
   bool Commit();
   void Abandon();
 
-  bool IsOpen() const { return mFile != nullptr; }
+  bool IsOpen() const { return mFile != nullptr || mNamedPending; }
   // Whether the target is written through (a device, a FIFO, a descriptor).
   bool IsStream() const { return mStreamCopy >= 0; }
 
   // Open, Write, Finish and Commit in one.
   static bool WriteWhole(const char* path, const void* bytes, size_t count);
 
+  // False makes every file take the named way, as on a file system without
+  // unnamed files, so that way can be tested anywhere.
+  static void UseUnnamedFiles(bool use);
+
  private:
   bool OpenBeside(const std::string& target, bool replacing);
+  bool OpenUnnamedBeside();
+  bool MakeNamedBeside();
+  bool LinkUnnamedBeside();
   bool OpenUnnamed();
+  bool Fail();  // drops everything, keeping errno
   void KeepReplacedOwnerAndMode();
 
   FILE* mFile = nullptr;
   FolderEntry mTarget;    // the folder and the name the file goes to
+  mode_t mMode = 0600;    // of the temporary file while it is written
+  int mUnnamed = -1;      // the unnamed temporary file, linked in at Commit
+  bool mNamedPending = false;  // the named temporary file is made at the first write
   std::string mTempName;  // the temporary file's name in that folder
   std::string mStreamPath;  // a device or FIFO, opened at Commit
   int mDescriptor = -1;     // or one of the program's descriptors

@@ -17,4 +17,7 @@ class AudioSource {
   // until the next call. Returns its frame count, 0 at the end. Throws
   // CommandError when the audio cannot be read.
   virtual size_t Next(const float* const** channels) = 0;
+  // Back to the first frame, for a source played over and over; false when
+  // it cannot go back (a stream decoded as it comes).
+  virtual bool Rewind() { return false; }
 };

@@ -17,6 +17,8 @@
 #include "tools/InputFile.h"
 #include "tools/Interruption.h"
 #include "tools/OutputFiles.h"
+#include "tools/TemporaryFolders.h"
+#include "tools/Report.h"
 
 namespace {
 
@@ -33,9 +35,13 @@ std::string StatusMessage(const char* status) {
 // private folder and read back: OUT then goes out as every command's
 // outputs do, a device or FIFO included.
 std::vector<uint8_t> CaptureFileBytes(const ReferenceCapture& reference) {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/brimlow-capture-XXXXXX";
-  if (!mkdtemp(folder.data())) throw CommandError("cannot make a temporary folder (" + folder + ")");
+  std::string folder;
+  for (const std::string& temporary : TemporaryFolders()) {
+    folder = temporary + "/brimlow-capture-XXXXXX";
+    if (mkdtemp(folder.data())) break;
+    folder.clear();
+  }
+  if (folder.empty()) throw CommandError("cannot make a temporary folder (in " + TemporaryFolders()[0] + ")");
   const std::string path = folder + "/capture.ref";
   const bool written =
       WriteCaptureFile(path.c_str(), reference.GetFrequencies(), reference.GetMagnitudes(), reference.GetCount());
@@ -72,7 +78,10 @@ int RunCaptureCommand(const CommandLine& line, FILE* out) {
     throw CommandError(OutputError(path, errno));
   }
   StopIfInterrupted();
-  outputs.CommitAll();
-  std::fprintf(out, "captured %d points of %s into %s\n", reference.GetCount(), in->Name().c_str(), path.c_str());
+  // The file stays only once the report has gone out.
+  outputs.CommitAll([&] {
+    std::fprintf(out, "captured %d points of %s into %s\n", reference.GetCount(), in->Name().c_str(), path.c_str());
+    EnsurePrinted(out);
+  });
   return 0;
 }

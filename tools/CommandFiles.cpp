@@ -16,14 +16,15 @@ struct KnownExtension {
 };
 
 // Names a user may give an output expecting that format. The formats the
-// commands write are among them, so that a name saying another is seen.
+// commands write are among them, so that a name saying another is seen;
+// so are the program's own stored files, which audio must never replace.
 constexpr KnownExtension kKnownExtensions[] = {
     {"wav", "WAV"},   {"wave", "WAV"},   {"aif", "AIFF"},  {"aiff", "AIFF"},   {"aifc", "AIFC"},
     {"flac", "FLAC"}, {"mp3", "MP3"},    {"ogg", "Ogg"},   {"oga", "Ogg"},     {"opus", "Opus"},
     {"m4a", "AAC"},   {"aac", "AAC"},    {"caf", "CAF"},   {"w64", "Wave64"},  {"png", "PNG"},
     {"jpg", "JPEG"},  {"jpeg", "JPEG"},  {"gif", "GIF"},   {"bmp", "BMP"},     {"tif", "TIFF"},
     {"tiff", "TIFF"}, {"webp", "WebP"},  {"svg", "SVG"},   {"ref", "a reference capture"},
-    {"tps", "a preset file"},
+    {"tps", "a preset file"}, {"state", "a Brimlow state"}, {"chunk", "a session chunk"},
 };
 
 [[noreturn]] void Usage(const std::string& message) { throw CommandError(message, CommandError::kUsage); }

@@ -34,13 +34,22 @@ struct MoreOutputs {
   std::function<void()> write;
 };
 
+// How a run's report is printed: as the last step of putting the files in
+// place, so a report that cannot go out fails the run with every file put
+// back as it was.
+struct ReportPrinter {
+  FILE* out = nullptr;
+  std::function<void(const RunReport&)> print;
+};
+
 // What process and demo share: starts the session for the source's rate,
 // channels and the block size, applies the options' settings in their
-// fixed order, renders the source into a WAV file at outPath and saves
-// the state when asked. All files appear only once everything has
-// succeeded. showProgress: a percentage on standard error.
+// fixed order, renders the source into a WAV file at outPath, saves the
+// state when asked and prints the report. All files appear only once
+// everything has succeeded. showProgress: a percentage on standard error.
 RunReport ProcessAudio(HostSession& session, AudioSource& source, const std::string& outPath,
-                       const ProcessOptions& options, bool showProgress, const MoreOutputs& more = {});
+                       const ProcessOptions& options, bool showProgress, const MoreOutputs& more = {},
+                       const ReportPrinter& report = {});
 
 // The clipping ProcessAudio saw, as one line on standard error; nothing
 // when no sample clipped.

@@ -49,17 +49,18 @@ int RunDemoCommand(const CommandLine& line, FILE* out) {
       WriteEditorPicture(editor.Screen(), picture, picturePath);
     };
   }
-  const RunReport report = ProcessAudio(session, source, path, options, false, more);
-  std::fprintf(out, "input: built-in test signal, %.1f s stereo at %u Hz (sweep 20 Hz to 20 kHz and noise)\n",
-               TestSignalSource::kSeconds, TestSignalSource::kSampleRate);
-  std::fprintf(out, "preset: %s\n", presetLine.c_str());
-  std::fprintf(out, "output: %s (32-bit float WAV)\n", path.c_str());
-  if (picturePath.empty()) {
-    std::fprintf(out, "editor: not written (OUT is not a file)\n");
-  } else {
-    std::fprintf(out, "editor: %s (PNG)\n", picturePath.c_str());
-  }
-  std::fputs(FormatReport(report).c_str(), out);
-  WarnOfClipping(report);
+  const auto print = [&](const RunReport& report) {
+    std::fprintf(out, "input: built-in test signal, %.1f s stereo at %u Hz (sweep 20 Hz to 20 kHz and noise)\n",
+                 TestSignalSource::kSeconds, TestSignalSource::kSampleRate);
+    std::fprintf(out, "preset: %s\n", presetLine.c_str());
+    std::fprintf(out, "output: %s (32-bit float WAV)\n", path.c_str());
+    if (picturePath.empty()) {
+      std::fprintf(out, "editor: not written (OUT is not a file)\n");
+    } else {
+      std::fprintf(out, "editor: %s (PNG)\n", picturePath.c_str());
+    }
+    std::fputs(FormatReport(report).c_str(), out);
+  };
+  WarnOfClipping(ProcessAudio(session, source, path, options, false, more, {out, print}));
   return 0;
 }

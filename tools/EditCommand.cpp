@@ -23,6 +23,7 @@
 #include "tools/FileAudioSource.h"
 #include "tools/HostSession.h"
 #include "tools/Interruption.h"
+#include "tools/LoopedInput.h"
 #include "tools/OutputFiles.h"
 #include "tools/StateRescue.h"
 #include "tools/TestSignalSource.h"
@@ -40,62 +41,6 @@ constexpr double kMaxLagSeconds = 0.25;
 // signals end it early.
 constexpr double kEventWaitSeconds = 0.05;
 constexpr double kShortestPollSeconds = 0.0005;
-
-// The input over and over, in host blocks: a source made afresh each time
-// the last one ends.
-class LoopedInput {
- public:
-  LoopedInput(std::function<std::unique_ptr<AudioSource>()> make, int blockSize)
-      : mMake(std::move(make)), mSource(mMake()), mBlockSize(blockSize) {
-    const int channels = mSource->Channels();
-    mIn.assign(channels, std::vector<float>(blockSize));
-    mOut.assign(channels, std::vector<float>(blockSize));
-    for (int c = 0; c < channels; ++c) {
-      mInPtrs.push_back(mIn[c].data());
-      mOutPtrs.push_back(mOut[c].data());
-    }
-  }
-  int Channels() const { return mSource->Channels(); }
-  double SampleRate() const { return mSource->SampleRate(); }
-
-  // One block through the processor; the output goes nowhere.
-  void RunBlock(BlockProcessor& processor) {
-    int filled = 0;
-    while (filled < mBlockSize) {
-      if (mWindowPos >= mWindowFrames) {
-        mWindowFrames = mSource->Next(&mWindow);
-        mWindowPos = 0;
-        if (mWindowFrames == 0) {
-          if (++mEmptyReads > 1) {
-            // Nothing to loop: silence.
-            for (auto& channel : mIn) std::fill(channel.begin() + filled, channel.end(), 0.0f);
-            break;
-          }
-          mSource = mMake();
-          continue;
-        }
-        mEmptyReads = 0;
-      }
-      const size_t n = std::min<size_t>(mWindowFrames - mWindowPos, static_cast<size_t>(mBlockSize - filled));
-      for (size_t c = 0; c < mIn.size(); ++c) {
-        std::copy_n(mWindow[c] + mWindowPos, n, mIn[c].begin() + filled);
-      }
-      mWindowPos += n;
-      filled += static_cast<int>(n);
-    }
-    processor.ProcessBlock(mInPtrs.data(), mOutPtrs.data(), mBlockSize);
-  }
-
- private:
-  std::function<std::unique_ptr<AudioSource>()> mMake;
-  std::unique_ptr<AudioSource> mSource;
-  int mBlockSize;
-  const float* const* mWindow = nullptr;
-  size_t mWindowFrames = 0, mWindowPos = 0;
-  int mEmptyReads = 0;
-  std::vector<std::vector<float>> mIn, mOut;
-  std::vector<float*> mInPtrs, mOutPtrs;
-};
 
 // The display named is the one the user set; without one there is nothing
 // to name, only the variable to set.
@@ -129,13 +74,13 @@ int RunEditCommand(const CommandLine& line, FILE* out) {
   if (options.stateOut) outputs.Add("--state-out", *options.stateOut, [&] { return stateFile.Commit(); });
 
   // Read once (a pipe to its end), then from the start on every loop.
-  std::shared_ptr<const InputFile> input;
-  if (line.screenshot.input) input = FileAudioSource::OpenInput(*line.screenshot.input);
-  const auto makeSource = [&input]() -> std::unique_ptr<AudioSource> {
-    if (input) return std::make_unique<FileAudioSource>(input);
-    return std::make_unique<TestSignalSource>();
-  };
-  LoopedInput looped(makeSource, options.blockSize);
+  std::unique_ptr<AudioSource> source;
+  if (line.screenshot.input) {
+    source = std::make_unique<FileAudioSource>(FileAudioSource::OpenInput(*line.screenshot.input));
+  } else {
+    source = std::make_unique<TestSignalSource>();
+  }
+  LoopedInput looped(std::move(source), options.blockSize);
 
   std::unique_ptr<platform::X11Backend> display = platform::X11Backend::Open(nullptr);
   if (!display) throw CommandError(NoDisplayMessage(std::getenv("DISPLAY")));
@@ -235,11 +180,14 @@ int RunEditCommand(const CommandLine& line, FILE* out) {
       // The session's work is not lost with the file: it goes beside the
       // user's presets, else among the temporary files. The command still
       // fails, as --state-out did not get it, and says where it went.
-      const std::string rescued =
-          RescueState(state, *options.stateOut, {session.Instance().DataPath().Get(), TemporaryFolder()});
+      const std::vector<std::string> folders = RescueFolders(session.Instance().DataPath().Get());
+      const std::string rescued = RescueState(state, *options.stateOut, folders);
       if (rescued.empty()) {
-        throw CommandError(std::string(failed.what()) + "; nor could the state be saved in " +
-                           session.Instance().DataPath().Get() + " or " + TemporaryFolder() + ": it is lost");
+        std::string tried;
+        for (size_t i = 0; i < folders.size(); ++i) {
+          tried += (i == 0 ? "" : i + 1 == folders.size() ? " or " : ", ") + folders[i];
+        }
+        throw CommandError(std::string(failed.what()) + "; nor could the state be saved in " + tried + ": it is lost");
       }
       throw CommandError(std::string(failed.what()) + "; the state is saved in " + rescued + " instead");
     }

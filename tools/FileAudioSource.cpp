@@ -5,7 +5,8 @@
 #include "plugin/controller/AudioFileResult.h"
 #include "tools/CommandError.h"
 
-const char* FileAudioSource::DescribeResult(int result) {
+std::string FileAudioSource::DescribeResult(int result, const char* refusal) {
+  if (result == kAudioFileUnsupported && refusal && *refusal) return std::string("unsupported ") + refusal;
   switch (result) {
     case kAudioFileOk: return "read";
     case kAudioFileCannotOpen: return "cannot open the file";
@@ -28,7 +29,7 @@ FileAudioSource::FileAudioSource(std::shared_ptr<const InputFile> input)
       mName(mInput->Name()),
       mOrigin(mInput->IsStream() ? AudioFileOrigin::kWholeStream : AudioFileOrigin::kFile) {
   const int result = mReader.OpenAudioFile(mPath.c_str(), 0, 0, true, mOrigin);
-  if (result != kAudioFileOk) throw CommandError(mName + ": " + DescribeResult(result));
+  if (result != kAudioFileOk) throw CommandError(mName + ": " + DescribeResult(result, mReader.GetRefusal()));
   mChannels = mReader.GetChannelCount();
   mSampleRate = mReader.GetSampleRate();
   mFrames = mReader.GetFrameCount();

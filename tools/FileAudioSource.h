@@ -31,9 +31,15 @@ class FileAudioSource : public AudioSource {
   uint32_t SampleRate() const override { return mSampleRate; }
   uint64_t Frames() const override { return mFrames; }
   size_t Next(const float* const** channels) override;
+  bool Rewind() override {
+    mPosition = 0;
+    return true;
+  }
 
-  // The reader's result code as a message ("file corrupt or truncated").
-  static const char* DescribeResult(int result);
+  // The reader's result code as a message ("file corrupt or truncated"),
+  // naming what an unsupported file holds when the reader said
+  // ("unsupported sample format 64-bit float").
+  static std::string DescribeResult(int result, const char* refusal = "");
 
   // The input as the audio commands open it: "-" for standard input where
   // allowed, a pipe or FIFO read to its end.

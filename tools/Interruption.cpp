@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -21,7 +22,9 @@ static_assert(std::atomic<int>::is_always_lock_free, "a signal handler may not t
 // thread; the byte stays, so every later wait ends at once too.
 std::atomic<int> gWakeRead{-1}, gWakeWrite{-1};
 
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// Every signal whose default would end the program midway, leaving no
+// line and, on a file system without unnamed files, a temporary file.
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM};
 
 void OnSignal(int signal) {
   const int saved = errno;
@@ -81,6 +84,7 @@ void CatchInterruptions() {
   // Reads and writes carry on; the second signal takes the default action.
   action.sa_flags = SA_RESTART | SA_RESETHAND;
   for (const int signal : kSignals) sigaction(signal, &action, nullptr);
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 int InterruptingSignal() { return gSignal.load(std::memory_order_relaxed); }
@@ -92,6 +96,8 @@ void StopIfInterrupted() {
 void EndByInterruptingSignal() {
   const int signal = InterruptingSignal();
   if (signal == 0) return;
+  const struct rlimit noCore = {0, 0};
+  ::setrlimit(RLIMIT_CORE, &noCore);
   std::signal(signal, SIG_DFL);
   std::raise(signal);
 }

@@ -1,9 +1,12 @@
 #pragma once
 
-// Ctrl-C, a hang-up or a termination request while a command runs. The
-// first such signal only marks the run interrupted: the command stops at
-// its next check and fails the ordinary way, so its temporary files go and
-// no output appears; a second signal ends the program at once.
+// Ctrl-C, a hang-up, a termination request, Ctrl-\, an alarm or a user
+// signal while a command runs. The first such signal only marks the run
+// interrupted: the command stops at its next check and fails the ordinary
+// way, so its temporary files go and no output appears; a second signal
+// ends the program at once. A file-size limit (ulimit -f) is no signal to
+// die of: the write past it fails (EFBIG) and is reported as any failed
+// write is.
 //
 // Only the program installs the handlers; without them nothing is ever
 // interrupted.
@@ -16,7 +19,8 @@ int InterruptingSignal();
 void StopIfInterrupted();
 
 // Ends the program as the interrupting signal would have, so the shell
-// sees it was interrupted. Does nothing when no signal came.
+// sees it was interrupted, but without a core file (Ctrl-\ asked the run to
+// end; nothing in it broke). Does nothing when no signal came.
 void EndByInterruptingSignal();
 
 // Waits until fd is ready for `events` (POLLIN, POLLOUT) or reports an

@@ -167,7 +167,7 @@ void OutputFiles::Add(const std::string& label, const std::string& path, std::fu
   mOutputs.push_back({label, path, target, std::move(entry), std::move(commit)});
 }
 
-void OutputFiles::CommitAll() {
+void OutputFiles::CommitAll(const std::function<void()>& lastStep) {
   // Regular files first, as they can be taken back; then the streams.
   std::vector<const Output*> order;
   for (const Output& output : mOutputs) {
@@ -177,11 +177,14 @@ void OutputFiles::CommitAll() {
     if (output.target.IsWrittenThrough()) order.push_back(&output);
   }
   std::vector<std::string> kept;  // per committed regular file; "" when it replaced nothing
+  auto putBack = [&] {
+    for (size_t i = kept.size(); i-- > 0;) PutBack(order[i]->entry, kept[i]);
+    mOutputs.clear();
+  };
   auto fail = [&](const Output& output, int error) {
     const std::string message =
         error == EINTR && InterruptingSignal() != 0 ? "interrupted" : OutputError(output.path, error);
-    for (size_t i = kept.size(); i-- > 0;) PutBack(order[i]->entry, kept[i]);
-    mOutputs.clear();
+    putBack();
     throw CommandError(message);
   };
   for (size_t i = 0; i < order.size(); ++i) {
@@ -190,16 +193,25 @@ void OutputFiles::CommitAll() {
       if (!output.commit()) fail(output, errno);
       continue;
     }
-    // Nothing can fail after the last one: its old file need not be kept.
+    // Nothing can fail after the last one, unless a last step follows: its
+    // old file need not be kept then.
     const FolderEntry& entry = output.entry;
     std::string keep;
-    if (i + 1 < order.size() && !KeepOldFile(entry, &keep)) fail(output, errno);
+    if ((i + 1 < order.size() || lastStep) && !KeepOldFile(entry, &keep)) fail(output, errno);
     if (!output.commit()) {
       const int error = errno;
       if (!keep.empty()) ::renameat(entry.Folder(), keep.c_str(), entry.Folder(), entry.Name().c_str());
       fail(output, error);
     }
     kept.push_back(keep);
+  }
+  if (lastStep) {
+    try {
+      lastStep();
+    } catch (...) {
+      putBack();
+      throw;
+    }
   }
   for (size_t i = 0; i < kept.size(); ++i) {
     if (!kept[i].empty()) ::unlinkat(order[i]->entry.Folder(), kept[i].c_str(), 0);

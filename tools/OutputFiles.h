@@ -30,7 +30,12 @@ class OutputFiles {
   // Throws CommandError naming the output that could not be put in place
   // ("interrupted" when a signal ended a wait for a stream), every file
   // then being as it was before.
-  void CommitAll();
+  //
+  // lastStep, when given, runs once every output is in place but before
+  // the files they replaced are let go (the command's report, which may
+  // fail to print): should it throw, the regular files go back as they
+  // were, a stream keeps what it got, and the exception passes on.
+  void CommitAll(const std::function<void()>& lastStep = {});
 
  private:
   struct Output {

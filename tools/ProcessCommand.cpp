@@ -57,7 +57,8 @@ void ApplyProcessSettings(HostSession& session, const ProcessOptions& options) {
 }
 
 RunReport ProcessAudio(HostSession& session, AudioSource& source, const std::string& outPath,
-                       const ProcessOptions& options, bool showProgress, const MoreOutputs& more) {
+                       const ProcessOptions& options, bool showProgress, const MoreOutputs& more,
+                       const ReportPrinter& printer) {
   // Every output is checked and gets its temporary file before any work:
   // a target that cannot be written fails the command at once.
   OutputFiles outputs;
@@ -117,9 +118,6 @@ RunReport ProcessAudio(HostSession& session, AudioSource& source, const std::str
     }
   }
   if (more.write) more.write();
-  // A signal that came after the last window still stops the run.
-  StopIfInterrupted();
-  outputs.CommitAll();
 
   RunReport report;
   report.latency = session.Latency();
@@ -129,14 +127,22 @@ RunReport ProcessAudio(HostSession& session, AudioSource& source, const std::str
   report.bits = options.bits;
   report.clippedSamples = clips.Clipped();
   report.peak = clips.Peak();
+  // A signal that came after the last window still stops the run.
+  StopIfInterrupted();
+  outputs.CommitAll([&] {
+    if (!printer.print) return;
+    printer.print(report);
+    EnsurePrinted(printer.out);
+  });
   return report;
 }
 
 int RunProcessCommand(const CommandLine& line, FILE* out) {
   const std::unique_ptr<AudioSource> source = OpenAudioInput(line.files[0], DashInput::kStandardInput);
   HostSession session;
-  const RunReport report = ProcessAudio(session, *source, line.files[1], line.options, isatty(STDERR_FILENO) == 1);
-  std::fputs(FormatReport(report).c_str(), out);
+  const ReportPrinter printer{out, [out](const RunReport& r) { std::fputs(FormatReport(r).c_str(), out); }};
+  const RunReport report =
+      ProcessAudio(session, *source, line.files[1], line.options, isatty(STDERR_FILENO) == 1, {}, printer);
   WarnOfClipping(report);
   return 0;
 }

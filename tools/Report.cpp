@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "tools/CommandError.h"
+
 const char* MeterUnit(int meterMode) {
   switch (meterMode) {
     // The RMS meter is lifted by 3 dB, so a full-scale sine reads 0 on it
@@ -43,4 +45,10 @@ std::string PrintingFailure(FILE* out) {
   const int error = flushed ? 0 : errno;
   return std::string("cannot write to ") + (out == stderr ? "standard error" : "standard output") +
          (error != 0 ? std::string(" (") + std::strerror(error) + ")" : "");
+}
+
+void EnsurePrinted(FILE* out) {
+  if (out != stdout) return;
+  const std::string failure = PrintingFailure(out);
+  if (!failure.empty()) throw CommandError(failure);
 }

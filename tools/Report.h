@@ -37,3 +37,12 @@ std::string FormatClipWarning(const RunReport& report);
 // standard output (Broken pipe)" when its reader went away, the reason
 // left out when an earlier write failed and no reason is left to tell.
 std::string PrintingFailure(FILE* out);
+
+// Checks that what a command printed to out has gone out, as the last step
+// of putting its outputs in place (OutputFiles::CommitAll): a report that
+// cannot reach standard output fails the command and the files it replaced
+// come back, rather than the command failing over files already replaced.
+// Throws CommandError with PrintingFailure's line. Standard error (where
+// the report goes when an output is standard output) is not checked: the
+// failure could not be told there either.
+void EnsurePrinted(FILE* out);

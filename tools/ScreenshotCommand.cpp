@@ -90,14 +90,17 @@ int RunScreenshotCommand(const CommandLine& line, FILE* out) {
       throw CommandError(OutputError(*options.stateOut, errno));
     }
   }
-  // A signal that came after the last window still stops the run.
-  StopIfInterrupted();
-  outputs.CommitAll();
   RunReport meters;
   meters.inputMeter = session.InputMeterText();
   meters.outputMeter = session.OutputMeterText();
   meters.meterMode = session.MeterMode();
-  std::fprintf(out, "editor: %d x %d\n", width, height);
-  std::fputs(FormatMeterLines(meters).c_str(), out);
+  // A signal that came after the last window still stops the run.
+  StopIfInterrupted();
+  // The files stay only once the report has gone out.
+  outputs.CommitAll([&] {
+    std::fprintf(out, "editor: %d x %d\n", width, height);
+    std::fputs(FormatMeterLines(meters).c_str(), out);
+    EnsurePrinted(out);
+  });
   return 0;
 }

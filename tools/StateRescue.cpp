@@ -3,10 +3,10 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <ctime>
 
 #include "tools/AtomicFile.h"
+#include "tools/TemporaryFolders.h"
 
 namespace {
 
@@ -57,7 +57,8 @@ std::string RescueState(const std::vector<uint8_t>& bytes, const std::string& wa
   return "";
 }
 
-std::string TemporaryFolder() {
-  const char* folder = std::getenv("TMPDIR");
-  return folder && *folder ? folder : "/tmp";
+std::vector<std::string> RescueFolders(const std::string& dataFolder) {
+  std::vector<std::string> folders = {dataFolder};
+  for (const std::string& folder : TemporaryFolders()) folders.push_back(folder);
+  return folders;
 }

@@ -22,5 +22,6 @@ std::string RescueState(const std::vector<uint8_t>& bytes, const std::string& wa
 // attempt's number after the time when above 1.
 std::string RescueName(const std::string& wantedPath, const std::string& localTime, int attempt);
 
-// The folder for temporary files: $TMPDIR, else /tmp.
-std::string TemporaryFolder();
+// Where edit rescues a state, in order: the data folder beside the user's
+// presets, then the folders for temporary files ($TMPDIR, then /tmp).
+std::vector<std::string> RescueFolders(const std::string& dataFolder);

@@ -65,7 +65,9 @@ StreamAudioSource::StreamAudioSource(std::shared_ptr<InputFile> input) : mInput(
     result = ReadAudioFileHeader(head, &mLayout);
   }
   const std::string& name = mInput->Name();
-  if (result != kAudioFileOk) throw CommandError(name + ": " + FileAudioSource::DescribeResult(result));
+  if (result != kAudioFileOk) {
+    throw CommandError(name + ": " + FileAudioSource::DescribeResult(result, mLayout.refused));
+  }
   if (mLayout.channels < 1 || mLayout.channels > 2) {
     throw CommandError(name + ": " + std::to_string(mLayout.channels) +
                        " channels; only mono and stereo files are processed");

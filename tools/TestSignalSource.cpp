@@ -49,3 +49,10 @@ size_t TestSignalSource::Next(const float* const** channels) {
   *channels = mPtrs;
   return n;
 }
+
+bool TestSignalSource::Rewind() {
+  mPosition = 0;
+  mNoiseState[0] = kNoiseSeeds[0];
+  mNoiseState[1] = kNoiseSeeds[1];
+  return true;
+}

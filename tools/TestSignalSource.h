@@ -19,6 +19,8 @@ class TestSignalSource : public AudioSource {
   uint32_t SampleRate() const override { return kSampleRate; }
   uint64_t Frames() const override { return mFrames; }
   size_t Next(const float* const** channels) override;
+  // The same signal again, noise included.
+  bool Rewind() override;
 
  private:
   static constexpr size_t kWindowFrames = 4096;
@@ -28,7 +30,8 @@ class TestSignalSource : public AudioSource {
 
   uint64_t mFrames;
   uint64_t mPosition = 0;
-  uint32_t mNoiseState[2] = {0x12345678u, 0x9E3779B9u};
+  static constexpr uint32_t kNoiseSeeds[2] = {0x12345678u, 0x9E3779B9u};
+  uint32_t mNoiseState[2] = {kNoiseSeeds[0], kNoiseSeeds[1]};
   std::vector<float> mLeft, mRight;
   const float* mPtrs[2];
 };

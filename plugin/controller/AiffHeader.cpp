@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "plugin/controller/AudioFileHeader.h"
 #include "plugin/controller/AudioFileLayout.h"
 #include "plugin/controller/AudioFileResult.h"
 #include "plugin/controller/AudioFileStream.h"
@@ -16,6 +17,31 @@ namespace {
 constexpr uint32_t kCommSize = 18;
 constexpr uint32_t kCommAifcSize = kCommSize + 4;
 constexpr int64_t kFirstChunk = 12;
+
+// An AIFC compression that is not read, named as the file names it, with
+// what the common ones hold.
+int RefuseCompression(AudioFileLayout* layout, const char compression[4]) {
+  struct Known {
+    const char* id;
+    const char* holds;
+  };
+  static constexpr Known kKnown[] = {{"sowt", "little-endian integer"}, {"twos", "big-endian integer"},
+                                     {"fl64", "64-bit float"},          {"FL64", "64-bit float"},
+                                     {"alaw", "A-law"},                 {"ALAW", "A-law"},
+                                     {"ulaw", "mu-law"},                {"ULAW", "mu-law"},
+                                     {"ima4", "IMA ADPCM"}};
+  char id[5] = {};
+  for (int i = 0; i < 4; ++i) {
+    const unsigned char c = static_cast<unsigned char>(compression[i]);
+    id[i] = c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
+  }
+  for (const Known& known : kKnown) {
+    if (std::memcmp(compression, known.id, 4) == 0) {
+      return RefuseAudioFile(layout, "AIFC compression \"%s\" (%s)", id, known.holds);
+    }
+  }
+  return RefuseAudioFile(layout, "AIFC compression \"%s\"", id);
+}
 
 }  // namespace
 
@@ -60,17 +86,19 @@ int ReadAiffHeader(AudioFileStream& stream, AudioFileLayout* layout) {
     if (std::memcmp(compression, "fl32", 4) == 0 || std::memcmp(compression, "FL32", 4) == 0) {
       isFloat = true;
     } else if (std::memcmp(compression, "NONE", 4) != 0) {
-      return kAudioFileUnsupported;
+      return RefuseCompression(layout, compression);
     }
   }
   if (bits == 0 || channels == 0) return kAudioFileCorrupt;
   // Float words are 4 bytes whatever the bits field says; trusting the field
   // would step through the data at the wrong stride.
   const uint16_t bytes = isFloat ? 4 : BytesForBits(bits);
-  if (bytes > 4) return kAudioFileUnsupported;
+  if (bytes > 4) return RefuseAudioFile(layout, "sample format %u-bit integer", unsigned{bits});
   const double rate = ReadExtendedRate(rateBytes);
   // Also refuses NaN, which fails both comparisons.
-  if (!(rate >= kAudioFileMinSampleRate && rate <= kAudioFileMaxSampleRate)) return kAudioFileUnsupported;
+  if (!(rate >= kAudioFileMinSampleRate && rate <= kAudioFileMaxSampleRate)) {
+    return RefuseAudioFile(layout, "sample rate %.6g Hz", rate);
+  }
 
   layout->encoding = isFloat ? AudioFileLayout::kFloat32 : AudioFileLayout::kSignedInt;
   layout->bigEndian = true;

@@ -26,6 +26,10 @@ struct AudioFileLayout {
   // stream's end, and `frames` is 0 (only with AudioFileOrigin::kStreamHead).
   bool toStreamEnd = false;
   int64_t dataOffset = 0;    // file position of the first frame
+  // When the header is refused as unsupported: what it holds that is not
+  // read, as a phrase for messages ("sample format 64-bit float", "AIFC
+  // compression \"sowt\" (little-endian integer)", "sample rate 500 Hz").
+  char refused[64] = {};
 
   uint64_t FrameBytes() const { return uint64_t{bytesPerSample} * channels; }
 };

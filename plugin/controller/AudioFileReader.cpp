@@ -42,13 +42,16 @@ void AudioFileReader::Empty() {
 
 int AudioFileReader::OpenAudioFile(const char* path, uint32_t startFrame, uint32_t maxFrames, bool headerOnly,
                                    AudioFileOrigin origin) {
+  mRefusal[0] = '\0';
   if (!path || !*path) return kAudioFileCannotOpen;
   // A stream's head holds no samples to load.
   if (origin == AudioFileOrigin::kStreamHead) return kAudioFileCannotOpen;
   AudioFileStream stream;
   if (!stream.Open(path, origin)) return kAudioFileCannotOpen;
   AudioFileLayout layout;
-  if (const int r = ReadAudioFileHeader(stream, &layout)) return r;
+  const int header = ReadAudioFileHeader(stream, &layout);
+  std::memcpy(mRefusal, layout.refused, sizeof mRefusal);
+  if (header != kAudioFileOk) return header;
 
   uint32_t count = 0;
   if (startFrame < layout.frames) {

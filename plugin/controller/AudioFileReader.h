@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "plugin/controller/AudioFileLayout.h"
 #include "plugin/controller/AudioFileResult.h"
 #include "plugin/controller/AudioFileStream.h"
 
@@ -47,6 +48,9 @@ class AudioFileReader {
   uint16_t GetChannelCount() const { return mChannels; }
   // The WAV extensible speaker mask; 0 for other files.
   uint32_t GetChannelMask() const { return mChannelMask; }
+  // After a file refused as unsupported: what it holds that is not read
+  // (AudioFileLayout::refused); "" after any other open.
+  const char* GetRefusal() const { return mRefusal; }
 
  private:
   void WaitUntilIdle() const;
@@ -62,4 +66,5 @@ class AudioFileReader {
   uint32_t mChannelMask = 0;
   uint16_t mBitsPerSample = 0;
   uint16_t mChannels = 0;
+  char mRefusal[sizeof AudioFileLayout::refused] = {};
 };

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "plugin/controller/AudioFileHeader.h"
 #include "plugin/controller/AudioFileLayout.h"
 #include "plugin/controller/AudioFileResult.h"
 #include "plugin/controller/AudioFileStream.h"
@@ -18,6 +19,20 @@ constexpr uint32_t kFmtSize = 16;
 constexpr uint32_t kFmtExtensibleSize = kFmtSize + 10;
 // Chunks start after "RIFF", its size and "WAVE".
 constexpr int64_t kFirstChunk = 12;
+
+// The compressed formats a WAV file most often holds, by format tag.
+const char* FormatTagName(uint16_t tag) {
+  switch (tag) {
+    case 0x0002: return "Microsoft ADPCM";
+    case 0x0006: return "A-law";
+    case 0x0007: return "mu-law";
+    case 0x0011: return "IMA ADPCM";
+    case 0x0031: return "GSM 6.10";
+    case 0x0050: return "MPEG";
+    case 0x0055: return "MP3";
+    default: return nullptr;
+  }
+}
 
 // Data sizes that writers put into a stream's header, which they cannot
 // go back to fill in: none at all, the largest size, and the largest that
@@ -46,12 +61,23 @@ int ReadWavHeader(AudioFileStream& stream, AudioFileLayout* layout) {
       return kAudioFileCorrupt;
     }
   }
-  if (tag != kTagPcm && tag != kTagFloat) return kAudioFileUnsupported;
+  if (tag != kTagPcm && tag != kTagFloat) {
+    const char* name = FormatTagName(tag);
+    return name ? RefuseAudioFile(layout, "sample format %s (WAV format tag %u)", name, unsigned{tag})
+                : RefuseAudioFile(layout, "WAV format tag %u", unsigned{tag});
+  }
   if (bits == 0 || channels == 0) return kAudioFileCorrupt;
   const uint16_t bytes = BytesForBits(bits);
-  if (uint32_t{bytes} * channels != blockAlign) return kAudioFileUnsupported;
-  if (bytes > 4 || (tag == kTagFloat && bytes != 4)) return kAudioFileUnsupported;
-  if (rate < kAudioFileMinSampleRate || rate > kAudioFileMaxSampleRate) return kAudioFileUnsupported;
+  if (uint32_t{bytes} * channels != blockAlign) {
+    return RefuseAudioFile(layout, "block size %u for %u channels of %u bits", unsigned{blockAlign},
+                           unsigned{channels}, unsigned{bits});
+  }
+  if (bytes > 4 || (tag == kTagFloat && bytes != 4)) {
+    return RefuseAudioFile(layout, "sample format %u-bit %s", unsigned{bits}, tag == kTagFloat ? "float" : "integer");
+  }
+  if (rate < kAudioFileMinSampleRate || rate > kAudioFileMaxSampleRate) {
+    return RefuseAudioFile(layout, "sample rate %u Hz", rate);
+  }
 
   // "data" may come before "fmt ", so its search starts over.
   uint32_t dataSize = 0;

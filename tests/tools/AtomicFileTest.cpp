@@ -21,24 +21,39 @@ std::string ReadText(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-TEST(AtomicFile, TheTargetChangesOnlyAtCommit) {
+// Both ways of keeping the file until Commit: unnamed where the file
+// system has unnamed files (true), else named beside the target.
+class TemporaryWays : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { AtomicFile::UseUnnamedFiles(GetParam()); }
+  void TearDown() override { AtomicFile::UseUnnamedFiles(true); }
+  bool Unnamed() const { return GetParam(); }
+};
+
+// An unnamed temporary file never shows in the folder, so a run killed
+// before Commit leaves nothing; a named one shows only once there is
+// something to write, so a long wait first (edit's session) leaves no empty
+// file about.
+TEST_P(TemporaryWays, TheTargetChangesOnlyAtCommit) {
   ScratchFolder folder;
   const std::string path = folder.PathOf("state.bin");
   ASSERT_TRUE(AtomicFile::WriteWhole(path.c_str(), "old", 3));
 
   AtomicFile file;
   ASSERT_TRUE(file.Open(path.c_str()));
+  EXPECT_EQ(folder.FileCount(), 1u);
   ASSERT_TRUE(file.Write("new bytes", 9));
   EXPECT_EQ(ReadText(path), "old");
-  EXPECT_EQ(folder.FileCount(), 2u);  // the temporary file sits beside the target
+  EXPECT_EQ(folder.FileCount(), Unnamed() ? 1u : 2u);
   ASSERT_TRUE(file.Finish());
   EXPECT_EQ(ReadText(path), "old");
+  EXPECT_EQ(folder.FileCount(), Unnamed() ? 1u : 2u);
   ASSERT_TRUE(file.Commit());
   EXPECT_EQ(ReadText(path), "new bytes");
   EXPECT_EQ(folder.FileCount(), 1u);
 }
 
-TEST(AtomicFile, AnythingShortOfCommitLeavesTheTargetAsItWas) {
+TEST_P(TemporaryWays, AnythingShortOfCommitLeavesTheTargetAsItWas) {
   ScratchFolder folder;
   const std::string path = folder.PathOf("keep.bin");
   ASSERT_TRUE(AtomicFile::WriteWhole(path.c_str(), "kept", 4));
@@ -61,6 +76,19 @@ TEST(AtomicFile, AnythingShortOfCommitLeavesTheTargetAsItWas) {
   EXPECT_FALSE(abandoned.Commit());
   EXPECT_EQ(ReadText(path), "kept");
   EXPECT_EQ(folder.FileCount(), 1u);
+}
+
+// A folder the file cannot go into is refused at Open, though a named
+// temporary file is made only later.
+TEST_P(TemporaryWays, RefusesAFolderItCannotWriteAtOpen) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
+  ScratchFolder folder;
+  ASSERT_EQ(mkdir(folder.PathOf("ro").c_str(), 0555), 0);
+  AtomicFile file;
+  errno = 0;
+  EXPECT_FALSE(file.Open(folder.PathOf("ro/x.bin").c_str()));
+  EXPECT_EQ(errno, EACCES);
+  chmod(folder.PathOf("ro").c_str(), 0755);
 }
 
 TEST(AtomicFile, RefusesPathsItCannotCreate) {
@@ -113,13 +141,10 @@ TEST_P(ReplacedModes, PassToTheNewFile) {
 
   AtomicFile file;
   ASSERT_TRUE(file.Open(path.c_str()));
-  for (const std::string& name : folder.FileNames()) {
-    if (name == "mix.state") continue;
-    struct stat temporary {};
-    ASSERT_EQ(stat(folder.PathOf(name).c_str(), &temporary), 0);
-    EXPECT_EQ(temporary.st_mode & 077, 0u) << "readable by others while written: " << name;
-  }
   ASSERT_TRUE(file.Write("new", 3));
+  struct stat temporary {};
+  ASSERT_EQ(fstat(fileno(file.File()), &temporary), 0);
+  EXPECT_EQ(temporary.st_mode & 077, 0u) << "readable by others while written";
   ASSERT_TRUE(file.Finish());
   ASSERT_TRUE(file.Commit());
   struct stat now {};
@@ -151,7 +176,7 @@ TEST(AtomicFile, ANewFileTakesTheUmask) {
 // Every name a folder takes, up to the 255 bytes a name may have (in ASCII
 // and in two-byte characters), gets its file, new or replaced, with a
 // temporary file of a name the folder takes too.
-TEST(AtomicFile, TakesNamesOfEveryLength) {
+TEST_P(TemporaryWays, TakesNamesOfEveryLength) {
   std::string twoByte;
   while (twoByte.size() < 250) twoByte += "\xc3\xa9";  // é
   const std::vector<std::string> names = {std::string(255, 'a'), std::string(251, 'b') + ".wav",
@@ -163,6 +188,10 @@ TEST(AtomicFile, TakesNamesOfEveryLength) {
     EXPECT_TRUE(AtomicFile::WriteWhole(path.c_str(), "one", 3)) << name.size() << " bytes: " << strerror(errno);
     AtomicFile file;
     ASSERT_TRUE(file.Open(path.c_str())) << name.size() << " bytes: " << strerror(errno);
+    ASSERT_TRUE(file.Write("two", 3));
+    ASSERT_TRUE(file.Finish());
+    // A named temporary file is beside the target from the first write; an
+    // unnamed one gets a name of the same making as Commit links it in.
     for (const std::string& entry : folder.FileNames()) {
       EXPECT_LE(entry.size(), 255u);
       // A stem cut inside a character would leave a name no UTF-8 reader takes.
@@ -170,9 +199,7 @@ TEST(AtomicFile, TakesNamesOfEveryLength) {
         EXPECT_NE(static_cast<unsigned char>(entry[entry.find(".tmp") - 1]) & 0xC0, 0xC0u) << entry;
       }
     }
-    ASSERT_TRUE(file.Write("two", 3));
-    ASSERT_TRUE(file.Finish());
-    ASSERT_TRUE(file.Commit());
+    ASSERT_TRUE(file.Commit()) << name.size() << " bytes: " << strerror(errno);
     EXPECT_EQ(ReadText(path), "two");
     EXPECT_EQ(folder.FileNames(), std::vector<std::string>{name});
   }
@@ -181,7 +208,7 @@ TEST(AtomicFile, TakesNamesOfEveryLength) {
 // The folder is renamed (and another made at its old path) between Open
 // and Commit: the file appears, or its temporary file goes, in the folder
 // the run began in, and nothing lands in the new one.
-TEST(AtomicFile, ARenamedFolderGetsTheCommitOrTheCleanUp) {
+TEST_P(TemporaryWays, ARenamedFolderGetsTheCommitOrTheCleanUp) {
   for (const bool commit : {true, false}) {
     ScratchFolder folder;
     const std::string path = folder.PathOf("takes/out.wav");
@@ -205,6 +232,11 @@ TEST(AtomicFile, ARenamedFolderGetsTheCommitOrTheCleanUp) {
     EXPECT_TRUE(std::filesystem::is_empty(folder.PathOf("takes")));
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, TemporaryWays, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "Unnamed" : "Named");
+                         });
 
 struct DescriptorCase {
   const char* name;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -218,9 +220,34 @@ pid_t SpawnBrimlow(const std::vector<std::string>& args, const std::string& cwd,
   return SpawnProgram(BRIMLOW_PROGRAM, args, cwd, capture.PathOf("stdout"), capture.PathOf("stderr"));
 }
 
-// Ctrl-C while a long file is being processed: the program ends by the
-// signal, as the shell expects, and leaves no file, temporary or other.
-TEST(BrimlowProgram, AnInterruptedRunLeavesNoFile) {
+// Whether the process has a file open for writing in the folder: an
+// output's temporary file, named or not (an unnamed one reads
+// "FOLDER/#INODE (deleted)").
+bool WritesInto(pid_t pid, const std::string& folder) {
+  const std::string prefix = std::filesystem::canonical(folder).string() + "/";
+  const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(fds, error)) {
+    const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+    if (error || target.rfind(prefix, 0) != 0) continue;
+    std::ifstream info("/proc/" + std::to_string(pid) + "/fdinfo/" + entry.path().filename().string());
+    std::string field;
+    int flags = 0;
+    while (info >> field) {
+      if (field == "flags:") info >> std::oct >> flags;
+    }
+    if ((flags & O_ACCMODE) != O_RDONLY) return true;
+  }
+  return false;
+}
+
+class SignalledRuns : public ::testing::TestWithParam<int> {};
+
+// A signal while a long file is being processed: the program ends by it,
+// as the shell expects, with one line (none can be printed for SIGKILL),
+// and leaves no file, temporary or other, and no core file.
+TEST_P(SignalledRuns, LeaveNoFile) {
+  const int signal = GetParam();
   ScratchFolder folder;
   ASSERT_TRUE(WriteFloatWav(folder.PathOf("in.wav"), MakeNoise(2, 48000 * 30), 48000));
   ScratchFolder capture;
@@ -228,19 +255,47 @@ TEST(BrimlowProgram, AnInterruptedRunLeavesNoFile) {
                                   "--set", "Filter Mode=6", "--block", "64"},
                                  folder.Path(), capture);
   ASSERT_GT(pid, 0);
-  // The render has begun once OUT's temporary file is there.
+  // The render has begun once OUT's temporary file is open.
   bool started = false;
   for (int wait = 0; wait < 20000 && !started; ++wait) {
-    for (const std::string& name : folder.FileNames()) started = started || name.rfind("out.wav.", 0) == 0;
+    started = WritesInto(pid, folder.Path());
     if (!started) usleep(1000);
   }
   EXPECT_TRUE(started);
-  kill(pid, SIGINT);
+  kill(pid, signal);
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFSIGNALED(status)) << status;
-  EXPECT_EQ(WTERMSIG(status), SIGINT);
-  EXPECT_EQ(ReadText(capture.PathOf("stderr")), "brimlow: interrupted\n");
+  ASSERT_TRUE(WIFSIGNALED(status)) << status << " " << ReadText(capture.PathOf("stderr"));
+  EXPECT_EQ(WTERMSIG(status), signal);
+  EXPECT_FALSE(WCOREDUMP(status));
+  EXPECT_EQ(ReadText(capture.PathOf("stderr")), signal == SIGKILL ? "" : "brimlow: interrupted\n");
+  EXPECT_EQ(folder.FileNames(), std::vector<std::string>{"in.wav"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalledRuns,
+                         ::testing::Values(SIGINT, SIGTERM, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGKILL),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::string(sigabbrev_np(info.param));
+                         });
+
+// A file-size limit (ulimit -f) stops the write past it: one line saying so
+// and exit 1, not a silent death by SIGXFSZ, and no file.
+TEST(BrimlowProgram, AFileSizeLimitIsAFailedWrite) {
+  ScratchFolder folder;
+  ASSERT_TRUE(WriteFloatWav(folder.PathOf("in.wav"), MakeNoise(2, 48000), 48000));
+  ScratchFolder capture;
+  // The child takes the limit the test has while it starts.
+  struct rlimit saved {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const struct rlimit small = {64 * 1024, saved.rlim_max};
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const pid_t pid = SpawnBrimlow({"process", "in.wav", "out.wav", "--state-out", "s.state"}, folder.Path(), capture);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+  ASSERT_GT(pid, 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  EXPECT_EQ(ReadText(capture.PathOf("stderr")), "brimlow: out.wav: cannot write (File too large)\n");
   EXPECT_EQ(folder.FileNames(), std::vector<std::string>{"in.wav"});
 }
 

@@ -350,6 +350,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "brimlow",
                     {"process", "in.wav", "out.aiff"},
                     "OUT out.aiff: the name says AIFF but WAV is written (usage: brimlow process IN OUT.wav [options])"},
+        RefusedCase{"ProcessOverAState",
+                    "brimlow",
+                    {"process", "in.wav", "mix.state"},
+                    "OUT mix.state: the name says a Brimlow state but WAV is written (usage: brimlow process IN "
+                    "OUT.wav [options])"},
         RefusedCase{"ScreenshotJpeg",
                     "brimlow",
                     {"screenshot", "shot.JPG"},
@@ -374,6 +379,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--input", "in.wav", "--output", "o.flac"},
                     "--output o.flac: the name says FLAC but WAV is written (usage: brimlow-host [options] --output "
                     "OUT.wav --editor OUT.png)"},
+        RefusedCase{"HostOutputOverAChunk",
+                    "brimlow-host",
+                    {"--input", "in.wav", "--output", "s.chunk"},
+                    "--output s.chunk: the name says a session chunk but WAV is written (usage: brimlow-host "
+                    "[options] --output OUT.wav --editor OUT.png)"},
         RefusedCase{"HostEditorJpeg",
                     "brimlow-host",
                     {"--editor", "e.jpeg"},

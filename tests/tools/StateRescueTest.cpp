@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -66,6 +67,31 @@ TEST(StateRescue, NeverReplacesAFileAlreadyThere) {
   EXPECT_EQ(ReadAll(written), (std::vector<uint8_t>{5, 6}));
   EXPECT_EQ(ReadAll(scratch.PathOf("mix-rescued-20250113-151405.state")), std::vector<uint8_t>{42});
   EXPECT_EQ(ReadAll(scratch.PathOf("mix-rescued-20250113-151405-2.state")), std::vector<uint8_t>{43});
+}
+
+// A $TMPDIR that cannot take the state is no reason to lose it: /tmp is
+// tried after it, and only once when it is /tmp.
+TEST(StateRescue, TriesTheTemporaryFoldersAfterTheDataFolder) {
+  const char* saved = std::getenv("TMPDIR");
+  const std::string before = saved ? saved : "";
+  struct Case {
+    const char* tmpdir;  // null: unset
+    std::vector<std::string> folders;
+  };
+  const Case cases[] = {
+      {"/no/such/folder", {"/data/", "/no/such/folder", "/tmp"}},
+      {"/var/tmp/", {"/data/", "/var/tmp", "/tmp"}},
+      {"/tmp/", {"/data/", "/tmp"}},
+      {"", {"/data/", "/tmp"}},
+      {nullptr, {"/data/", "/tmp"}},
+  };
+  for (const Case& c : cases) {
+    if (c.tmpdir) setenv("TMPDIR", c.tmpdir, 1);
+    else unsetenv("TMPDIR");
+    EXPECT_EQ(RescueFolders("/data/"), c.folders) << (c.tmpdir ? c.tmpdir : "(unset)");
+  }
+  if (saved) setenv("TMPDIR", before.c_str(), 1);
+  else unsetenv("TMPDIR");
 }
 
 TEST(StateRescue, NoFolderTakesItSaysSo) {

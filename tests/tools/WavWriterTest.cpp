@@ -164,7 +164,7 @@ TEST(WavWriter, FailuresLeaveNothingBehind) {
     WavWriter dropped;
     ASSERT_TRUE(dropped.Open(path.c_str(), 2, 48000, 24));
     ASSERT_TRUE(dropped.WriteFrames(channels, 2));
-    EXPECT_EQ(folder.FileCount(), 2u);  // the temporary file beside the target
+    EXPECT_EQ(folder.FileCount(), 1u);  // the temporary file has no name yet
   }
   EXPECT_EQ(folder.FileCount(), 1u);
   EXPECT_EQ(ReadBytes(path), before);
@@ -228,7 +228,7 @@ TEST(WavWriter, FinishedFilesAppearOnlyAtCommit) {
     ASSERT_TRUE(dropped.WriteFrames(channels, 3));
     ASSERT_TRUE(dropped.Finish());
     EXPECT_FALSE(std::filesystem::exists(path));
-    EXPECT_EQ(folder.FileCount(), 1u);  // the finished temporary file
+    EXPECT_EQ(folder.FileCount(), 0u);  // the finished temporary file has no name yet
   }
   EXPECT_EQ(folder.FileCount(), 0u);
 

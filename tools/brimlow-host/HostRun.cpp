@@ -84,6 +84,11 @@ void RestoreChunk(const Session& s, const std::string& path, FILE* out) {
   auto* chunk = reinterpret_cast<SFicPlugInChunk*>(bytes.data());
   const int32_t restored =
       s.host.Call<uint32_t, int32_t, uint32_t, SFicPlugInChunk*>(67, s.type, s.instance, id, chunk);
+  // A refused chunk leaves the instance as it was made: rendering or
+  // saving it would pass the defaults off as the session asked for.
+  if (restored != 0) {
+    throw CommandError(path + ": the plug-in refused the chunk (" + std::to_string(restored) + ")");
+  }
   uint8_t equal = 0;
   const int32_t compared = s.host.Call<uint32_t, int32_t, SFicPlugInChunk*, uint8_t*>(128, s.type, s.instance,
                                                                                      chunk, &equal);
@@ -259,13 +264,12 @@ int RunStandInHost(const HostOptions& options, FILE* out) {
     leftovers = host.Close();
   }
   if (!leftovers.empty()) throw CommandError(leftovers);
-  // The report printed so far is part of the run: a reader that went away
-  // fails it before any file is put in place.
-  if (out == stdout) {
-    const std::string failure = PrintingFailure(out);
-    if (!failure.empty()) throw CommandError(failure);
-  }
-  outputs.CommitAll();
-  std::fprintf(out, "closed: 0\n");
+  // The report is part of the run: a reader that went away fails it before
+  // any file is put in place, and the last line before any is kept.
+  EnsurePrinted(out);
+  outputs.CommitAll([out] {
+    std::fprintf(out, "closed: 0\n");
+    EnsurePrinted(out);
+  });
   return 0;
 }

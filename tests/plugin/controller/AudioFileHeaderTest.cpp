@@ -96,4 +96,57 @@ TEST(StreamHead, WavLengthIsOpenOnlyForAPlaceholder) {
   }
 }
 
+struct RefusalCase {
+  const char* name;
+  Bytes file;
+  const char* refused;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
+WavFields WavOf(uint16_t tag, uint16_t bits, uint32_t rate = 44100) {
+  WavFields s;
+  s.tag = tag;
+  s.bits = bits;
+  s.rate = rate;
+  s.data.assign(64, 0);
+  return s;
+}
+
+AiffFields AifcOf(const char* compression) {
+  AiffFields s;
+  s.aifc = true;
+  s.compression = compression;
+  s.data.assign(64, 0);
+  return s;
+}
+
+class Refusals : public ::testing::TestWithParam<RefusalCase> {};
+
+// A file refused as unsupported says what it holds, so the user learns what
+// to convert it from; a file that is read says nothing.
+TEST_P(Refusals, NameWhatTheFileHolds) {
+  const RefusalCase& c = GetParam();
+  ScratchFolder folder;
+  AudioFileStream stream;
+  ASSERT_TRUE(stream.Open(folder.Write("f", c.file).c_str(), AudioFileOrigin::kFile));
+  AudioFileLayout layout;
+  EXPECT_EQ(ReadAudioFileHeader(stream, &layout), c.refused[0] ? kAudioFileUnsupported : kAudioFileOk);
+  EXPECT_STREQ(layout.refused, c.refused);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Refusals,
+    ::testing::Values(
+        RefusalCase{"WavALaw", MakeWav(WavOf(6, 8)), "sample format A-law (WAV format tag 6)"},
+        RefusalCase{"WavUnknownTag", MakeWav(WavOf(0x1234, 16)), "WAV format tag 4660"},
+        RefusalCase{"WavDoubleFloat", MakeWav(WavOf(3, 64)), "sample format 64-bit float"},
+        RefusalCase{"WavLowRate", MakeWav(WavOf(1, 16, 500)), "sample rate 500 Hz"},
+        RefusalCase{"AifcLittleEndian", MakeAiff(AifcOf("sowt")), "AIFC compression \"sowt\" (little-endian integer)"},
+        RefusalCase{"AifcTwos", MakeAiff(AifcOf("twos")), "AIFC compression \"twos\" (big-endian integer)"},
+        RefusalCase{"AifcDoubleFloat", MakeAiff(AifcOf("fl64")), "AIFC compression \"fl64\" (64-bit float)"},
+        RefusalCase{"AifcUnknown", MakeAiff(AifcOf("x\x01yz")), "AIFC compression \"x?yz\""},
+        RefusalCase{"WavRead", MakeWav(WavOf(1, 16)), ""}),
+    [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -135,6 +135,10 @@ TEST(StandInHostProgram, FailuresSayWhyInOneLineAndWriteNothing) {
   const Case cases[] = {
       {{"--bundle", "no-such.dpm", "--input", "in.wav", "--output", "out.wav"}, "no plug-in bundle"},
       {{"--chunk-in", "short.chunk", "--input", "in.wav", "--output", "out.wav"}, "the chunk says"},
+      // Read whole, but refused by the plug-in: nothing may render or save
+      // as if the session had been restored.
+      {{"--chunk-in", "other.chunk", "--input", "in.wav", "--output", "out.wav", "--chunk-out", "o.chunk"},
+       "other.chunk: the plug-in refused the chunk (-7157)"},
       {{"--control", "No Such Control=1", "--input", "in.wav", "--output", "out.wav"}, "no control"},
       {{"--control", "Freq 1=abc", "--input", "in.wav", "--output", "out.wav"}, "no value"},
       {{"--layout", "1-1", "--input", "in.wav", "--output", "out.wav"}, "mono"},
@@ -150,12 +154,19 @@ TEST(StandInHostProgram, FailuresSayWhyInOneLineAndWriteNothing) {
       chunk.write(reinterpret_cast<const char*>(&size), sizeof(size));
       chunk << std::string(100, 'x');
     }
+    {
+      // A whole chunk header of no manufacturer's.
+      std::ofstream chunk(folder.PathOf("other.chunk"), std::ios::binary);
+      const uint32_t size = 56;
+      chunk.write(reinterpret_cast<const char*>(&size), sizeof(size));
+      chunk << std::string(52, '\0');
+    }
     const RunResult r = Host(c.args, folder.Path());
     EXPECT_NE(r.exitCode, 0) << c.says;
     const std::vector<std::string> lines = Lines(r.err);
     ASSERT_EQ(lines.size(), 1u) << r.err;
     EXPECT_EQ(lines[0].rfind("brimlow-host: ", 0), 0u) << lines[0];
     EXPECT_NE(lines[0].find(c.says), std::string::npos) << lines[0];
-    EXPECT_EQ(folder.FileCount(), 2u) << c.says;  // in.wav and short.chunk, nothing else
+    EXPECT_EQ(folder.FileCount(), 3u) << c.says;  // in.wav and the two chunks, nothing else
   }
 }
