@@ -3,7 +3,10 @@
 #include <charconv>
 #include <clocale>
 #include <cstdlib>
+#include <cstring>
 #include <locale.h>
+
+#include <string>
 
 int PrintFixedC(double value, char* buf, int bufSize) {
   if (!buf || bufSize < 1) return -1;
@@ -37,6 +40,28 @@ bool ScanDoubleC(const char* text, double* value) {
   // hexadecimal, inf, nan) but under the given locale, not the process's.
   const double v = strtod_l(text, &end, c);
   if (end == text) return false;
+  *value = v;
+  return true;
+}
+
+bool ScanWholeDoubleC(const char* text, double* value) {
+  if (!text || !value) return false;
+  const char* begin = text;
+  while (*begin == ' ' || *begin == '\t') ++begin;
+  const char* end = begin;
+  // Only what a decimal number is made of: strtod alone would also take a
+  // hexadecimal number, an infinity or a NaN.
+  while (*end && std::strchr("0123456789+-.eE", *end)) ++end;
+  for (const char* rest = end; *rest; ++rest) {
+    if (*rest != ' ' && *rest != '\t') return false;
+  }
+  if (end == begin) return false;
+  const std::string number(begin, end);
+  const locale_t c = CLocale();
+  if (!c) return false;
+  char* stop = nullptr;
+  const double v = strtod_l(number.c_str(), &stop, c);
+  if (stop != number.c_str() + number.size()) return false;
   *value = v;
   return true;
 }

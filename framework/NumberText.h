@@ -15,3 +15,8 @@ int PrintFixedC(double value, char* buf, int bufSize);
 // blanks are skipped and whatever follows the number is ignored. Returns
 // false, leaving *value alone, when text does not begin with a number.
 bool ScanDoubleC(const char* text, double* value);
+
+// Reads text as one decimal number in the C locale ("-1.5", "2e3", ".5"),
+// blanks around it allowed and nothing else: "1,5", "12abc", "0x10", "inf"
+// and "nan" are false, never read in part. *value is left alone then.
+bool ScanWholeDoubleC(const char* text, double* value);

@@ -27,8 +27,6 @@ T Param(EventRef event, EventParamName name, EventParamType type) {
   return value;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 }  // namespace
 
 void IGraphicsCarbon::CreateTextEntry(IControl* control, IText* text, IRECT* textRect, const char* initialText,
@@ -74,21 +72,10 @@ void IGraphicsCarbon::CreateTextEntry(IControl* control, IText* text, IRECT* tex
   mEdParam = param;
 }
 
-bool IGraphicsCarbon::AcceptsCharacter(char c) const {
-  if (mEdParam) {
-    switch (mEdParam->Type()) {
-      // No letters, so no exponent notation either.
-      case IParam::kTypeDouble:
-        if (!IsDigit(c) && c != '+' && c != '-' && c != '.') return false;
-        break;
-      case IParam::kTypeBool:
-      case IParam::kTypeInt:
-      case IParam::kTypeEnum:
-        if (!IsDigit(c) && c != '+' && c != '-') return false;
-        break;
-      default: break;
-    }
-  }
+bool IGraphicsCarbon::AcceptsCharacter(char) const {
+  // Every character is taken, whatever the parameter: one dropped as it is
+  // typed changes the number the user sees into another ("1,5" into 15).
+  // What cannot be read as a value is refused when the entry ends.
   // The length the text will have: a typed character replaces the
   // selection, so a selected value at the limit can still be typed over.
   // A limit of 0 is none.

@@ -83,12 +83,17 @@ INSTANTIATE_TEST_SUITE_P(
         // A k (or else a K) stands for the decimal point of thousands.
         TypedCase{GraphicsTestPlug::kFreq, "2k5", 2500.0}, TypedCase{GraphicsTestPlug::kFreq, "1.5k", 1500.0},
         TypedCase{GraphicsTestPlug::kFreq, "2K", 2000.0}, TypedCase{GraphicsTestPlug::kFreq, "k5", 500.0},
-        TypedCase{GraphicsTestPlug::kFreq, " 750 Hz", 750.0}, TypedCase{GraphicsTestPlug::kFreq, "-5", 0.0},
+        TypedCase{GraphicsTestPlug::kFreq, " 750 Hz", 750.0}, TypedCase{GraphicsTestPlug::kFreq, "1.2 kHz", 1200.0},
+        TypedCase{GraphicsTestPlug::kFreq, "2e3", 2000.0}, TypedCase{GraphicsTestPlug::kFreq, "-5", 0.0},
         TypedCase{GraphicsTestPlug::kFreq, "99999", 20000.0},
         // No number at all: the value stays where it was.
         TypedCase{GraphicsTestPlug::kFreq, "", 1000.0}, TypedCase{GraphicsTestPlug::kFreq, "abc", 1000.0},
         TypedCase{GraphicsTestPlug::kFreq, "k", 1000.0}, TypedCase{GraphicsTestPlug::kFreq, "nan", 1000.0},
         TypedCase{GraphicsTestPlug::kFreq, nullptr, 1000.0},
+        // Nor a text that is a number only in part: nothing of it is taken.
+        TypedCase{GraphicsTestPlug::kFreq, "1,5", 1000.0}, TypedCase{GraphicsTestPlug::kFreq, "12abc", 1000.0},
+        TypedCase{GraphicsTestPlug::kFreq, "0x10", 1000.0}, TypedCase{GraphicsTestPlug::kFreq, "750 dB", 1000.0},
+        TypedCase{GraphicsTestPlug::kFreq, "1.5k3", 1000.0},
         // Display texts map to their value; any other text selects 0.
         TypedCase{GraphicsTestPlug::kMode, "High", 2.0}, TypedCase{GraphicsTestPlug::kMode, "Loud", 0.0},
         TypedCase{GraphicsTestPlug::kMode, "", 0.0}, TypedCase{GraphicsTestPlug::kBypass, "On", 1.0},

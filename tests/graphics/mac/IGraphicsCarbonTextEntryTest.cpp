@@ -86,7 +86,7 @@ struct FilterCase {
 
 class CarbonTextFilters : public CarbonTextEntry, public ::testing::WithParamInterface<FilterCase> {};
 
-TEST_P(CarbonTextFilters, CharactersTheParameterCannotTakeAreSwallowed) {
+TEST_P(CarbonTextFilters, EveryCharacterIsTakenUpToTheLengthLimit) {
   const FilterCase c = GetParam();
   if (c.param < 0) OpenEntry(taker, nullptr);
   else OpenEntry(freq, plug.GetParam(c.param));
@@ -97,12 +97,28 @@ TEST_P(CarbonTextFilters, CharactersTheParameterCannotTakeAreSwallowed) {
 // kFreq is a double, kMode an enumeration, kLink a two-state parameter.
 INSTANTIATE_TEST_SUITE_P(
     Table, CarbonTextFilters,
-    ::testing::Values(FilterCase{GraphicsTestPlug::kFreq, "1e3", "13"}, FilterCase{GraphicsTestPlug::kFreq, "2k5", "25"},
-                      FilterCase{GraphicsTestPlug::kFreq, "-1.5+", "-1.5+"},
-                      FilterCase{GraphicsTestPlug::kMode, "1.5", "15"}, FilterCase{GraphicsTestPlug::kLink, "+1x", "+1"},
+    ::testing::Values(FilterCase{GraphicsTestPlug::kFreq, "1e3", "1e3"},
+                      FilterCase{GraphicsTestPlug::kFreq, "2k5", "2k5"}, FilterCase{GraphicsTestPlug::kFreq, "1,5", "1,5"},
+                      FilterCase{GraphicsTestPlug::kMode, "1.5", "1.5"},
+                      FilterCase{GraphicsTestPlug::kLink, "+1x", "+1x"},
                       // Seven characters at most, whatever the parameter.
                       FilterCase{GraphicsTestPlug::kFreq, "123456789", "1234567"},
                       FilterCase{-1, "a b.c", "a b.c"}, FilterCase{-1, "abcdefghij", "abcdefg"}));
+
+// What the user typed is taken whole or not at all: a comma as the decimal
+// point refuses the value rather than dropping out of it (15 for "1,5").
+TEST_F(CarbonTextEntry, ATextThatIsNoNumberChangesNothing) {
+  for (const char* typed : {"1,5", "12abc"}) {
+    OpenFreqEntry();
+    Type(typed);
+    Key(platform::kKeyReturn, '\r');
+    EXPECT_EQ(Freq(), 1000.0) << typed;
+  }
+  OpenFreqEntry();
+  Type("2k5");
+  Key(platform::kKeyReturn, '\r');
+  EXPECT_EQ(Freq(), 2500.0);
+}
 
 TEST_F(CarbonTextEntry, BackspaceWorksAtTheLimitAndASelectedValueCanBeTypedOver) {
   OpenEntry(freq, plug.GetParam(GraphicsTestPlug::kFreq), "1234567");
