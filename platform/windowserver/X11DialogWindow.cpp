@@ -42,11 +42,6 @@ void SetFocusQuietly(Display* d, Window w, int revert) {
   XSetErrorHandler(previous);
 }
 
-bool IsInput(int type) {
-  return type == KeyPress || type == KeyRelease || type == ButtonPress || type == ButtonRelease ||
-         type == MotionNotify;
-}
-
 }  // namespace
 
 X11DialogWindow::X11DialogWindow(X11State& x, const std::string& title, int width, int height)
@@ -184,7 +179,7 @@ void X11DialogWindow::Dispatch(XEvent& event) {
     }
     return;
   }
-  if (IsInput(event.type)) return;
+  if (IsInputEvent(event.type)) return;
   Deliver(mX, event);
 }
 

@@ -239,8 +239,14 @@ class MenuSession {
     switch (event.type) {
       case Expose:
         for (const Level& l : mLevels) {
-          if (l.window == event.xexpose.window) Draw(l);
+          if (l.window != event.xexpose.window) continue;
+          Draw(l);
+          return;
         }
+        // A window beneath, uncovered while the menu runs (where a text
+        // field closed as the menu took over): the server says so once, and
+        // unless it is drawn now the area stays blank after the menu too.
+        Deliver(mX, event);
         return;
       case MotionNotify:
         if (Hit(event.xmotion.x_root, event.xmotion.y_root, &levelIndex, &item) &&
@@ -283,7 +289,11 @@ class MenuSession {
         }
         return;
       }
-      default: return;
+      default:
+        // The windows' own news (moved, closed, gone) still reaches them;
+        // their input waits for the menu.
+        if (!IsInputEvent(event.type)) Deliver(mX, event);
+        return;
     }
   }
 

@@ -111,6 +111,12 @@ struct X11State {
 // Hands an X event to the window it is for (X11Backend.cpp).
 void Deliver(X11State& x, XEvent& event);
 
+// Keys, buttons and motion: what a modal loop keeps from the windows below it.
+inline bool IsInputEvent(int type) {
+  return type == KeyPress || type == KeyRelease || type == ButtonPress || type == ButtonRelease ||
+         type == MotionNotify;
+}
+
 // Where the windows really are (X11WindowPosition.cpp). A window manager
 // reparents a shown window into a frame and moves it, and the user moves
 // the frame; the window's frame on the screen follows, so whatever is

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <functional>
+#include <vector>
 
 #include "framework/IPopupMenu.h"
 #include "graphics/mac/IGraphicsMac.h"
@@ -135,6 +136,29 @@ TEST_F(X11Editor, TypedKeysGoIntoTheTextEntryAndReturnTakesThem) {
   platform::ScreenWindow* screen = platform::ScreenWindowOf(window);
   for (unsigned long key : {XK_6, XK_6, XK_0, XK_Return}) x11->SendKey(screen, key);
   ASSERT_TRUE(RunUntil([&] { return plug.GetParam(GraphicsTestPlug::kFreq)->Value() == 660.0; }));
+}
+
+// A value field closed as a menu takes over (a click elsewhere opens one):
+// the editor under the field is drawn again while the menu is open and
+// after it, never left blank where the field was.
+TEST_F(X11Editor, AValueFieldClosedByAMenuLeavesItsAreaDrawn) {
+  ASSERT_TRUE(RunUntil([&] { return Shown(80, 60) == RGB(kGreen); }));
+  ASSERT_EQ(Shown(160, 40), RGB(kBlue));
+  IRECT where(130, 30, 190, 50);
+  graphics->PromptUserInput(graphics->GetControl(2), plug.GetParam(GraphicsTestPlug::kFreq), &where);
+  ASSERT_TRUE(RunUntil([&] { return Shown(160, 40) != RGB(kBlue); })) << "the field never showed";
+  IPopupMenu menu;
+  menu.AddItem("Bell");
+  std::vector<int> duringTheMenu;
+  platform::AddRunLoopTimer(0.3, 0.0, [&] {
+    duringTheMenu = Shown(160, 40);
+    x11->SendKey(nullptr, XK_Escape);
+  });
+  graphics->EndUserInput();
+  IRECT area(40, 30, 120, 50);
+  EXPECT_EQ(graphics->CreateIPopupMenu(&menu, &area), nullptr);
+  EXPECT_EQ(duringTheMenu, RGB(kBlue));
+  EXPECT_TRUE(RunUntil([&] { return Shown(160, 40) == RGB(kBlue); }));
 }
 
 }  // namespace
