@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "editor/EditorLayout.h"
 #include "editor/MeterReadout.h"
 #include "editor/display/IScope.h"
@@ -29,6 +31,14 @@ void Brimlow::ResizeGUIToScale() {
     mGUIOpened = true;
   }
   graphics->Resize(width, height, true);
+}
+
+bool Brimlow::GuiScaleFitsScreen(int index) const {
+  IGraphics* graphics = GetGUI();
+  int width = 0, height = 0;
+  if (index <= 0 || !graphics || !graphics->GetScreenSize(&width, &height)) return true;
+  const double scale = std::clamp(GuiScaleOfIndex(index), mMinGUIScale, mMaxGUIScale);
+  return ScaledSize(mBaseWidth, scale) <= width && ScaledSize(mBaseHeight, scale) <= height;
 }
 
 void Brimlow::OnGUIIdle() {

@@ -321,10 +321,12 @@ void Build(Brimlow* plug, IGraphics* graphics) {
                                 plug->DataPath().Get(), "tps", 22, &plug->DefaultPreset(), IChannelBlend::kBlendNone),
          "Preset menu");
   Attach(graphics, new IInvisibleClickControl(plug, XYWH(0, 0, 136, 32), kTagLogo));
-  Attach(graphics,
-         new IMyHelpMenuTTScaleOS(plug, IRECT(736, 37, 872, 77), EditorControls::kManualURL,
-                                  EditorControls::kVersionHistoryURL, kParamToggleTooltips, -1, kParamGUIScale, -1, -1),
-         "Info");
+  auto* help = new IMyHelpMenuTTScaleOS(plug, IRECT(736, 37, 872, 77), EditorControls::kManualURL,
+                                        EditorControls::kVersionHistoryURL, kParamToggleTooltips, -1, kParamGUIScale,
+                                        -1, -1);
+  // As `edit` fits the editor to the screen when it opens, so does the menu.
+  help->SetScaleFits([plug](int value) { return plug->GuiScaleFitsScreen(value); });
+  Attach(graphics, help, "Info");
   Attach(graphics, Popup(plug, graphics, 125, 50, kParamOSMode, kOversamplingSelector), "Oversampling");
   Attach(graphics, Popup(plug, graphics, 270, 50, kParamFilterMode, kFilterModeSelector),
          "Filter Mode: IIR Zero Delay/IIR natural phase/FIR zero phase");

@@ -82,7 +82,10 @@ class IExtPresetMenuNew1 : public IControl {
   // A ".tps" file into the working preset. A file that cannot be read, or
   // is another product's, is refused before anything changes.
   bool LoadPresetFile(const char* path);
-  void SavePresetFile(const char* path);
+  // Writes the preset file for the dialog's path (its name with ".tps"); a
+  // file that cannot be written is told in an alert naming it. False when
+  // nothing was written, a path without folder or name included.
+  bool SavePresetFile(const char* path);
   // The file dialog over a copy of the preset folder; the chosen path.
   void PromptForPresetFile(int action, WDL_String* path);
 

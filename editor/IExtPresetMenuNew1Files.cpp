@@ -110,16 +110,23 @@ bool IExtPresetMenuNew1::LoadPresetFile(const char* path) {
   return loaded;
 }
 
-void IExtPresetMenuNew1::SavePresetFile(const char* path) {
-  if (!path || !path[0]) return;
+bool IExtPresetMenuNew1::SavePresetFile(const char* path) {
+  if (!path || !path[0]) return false;
   WDL_String folder, name;
   SplitPath(path, &folder, &name, nullptr);
-  if (!folder.Get()[0] || !name.Get()[0]) return;
+  if (!folder.Get()[0] || !name.Get()[0]) return false;
   // Whatever extension was typed, the file is the name with ours.
   WDL_String presetName(name.Get());
   WDL_String noData;
-  WDL_MutexLock lock(mPlug->GetMutex());
-  mPlug->WritePresetXMLFile(WDL_String(mPlug->GetVendorText()), WDL_String(mPlug->GetProductText()),
-                            WDL_String(mPlug->GetVersionText()), folder, name, mDotExtension, presetName, false, false,
-                            noData);
+  bool written = false;
+  {
+    WDL_MutexLock lock(mPlug->GetMutex());
+    // The folder text becomes the file's whole path.
+    written = mPlug->WritePresetXMLFile(WDL_String(mPlug->GetVendorText()), WDL_String(mPlug->GetProductText()),
+                                        WDL_String(mPlug->GetVersionText()), folder, name, mDotExtension, presetName,
+                                        false, false, noData);
+  }
+  // Outside the lock: the alert waits for the user.
+  if (!written) mPlug->GetGUI()->ShowMessageBox(folder.Get(), "Error Save", 0);
+  return written;
 }

@@ -46,12 +46,16 @@ int IMyHelpMenuTTScaleOS::AddSwitchItem(const char* text, int paramIdx) {
   return mMainMenu->GetNItems() - 1;
 }
 
-void IMyHelpMenuTTScaleOS::AddParamSubmenu(const char* text, int paramIdx, IPopupMenu* submenu) {
+void IMyHelpMenuTTScaleOS::AddParamSubmenu(const char* text, int paramIdx, IPopupMenu* submenu,
+                                           const std::function<bool(int)>& offered) {
   mMainMenu->AddSeparator();
   mMainMenu->AddSubmenu(text, submenu);
   const IParam* param = mPlug->GetParam(paramIdx);
   if (!param) return;
-  for (int v = 0; v < param->GetNDisplayTexts(); ++v) submenu->AddItem(param->GetDisplayText(v));
+  for (int v = 0; v < param->GetNDisplayTexts(); ++v) {
+    const bool greyed = offered && !offered(v);
+    submenu->AddItem(param->GetDisplayText(v), -1, greyed ? IPopupMenuItem::kDisabled : IPopupMenuItem::kNoFlags);
+  }
   submenu->CheckItemAlone(param->Int());
 }
 
@@ -81,7 +85,7 @@ void IMyHelpMenuTTScaleOS::ShowHelpMenu() {
     mMainMenu->AddItem("GUI Scale Reset");
     mScaleResetItem = mMainMenu->GetNItems() - 1;
   }
-  if (mScaleParam >= 0) AddParamSubmenu("GUI Scale", mScaleParam, mScaleMenu.get());
+  if (mScaleParam >= 0) AddParamSubmenu("GUI Scale", mScaleParam, mScaleMenu.get(), mScaleFits);
   if (mOversamplingParam >= 0) AddParamSubmenu("Oversampling", mOversamplingParam, mOversamplingMenu.get());
 
   IRECT area = mRECT;
@@ -122,7 +126,7 @@ void IMyHelpMenuTTScaleOS::ToggleParam(int paramIdx) {
 
 void IMyHelpMenuTTScaleOS::StoreSubmenuChoice(int paramIdx, const IPopupMenu& submenu, int index) {
   IParam* param = mPlug->GetParam(paramIdx);
-  if (!param || index < 0 || index >= submenu.GetNItems()) return;
+  if (!param || index < 0 || index >= submenu.GetNItems() || !submenu.GetItem(index)->GetEnabled()) return;
   WDL_MutexLock lock(mPlug->GetMutex());
   param->Set(index);
   mPlug->OnParamChange(paramIdx);

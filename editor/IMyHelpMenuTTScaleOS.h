@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -30,6 +31,12 @@ class IMyHelpMenuTTScaleOS : public IControl {
   // date, format, host, channels, latency and sample rate.
   std::string AboutText() const;
 
+  // Which "GUI Scale" values the screen holds the editor at: the others
+  // are offered greyed, as a window grown past the screen would put its
+  // menus (the only way back) out of reach. Without it every value is
+  // offered.
+  void SetScaleFits(std::function<bool(int value)> fits) { mScaleFits = std::move(fits); }
+
   // The menus as the last click built them.
   const IPopupMenu* GetMainMenu() const { return mMainMenu.get(); }
   const IPopupMenu* GetScaleMenu() const { return mScaleMenu.get(); }
@@ -41,8 +48,9 @@ class IMyHelpMenuTTScaleOS : public IControl {
 
   void ShowHelpMenu();
   // The separator and "text" as a submenu of the parameter's display texts,
-  // the current value checked alone.
-  void AddParamSubmenu(const char* text, int paramIdx, IPopupMenu* submenu);
+  // the current value checked alone; values `offered` refuses are greyed.
+  void AddParamSubmenu(const char* text, int paramIdx, IPopupMenu* submenu,
+                       const std::function<bool(int)>& offered = {});
   // "text" after a separator, checked while the parameter is 1; its index.
   int AddSwitchItem(const char* text, int paramIdx);
   // Both under the plug mutex together with the plug-in's handling.
@@ -52,6 +60,7 @@ class IMyHelpMenuTTScaleOS : public IControl {
   std::unique_ptr<IPopupMenu> mMainMenu;
   std::unique_ptr<IPopupMenu> mScaleMenu;
   std::unique_ptr<IPopupMenu> mOversamplingMenu;
+  std::function<bool(int)> mScaleFits;
   WDL_String mManualURL;
   WDL_String mVersionURL;
   int mTooltipParam;

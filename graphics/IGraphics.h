@@ -71,6 +71,9 @@ class IGraphics {
   virtual void PromptForFile(WDL_String* fileName, int action, WDL_String* folder, const char* extensions) = 0;
   virtual bool PromptForColor(IColor* color) = 0;
   virtual bool OpenURL(const char* url) = 0;
+  // The size of the screen the editor is shown on, in pixels; false when
+  // it is not known.
+  virtual bool GetScreenSize(int* /*width*/, int* /*height*/) { return false; }
   virtual void* OpenWindow(void* parentView) = 0;
   virtual void* OpenWindowCarbon(void*, void*, short = 0, short = 0) { return nullptr; }
   virtual void AttachSubWindow(void*) {}

@@ -38,6 +38,7 @@ class EditBackend : public platform::WindowServerBackend {
   bool MoveCursor(const platform::ScreenPoint& where) override { return mX11->MoveCursor(where); }
   platform::ScreenPoint MouseLocation() override { return mX11->MouseLocation(); }
   int DisplayPixelsHigh() override { return mX11->DisplayPixelsHigh(); }
+  int DisplayPixelsWide() override { return mX11->DisplayPixelsWide(); }
 
   platform::AlertResponse RunAlert(const platform::AlertRequest& request) override {
     return mX11->RunAlert(request);

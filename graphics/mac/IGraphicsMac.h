@@ -49,6 +49,7 @@ class IGraphicsMac : public IGraphics {
   bool PromptForColor(IColor* color) override;
   // False when the text makes no URL or nothing opens it.
   bool OpenURL(const char* url) override;
+  bool GetScreenSize(int* width, int* height) override;
   // parentView: an NSView, or null; the result is the new NSView.
   void* OpenWindow(void* parentView) override;
   // window: the host's WindowRef; parentControl: a ControlRef or null. The

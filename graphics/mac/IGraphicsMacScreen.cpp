@@ -11,6 +11,7 @@
 #include "platform/cocoa/NSGraphicsContext.h"
 #include "platform/colorsync/ColorSync.h"
 #include "platform/coregraphics/CGContext.h"
+#include "platform/coregraphics/CGDisplay.h"
 
 // Putting the surface on the screen: one image over the live pixels each
 // time (only the doubled path copies them, in a Carbon view only the rows
@@ -106,5 +107,14 @@ bool IGraphicsMac::DrawScreen(IRECT* rect) {
     CGContextDrawImage(context, CGRectMake(0, 0, Width(), Height()), image);
     CGImageRelease(image);
   }
+  return true;
+}
+
+bool IGraphicsMac::GetScreenSize(int* width, int* height) {
+  const size_t wide = CGDisplayPixelsWide(CGMainDisplayID());
+  const size_t high = CGDisplayPixelsHigh(CGMainDisplayID());
+  if (wide == 0 || high == 0 || wide > INT_MAX || high > INT_MAX) return false;
+  *width = static_cast<int>(wide);
+  *height = static_cast<int>(high);
   return true;
 }

@@ -16,6 +16,12 @@ size_t CGDisplayPixelsHigh(CGDirectDisplayID display) {
   return height > 0 ? static_cast<size_t>(height) : 0;
 }
 
+size_t CGDisplayPixelsWide(CGDirectDisplayID display) {
+  if (display != kMainDisplay) return 0;
+  const int width = platform::Backend().DisplayPixelsWide();
+  return width > 0 ? static_cast<size_t>(width) : 0;
+}
+
 CGError CGDisplayHideCursor(CGDirectDisplayID display) {
   if (display != kMainDisplay) return kCGErrorFailure;
   return platform::Backend().HideCursor() ? kCGErrorSuccess : kCGErrorFailure;

@@ -49,8 +49,9 @@ class WindowServerBackend {
   virtual bool ShowCursor() = 0;
   virtual bool MoveCursor(const ScreenPoint& where) = 0;
   virtual ScreenPoint MouseLocation() = 0;
-  // The main display's height in pixels.
+  // The main display's height and width in pixels.
   virtual int DisplayPixelsHigh() = 0;
+  virtual int DisplayPixelsWide() = 0;
 };
 
 // The backend in use; the headless one until another is installed.

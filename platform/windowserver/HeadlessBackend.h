@@ -56,9 +56,11 @@ class HeadlessBackend : public WindowServerBackend {
   bool MoveCursor(const ScreenPoint& where) override;
   ScreenPoint MouseLocation() override { return mMouse; }
   int DisplayPixelsHigh() override { return mDisplayHeight; }
+  int DisplayPixelsWide() override { return mDisplayWidth; }
 
   void SetMouseLocation(const ScreenPoint& where) { mMouse = where; }
   void SetDisplayPixelsHigh(int height) { mDisplayHeight = height; }
+  void SetDisplayPixelsWide(int width) { mDisplayWidth = width; }
   HeadlessLog& Log() { return mLog; }
 
  protected:
@@ -70,6 +72,7 @@ class HeadlessBackend : public WindowServerBackend {
   std::vector<TextFieldView*> mFields;
   ScreenPoint mMouse;
   int mDisplayHeight = 900;
+  int mDisplayWidth = 1440;
   int mObserver = 0;
 };
 

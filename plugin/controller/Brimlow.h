@@ -210,6 +210,11 @@ class Brimlow : public IPlugRTAS, public IPlugGUIScale {
   static constexpr double kGuiScaleMax = 2.0;
   static constexpr double kGuiScaleDefault = 1.0;
   double GuiScaleX() const { return mGUIScaleX; }
+  // The editor's scale at a "GUI Scale" value (0: 0.5 up to 6: 2.0).
+  static double GuiScaleOfIndex(int index);
+  // Whether the screen holds the editor at a "GUI Scale" value: true while
+  // the screen is not known, and for the smallest, the way back down.
+  bool GuiScaleFitsScreen(int index) const;
   double GuiScaleY() const { return mGUIScaleY; }
   bool IsResizeRequested() const { return mGUIResizePending; }
 
@@ -461,8 +466,9 @@ class Brimlow : public IPlugRTAS, public IPlugGUIScale {
   bool LoadUserDefaultPreset(bool load);
   // Writes the current values as "default.tps" into folder, or into the
   // host-format folder when folder is empty, where the constructor reads it;
-  // written there, it becomes the default record too.
-  bool SaveUserDefaultPreset(const WDL_String& folder);
+  // written there, it becomes the default record too. path, when given,
+  // receives the file's path, written or not.
+  bool SaveUserDefaultPreset(const WDL_String& folder, WDL_String* path = nullptr);
   // The record "Reset to Default" copies: the user default (all of its
   // values, named by its Data text, else "User Default") once one was read
   // at construction or saved since; until then "Factory Default", every

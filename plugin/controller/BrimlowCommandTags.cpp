@@ -34,8 +34,11 @@ enum ECommandTag {
 void Brimlow::OnCommandTag(int tag, RedesignRequest&) {
   switch (tag) {
     case kTagSaveUserDefault:
-      // Into the host-format folder, where the next instance reads it.
-      SaveUserDefaultPreset(WDL_String());
+      // Into the host-format folder, where the next instance reads it; as a
+      // failed capture save is, a failure is told with the file's path.
+      if (WDL_String path; !SaveUserDefaultPreset(WDL_String(), &path)) {
+        if (IGraphics* graphics = GetGUI()) graphics->ShowMessageBox(path.Get(), "Error Save", 0);
+      }
       break;
     case kTagSaveReference:
       if (IsEditorMouseDown()) SaveReferenceCapture();

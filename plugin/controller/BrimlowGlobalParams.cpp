@@ -10,20 +10,22 @@
 
 using MirrorRounding::Enum;
 
+double Brimlow::GuiScaleOfIndex(int index) {
+  switch (index) {
+    case 0: return kGuiScaleMin;
+    case 1: return 0.75;
+    case 3: return 1.25;
+    case 4: return 1.5;
+    case 5: return 1.75;
+    case 6: return kGuiScaleMax;
+    default: return kGuiScaleDefault;
+  }
+}
+
 void Brimlow::SetGuiScaleIndex(int index) {
   if (index == mMirrors.guiScaleIdx) return;
   mMirrors.guiScaleIdx = index;
-  double scale = kGuiScaleDefault;
-  switch (index) {
-    case 0: scale = kGuiScaleMin; break;
-    case 1: scale = 0.75; break;
-    case 3: scale = 1.25; break;
-    case 4: scale = 1.5; break;
-    case 5: scale = 1.75; break;
-    case 6: scale = kGuiScaleMax; break;
-    default: break;
-  }
-  scale = std::clamp(scale, mMinGUIScale, mMaxGUIScale);
+  const double scale = std::clamp(GuiScaleOfIndex(index), mMinGUIScale, mMaxGUIScale);
   mGUIScaleX = scale;
   mGUIScaleY = scale;
   // The editor timer resizes the window; a parameter change may come from

@@ -70,7 +70,7 @@ bool Brimlow::LoadUserDefaultPreset(bool load) {
   return true;
 }
 
-bool Brimlow::SaveUserDefaultPreset(const WDL_String& folder) {
+bool Brimlow::SaveUserDefaultPreset(const WDL_String& folder, WDL_String* path) {
   // The editor passes no folder; the file then goes where construction
   // reads it, not into whatever the process's current directory is.
   WDL_String directory(folder.Get()[0] ? folder.Get() : mHostFormatPath.Get());
@@ -84,5 +84,7 @@ bool Brimlow::SaveUserDefaultPreset(const WDL_String& folder) {
   // "Reset to Default" now gives what the next instance starts from: the
   // name it will read with the file is the one the reset gives too.
   if (written && whereInstancesRead) TakeUserDefaultIntoRecord(data.Get());
+  // The writer has made the folder text the file's path.
+  if (path) path->Set(directory.Get());
   return written;
 }

@@ -136,4 +136,13 @@ class EditorGraphics : public FakeGraphics {
   std::vector<FileOffer> mOffers;
   std::vector<MessageBox> mMessageBoxes;
   std::vector<std::string> mURLs;
+
+  // ---- The screen: unknown until a test gives its size ----
+  bool GetScreenSize(int* width, int* height) override {
+    if (mScreenWidth <= 0) return false;
+    *width = mScreenWidth;
+    *height = mScreenHeight;
+    return true;
+  }
+  int mScreenWidth = 0, mScreenHeight = 0;
 };

@@ -396,6 +396,31 @@ TEST_F(PresetBar, SaveAsDefaultWritesTheUserDefaultFile) {
             1);  // the host-format folder alone
 }
 
+// A save that cannot be written says so in an alert naming the file, as a
+// failed capture save does; a cancelled dialog says nothing.
+TEST_F(PresetBar, ASaveThatCannotBeWrittenIsTold) {
+  // A regular file where the folder should be: nothing can be made in it.
+  std::ofstream(DataFolder() + "blocked") << "x";
+  graphics->AnswerFile(DataFolder() + "blocked/mix.tps", DataFolder() + "blocked/");
+  Menu({3});
+  ASSERT_EQ(graphics->mMessageBoxes.size(), 1u);
+  EXPECT_EQ(graphics->mMessageBoxes[0].caption, "Error Save");
+  EXPECT_EQ(graphics->mMessageBoxes[0].text, DataFolder() + "blocked/mix.tps");
+
+  // The host-format folder taken by a file: "Save as Default" fails too.
+  const std::string hostFormat = plug->HostFormatPath().Get();
+  std::filesystem::remove_all(hostFormat);
+  std::ofstream(hostFormat.substr(0, hostFormat.size() - 1)) << "x";
+  Menu({4});
+  ASSERT_EQ(graphics->mMessageBoxes.size(), 2u);
+  EXPECT_EQ(graphics->mMessageBoxes[1].caption, "Error Save");
+  EXPECT_EQ(graphics->mMessageBoxes[1].text, hostFormat + "default.tps");
+
+  graphics->CancelFile();
+  Menu({3});
+  EXPECT_EQ(graphics->mMessageBoxes.size(), 2u);
+}
+
 TEST_F(PresetBar, TheBarShowsTheCurrentPresetsNameAndFollowsTheScale) {
   const std::string longName(100, 'n');
   plug->SetPresetName(0, longName.c_str());

@@ -191,4 +191,42 @@ TEST_F(PlugInHelpMenu, TheAboutBoxOfAStereoInstanceAndTheScaleMenu) {
   EXPECT_TRUE(plug->IsResizeRequested());
 }
 
+// On a 1280 x 900 screen the editor fits up to 125 % (1090 x 790); 150 %
+// (1308 x 948) and above are greyed, as a window that large would put the
+// menu that brings it back out of reach. A greyed scale cannot be chosen.
+// With the screen unknown, every scale is offered.
+TEST_F(PlugInHelpMenu, ScalesTheScreenCannotHoldAreGreyed) {
+  struct Screen {
+    int width, height;
+    std::vector<bool> offered;  // 50 % to 200 %
+  };
+  const Screen screens[] = {
+      {1280, 900, {true, true, true, true, false, false, false}},
+      {1744, 1264, {true, true, true, true, true, true, true}},
+      {400, 300, {true, false, false, false, false, false, false}},  // the smallest stays the way down
+      {0, 0, {true, true, true, true, true, true, true}},
+  };
+  for (const Screen& screen : screens) {
+    graphics->mScreenWidth = screen.width;
+    graphics->mScreenHeight = screen.height;
+    graphics->Dismiss();
+    Click(800, 50);  // the layout's "SETTINGS"
+    const ShownMenu& shown = graphics->LastMenu();
+    ASSERT_EQ(shown.items.back().text, "GUI Scale");
+    const std::vector<ShownMenu::Item>& scales = shown.items.back().submenu;
+    ASSERT_EQ(scales.size(), screen.offered.size());
+    for (size_t i = 0; i < scales.size(); ++i) {
+      const int w = static_cast<int>(872 * Brimlow::GuiScaleOfIndex(static_cast<int>(i)));
+      EXPECT_EQ(!(scales[i].flags & IPopupMenuItem::kDisabled), screen.offered[i])
+          << scales[i].text << " (" << w << " wide) on " << screen.width << " x " << screen.height;
+    }
+  }
+  graphics->mScreenWidth = 1280;
+  graphics->mScreenHeight = 900;
+  graphics->Choose({8, 6});  // "200%", greyed
+  Click(800, 50);
+  EXPECT_EQ(plug->GetParam(kParamGUIScale)->Value(), 2.0);  // "100%" still
+  EXPECT_EQ(plug->GuiScaleX(), 1.0);
+}
+
 }  // namespace
