@@ -27,16 +27,17 @@ bool IsOpenForWriting(int fd) {
 
 // An unnamed file gets its name through /proc, or, without /proc, through
 // its descriptor itself, which only a privileged process may do.
-bool CanNameUnnamedFiles() {
-  static const bool can = ::access("/proc/self/fd", X_OK) == 0 || ::geteuid() == 0;
-  return can;
+bool HaveProcDescriptors() {
+  static const bool have = ::access("/proc/self/fd", X_OK) == 0;
+  return have;
 }
 
+bool CanNameUnnamedFiles() { return HaveProcDescriptors() || ::geteuid() == 0; }
+
 bool LinkDescriptor(int fd, int folder, const char* name) {
+  if (!HaveProcDescriptors()) return ::linkat(fd, "", folder, name, AT_EMPTY_PATH) == 0;
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
-  if (::linkat(AT_FDCWD, self.c_str(), folder, name, AT_SYMLINK_FOLLOW) == 0) return true;
-  if (errno != ENOENT) return false;
-  return ::linkat(fd, "", folder, name, AT_EMPTY_PATH) == 0;
+  return ::linkat(AT_FDCWD, self.c_str(), folder, name, AT_SYMLINK_FOLLOW) == 0;
 }
 
 }  // namespace
@@ -132,6 +133,8 @@ bool AtomicFile::MakeNamedBeside() {
     fd = ::openat(mTarget.Folder(), mTempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mMode);
     if (fd < 0 && errno != EEXIST) break;
   }
+  // The last name tried is someone else's, or none, unless it was made here.
+  if (fd < 0) mTempName.clear();
   if (fd >= 0) mFile = fdopen(fd, "wb");
   if (!mFile) {
     const int error = errno;

@@ -17,8 +17,8 @@
 #include "tools/InputFile.h"
 #include "tools/Interruption.h"
 #include "tools/OutputFiles.h"
-#include "tools/TemporaryFolders.h"
 #include "tools/Report.h"
+#include "tools/TemporaryFolders.h"
 
 namespace {
 
