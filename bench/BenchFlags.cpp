@@ -38,17 +38,7 @@ int FindChoice(const std::vector<std::string>& names, const std::string& text) {
   if (ParseIntegerArgument(text, 0, static_cast<long long>(names.size()) - 1, &number)) {
     return static_cast<int>(number);
   }
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (names[i] == text) return static_cast<int>(i);
-  }
-  const std::string loose = LooseText(text);
-  int found = -1;
-  for (size_t i = 0; i < names.size() && !loose.empty(); ++i) {
-    if (LooseText(names[i]) != loose) continue;
-    if (found >= 0) return -1;
-    found = static_cast<int>(i);
-  }
-  return found;
+  return FindByLooseName(names, text);
 }
 
 }  // namespace
