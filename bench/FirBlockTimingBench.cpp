@@ -20,8 +20,8 @@
 #include "bench/BlockLoad.h"
 #include "bench/CycledNoise.h"
 #include "bench/FilterModeNames.h"
-#include "bench/FlagValues.h"
 #include "bench/StartEngine.h"
+#include "bench/TimingFlags.h"
 #include "plugin/engine/EqualizerEngine.h"
 #include "plugin/engine/ParamMirrors.h"
 
@@ -81,24 +81,20 @@ BlockLoad RunOnce(int mode, int os, int block, double seconds, unsigned seed) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int runs = 5;
-  double seconds = 4.0;
-  for (int i = 1; i + 1 < argc; ++i) {
-    if (std::strcmp(argv[i], "--runs") == 0) runs = std::max(1, std::atoi(argv[i + 1]));
-    if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::max(0.1, std::atof(argv[i + 1]));
+  TimingFlags flags;
+  try {
+    flags = ReadTimingFlags(BenchFlags(argc, argv, TimingFlagNames()), 5, 4.0, 0.1);
+  } catch (const BenchFlagError& e) {
+    return RefuseFlags("fir_block_timing_bench", e);
   }
-  const std::vector<int> blocks = FlagValues(argc, argv, "--block", {64, 128, 512});
-  const std::vector<int> modes = FlagValues(argc, argv, "--mode", {0, 1, 2, 3, 4, 5, 6});
-  const std::vector<int> factors = FlagValues(argc, argv, "--os", {1, 2, 4});
 
   std::printf("| block | filter mode | OS | mean | p99 | worst |\n|---:|---|---:|---:|---:|---:|\n");
-  for (int block : blocks) {
-    for (int mode : modes) {
-      if (mode < 0 || mode > 6) continue;
-      for (int os : factors) {
+  for (int block : flags.blocks) {
+    for (int mode : flags.modes) {
+      for (int os : flags.factors) {
         BlockLoad best;
-        for (int r = 0; r < runs; ++r) {
-          const BlockLoad s = RunOnce(mode, os, block, seconds, 7u + static_cast<unsigned>(r));
+        for (int r = 0; r < flags.runs; ++r) {
+          const BlockLoad s = RunOnce(mode, os, block, flags.seconds, 7u + static_cast<unsigned>(r));
           if (r == 0) {
             best = s;
           } else {

@@ -59,7 +59,7 @@
 #include "bench/CpuKeepAwake.h"
 #include "bench/CycledNoise.h"
 #include "bench/FilterModeNames.h"
-#include "bench/FlagValues.h"
+#include "bench/TimingFlags.h"
 #include "framework/containers/ChunkBuffer.h"
 #include "graphics/IGraphics.h"
 #include "plugin/controller/Brimlow.h"
@@ -366,28 +366,22 @@ Result Least(const std::vector<Result>& results) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int runs = 3;
-  double seconds = 2.0;
+  TimingFlags flags;
   std::vector<int> scenarios;
   bool awake = false;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--awake") == 0) awake = true;
-  }
-  for (int i = 1; i + 1 < argc; ++i) {
-    if (std::strcmp(argv[i], "--runs") == 0) runs = std::max(1, std::atoi(argv[i + 1]));
-    if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::max(0.5, std::atof(argv[i + 1]));
-    if (std::strcmp(argv[i], "--scenario") == 0) {
-      for (int s = 1; s < kScenarioCount; ++s) {
-        if (std::strcmp(argv[i + 1], kScenarioNames[s]) == 0) scenarios.push_back(s);
-      }
+  try {
+    const BenchFlags given(argc, argv, TimingFlagNames({"--scenario"}), {"--awake"});
+    flags = ReadTimingFlags(given, 3, 2.0, 0.5);
+    awake = given.Has("--awake");
+    const std::vector<std::string> names(std::begin(kScenarioNames), std::end(kScenarioNames));
+    const std::vector<int> every = {kGain, kSwitches, kRestores, kModes, kRefresh, kHiRes};
+    // The steady run is every case's reference: it runs whatever is asked.
+    for (int s : given.Choices("--scenario", names, "a scenario", every)) {
+      if (s != kSteady) scenarios.push_back(s);
     }
+  } catch (const BenchFlagError& e) {
+    return RefuseFlags("host_play_bench", e);
   }
-  if (scenarios.empty()) {
-    for (int s = 1; s < kScenarioCount; ++s) scenarios.push_back(s);
-  }
-  const std::vector<int> blocks = FlagValues(argc, argv, "--block", {64, 128, 512});
-  const std::vector<int> modes = FlagValues(argc, argv, "--mode", {0, 1, 2, 3, 4, 5, 6});
-  const std::vector<int> factors = FlagValues(argc, argv, "--os", {1, 2, 4});
   // A private data folder: the plug-in writes its presets there.
   char folder[] = "/tmp/host_play_bench.XXXXXX";
   if (mkdtemp(folder)) setenv("XDG_DATA_HOME", folder, 1);
@@ -396,11 +390,9 @@ int main(int argc, char** argv) {
       "| block | filter mode | OS | scenario | mean | p99 | worst | lock wait | late (steady) | overran | change heard "
       "| heap calls |\n|---:|---|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   std::vector<Summary> summaries;
-  for (int block : blocks) {
-    for (int mode : modes) {
-      if (mode < 0 || mode > 6) continue;
-      for (int os : factors) {
-        if (os != 1 && os != 2 && os != 4) continue;
+  for (int block : flags.blocks) {
+    for (int mode : flags.modes) {
+      for (int os : flags.factors) {
         std::vector<int> cases = {kSteady};
         cases.insert(cases.end(), scenarios.begin(), scenarios.end());
         int steadyLate = 0;
@@ -410,8 +402,8 @@ int main(int argc, char** argv) {
         summary.os = os;
         for (int s : cases) {
           std::vector<Result> results;
-          for (int r = 0; r < runs; ++r) {
-            results.push_back(RunOnce(mode, os, block, static_cast<Scenario>(s), seconds, 7u + static_cast<unsigned>(r), awake));
+          for (int r = 0; r < flags.runs; ++r) {
+            results.push_back(RunOnce(mode, os, block, static_cast<Scenario>(s), flags.seconds, 7u + static_cast<unsigned>(r), awake));
           }
           const Result best = Least(results);
           if (s == kSteady) {

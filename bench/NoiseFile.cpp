@@ -5,9 +5,9 @@
 //   brimlow_noise_file OUT.wav [SECONDS [RATE]]     (default 60 s at 48000 Hz)
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
+#include "tools/NumberArgument.h"
 #include "tools/WavWriter.h"
 
 namespace {
@@ -26,10 +26,19 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: brimlow_noise_file OUT.wav [SECONDS [RATE]]\n");
     return 2;
   }
-  const double seconds = argc > 2 ? std::atof(argv[2]) : 60.0;
-  const long rate = argc > 3 ? std::atol(argv[3]) : 48000;
-  if (!(seconds > 0.0) || rate < 1000 || rate > 768000) {
-    std::fprintf(stderr, "brimlow_noise_file: bad length or rate\n");
+  double seconds = 60.0;
+  long long rate = 48000;
+  if (argc > 2 && (!ParseNumberArgument(argv[2], &seconds) || !(seconds > 0.0))) {
+    std::fprintf(stderr, "brimlow_noise_file: SECONDS needs a number above 0, not \"%s\"\n", argv[2]);
+    return 2;
+  }
+  if (argc > 3 && !ParseIntegerArgument(argv[3], 1000, 768000, &rate)) {
+    std::fprintf(stderr, "brimlow_noise_file: RATE needs a whole number from 1000 to 768000, not \"%s\"\n", argv[3]);
+    return 2;
+  }
+  // Two 4-byte samples a frame, and a WAV file's sizes are 32-bit.
+  if (seconds * static_cast<double>(rate) * 8.0 > 4294967295.0 - 64.0) {
+    std::fprintf(stderr, "brimlow_noise_file: %s s at %lld Hz is more than a WAV file holds\n", argv[2], rate);
     return 2;
   }
   const size_t frames = static_cast<size_t>(seconds * static_cast<double>(rate));

@@ -16,19 +16,7 @@ int FindPreset(const std::vector<std::string>& names, const std::string& text) {
     }
     return static_cast<int>(number);
   }
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (names[i] == text) return static_cast<int>(i);
-  }
-  const std::string loose = LooseText(text);
-  int found = -1;
-  for (size_t i = 0; i < names.size() && !loose.empty(); ++i) {
-    if (LooseText(names[i]) != loose) continue;
-    if (found >= 0) {
-      found = -1;
-      break;
-    }
-    found = static_cast<int>(i);
-  }
+  const int found = FindByLooseName(names, text);
   if (found < 0) throw CommandError("unknown preset \"" + text + "\" (see brimlow presets)");
   return found;
 }

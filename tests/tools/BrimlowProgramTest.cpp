@@ -353,6 +353,21 @@ TEST(BrimlowProgram, DemoWritesIntoTheCurrentFolderByDefault) {
   EXPECT_EQ(picture->getWidth(), 872);
   EXPECT_EQ(picture->getHeight(), 632);
   EXPECT_EQ(folder.FileCount(), 2u);
+  // The help's entry for demo names both, where they went.
+  const RunResult help = RunBrimlow({"--help"}, folder.Path());
+  std::string entry = help.out.substr(help.out.find("\n  demo "));
+  entry = entry.substr(0, entry.find("\n  screenshot"));
+  std::string flat;  // the entry's line breaks and indents as single spaces
+  for (const char c : entry) {
+    if (!std::isspace(static_cast<unsigned char>(c))) {
+      flat += c;
+    } else if (!flat.empty() && flat.back() != ' ') {
+      flat += ' ';
+    }
+  }
+  for (const std::string& name : folder.FileNames()) {
+    EXPECT_NE(flat.find(name + " in the current folder"), std::string::npos) << flat;
+  }
 
   const RunResult named = RunBrimlow({"demo", "other.wav"}, folder.Path());
   ASSERT_EQ(named.exitCode, 0) << named.err;
