@@ -11,6 +11,9 @@
 // from whatever mix is heard when it starts, so a second change during a
 // fade turns smoothly too. Once a move is over the chain it moved to is
 // copied through untouched, bit for bit.
+//
+// The bank mixes what is heard ("AB" and band listen: the filtered, the
+// dry and the listened signal) with one of its own, alike.
 class ChainFader {
  public:
   enum ESource { kMain = 0, kSolo = 1, kOutgoing = 2, kOutgoingLater = 3, kNumSources = 4 };

@@ -109,6 +109,7 @@ void EqualizerEngine::RestartOutputRamps() {
   const int length = std::max(1, static_cast<int>(std::lround(kOutputRampMs * 0.001 * mSampleRate)));
   mPhaseRamp.SetLength(length);
   mOutputGainRamp.SetLength(length);
+  mBank.JumpHeard();
   // A switch the builder handed over was for what played before.
   if (mIncoming) EndSwitch(false);
   mSwitch.Restart(length);
@@ -369,7 +370,7 @@ void EqualizerEngine::ApplyOutputStages(double** inputs, double** outputs, int n
   double gain = 0.0;
   if (m.outputGainDb > kSilenceBelowDb) gain = std::exp(m.outputGainDb * kLn10Over20);
   // A listened band is heard at its own level, whatever the output gain.
-  if (mBank.GetListen().IsActive()) gain = 1.0;
+  if (mBank.IsListenHeard()) gain = 1.0;
   if (mOutputStagesPlaying) {
     mPhaseRamp.MoveTo(phaseFactor);
     mOutputGainRamp.MoveTo(gain);

@@ -128,8 +128,13 @@ TEST_F(FilterBankTest, AbOffPassesTheInputWhileTheBandsKeepRunning) {
   m.abEnabled = 1;
   const Channels wet = RunBank(bank, in, 2, 512, 4000, 8000);
   const Channels expected = Reference(m, in);
+  // "AB" turns over 10 ms (480 frames) as a crossfade whose weights sum to
+  // one, from the input to what the bands, running all along, give.
   for (int c = 0; c < 2; ++c) {
-    for (int i = 0; i < 4000; ++i) ASSERT_NEAR(wet[c][i], expected[c][4000 + i], 1e-12) << c << " " << i;
+    for (int i = 0; i < 4000; ++i) {
+      const double w = i < 480 ? 0.5 - 0.5 * std::cos(EngineTestSupport::kPi * (i + 1) / 480.0) : 1.0;
+      ASSERT_NEAR(wet[c][i], (1.0 - w) * in[c][4000 + i] + w * expected[c][4000 + i], 1e-12) << c << " " << i;
+    }
   }
 }
 
@@ -237,7 +242,9 @@ class ZeroLatencyBlocks : public FilterBankTest, public ::testing::WithParamInte
 
 // Blocks of one size through a script of sound with every channel mode,
 // "AB" off, a listened band, a redesign and a long silence, stereo and mono:
-// the bank's output is the per-sample path's, bit for bit.
+// the bank's output is the per-sample path's, bit for bit, but for the
+// 10 ms (480 frames) each change fades over. A listen is heard after its
+// sections ran from rest over the input of a few time constants before.
 TEST_P(ZeroLatencyBlocks, EqualsThePerSampleChainBitForBit) {
   const int block = GetParam();
   EngineTestSupport::SetPeak(m, 0, 120.0, 6.0, 0.8, 0);
@@ -263,16 +270,25 @@ TEST_P(ZeroLatencyBlocks, EqualsThePerSampleChainBitForBit) {
     // The redesign fades from the chain as it was for 10 ms (480 frames);
     // from then on the bank runs the redesigned chain alone.
     int fadeEnd = 0;
+    const int primed = BandListen::PrimeFrames(1500.0, kRate);
+    ASSERT_LT(primed, 4000);
     for (int offset = 0; offset < total; offset += block) {
       const int n = std::min(block, total - offset);
       const int phase = offset / 4000;
+      if (m.abEnabled != (phase != 1)) fadeEnd = offset + 480;
       m.abEnabled = phase != 1;
       const bool listen = phase == 2;
       if (listen != fresh.GetListen().IsActive()) {
-        for (BandListen* x : {&fresh.GetListen(), &ref.listen}) {
-          x->Design(1500.0, 0.0, kRate);
-          x->SetActive(listen);
+        fresh.GetListen().Design(1500.0, 0.0, kRate);
+        fresh.GetListen().SetActive(listen);
+        ref.listen.Init(kRate);
+        ref.listen.Design(1500.0, 0.0, kRate);
+        ref.listen.SetActive(listen);
+        for (int i = offset - primed; listen && i < offset; ++i) {
+          ref.listen.Process(0, l[i]);
+          ref.listen.Process(1, r[i]);
         }
+        fadeEnd = offset + 480;
       }
       if (phase == 3 && m.bandGain[0] == 6.0) {
         m.bandGain[0] = 9.0;
