@@ -117,11 +117,16 @@ void EqualizerEngine::RestartOutputRamps() {
 }
 
 bool EqualizerEngine::NeedsSwitchFade(const EngineHandOver& next) const {
-  return next.oversampling != nullptr || (next.filterMode <= 0) != (GetRunningMode() <= 0);
+  return next.oversampling != nullptr || SwitchesPath(next.factor, next.filterMode, GetRunningFactor(), GetRunningMode());
 }
 
 bool EqualizerEngine::SwitchesPath(int factor, int filterMode, int runningFactor, int runningMode) {
-  return factor != runningFactor || (filterMode <= 0) != (runningMode <= 0);
+  if (factor != runningFactor || (filterMode <= 0) != (runningMode <= 0)) return true;
+  // FIR engines of another length cannot go on from the running ones'
+  // input: from rest they would be heard only once they had filled, up to
+  // a second and more later.
+  return filterMode > 0 &&
+         FirImpulseBuilder::LengthFor(filterMode, factor) != FirImpulseBuilder::LengthFor(runningMode, runningFactor);
 }
 
 bool EqualizerEngine::MirrorsSwitchPath() const {
@@ -217,8 +222,9 @@ void EqualizerEngine::TakeOver(EngineHandOver& next) {
     mFirLength = next.impulse ? next.impulse->GetLength() : mFirLength;
     ConvolutionStage& stage = mBank.GetConvolution();
     CollectRetired(next);
-    // The running pair fades out unless the rate changes under it.
-    stage.SetFadeLength(newFactor ? 0 : FirFadeFrames(next.factor));
+    // The running pair fades out unless the rate changes under it, or a
+    // switch of path has faded to the new one already.
+    stage.SetFadeLength(newFactor || next.primer ? 0 : FirFadeFrames(next.factor));
     next.pair = mBank.TakeOverConvolution(std::move(next.pair), next.impulse, next.realign, next.factor);
     stage.SetFadeLength(0);
     if (next.dryPrimed) stage.TakePrimedDryRings(next.dry);
