@@ -45,7 +45,7 @@ class BandListen {
   static constexpr double kMaxPrimeSeconds = 0.2;
   // Frames primed in one call at most, so no block takes much longer
   // than the others: a low listen is ready a few blocks later.
-  static constexpr int kPrimeFramesPerCall = 16384;
+  static constexpr int kPrimeFramesPerCall = 8192;
 
   // Designs all four sections at the start frequency with unity gain and
   // clears their state and what they heard; listening off.

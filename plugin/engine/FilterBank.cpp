@@ -60,7 +60,7 @@ void FilterBank::SetMaxHostBlock(int maxHostBlock) {
   mZeroLatencySliceFrames = 4 * mMaxHostBlock;
   for (WDL_TypedBuf<double>* buf :
        {&mWork[0], &mWork[1], &mScratch, &mSoloWork[0], &mSoloWork[1], &mOutgoingWork[0][0], &mOutgoingWork[0][1],
-        &mOutgoingWork[1][0], &mOutgoingWork[1][1], &mDryWork[0], &mDryWork[1]}) {
+        &mOutgoingWork[1][0], &mOutgoingWork[1][1]}) {
     buf->Resize(4 * mMaxHostBlock, false);
     if (buf->Get()) std::memset(buf->Get(), 0, sizeof(double) * static_cast<size_t>(buf->GetSize()));
   }
@@ -345,35 +345,22 @@ void FilterBank::RunZeroLatency(const double* in0, const double* in1, double* ou
   // Heard or not, a band that went non-finite would keep it: all start
   // again from rest.
   if (mBandGuard.Silence(l, r, n)) ResetProcessBands();
-  if (wetOnly) return;
-  // The filtered result joins the mix in the outputs (which, on a mono
-  // bus, may be the input the dry signal is read from: the mix reads each
-  // frame before it writes it).
-  if (!mHeard.Uses(kHeardWet)) {
-    MixHeard(in0, in1, out0, out1, n);
-    return;
-  }
-  if (out0 == in0 || out0 == in1 || out1 == in0 || out1 == in1) {
-    // The dry input is still needed where the filtered result would go.
-    CopyDoubles(mDryWork[1].Get(), in1, n);
-    CopyDoubles(mDryWork[0].Get(), in0, n);
-    in0 = mDryWork[0].Get();
-    in1 = mDryWork[1].Get();
-  }
-  CopyDoubles(out1, r, n);
-  CopyDoubles(out0, l, n);
-  MixHeard(in0, in1, out0, out1, n);
+  // The filtered result joins the mix from the work buffers; the dry input
+  // may be the outputs themselves (the mix reads each frame before it
+  // writes it).
+  if (!wetOnly) MixHeard(in0, in1, l, r, out0, out1, n);
 }
 
 void FilterBank::RunFir(const double* in0, const double* in1, double* out0, double* out1, int n) {
   // The dry delay's output goes straight to the outputs when it is heard
-  // alone, and is mixed from buffers of its own otherwise.
+  // alone, and is mixed from the work buffers otherwise (the bands', idle
+  // in the FIR modes).
   const bool dryOnly = HearsOnly(kHeardDry);
-  double* dry0 = dryOnly ? out0 : mDryWork[0].Get();
-  double* dry1 = dryOnly ? out1 : mDryWork[1].Get();
+  double* dry0 = dryOnly ? out0 : mWork[0].Get();
+  double* dry1 = dryOnly ? out1 : mWork[1].Get();
   mConvolution.Process(in0, in1, out0, out1, dry0, dry1, n, mHeard.Uses(kHeardWet));
   mListen.Record(dry0, dry1, n);
-  if (!dryOnly && !HearsOnly(kHeardWet)) MixHeard(dry0, dry1, out0, out1, n);
+  if (!dryOnly && !HearsOnly(kHeardWet)) MixHeard(dry0, dry1, out0, out1, out0, out1, n);
 }
 
 void FilterBank::FollowHeard() {
@@ -393,13 +380,14 @@ void FilterBank::FollowHeard() {
   }
 }
 
-void FilterBank::MixHeard(const double* dry0, const double* dry1, double* out0, double* out1, int n) {
+void FilterBank::MixHeard(const double* dry0, const double* dry1, const double* wet0, const double* wet1,
+                          double* out0, double* out1, int n) {
   const bool listen = mHeard.Uses(kHeardListen);
   for (int offset = 0; offset < n; offset += kMixChunk) {
     const int k = std::min(kMixChunk, n - offset);
     // The mix only reads its sources.
     double* sources[ChainFader::kNumSources][2] = {
-        {out0 + offset, out1 + offset},
+        {const_cast<double*>(wet0 + offset), const_cast<double*>(wet1 + offset)},
         {const_cast<double*>(dry0 + offset), const_cast<double*>(dry1 + offset)},
         {nullptr, nullptr},
         {nullptr, nullptr}};

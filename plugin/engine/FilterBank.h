@@ -124,10 +124,11 @@ class FilterBank : public ChannelProcessor {
   // Whether the heard output is the filtered one alone, or the dry one
   // alone, with nothing fading: no mix is needed.
   bool HearsOnly(int source) const { return !mHeard.IsMoving() && mHeard.Target() == source; }
-  // The heard mix of the dry signal (dry0/dry1), its band listen and the
-  // filtered signal (out0/out1, when the mix uses it) into out0/out1.
-  // dry may be out.
-  void MixHeard(const double* dry0, const double* dry1, double* out0, double* out1, int n);
+  // The heard mix of the dry signal, its band listen and the filtered
+  // signal (read only where the mix uses it) into out0/out1, which may be
+  // the dry or the filtered signal's buffers.
+  void MixHeard(const double* dry0, const double* dry1, const double* wet0, const double* wet1, double* out0,
+                double* out1, int n);
   // One chain's segments over n frames in place, in order.
   void RunChain(const BandChain& chain, BandFilter* first, BandFilter* second, double* l, double* r, int n);
   // Once per block in "Zero Latency": the chains the mirrors ask for now,
@@ -182,7 +183,6 @@ class FilterBank : public ChannelProcessor {
   static constexpr int kHeardWet = 0, kHeardDry = 1, kHeardListen = 2;
   ChainFader mHeard;
   bool mHeardPlaying = false;  // a block ran since the last JumpHeard
-  WDL_TypedBuf<double> mDryWork[2];  // the FIR path's dry output while it is mixed
   static constexpr int kMixChunk = 256;
   double mListenChunk[2][kMixChunk] = {};
   double mMixWeights[kMixChunk] = {};
@@ -191,8 +191,9 @@ class FilterBank : public ChannelProcessor {
   int mActiveMode = 0;
   NonFiniteGuard mBandGuard;
   WDL_TypedBuf<double> mSpareOutput;  // the right output on a mono bus
-  // The bands' work while their result is not heard alone, and the idle
-  // lane of one-channel runs.
+  // The bands' work while their result is not heard alone (in the FIR
+  // modes the dry delay's output while it is mixed), and the idle lane of
+  // one-channel runs.
   WDL_TypedBuf<double> mWork[2];
   WDL_TypedBuf<double> mScratch;
   double mHostRate = 44100.0;

@@ -138,6 +138,52 @@ TEST_F(FilterBankTest, AbOffPassesTheInputWhileTheBandsKeepRunning) {
   }
 }
 
+// Hosts hand the same buffers in and out: every turn of "AB" and of a
+// listen, in both paths, stereo and mono, gives in place what it gives on
+// buffers apart, the mix reading each frame before it writes it.
+TEST_F(FilterBankTest, TurnsGiveInPlaceWhatTheyGiveApart) {
+  EngineTestSupport::SetPeak(m, 3, 500.0, 10.0, 4.0);
+  EngineTestSupport::SetPeak(m, 5, 2000.0, -6.0, 1.0, 4);  // a "Side" band
+  for (int mode : {0, 1}) {
+    for (int channels : {2, 1}) {
+      Channels out[2];
+      for (int inPlace = 0; inPlace < 2; ++inPlace) {
+        ParamMirrors mirrors = m;
+        mirrors.filterMode = mode;
+        FilterBank b(&mirrors);
+        b.Init(kRate, kMaxFrames, 1);
+        if (mode > 0) {
+          b.BuildImpulseResponse(FirImpulseBuilder::LengthFor(mode, 1), 1);
+          b.UpdateConvolution(true, true, 1);
+        }
+        const int total = 16000, block = 400;
+        Channels in = {EngineTestSupport::Noise(total, 21), EngineTestSupport::Noise(total, 22)};
+        out[inPlace].assign(channels, std::vector<double>(total));
+        for (int offset = 0; offset < total; offset += block) {
+          // "AB" off, a listen, "AB" on under the listen, the listen let go.
+          const int phase = offset / 3200;
+          mirrors.abEnabled = phase != 1 && phase != 2;
+          if ((phase == 2 || phase == 3) != b.GetListen().IsActive()) {
+            b.GetListen().Design(700.0, 0.0, kRate);
+            b.GetListen().SetActive(phase == 2 || phase == 3);
+          }
+          Channels io(channels), apart(channels, std::vector<double>(block));
+          double* ins[2] = {nullptr, nullptr};
+          double* outs[2] = {nullptr, nullptr};
+          for (int c = 0; c < channels; ++c) {
+            io[c].assign(in[c].begin() + offset, in[c].begin() + offset + block);
+            ins[c] = io[c].data();
+            outs[c] = inPlace ? io[c].data() : apart[c].data();
+          }
+          b.ProcessChannels(ins, outs, block, channels, channels);
+          for (int c = 0; c < channels; ++c) std::copy(outs[c], outs[c] + block, out[inPlace][c].begin() + offset);
+        }
+      }
+      for (int c = 0; c < channels; ++c) EXPECT_EQ(out[1][c], out[0][c]) << mode << " " << channels << " " << c;
+    }
+  }
+}
+
 struct FlipCase {
   int chMode;
   bool sideInput;  // feed pure side (left = -right) instead of right only
