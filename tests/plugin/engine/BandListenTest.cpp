@@ -104,9 +104,10 @@ TEST(BandListen, SwitchedOnItIsBroughtUpToThePresentFirst) {
       apart = std::max(apart, std::fabs(y - z));
       loudest = std::max(loudest, std::fabs(z));
     }
-    // Below -140 dB where the past it needs fits the longest priming.
+    // Below -140 dB where the past it needs fits the longest priming; at
+    // 40 Hz the start's remnant is about -80 dB.
     const bool whole = frequencyHz > 64.0;
-    EXPECT_LT(apart, (whole ? 1e-7 : 1e-2) * loudest) << frequencyHz;
+    EXPECT_LT(apart, (whole ? 1e-7 : 1e-3) * loudest) << frequencyHz;
   }
 }
 
