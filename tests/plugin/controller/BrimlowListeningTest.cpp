@@ -240,19 +240,18 @@ std::vector<ChangeSpec> Specs() {
   // Into FIR engines of another length: run on the input they missed like
   // a new path, and heard within 100 ms of the call, not once they have
   // filled from rest.
-  const auto longer = [&](ChangeSpec spec) {
-    spec = switched(spec);
-    spec.newOutputWithinMs = kNewFirOutputMs;
-    return spec;
+  struct OtherLength {
+    const char* name;
+    int from, to;
   };
-  specs.push_back(longer({"MinimumPhase High to MinimumPhase Eco", {}, {Setting{kParamFilterMode, kMinimumPhaseEco}},
-                          {kMinimumPhaseHigh}}));
-  specs.push_back(longer({"MinimumPhase High to MinimumPhase Max", {}, {Setting{kParamFilterMode, kMinimumPhaseMax}},
-                          {kMinimumPhaseHigh}}));
-  specs.push_back(longer({"LinearPhase High to LinearPhase Max", {}, {Setting{kParamFilterMode, kLinearPhaseMax}},
-                          {kLinearPhaseHigh}}));
-  specs.push_back(longer({"LinearPhase High to MinimumPhase Eco", {}, {Setting{kParamFilterMode, kMinimumPhaseEco}},
-                          {kLinearPhaseHigh}}));
+  for (const OtherLength& s : {OtherLength{"MinimumPhase High to MinimumPhase Eco", kMinimumPhaseHigh, kMinimumPhaseEco},
+                               OtherLength{"MinimumPhase High to MinimumPhase Max", kMinimumPhaseHigh, kMinimumPhaseMax},
+                               OtherLength{"LinearPhase High to LinearPhase Max", kLinearPhaseHigh, kLinearPhaseMax},
+                               OtherLength{"LinearPhase High to MinimumPhase Eco", kLinearPhaseHigh, kMinimumPhaseEco}}) {
+    ChangeSpec spec = switched({s.name, {}, {Setting{kParamFilterMode, double(s.to)}}, {s.from}});
+    spec.newOutputWithinMs = kNewFirOutputMs;
+    specs.push_back(spec);
+  }
   // The same switches made on the thread that plays the blocks, between
   // two of them, as an offline render's host automates: primed and faded
   // there alike.
