@@ -34,6 +34,7 @@ constexpr int kLinearPhaseHigh = 5;
 constexpr int kLinearPhaseMax = 6;
 constexpr int kOsOff = 0;
 constexpr int kOs2x = 1;
+constexpr int kOs4x = 2;
 // How soon a switch into FIR engines of another length must give the new
 // output, counted in audio from the call (the blocks wait for the builder,
 // whose own time is measured apart): the fade, and at 2x the converters'.
@@ -111,6 +112,7 @@ struct ChangeSpec {
 };
 
 const std::vector<int> kAllModes = {kZeroLatency, kMinimumPhaseHigh, kLinearPhaseHigh};
+const std::vector<int> kEveryMode = {0, 1, 2, 3, 4, 5, 6};
 
 std::vector<ChangeSpec> Specs() {
   std::vector<ChangeSpec> specs;
@@ -198,7 +200,8 @@ std::vector<ChangeSpec> Specs() {
                           ChangeSpec{"listen on, AB off", {Setting{kParamAB, 0}}, {}}}) {
     if (std::string(spec.name).rfind("listen on", 0) == 0) spec.listen = Listen::kOn;
     if (std::string(spec.name) == "listen off") spec.listen = Listen::kOff;
-    spec.targetModes = kAllModes;
+    spec.modes = spec.targetModes = kEveryMode;
+    spec.oss = {kOsOff, kOs2x, kOs4x};
     spec.expect = Expect::kCrossfade;
     specs.push_back(spec);
   }
@@ -295,9 +298,11 @@ struct Group {
 };
 
 // How far a crossfade's splatter may lie above that of the held
-// instances crossfaded here, and how soon it must be exact: the 10 ms fade,
-// and at 2x the down-converter's latency and its filter's tail.
-constexpr double kCrossfadeSplatterDb = 3.0;
+// instances crossfaded here (oversampled, the fade is made before the
+// down-converter, whose filter leaves up to 5 dB more, about -112 dBFS),
+// and how soon it must be exact: the 10 ms fade, and oversampled the
+// down-converter's latency and its filter's tail.
+constexpr double kCrossfadeSplatterDb = 6.0;
 constexpr double kCrossfadeSettleMs = 60.0;
 
 // How soon a switch must be over beyond its change of latency.
@@ -310,9 +315,10 @@ constexpr double kSwitchSettleMs = 150.0;
 constexpr double kSettleMs = 150.0;
 
 std::string GroupName(const Group& g) {
-  const char* mode = g.mode == kZeroLatency ? "ZeroLatency" : g.mode == kMinimumPhaseHigh ? "MinimumPhaseHigh"
-                                                                                          : "LinearPhaseHigh";
-  return std::string(mode) + (g.os == kOsOff ? "_OsOff" : "_Os2x") + "_Block" + std::to_string(g.block) +
+  static const char* const kModeNames[] = {"ZeroLatency",     "MinimumPhaseEco", "MinimumPhaseHigh", "MinimumPhaseMax",
+                                           "LinearPhaseEco", "LinearPhaseHigh", "LinearPhaseMax"};
+  static const char* const kOsNames[] = {"_OsOff", "_Os2x", "_Os4x"};
+  return std::string(kModeNames[g.mode]) + kOsNames[g.os] + "_Block" + std::to_string(g.block) +
          (g.signal == Signal::kSine ? "_Sine" : "_Pink");
 }
 
@@ -403,7 +409,8 @@ TEST_P(Listening, EachChangeAsAListenerHearsIt) {
     // signal's own start is not taken for the change's, and the run lasts
     // for the longest settling seen plus the latency a switch can add.
     const bool fir = g.mode != kZeroLatency || SwitchesToFir(spec);
-    const double changeMs = SwitchesToMax(spec) ? 1300.0 : fir ? 600.0 : 300.0;
+    const bool max = g.mode == kMinimumPhaseMax || g.mode == kLinearPhaseMax || SwitchesToMax(spec);
+    const double changeMs = max ? 1300.0 : fir ? 600.0 : 300.0;
     const int changeFrame = listening::BlockBoundary(listening::MsToFrames(changeMs), g.block);
     const int frames = changeFrame + listening::MsToFrames(fir ? 800.0 : 600.0);
     if (static_cast<int>(mInput.size()) != frames) mInput = listening::MakeSignal(g.signal, frames);
@@ -507,6 +514,29 @@ TEST_P(Listening, EachChangeAsAListenerHearsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, Listening, ::testing::ValuesIn(Groups()),
+                         [](const ::testing::TestParamInfo<Group>& info) { return GroupName(info.param); });
+
+// The modes and the factor the groups above leave out, on the sine in
+// 512-frame blocks: there only what plays in every mode and factor ("AB"
+// and the band audition) is played.
+std::vector<Group> OtherModeGroups() {
+  std::vector<Group> groups;
+  for (int mode : kEveryMode) {
+    const bool played = std::find(kAllModes.begin(), kAllModes.end(), mode) != kAllModes.end();
+    for (int os : {kOsOff, kOs2x, kOs4x}) {
+      if (played && os != kOs4x) continue;
+#ifdef BRIMLOW_SLOW_BUILD
+      // Sanitizer and Debug builds: the "Max" modes' second of latency
+      // is left out.
+      if (mode == kMinimumPhaseMax || mode == kLinearPhaseMax) continue;
+#endif
+      groups.push_back({mode, os, 512, Signal::kSine});
+    }
+  }
+  return groups;
+}
+
+INSTANTIATE_TEST_SUITE_P(OtherModes, Listening, ::testing::ValuesIn(OtherModeGroups()),
                          [](const ::testing::TestParamInfo<Group>& info) { return GroupName(info.param); });
 
 }  // namespace
