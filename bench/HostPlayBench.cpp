@@ -11,6 +11,8 @@
 //   switches   every 50 ms band 6 switched on or off, or band 7's type changed
 //   restores   every 250 ms a saved state or a preset restored
 //   modes      "Filter Mode" and "OS Mode" switched, each once a second
+//   audition   every 50 ms "AB" turned, or the display's band audition at
+//              40 Hz (the longest to bring up to the present) on or off
 //   refresh    the display's analyser refresh and idle hook at 60 Hz
 //   hires      the same with "HiRes Analyzer" on
 //
@@ -64,14 +66,16 @@
 #include "graphics/IGraphics.h"
 #include "plugin/controller/Brimlow.h"
 #include "plugin/engine/ParamIndex.h"
+#include "tests/plugin/controller/GraphAudition.h"
 #include "tests/support/AllocationProbe.h"
 
 namespace {
 
 constexpr double kRate = 48000.0;
 
-enum Scenario { kSteady, kGain, kSwitches, kRestores, kModes, kRefresh, kHiRes, kScenarioCount };
-const char* const kScenarioNames[] = {"steady", "gain", "switches", "restores", "modes", "refresh", "hires"};
+enum Scenario { kSteady, kGain, kSwitches, kRestores, kModes, kAudition, kRefresh, kHiRes, kScenarioCount };
+const char* const kScenarioNames[] = {"steady", "gain",     "switches", "restores",
+                                      "modes",  "audition", "refresh",  "hires"};
 
 using Clock = std::chrono::steady_clock;
 
@@ -226,6 +230,16 @@ Result RunOnce(int mode, int os, int block, Scenario scenario, double seconds, u
             case 2: SetParam(p, kParamOSMode, OsIndex(PartnerFactor(os))); break;
             case 3: SetParam(p, kParamFilterMode, mode); break;
             default: SetParam(p, kParamOSMode, OsIndex(os)); break;
+          }
+          break;
+        case kAudition:
+          SleepUntil(begin + std::chrono::milliseconds(50 * step));
+          c.start = Clock::now();
+          if (step % 2 == 1) {
+            WDL_MutexLock lock(p.GetMutex());
+            GraphAudition(p, step % 4 == 1, 40.0, 0.0);
+          } else {
+            SetParam(p, kParamAB, (step / 2) % 2 == 1 ? 0 : 1);
           }
           break;
         case kRefresh:

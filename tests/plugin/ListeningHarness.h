@@ -10,10 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "editor/display/IScope.h"
-#include "graphics/IGraphics.h"
 #include "plugin/controller/Brimlow.h"
 #include "plugin/engine/ParamIndex.h"
+#include "tests/plugin/controller/GraphAudition.h"
 #include "tests/plugin/controller/PlugHost.h"
 #include "tests/plugin/controller/ScopedDataHome.h"
 
@@ -139,24 +138,9 @@ struct Stereo {
 
 inline Setting Band(int band, int field, double value) { return Setting{BandParamIndex(band, field), value}; }
 
-// The display's band audition as the user makes it: a Control-click in the
-// plot at a frequency and a level (on), or the mouse let go (off). Under
-// the plug mutex, as the editor calls it.
+// The display's band audition (see GraphAudition), at a level tone.
 constexpr double kAuditionHz = 1000.0;
-inline void Audition(Brimlow& plug, bool on, double frequencyHz = kAuditionHz, double gainDb = 0.0) {
-  IScope* scope = plug.GetScope();
-  plug.GetGUI()->mLastMouseMod = IMouseMod(true, false, false, on, false);
-  GraphEventRecord event;
-  event.mDBPerPixel = scope->mEvent.mDBPerPixel;
-  event.mDecadesPerPixel = scope->mEvent.mDecadesPerPixel;
-  event.mPlotHit = 1;
-  event.mEvDown = on;
-  event.mEvUp = !on;
-  event.mHzAtMouse = frequencyHz;
-  event.mDBAtMouse = gainDb;
-  scope->mEvent = event;
-  scope->NotifyPlug();
-}
+inline void Audition(Brimlow& plug, bool on) { GraphAudition(plug, on, kAuditionHz, 0.0); }
 
 // A fresh plug-in object at 48 kHz and the block size, with the set-up
 // made before its first block (as a host restores a session; the action,
