@@ -19,8 +19,10 @@ using EngineTestSupport::Channels;
 constexpr double kRate = 48000.0;
 constexpr int kMaxFrames = 8192;
 
-// Runs the bank in blocks on buffers of exactly the block's length.
-Channels RunBank(FilterBank& bank, const Channels& in, int nOut, int block, int from = 0, int to = -1) {
+// Runs the bank in blocks on buffers of exactly the block's length; in
+// place, the outputs are the inputs' buffers, as hosts hand them.
+Channels RunBank(FilterBank& bank, const Channels& in, int nOut, int block, int from = 0, int to = -1,
+                 bool inPlace = false) {
   const int total = static_cast<int>(in[0].size());
   if (to < 0) to = total;
   const int nIn = static_cast<int>(in.size());
@@ -34,9 +36,9 @@ Channels RunBank(FilterBank& bank, const Channels& in, int nOut, int block, int 
       inBlock[c].assign(in[c].begin() + offset, in[c].begin() + offset + n);
       ins[c] = inBlock[c].data();
     }
-    for (int c = 0; c < nOut; ++c) outs[c] = outBlock[c].data();
+    for (int c = 0; c < nOut; ++c) outs[c] = inPlace ? ins[c] : outBlock[c].data();
     bank.ProcessChannels(ins, outs, n, nIn, nOut);
-    for (int c = 0; c < nOut; ++c) std::copy(outBlock[c].begin(), outBlock[c].end(), out[c].begin() + offset - from);
+    for (int c = 0; c < nOut; ++c) std::copy(outs[c], outs[c] + n, out[c].begin() + offset - from);
   }
   return out;
 }
@@ -158,6 +160,7 @@ TEST_F(FilterBankTest, TurnsGiveInPlaceWhatTheyGiveApart) {
         }
         const int total = 16000, block = 400;
         Channels in = {EngineTestSupport::Noise(total, 21), EngineTestSupport::Noise(total, 22)};
+        in.resize(channels);
         out[inPlace].assign(channels, std::vector<double>(total));
         for (int offset = 0; offset < total; offset += block) {
           // "AB" off, a listen, "AB" on under the listen, the listen let go.
@@ -167,16 +170,8 @@ TEST_F(FilterBankTest, TurnsGiveInPlaceWhatTheyGiveApart) {
             b.GetListen().Design(700.0, 0.0, kRate);
             b.GetListen().SetActive(phase == 2 || phase == 3);
           }
-          Channels io(channels), apart(channels, std::vector<double>(block));
-          double* ins[2] = {nullptr, nullptr};
-          double* outs[2] = {nullptr, nullptr};
-          for (int c = 0; c < channels; ++c) {
-            io[c].assign(in[c].begin() + offset, in[c].begin() + offset + block);
-            ins[c] = io[c].data();
-            outs[c] = inPlace ? io[c].data() : apart[c].data();
-          }
-          b.ProcessChannels(ins, outs, block, channels, channels);
-          for (int c = 0; c < channels; ++c) std::copy(outs[c], outs[c] + block, out[inPlace][c].begin() + offset);
+          const Channels piece = RunBank(b, in, channels, block, offset, offset + block, inPlace);
+          for (int c = 0; c < channels; ++c) std::copy(piece[c].begin(), piece[c].end(), out[inPlace][c].begin() + offset);
         }
       }
       for (int c = 0; c < channels; ++c) EXPECT_EQ(out[1][c], out[0][c]) << mode << " " << channels << " " << c;
