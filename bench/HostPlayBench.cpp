@@ -11,10 +11,10 @@
 //   switches   every 50 ms band 6 switched on or off, or band 7's type changed
 //   restores   every 250 ms a saved state or a preset restored
 //   modes      "Filter Mode" and "OS Mode" switched, each once a second
-//   audition   every 50 ms "AB" turned, or the display's band audition at
-//              40 Hz (the longest to bring up to the present) on or off
 //   refresh    the display's analyser refresh and idle hook at 60 Hz
 //   hires      the same with "HiRes Analyzer" on
+//   audition   every 50 ms "AB" turned, or the display's band audition at
+//              40 Hz (the longest to bring up to the present) on or off
 //
 // Each block is timed from the render call's request for the plug mutex to
 // its return, so the wait for the lock counts; the wait alone is a column
@@ -73,9 +73,8 @@ namespace {
 
 constexpr double kRate = 48000.0;
 
-enum Scenario { kSteady, kGain, kSwitches, kRestores, kModes, kAudition, kRefresh, kHiRes, kScenarioCount };
-const char* const kScenarioNames[] = {"steady", "gain",     "switches", "restores",
-                                      "modes",  "audition", "refresh",  "hires"};
+enum Scenario { kSteady, kGain, kSwitches, kRestores, kModes, kRefresh, kHiRes, kAudition, kScenarioCount };
+const char* const kScenarioNames[] = {"steady", "gain", "switches", "restores", "modes", "refresh", "hires", "audition"};
 
 using Clock = std::chrono::steady_clock;
 
