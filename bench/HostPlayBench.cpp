@@ -13,6 +13,8 @@
 //   modes      "Filter Mode" and "OS Mode" switched, each once a second
 //   refresh    the display's analyser refresh and idle hook at 60 Hz
 //   hires      the same with "HiRes Analyzer" on
+//   audition   every 50 ms "AB" turned, or the display's band audition at
+//              40 Hz (the longest to bring up to the present) on or off
 //
 // Each block is timed from the render call's request for the plug mutex to
 // its return, so the wait for the lock counts; the wait alone is a column
@@ -64,14 +66,15 @@
 #include "graphics/IGraphics.h"
 #include "plugin/controller/Brimlow.h"
 #include "plugin/engine/ParamIndex.h"
+#include "tests/plugin/controller/GraphAudition.h"
 #include "tests/support/AllocationProbe.h"
 
 namespace {
 
 constexpr double kRate = 48000.0;
 
-enum Scenario { kSteady, kGain, kSwitches, kRestores, kModes, kRefresh, kHiRes, kScenarioCount };
-const char* const kScenarioNames[] = {"steady", "gain", "switches", "restores", "modes", "refresh", "hires"};
+enum Scenario { kSteady, kGain, kSwitches, kRestores, kModes, kRefresh, kHiRes, kAudition, kScenarioCount };
+const char* const kScenarioNames[] = {"steady", "gain", "switches", "restores", "modes", "refresh", "hires", "audition"};
 
 using Clock = std::chrono::steady_clock;
 
@@ -226,6 +229,16 @@ Result RunOnce(int mode, int os, int block, Scenario scenario, double seconds, u
             case 2: SetParam(p, kParamOSMode, OsIndex(PartnerFactor(os))); break;
             case 3: SetParam(p, kParamFilterMode, mode); break;
             default: SetParam(p, kParamOSMode, OsIndex(os)); break;
+          }
+          break;
+        case kAudition:
+          SleepUntil(begin + std::chrono::milliseconds(50 * step));
+          c.start = Clock::now();
+          if (step % 2 == 1) {
+            WDL_MutexLock lock(p.GetMutex());
+            GraphAudition(p, step % 4 == 1, 40.0, 0.0);
+          } else {
+            SetParam(p, kParamAB, (step / 2) % 2 == 1 ? 0 : 1);
           }
           break;
         case kRefresh:

@@ -6,6 +6,10 @@
 namespace {
 
 constexpr double kPi = 3.141592653589793;
+// Each channel's two equal sections make a double pole of radius about
+// 1 - d pi f / rate: its response falls as (1 + t/T) e^(-t/T), with
+// T = rate / (d pi f) frames, and is below -140 dB after 20 T.
+constexpr double kPrimeTimeConstants = 20.0;
 
 void DesignSection(ListenSection& s, double frequencyHz, double gainDb, double rate) {
   s.d = 0.999 * BandListen::kWidth + 0.001;
@@ -17,34 +21,91 @@ void DesignSection(ListenSection& s, double frequencyHz, double gainDb, double r
   s.gain = std::pow(10.0, gainDb / 20.0);
 }
 
+// The frequency the sections are designed at: 0.499 of the rate keeps the
+// prewarp positive; a NaN frequency lands on 1 Hz.
+double HeldFrequency(double frequencyHz, double rate) {
+  return std::clamp(std::isnan(frequencyHz) ? 1.0 : frequencyHz, 1.0, 0.499 * rate);
+}
+
 }  // namespace
 
 void BandListen::Init(double processRate) {
-  for (auto& channel : mSections) {
-    for (ListenSection& s : channel) s = ListenSection();
-  }
-  mActive = false;
+  ClearState();
+  mActive = mRunning = mPriming = false;
+  mHeard.Clear();
+  mRate = processRate;
   Design(kStartFrequencyHz, 0.0, processRate);
 }
 
-void BandListen::SetActive(bool active) {
-  if (active && !mActive) {
-    for (auto& channel : mSections) {
-      for (ListenSection& s : channel) s.s1 = s.s2 = 0.0;
-    }
+void BandListen::Reserve(double maxProcessRate) {
+  const int frames = static_cast<int>(std::ceil(kMaxPrimeSeconds * maxProcessRate));
+  if (frames > mHeard.GetCapacity()) mHeard.SetCapacity(frames);
+}
+
+void BandListen::ClearState() {
+  for (auto& channel : mSections) {
+    for (ListenSection& s : channel) s.s1 = s.s2 = 0.0;
   }
+}
+
+int BandListen::PrimeFrames(double frequencyHz, double processRate) {
+  if (!(processRate > 0.0)) return 0;
+  const double d = 0.999 * kWidth + 0.001;
+  const double frames = kPrimeTimeConstants * processRate / (d * kPi * HeldFrequency(frequencyHz, processRate));
+  return static_cast<int>(std::ceil(std::min(frames, kMaxPrimeSeconds * processRate)));
+}
+
+void BandListen::StartPriming() {
+  ClearState();
+  mRunning = false;
+  mPriming = true;
+  mPrimedTo = std::max(mHeard.OldestHeld(), mHeard.GetTime() - PrimeFrames(mFrequencyHz, mRate));
+}
+
+void BandListen::SetActive(bool active) {
+  if (active && !mActive && !mRunning) StartPriming();
+  if (!active) mPriming = false;
   mActive = active;
+}
+
+bool BandListen::Prime() {
+  if (!mPriming) return mRunning;
+  // What was recorded since the priming began may have pushed its start
+  // out of the record.
+  mPrimedTo = std::max(mPrimedTo, mHeard.OldestHeld());
+  const int64_t until = std::min(mHeard.GetTime(), mPrimedTo + kPrimeFramesPerCall);
+  while (mPrimedTo < until) {
+    const int n = static_cast<int>(std::min<int64_t>(kPrimeChunk, until - mPrimedTo));
+    mHeard.Copy(mPrimedTo, n, mChunk[0], mChunk[1]);
+    for (int c = 0; c < 2; ++c) ProcessBlock(c, mChunk[c], mChunk[c], n);
+    mPrimedTo += n;
+  }
+  if (mPrimedTo >= mHeard.GetTime()) {
+    mPriming = false;
+    mRunning = true;
+  }
+  return mRunning;
 }
 
 void BandListen::Design(double frequencyHz, double gainDb, double processRate) {
   mFrequencyHz = frequencyHz;
   mGainDb = gainDb;
   if (!(processRate > 0.0)) return;
-  // 0.499 of the rate keeps the prewarp positive; a NaN frequency lands on 1 Hz.
-  const double f = std::clamp(std::isnan(frequencyHz) ? 1.0 : frequencyHz, 1.0, 0.499 * processRate);
+  const double f = HeldFrequency(frequencyHz, processRate);
   for (auto& channel : mSections) {
     for (ListenSection& s : channel) DesignSection(s, f, gainDb, processRate);
   }
+  // Sections not yet heard start over with the new design: their state
+  // so far belongs to another filter.
+  if (mPriming) StartPriming();
+}
+
+void BandListen::Redesign(double processRate) {
+  if (processRate != mRate) {
+    mHeard.Clear();
+    mRate = processRate;
+  }
+  Design(mFrequencyHz, mGainDb, processRate);
 }
 
 void BandListen::ProcessBlock(int channel, const double* in, double* out, int n) {

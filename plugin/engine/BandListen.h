@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstdint>
+
+#include "plugin/engine/InputHistory.h"
+
 // Band listen: while the user auditions a band, the bank's output is a
 // narrow band-pass of the input around one frequency instead of the
 // equalised signal. Each channel runs two equal second-order band-pass
@@ -24,27 +28,58 @@ struct ListenSection {
   }
 };
 
+// A listen that started from rest would ring in at the band's frequency
+// (a residual of -12 dBFS for tens of milliseconds at a few hundred Hz),
+// so the sections are brought up to the present first: the bank records
+// what they hear, or would hear (Record), and a listen switched on runs
+// them from rest over the last stretch of it (Prime), long enough for
+// their response to the input before it to have decayed, before the
+// output turns to them.
 class BandListen {
  public:
   static constexpr double kWidth = 0.5;
   static constexpr double kStartFrequencyHz = 10.0;
+  // The most past input a listen is brought up to the present on: the
+  // sections' memory of their start has decayed below -140 dB from 64 Hz
+  // up; a listen under it starts with a remnant of that far back.
+  static constexpr double kMaxPrimeSeconds = 0.2;
+  // Frames primed in one call at most, so no block takes much longer
+  // than the others: a low listen is ready a few blocks later.
+  static constexpr int kPrimeFramesPerCall = 8192;
 
   // Designs all four sections at the start frequency with unity gain and
-  // clears their state; listening off.
+  // clears their state and what they heard; listening off.
   void Init(double processRate);
+  // Room to record kMaxPrimeSeconds at up to this rate. Allocates.
+  void Reserve(double maxProcessRate);
   // Redesigns at a new frequency and gain; the state is kept. The
   // frequency is held below half the rate, where the prewarp would turn
   // negative and the sections unstable.
   void Design(double frequencyHz, double gainDb, double processRate);
-  // Keeps frequency and gain, for a new processing rate.
-  void Redesign(double processRate) { Design(mFrequencyHz, mGainDb, processRate); }
+  // Keeps frequency and gain, for a new processing rate; what was recorded
+  // at another rate is forgotten.
+  void Redesign(double processRate);
 
-  // Switching on clears the sections: a listen starts from rest, not
-  // ringing with what the sections heard the last time.
+  // On: unless the sections still run (a listen that fades out), they are
+  // primed before they are heard. Off: the bank fades them out and then
+  // lets them rest (Rest).
   void SetActive(bool active);
   bool IsActive() const { return mActive; }
+  // The sections are up to the present: they can be heard.
+  bool IsRunning() const { return mRunning; }
+  void Rest() { mRunning = false; }
   double GetFrequencyHz() const { return mFrequencyHz; }
   double GetGainDb() const { return mGainDb; }
+
+  // n frames the sections hear, or would hear, at the processing rate.
+  void Record(const double* in0, const double* in1, int n) { mHeard.Write(in0, in1, n); }
+  // Runs a listen switched on over what was recorded, up to the present
+  // or kPrimeFramesPerCall frames, whichever comes first; true once it
+  // runs. No allocation.
+  bool Prime();
+  // The past input a listen at frequencyHz is primed on, in frames at
+  // processRate.
+  static int PrimeFrames(double frequencyHz, double processRate);
 
   // Channel 0 left (or mono), 1 right: its two sections in turn.
   double Process(int channel, double x) {
@@ -59,8 +94,19 @@ class BandListen {
   const ListenSection& GetSection(int channel, int stage) const { return mSections[channel & 1][stage & 1]; }
 
  private:
+  void ClearState();
+  // From rest over the last PrimeFrames of what was recorded.
+  void StartPriming();
+
   ListenSection mSections[2][2];  // [channel][first, second]
   double mFrequencyHz = kStartFrequencyHz;
   double mGainDb = 0.0;
+  double mRate = 0.0;
   bool mActive = false;
+  bool mRunning = false;
+  bool mPriming = false;
+  int64_t mPrimedTo = 0;  // the recorded frame priming goes on from
+  InputHistory mHeard;
+  static constexpr int kPrimeChunk = 256;
+  double mChunk[2][kPrimeChunk] = {};
 };

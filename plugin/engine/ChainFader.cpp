@@ -46,15 +46,18 @@ void ChainFader::Mix(double* const source[kNumSources][2], double* out0, double*
   const double* to1 = source[mTarget][1];
   for (int i = 0; i < n; ++i) {
     const double fading = 1.0 - work[i];
+    // Both read before either is written: on a mono bus the target's right
+    // channel may be the left output itself.
+    const double target0 = to0[i], target1 = to1[i];
     double left = 0.0, right = 0.0;
     for (int k = 0; k < kNumSources; ++k) {
       const double w = mStart[k] * fading;
       if (k == mTarget || w == 0.0) continue;
-      left += w * (source[k][0][i] - to0[i]);
-      right += w * (source[k][1][i] - to1[i]);
+      left += w * (source[k][0][i] - target0);
+      right += w * (source[k][1][i] - target1);
     }
-    out0[i] = to0[i] + left;
-    out1[i] = to1[i] + right;
+    out0[i] = target0 + left;
+    out1[i] = target1 + right;
   }
   if (!IsMoving()) Reset(mTarget);
 }

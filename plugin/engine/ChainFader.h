@@ -11,6 +11,9 @@
 // from whatever mix is heard when it starts, so a second change during a
 // fade turns smoothly too. Once a move is over the chain it moved to is
 // copied through untouched, bit for bit.
+//
+// The bank mixes what is heard ("AB" and band listen: the filtered, the
+// dry and the listened signal) with one of its own, alike.
 class ChainFader {
  public:
   enum ESource { kMain = 0, kSolo = 1, kOutgoing = 2, kOutgoingLater = 3, kNumSources = 4 };
@@ -34,7 +37,8 @@ class ChainFader {
   bool Uses(int source) const { return mTarget == source || mStart[source] != 0.0; }
 
   // Mixes n frames of the sources' two channels into out0 and out1, which
-  // may be one of the sources' own buffers; a source not used may be null.
+  // may be any of the sources' own buffers (each frame is read before it is
+  // written); a source not used may be null.
   // work holds n doubles for the move's weights.
   void Mix(double* const source[kNumSources][2], double* out0, double* out1, double* work, int n);
 

@@ -174,16 +174,16 @@ const SpreadConvolver& ConvolutionStage::GetEngineMS() const {
   return mPair ? mPair->GetEngineMS() : kNone;
 }
 
-void ConvolutionStage::Process(const double* in0, const double* in1, double* out0, double* out1, int n, bool wet,
-                               BandListen* listen) {
+void ConvolutionStage::Process(const double* in0, const double* in1, double* out0, double* out1, double* dry0,
+                               double* dry1, int n, bool wet) {
   if (n < 1) return;
   if (!mPair) {
     // Second channel first: on a mono bus it may be the first's input.
-    if (out1 != in1) std::memmove(out1, in1, sizeof(double) * static_cast<size_t>(n));
-    if (out0 != in0) std::memmove(out0, in0, sizeof(double) * static_cast<size_t>(n));
-    if (listen) {
-      listen->ProcessBlock(0, out0, out0, n);
-      listen->ProcessBlock(1, out1, out1, n);
+    if (dry1 != in1) std::memmove(dry1, in1, sizeof(double) * static_cast<size_t>(n));
+    if (dry0 != in0) std::memmove(dry0, in0, sizeof(double) * static_cast<size_t>(n));
+    if (wet) {
+      if (out1 != dry1) std::memmove(out1, dry1, sizeof(double) * static_cast<size_t>(n));
+      if (out0 != dry0) std::memmove(out0, dry0, sizeof(double) * static_cast<size_t>(n));
     }
     return;
   }
@@ -193,7 +193,7 @@ void ConvolutionStage::Process(const double* in0, const double* in1, double* out
     // The pairs beside the heard one first: the outputs may be the inputs.
     if (mPending) mPending->RunAside(in, n);
     if (mFading) mOutgoing->RunAside(in, n);
-    RunPlain(*mPair, mDry, in0, in1, out0, out1, n, true, mGuard);
+    RunPlain(*mPair, mDry, in0, in1, out0, out1, n, true, mGuard, dry0, dry1);
     if (mFading) Blend(out0, out1, n);
     mTime += n;
     // An engine that went non-finite is emptied, as after silence.
@@ -219,20 +219,22 @@ void ConvolutionStage::Process(const double* in0, const double* in1, double* out
   // A fade waits while nothing of it is heard; its pairs keep up.
   if (mFading) mOutgoing->RunUnheard(in0, in1, n, mGuard);
   if (mPending) mPending->RunUnheard(in0, in1, n, mGuard);
-  RunPlain(*mPair, mDry, in0, in1, out0, out1, n, false, mGuard);
+  RunPlain(*mPair, mDry, in0, in1, dry0, dry1, n, false, mGuard);
   mTime += n;
-  if (listen) {
-    listen->ProcessBlock(0, out0, out0, n);
-    listen->ProcessBlock(1, out1, out1, n);
-  }
 }
 
 void ConvolutionStage::RunPlain(ConvolverPair& pair, DelayRing (&dry)[2], const double* in0, const double* in1,
-                                double* out0, double* out1, int n, bool wet, NonFiniteGuard& guard) {
+                                double* out0, double* out1, int n, bool wet, NonFiniteGuard& guard, double* dryOut0,
+                                double* dryOut1) {
   if (wet) {
     // Before the engines: the output may be the input.
-    dry[0].Write(in0, n);
-    dry[1].Write(in1, n);
+    if (dryOut0) {
+      dry[1].PushBlock(in1, dryOut1, n);
+      dry[0].PushBlock(in0, dryOut0, n);
+    } else {
+      dry[0].Write(in0, n);
+      dry[1].Write(in1, n);
+    }
     const double* in[2] = {in0, in1};
     pair.Run(in, out0, out1, n);
     return;

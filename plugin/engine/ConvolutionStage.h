@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <memory>
 
-#include "plugin/engine/BandListen.h"
 #include "plugin/engine/ConvolverPair.h"
 #include "plugin/engine/DelayRing.h"
 #include "plugin/engine/FactorRamp.h"
@@ -86,22 +85,26 @@ class ConvolutionStage {
   void TakePrimedDryRings(DelayRing (&rings)[2]);
 
   // One block of n frames (at most maxBlock). Before the first load the
-  // output is the input itself (there is no delay to align with), and no
-  // engine is touched. in1/out1 are the right channel, or stand-ins on a
-  // mono bus: the engines always run two channels. wet: the filtered path
-  // ("AB" on and no band listened to); otherwise the output is the dry
-  // delay, through `listen` when it is given, while the engines keep
-  // running so that switching back finds them in step.
-  void Process(const double* in0, const double* in1, double* out0, double* out1, int n, bool wet,
-               BandListen* listen);
+  // engines' output and the dry delay's are the input itself (there is no
+  // delay to align with), and no engine is touched. in1/out1/dry1 are the
+  // right channel, or stand-ins on a mono bus: the engines always run two
+  // channels. dry0/dry1 take the dry delay's output, the input aligned
+  // with the filtered path ("AB" off, band listen). wet: the engines'
+  // output goes to out0/out1 too; otherwise the engines run unheard, so
+  // that switching back finds them in step, and out is left alone (dry may
+  // then be out itself).
+  void Process(const double* in0, const double* in1, double* out0, double* out1, double* dry0, double* dry1, int n,
+               bool wet);
   // A pair and its dry delay through n frames as the stage runs them when
-  // no fade plays: wet, the dry delay takes the input in and the engines
-  // are heard; otherwise the engines run unheard (emptied when they go
-  // non-finite) and the dry delay is heard. out may be in; on a mono bus
-  // in1 may be in0 (the second channel is written first). Also how a new
-  // path runs beside the old one before it takes over (PathPrimer).
+  // no fade plays: wet, the dry delay takes the input in (its output into
+  // dryOut0/dryOut1 where given) and the engines are heard; otherwise the
+  // engines run unheard (emptied when they go non-finite) and the dry
+  // delay is heard. out may be in; on a mono bus in1 may be in0 (the
+  // second channel is written first). Also how a new path runs beside the
+  // old one before it takes over (PathPrimer).
   static void RunPlain(ConvolverPair& pair, DelayRing (&dry)[2], const double* in0, const double* in1, double* out0,
-                       double* out1, int n, bool wet, NonFiniteGuard& guard);
+                       double* out1, int n, bool wet, NonFiniteGuard& guard, double* dryOut0 = nullptr,
+                       double* dryOut1 = nullptr);
 
   // The bank runs without the stage: what the dry delay holds is stale by
   // the next load, which empties it, and a fade under way has nothing

@@ -260,7 +260,7 @@ bool EngineBuilder::Prepare(const Job& job, EngineHandOver& next) {
   // A new factor, or no FIR pair running: from silence. A band edit, or
   // another FIR mode whose engines are cut alike, goes on from the running
   // input (the fade waits until that gives the new output).
-  next.realign = factor != job.runningFactor || job.runningMode < 1 || !job.runningPair;
+  next.realign = factor != job.runningFactor || job.runningMode < 1 || !job.runningPair || SwitchesPath(job);
   std::unique_ptr<ConvolverPair> pair = TakeSpare();
   if (!pair) pair = std::make_unique<ConvolverPair>();
   next.MakeFirPath(job.mirrors, job.sampleRate, job.maxHostBlock, std::move(mImpulse), mFirst, mSecond,

@@ -109,6 +109,7 @@ void EqualizerEngine::RestartOutputRamps() {
   const int length = std::max(1, static_cast<int>(std::lround(kOutputRampMs * 0.001 * mSampleRate)));
   mPhaseRamp.SetLength(length);
   mOutputGainRamp.SetLength(length);
+  mBank.JumpHeard();
   // A switch the builder handed over was for what played before.
   if (mIncoming) EndSwitch(false);
   mSwitch.Restart(length);
@@ -116,11 +117,16 @@ void EqualizerEngine::RestartOutputRamps() {
 }
 
 bool EqualizerEngine::NeedsSwitchFade(const EngineHandOver& next) const {
-  return next.oversampling != nullptr || (next.filterMode <= 0) != (GetRunningMode() <= 0);
+  return next.oversampling != nullptr || SwitchesPath(next.factor, next.filterMode, GetRunningFactor(), GetRunningMode());
 }
 
 bool EqualizerEngine::SwitchesPath(int factor, int filterMode, int runningFactor, int runningMode) {
-  return factor != runningFactor || (filterMode <= 0) != (runningMode <= 0);
+  if (factor != runningFactor || (filterMode <= 0) != (runningMode <= 0)) return true;
+  // FIR engines of another length cannot go on from the running ones'
+  // input: from rest they would be heard only once they had filled, up to
+  // a second and more later.
+  return filterMode > 0 &&
+         FirImpulseBuilder::LengthFor(filterMode, factor) != FirImpulseBuilder::LengthFor(runningMode, runningFactor);
 }
 
 bool EqualizerEngine::MirrorsSwitchPath() const {
@@ -216,8 +222,9 @@ void EqualizerEngine::TakeOver(EngineHandOver& next) {
     mFirLength = next.impulse ? next.impulse->GetLength() : mFirLength;
     ConvolutionStage& stage = mBank.GetConvolution();
     CollectRetired(next);
-    // The running pair fades out unless the rate changes under it.
-    stage.SetFadeLength(newFactor ? 0 : FirFadeFrames(next.factor));
+    // The running pair fades out unless the rate changes under it, or a
+    // switch of path has faded to the new one already.
+    stage.SetFadeLength(newFactor || next.primer ? 0 : FirFadeFrames(next.factor));
     next.pair = mBank.TakeOverConvolution(std::move(next.pair), next.impulse, next.realign, next.factor);
     stage.SetFadeLength(0);
     if (next.dryPrimed) stage.TakePrimedDryRings(next.dry);
@@ -369,7 +376,7 @@ void EqualizerEngine::ApplyOutputStages(double** inputs, double** outputs, int n
   double gain = 0.0;
   if (m.outputGainDb > kSilenceBelowDb) gain = std::exp(m.outputGainDb * kLn10Over20);
   // A listened band is heard at its own level, whatever the output gain.
-  if (mBank.GetListen().IsActive()) gain = 1.0;
+  if (mBank.IsListenHeard()) gain = 1.0;
   if (mOutputStagesPlaying) {
     mPhaseRamp.MoveTo(phaseFactor);
     mOutputGainRamp.MoveTo(gain);

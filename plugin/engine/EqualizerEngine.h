@@ -119,7 +119,8 @@ class EqualizerEngine {
   // clicks and no more is lost than the latency grows by.
   bool NeedsSwitchFade(const EngineHandOver& next) const;
   // Whether going from the running factor and mode to these changes the
-  // path itself: another factor, or to or from "Zero Latency".
+  // path itself: another factor, to or from "Zero Latency", or FIR
+  // engines of another length.
   static bool SwitchesPath(int factor, int filterMode, int runningFactor, int runningMode);
   // The mirrors want another path than the one that runs.
   bool MirrorsSwitchPath() const;

@@ -38,11 +38,19 @@ void FilterBank::Init(double hostRate, int maxHostBlock, int factor) {
   ResetProcessBands();
   DesignProcessBands(-1, factor);
   DesignDisplayBands(-1, factor);
+  mListen.Reserve(4.0 * hostRate);
   mListen.Init(factor * hostRate);
+  mHeard.Reset(kHeardWet);
+  mHeardPlaying = false;
   mBuilder->Init();
   mActiveMode = 0;
   mConvolution.Init();
   SetMaxHostBlock(maxHostBlock);
+}
+
+void FilterBank::SetHostRate(double hostRate) {
+  mHostRate = hostRate;
+  mListen.Reserve(4.0 * hostRate);
 }
 
 void FilterBank::SetMaxHostBlock(int maxHostBlock) {
@@ -78,7 +86,9 @@ void FilterBank::CopyBankDesign(const BandFilter* from, BandFilter* to, int band
 void FilterBank::DesignProcessBands(int band, int factor) {
   if (mZeroLatencyPlaying && mMirrors->filterMode <= 0) KeepHeardChain();
   mDesignedSinceBlock = true;
-  mFader.SetLength(std::max(1, static_cast<int>(std::lround(kChainFadeMs * 0.001 * factor * mHostRate))));
+  const int fadeFrames = std::max(1, static_cast<int>(std::lround(kChainFadeMs * 0.001 * factor * mHostRate)));
+  mFader.SetLength(fadeFrames);
+  mHeard.SetLength(fadeFrames);
   // The solo chain's objects are designed with the main ones: a band can
   // be soloed by any path (the band menu, a restore) without a redesign.
   // All four take one design: made once, since it is made under the plug
@@ -296,13 +306,14 @@ void FilterBank::RunChain(const BandChain& chain, BandFilter* first, BandFilter*
 }
 
 void FilterBank::RunZeroLatency(const double* in0, const double* in1, double* out0, double* out1, int n) {
-  const bool listen = mListen.IsActive();
-  // With "AB" off or a band listened to the bands still run, so their state
-  // stays current; their result goes to the work buffers instead of the
-  // outputs.
-  const bool wet = IsWet();
-  double* l = wet ? out0 : mWork[0].Get();
-  double* r = wet ? out1 : mWork[1].Get();
+  // The dry signal is the input itself: recorded before the outputs, which
+  // may be the inputs, are written.
+  mListen.Record(in0, in1, n);
+  // Heard or not, the bands run, so their state stays current; unless
+  // their result is heard alone, it goes to the work buffers and is mixed.
+  const bool wetOnly = HearsOnly(kHeardWet);
+  double* l = wetOnly ? out0 : mWork[0].Get();
+  double* r = wetOnly ? out1 : mWork[1].Get();
   // The solo and outgoing chains run only while they are mixed in.
   static_assert(ChainFader::kOutgoing + kOutgoingSlots == ChainFader::kNumSources, "a source for each chain");
   double* sources[ChainFader::kNumSources][2] = {{l, r}, {nullptr, nullptr}, {nullptr, nullptr}, {nullptr, nullptr}};
@@ -334,13 +345,61 @@ void FilterBank::RunZeroLatency(const double* in0, const double* in1, double* ou
   // Heard or not, a band that went non-finite would keep it: all start
   // again from rest.
   if (mBandGuard.Silence(l, r, n)) ResetProcessBands();
-  if (!wet) {
-    CopyApart(out1, in1, n);
-    CopyApart(out0, in0, n);
+  // The filtered result joins the mix from the work buffers; the dry input
+  // may be the outputs themselves (the mix reads each frame before it
+  // writes it).
+  if (!wetOnly) MixHeard(in0, in1, l, r, out0, out1, n);
+}
+
+void FilterBank::RunFir(const double* in0, const double* in1, double* out0, double* out1, int n) {
+  // The dry delay's output goes straight to the outputs when it is heard
+  // alone, and is mixed from the work buffers otherwise (the bands', idle
+  // in the FIR modes).
+  const bool dryOnly = HearsOnly(kHeardDry);
+  double* dry0 = dryOnly ? out0 : mWork[0].Get();
+  double* dry1 = dryOnly ? out1 : mWork[1].Get();
+  mConvolution.Process(in0, in1, out0, out1, dry0, dry1, n, mHeard.Uses(kHeardWet));
+  mListen.Record(dry0, dry1, n);
+  if (!dryOnly && !HearsOnly(kHeardWet)) MixHeard(dry0, dry1, out0, out1, out0, out1, n);
+}
+
+void FilterBank::FollowHeard() {
+  // The listen sections run while they are heard or fade out; once
+  // silent they rest, and the next listen is primed again.
+  if (mListen.IsRunning() && !mListen.IsActive() && !mHeard.Uses(kHeardListen)) mListen.Rest();
+  const bool listen = mListen.IsActive() && mListen.Prime();
+  const int target = listen ? kHeardListen : mMirrors->abEnabled != 0 ? kHeardWet : kHeardDry;
+  if (mHeardPlaying) {
+    // A move under way to the same target goes on.
+    if (target != mHeard.Target()) mHeard.MoveTo(target);
+  } else {
+    // Settings made before the first block (or a reset) are taken as they
+    // stand.
+    mHeard.Reset(target);
+    mHeardPlaying = true;
+  }
+}
+
+void FilterBank::MixHeard(const double* dry0, const double* dry1, const double* wet0, const double* wet1,
+                          double* out0, double* out1, int n) {
+  const bool listen = mHeard.Uses(kHeardListen);
+  for (int offset = 0; offset < n; offset += kMixChunk) {
+    const int k = std::min(kMixChunk, n - offset);
+    // The mix only reads its sources.
+    double* sources[ChainFader::kNumSources][2] = {
+        {const_cast<double*>(wet0 + offset), const_cast<double*>(wet1 + offset)},
+        {const_cast<double*>(dry0 + offset), const_cast<double*>(dry1 + offset)},
+        {nullptr, nullptr},
+        {nullptr, nullptr}};
     if (listen) {
-      mListen.ProcessBlock(0, out0, out0, n);
-      mListen.ProcessBlock(1, out1, out1, n);
+      // The listen sections on the dry signal before the mix writes the
+      // outputs, which may be where it lies.
+      mListen.ProcessBlock(0, dry0 + offset, mListenChunk[0], k);
+      mListen.ProcessBlock(1, dry1 + offset, mListenChunk[1], k);
+      sources[kHeardListen][0] = mListenChunk[0];
+      sources[kHeardListen][1] = mListenChunk[1];
     }
+    mHeard.Mix(sources, out0 + offset, out1 + offset, mMixWeights, k);
   }
 }
 
@@ -348,7 +407,6 @@ void FilterBank::ProcessChannels(double** in, double** out, int n, int nIn, int 
   if (n < 1 || nIn < 1 || nOut < 1) return;
   const bool stereo = nIn >= 2 && nOut >= 2;
   const bool zeroLatency = mActiveMode <= 0;
-  const bool wet = IsWet();
   // Slices keep the FIR path within the queues and the spare buffer it was
   // sized for, and the zero-latency path within its work buffers.
   const int slice = zeroLatency ? mZeroLatencySliceFrames : mSliceFrames;
@@ -368,14 +426,14 @@ void FilterBank::ProcessChannels(double** in, double** out, int n, int nIn, int 
     const double* in0 = in[0] + offset;
     const double* in1 = (stereo ? in[1] : in[0]) + offset;
     double* out0 = out[0] + offset;
+    FollowHeard();
     if (zeroLatency) {
       // On a mono bus output 0 keeps the left chain's result, as the FIR
       // modes do; the right one goes to the spare buffer.
       RunZeroLatency(in0, in1, out0, stereo ? out[1] + offset : mSpareOutput.Get(), k);
       if (!stereo && nOut >= 2) CopyDoubles(out[1] + offset, out0, k);
     } else {
-      double* out1 = nOut >= 2 ? out[1] + offset : mSpareOutput.Get();
-      mConvolution.Process(in0, in1, out0, out1, k, wet, mListen.IsActive() ? &mListen : nullptr);
+      RunFir(in0, in1, out0, nOut >= 2 ? out[1] + offset : mSpareOutput.Get(), k);
     }
   }
 }

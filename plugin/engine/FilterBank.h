@@ -41,7 +41,8 @@ class FilterBank : public ChannelProcessor {
   // oversampling factor, and resets and designs all four banks (processing
   // rate factor x hostRate).
   void Init(double hostRate, int maxHostBlock, int factor);
-  void SetHostRate(double hostRate) { mHostRate = hostRate; }
+  // A new host rate (a reset): the listen record is sized for it. Allocates.
+  void SetHostRate(double hostRate);
   // Larger blocks (a new host block size): only the buffers change.
   void SetMaxHostBlock(int maxHostBlock);
 
@@ -91,6 +92,12 @@ class FilterBank : public ChannelProcessor {
   BandListen& GetListen() { return mListen; }
   // The filtered output is heard: "AB" on and no band listened to.
   bool IsWet() const { return !mListen.IsActive() && mMirrors->abEnabled != 0; }
+  // A listened band is heard, or is being faded to: the output gain is
+  // unity for it.
+  bool IsListenHeard() const { return mHeard.Target() == kHeardListen; }
+  // The next block takes "AB" and band listen as they stand, without a
+  // fade (a set-up, a reset).
+  void JumpHeard() { mHeardPlaying = false; }
   const BandListen& GetListen() const { return mListen; }
   const BandFilter* GetDisplayBands() const { return mDisplay; }
   const BandFilter* GetFirstBands() const { return mFirst; }
@@ -110,6 +117,18 @@ class FilterBank : public ChannelProcessor {
 
  private:
   void RunZeroLatency(const double* in0, const double* in1, double* out0, double* out1, int n);
+  void RunFir(const double* in0, const double* in1, double* out0, double* out1, int n);
+  // Once per slice: a listen switched on is primed, and the output turns
+  // to what "AB" and band listen ask for.
+  void FollowHeard();
+  // Whether the heard output is the filtered one alone, or the dry one
+  // alone, with nothing fading: no mix is needed.
+  bool HearsOnly(int source) const { return !mHeard.IsMoving() && mHeard.Target() == source; }
+  // The heard mix of the dry signal, its band listen and the filtered
+  // signal (read only where the mix uses it) into out0/out1, which may be
+  // the dry or the filtered signal's buffers.
+  void MixHeard(const double* dry0, const double* dry1, const double* wet0, const double* wet1, double* out0,
+                double* out1, int n);
   // One chain's segments over n frames in place, in order.
   void RunChain(const BandChain& chain, BandFilter* first, BandFilter* second, double* l, double* r, int n);
   // Once per block in "Zero Latency": the chains the mirrors ask for now,
@@ -158,12 +177,23 @@ class FilterBank : public ChannelProcessor {
   WDL_TypedBuf<double> mSoloWork[2];
   WDL_TypedBuf<double> mOutgoingWork[kOutgoingSlots][2];
   BandListen mListen;
+  // What is heard: the filtered output, the dry one (the input, delayed
+  // alike in the FIR modes) or its band listen; "AB" and band listen turn
+  // from one to another over 10 ms, with the chains' fade.
+  static constexpr int kHeardWet = 0, kHeardDry = 1, kHeardListen = 2;
+  ChainFader mHeard;
+  bool mHeardPlaying = false;  // a block ran since the last JumpHeard
+  static constexpr int kMixChunk = 256;
+  double mListenChunk[2][kMixChunk] = {};
+  double mMixWeights[kMixChunk] = {};
   std::unique_ptr<FirImpulseBuilder> mBuilder = std::make_unique<FirImpulseBuilder>();
   ConvolutionStage mConvolution;
   int mActiveMode = 0;
   NonFiniteGuard mBandGuard;
   WDL_TypedBuf<double> mSpareOutput;  // the right output on a mono bus
-  // The bands' work with "AB" off, and the idle lane of one-channel runs.
+  // The bands' work while their result is not heard alone (in the FIR
+  // modes the dry delay's output while it is mixed), and the idle lane of
+  // one-channel runs.
   WDL_TypedBuf<double> mWork[2];
   WDL_TypedBuf<double> mScratch;
   double mHostRate = 44100.0;

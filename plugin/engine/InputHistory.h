@@ -5,9 +5,11 @@
 #include "framework/containers/WDL_TypedBuf.h"
 
 // The most recent input the engine was given, both channels at the host
-// rate, so that a new path (another factor, or to or from "Zero Latency")
-// can be run on what it missed before it is heard. The audio thread writes
-// every block; the builder copies pieces of it under the plug mutex.
+// rate, so that a new path (another factor, to or from "Zero Latency", or
+// FIR engines of another length) can be run on what it missed before it
+// is heard. The audio thread writes every block; the builder copies pieces
+// of it under the plug mutex. The band listen keeps one of its own at the
+// processing rate.
 // Written without allocating: the capacity is set at set-up.
 class InputHistory {
  public:

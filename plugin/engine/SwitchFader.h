@@ -3,10 +3,10 @@
 #include "plugin/engine/FactorRamp.h"
 
 // Turns the output from the running path to a new one for a switch of path
-// (another factor, or to or from "Zero Latency"), at the host rate after
-// the converters: both paths play for the fade, the new one already run on
-// the input it missed, and each output sample is (1 - w) old + w new with
-// w rising along a raised cosine.
+// (another factor, to or from "Zero Latency", FIR engines of another
+// length), at the host rate after the converters: both paths play for the
+// fade, the new one already run on the input it missed, and each output
+// sample is (1 - w) old + w new with w rising along a raised cosine.
 //
 // Weights that sum to one rather than equal power: the two outputs are the
 // same music, the new one delayed by the change of latency, so at low

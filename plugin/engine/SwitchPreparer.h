@@ -9,9 +9,10 @@
 
 class EqualizerEngine;
 
-// Makes a switch of path (another factor, or to or from "Zero Latency")
-// on the thread that plays the blocks, when that thread makes the change
-// itself (an offline render whose host automates between blocks): the
+// Makes a switch of path (another factor, to or from "Zero Latency", FIR
+// engines of another length) on the thread that plays the blocks, when
+// that thread makes the change itself (an offline render whose host
+// automates between blocks): the
 // same hand-over the builder makes, its new path run through PathPrimer on
 // the engine's input history up to the present, ready for BeginSwitch.
 // Nothing waits for it in real time, so it allocates and takes its time,

@@ -12,6 +12,7 @@
 
 #include "plugin/controller/Brimlow.h"
 #include "plugin/engine/ParamIndex.h"
+#include "tests/plugin/controller/GraphAudition.h"
 #include "tests/plugin/controller/PlugHost.h"
 #include "tests/plugin/controller/ScopedDataHome.h"
 
@@ -39,6 +40,10 @@
 //   the change on, for changes that should alter nothing;
 // - settle: the time (ms) from the change until the output stays within
 //   1e-6 of the after instance.
+//
+// Where a change should sound as a plain crossfade between the two held
+// instances, its splatter is also compared with that of a 10 ms raised
+// cosine from the one to the other, made here from their outputs.
 namespace listening {
 
 constexpr double kRate = 48000.0;
@@ -133,17 +138,26 @@ struct Stereo {
 
 inline Setting Band(int band, int field, double value) { return Setting{BandParamIndex(band, field), value}; }
 
+// The display's band audition (see GraphAudition), at a level tone.
+constexpr double kAuditionHz = 1000.0;
+inline void Audition(Brimlow& plug, bool on) { GraphAudition(plug, on, kAuditionHz, 0.0); }
+
 // A fresh plug-in object at 48 kHz and the block size, with the set-up
-// made before its first block (as a host restores a session), playing
-// input on both channels; changes are made between blocks.
+// made before its first block (as a host restores a session; the action,
+// if any, after the settings), playing input on both channels; changes
+// are made between blocks.
 inline Stereo Play(const std::vector<double>& input, int block, const Settings& setup,
-                   const std::vector<Change>& changes = {}) {
+                   const std::vector<Change>& changes = {}, const std::function<void(Brimlow&)>& setupAction = {}) {
   ScopedDataHome home;
   std::unique_ptr<Brimlow> plug(MakePlug());
   plug->SetSampleRate(kRate);
   plug->SetBlockSize(block);
   plug->Reset();
   for (const Setting& s : setup) PlugHost::SetParam(*plug, s.param, s.value, false);
+  if (setupAction) {
+    WDL_MutexLock lock(plug->GetMutex());
+    setupAction(*plug);
+  }
 
   const int frames = static_cast<int>(input.size());
   Stereo out;
@@ -312,6 +326,20 @@ inline Figures MeasureStereo(const Stereo& out, const Stereo& before, const Ster
                              bool splatter) {
   return Worse(Measure(out.left, before.left, after.left, changeFrame, splatter),
                Measure(out.right, before.right, after.right, changeFrame, splatter));
+}
+
+// The two held instances joined by a raised cosine of fadeMs from the
+// change on: what an ideal crossfade from the one to the other gives.
+inline Stereo Crossfade(const Stereo& before, const Stereo& after, int changeFrame, double fadeMs) {
+  Stereo out = before;
+  const int fade = MsToFrames(fadeMs);
+  for (size_t i = static_cast<size_t>(changeFrame); i < before.left.size(); ++i) {
+    const int k = static_cast<int>(i) - changeFrame + 1;
+    const double w = k >= fade ? 1.0 : 0.5 - 0.5 * std::cos(kPi * k / fade);
+    out.left[i] = (1.0 - w) * before.left[i] + w * after.left[i];
+    out.right[i] = (1.0 - w) * before.right[i] + w * after.right[i];
+  }
+  return out;
 }
 
 inline std::string Describe(const Figures& f) {

@@ -27,10 +27,19 @@ using listening::Signal;
 using listening::Stereo;
 
 constexpr int kZeroLatency = 0;
+constexpr int kMinimumPhaseEco = 1;
 constexpr int kMinimumPhaseHigh = 2;
+constexpr int kMinimumPhaseMax = 3;
 constexpr int kLinearPhaseHigh = 5;
+constexpr int kLinearPhaseMax = 6;
 constexpr int kOsOff = 0;
 constexpr int kOs2x = 1;
+constexpr int kOs4x = 2;
+// How soon a switch into FIR engines of another length must give the new
+// output, counted in audio from the call (the blocks wait for the builder,
+// whose own time is measured apart): the fade, and at 2x the converters'.
+constexpr double kNewFirOutputMs = 100.0;
+
 // The band the changes act on: the last of the chain.
 constexpr int kChanged = 4;
 
@@ -60,7 +69,16 @@ enum class Expect {
   // lost than the latency grows by (nothing where it does not grow),
   // settled in time.
   kSwitch,
+  // A turn between two outputs that both run all along ("AB", band
+  // listen): what a 10 ms crossfade between the held instances gives, no
+  // rise, no gap, splatter within a few dB of that crossfade's, and the
+  // new output exact once the fade is over.
+  kCrossfade,
 };
+
+// The band audition before and after the change: none, switched on at the
+// change (the after instance listens from its start), or let go.
+enum class Listen { kNone, kOn, kOff };
 
 constexpr bool IsFir(int mode) { return mode != kZeroLatency; }
 
@@ -88,9 +106,13 @@ struct ChangeSpec {
   // Played twice: a render whose settings change on the thread that plays
   // gives the same bytes every time, whenever the builder thread looks.
   bool twice = false;
+  Listen listen = Listen::kNone;
+  // Where set, how soon (ms) the output must be the new settings' own.
+  double newOutputWithinMs = 0.0;
 };
 
 const std::vector<int> kAllModes = {kZeroLatency, kMinimumPhaseHigh, kLinearPhaseHigh};
+const std::vector<int> kEveryMode = {0, 1, 2, 3, 4, 5, 6};
 
 std::vector<ChangeSpec> Specs() {
   std::vector<ChangeSpec> specs;
@@ -170,6 +192,19 @@ std::vector<ChangeSpec> Specs() {
     spec.expect = Expect::kAudible;
     specs.push_back(spec);
   }
+  // "AB" and the band audition, in every mode: the filtered, the dry and
+  // the listened output all run all along, so each turn is a crossfade.
+  for (ChangeSpec spec : {ChangeSpec{"AB off", {}, {Setting{kParamAB, 0}}},
+                          ChangeSpec{"AB on", {Setting{kParamAB, 0}}, {Setting{kParamAB, 1}}},
+                          ChangeSpec{"listen on", {}, {}}, ChangeSpec{"listen off", {}, {}},
+                          ChangeSpec{"listen on, AB off", {Setting{kParamAB, 0}}, {}}}) {
+    if (std::string(spec.name).rfind("listen on", 0) == 0) spec.listen = Listen::kOn;
+    if (std::string(spec.name) == "listen off") spec.listen = Listen::kOff;
+    spec.modes = spec.targetModes = kEveryMode;
+    spec.oss = {kOsOff, kOs2x, kOs4x};
+    spec.expect = Expect::kCrossfade;
+    specs.push_back(spec);
+  }
   // Switches of filter mode or factor, made from the host's thread while
   // the audio plays, as a host automates them. Between two FIR modes of
   // one factor the new engines run beside the old ones until they are
@@ -205,6 +240,21 @@ std::vector<ChangeSpec> Specs() {
                             {kMinimumPhaseHigh}}));
   specs.push_back(switched({"LinearPhase High to Zero Latency", {}, {Setting{kParamFilterMode, kZeroLatency}},
                             {kLinearPhaseHigh}}));
+  // Into FIR engines of another length: run on the input they missed like
+  // a new path, and heard within 100 ms of the call, not once they have
+  // filled from rest.
+  struct OtherLength {
+    const char* name;
+    int from, to;
+  };
+  for (const OtherLength& s : {OtherLength{"MinimumPhase High to MinimumPhase Eco", kMinimumPhaseHigh, kMinimumPhaseEco},
+                               OtherLength{"MinimumPhase High to MinimumPhase Max", kMinimumPhaseHigh, kMinimumPhaseMax},
+                               OtherLength{"LinearPhase High to LinearPhase Max", kLinearPhaseHigh, kLinearPhaseMax},
+                               OtherLength{"LinearPhase High to MinimumPhase Eco", kLinearPhaseHigh, kMinimumPhaseEco}}) {
+    ChangeSpec spec = switched({s.name, {}, {Setting{kParamFilterMode, double(s.to)}}, {s.from}});
+    spec.newOutputWithinMs = kNewFirOutputMs;
+    specs.push_back(spec);
+  }
   // The same switches made on the thread that plays the blocks, between
   // two of them, as an offline render's host automates: primed and faded
   // there alike.
@@ -225,6 +275,10 @@ std::vector<ChangeSpec> Specs() {
                         {Setting{kParamFilterMode, kZeroLatency}}, {kLinearPhaseHigh}}));
   specs.push_back(here({"MinimumPhase High to Zero Latency on the playing thread", {},
                         {Setting{kParamFilterMode, kZeroLatency}}, {kMinimumPhaseHigh}}));
+  ChangeSpec longerHere = here({"LinearPhase High to LinearPhase Max on the playing thread", {},
+                                {Setting{kParamFilterMode, kLinearPhaseMax}}, {kLinearPhaseHigh}});
+  longerHere.newOutputWithinMs = kNewFirOutputMs;
+  specs.push_back(longerHere);
   return specs;
 }
 
@@ -243,6 +297,14 @@ struct Group {
   Signal signal;
 };
 
+// How far a crossfade's splatter may lie above that of the held
+// instances crossfaded here (oversampled, the fade is made before the
+// down-converter, whose filter leaves up to 5 dB more, about -112 dBFS),
+// and how soon it must be exact: the 10 ms fade, and oversampled the
+// down-converter's latency and its filter's tail.
+constexpr double kCrossfadeSplatterDb = 6.0;
+constexpr double kCrossfadeSettleMs = 60.0;
+
 // How soon a switch must be over beyond its change of latency.
 constexpr double kSwitchSettleMs = 150.0;
 
@@ -253,9 +315,10 @@ constexpr double kSwitchSettleMs = 150.0;
 constexpr double kSettleMs = 150.0;
 
 std::string GroupName(const Group& g) {
-  const char* mode = g.mode == kZeroLatency ? "ZeroLatency" : g.mode == kMinimumPhaseHigh ? "MinimumPhaseHigh"
-                                                                                          : "LinearPhaseHigh";
-  return std::string(mode) + (g.os == kOsOff ? "_OsOff" : "_Os2x") + "_Block" + std::to_string(g.block) +
+  static const char* const kModeNames[] = {"ZeroLatency",     "MinimumPhaseEco", "MinimumPhaseHigh", "MinimumPhaseMax",
+                                           "LinearPhaseEco", "LinearPhaseHigh", "LinearPhaseMax"};
+  static const char* const kOsNames[] = {"_OsOff", "_Os2x", "_Os4x"};
+  return std::string(kModeNames[g.mode]) + kOsNames[g.os] + "_Block" + std::to_string(g.block) +
          (g.signal == Signal::kSine ? "_Sine" : "_Pink");
 }
 
@@ -306,15 +369,26 @@ bool SwitchesToFir(const ChangeSpec& spec) {
   return false;
 }
 
+// A "Max" mode's latency is about a second: it plays that long before the
+// change, so that what it gives is the music, not its silent start.
+bool SwitchesToMax(const ChangeSpec& spec) {
+  for (const Setting& s : spec.change) {
+    if (s.param == kParamFilterMode && (s.value == kMinimumPhaseMax || s.value == kLinearPhaseMax)) return true;
+  }
+  return false;
+}
+
 class Listening : public ::testing::TestWithParam<Group> {
  protected:
   // A held instance's output, played once per group for each distinct
-  // set-up.
-  const Stereo& Held(const Settings& settings) {
-    const std::string key = Key(settings) + "#" + std::to_string(mInput.size());
+  // set-up, listening from its start or not.
+  const Stereo& Held(const Settings& settings, bool listening = false) {
+    const std::string key = Key(settings) + "#" + std::to_string(mInput.size()) + (listening ? "#listen" : "");
     auto it = mHeld.find(key);
     if (it != mHeld.end()) return it->second;
-    return mHeld[key] = listening::Play(mInput, GetParam().block, settings);
+    std::function<void(Brimlow&)> audition;
+    if (listening) audition = [](Brimlow& plug) { listening::Audition(plug, true); };
+    return mHeld[key] = listening::Play(mInput, GetParam().block, settings, {}, audition);
   }
 
   std::vector<double> mInput;
@@ -335,7 +409,9 @@ TEST_P(Listening, EachChangeAsAListenerHearsIt) {
     // signal's own start is not taken for the change's, and the run lasts
     // for the longest settling seen plus the latency a switch can add.
     const bool fir = g.mode != kZeroLatency || SwitchesToFir(spec);
-    const int changeFrame = listening::BlockBoundary(listening::MsToFrames(fir ? 600.0 : 300.0), g.block);
+    const bool max = g.mode == kMinimumPhaseMax || g.mode == kLinearPhaseMax || SwitchesToMax(spec);
+    const double changeMs = max ? 1300.0 : fir ? 600.0 : 300.0;
+    const int changeFrame = listening::BlockBoundary(listening::MsToFrames(changeMs), g.block);
     const int frames = changeFrame + listening::MsToFrames(fir ? 800.0 : 600.0);
     if (static_cast<int>(mInput.size()) != frames) mInput = listening::MakeSignal(g.signal, frames);
     const Settings before = Concat(base, spec.setup);
@@ -349,13 +425,19 @@ TEST_P(Listening, EachChangeAsAListenerHearsIt) {
       after = Concat(after, StepSettings(spec, step));
       lastChange = frame;
     }
+    if (spec.listen != Listen::kNone) {
+      const bool on = spec.listen == Listen::kOn;
+      changes = {Change{changeFrame, {}, [on](Brimlow& plug) { listening::Audition(plug, on); }}};
+    }
     if (spec.restore) {
       const std::vector<unsigned char> state = StateAt(after, g.block);
       changes = {Change{changeFrame, {}, [state](Brimlow& plug) { PlugHost::RestoreState(plug, state); }}};
     }
-    const Stereo& held0 = Held(before);
-    const Stereo& held1 = Held(after);
-    const Stereo out = listening::Play(mInput, g.block, before, changes);
+    const Stereo& held0 = Held(before, spec.listen == Listen::kOff);
+    const Stereo& held1 = Held(after, spec.listen == Listen::kOn);
+    std::function<void(Brimlow&)> audition;
+    if (spec.listen == Listen::kOff) audition = [](Brimlow& plug) { listening::Audition(plug, true); };
+    const Stereo out = listening::Play(mInput, g.block, before, changes, audition);
     Figures f = listening::MeasureStereo(out, held0, held1, changeFrame, g.signal == Signal::kSine);
     // A ramp settles from its last step.
     f.settleMs = std::max(0.0, f.settleMs - listening::FramesToMs(lastChange - changeFrame));
@@ -370,6 +452,9 @@ TEST_P(Listening, EachChangeAsAListenerHearsIt) {
       EXPECT_GT(out.handOvers, 0) << "made in place, not by the builder";
     }
     EXPECT_TRUE(f.settled) << "still apart from the instance at the new settings after " << f.settleMs << " ms";
+    if (spec.newOutputWithinMs > 0.0) {
+      EXPECT_LE(f.settleMs, spec.newOutputWithinMs) << "the new output came late";
+    }
 
     const bool targets = std::find(spec.targetModes.begin(), spec.targetModes.end(), g.mode) != spec.targetModes.end();
     Expect expect = IsFir(g.mode) && spec.firExpect != Expect::kRecord ? spec.firExpect
@@ -402,6 +487,20 @@ TEST_P(Listening, EachChangeAsAListenerHearsIt) {
         EXPECT_LE(f.settleMs, kSwitchSettleMs + changeMs);
         break;
       }
+      case Expect::kCrossfade: {
+        const Figures ideal = listening::MeasureStereo(listening::Crossfade(held0, held1, changeFrame, 10.0), held0,
+                                                       held1, changeFrame, sine);
+        std::printf("[listening] %-26s %-40s %s\n", GroupName(g).c_str(), "  a 10 ms crossfade",
+                    listening::Describe(ideal).c_str());
+        EXPECT_LE(f.overDb, 0.5);
+        EXPECT_EQ(f.gapMs, 0.0);
+        if (sine) {
+          EXPECT_LE(f.splatterDbfs, -50.0);
+          EXPECT_LE(f.splatterDbfs, ideal.splatterDbfs + kCrossfadeSplatterDb);
+        }
+        EXPECT_LE(f.settleMs, kCrossfadeSettleMs);
+        break;
+      }
       case Expect::kAudible:
         EXPECT_LE(f.overDb, 0.5);
         EXPECT_EQ(f.gapMs, 0.0);
@@ -415,6 +514,29 @@ TEST_P(Listening, EachChangeAsAListenerHearsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, Listening, ::testing::ValuesIn(Groups()),
+                         [](const ::testing::TestParamInfo<Group>& info) { return GroupName(info.param); });
+
+// The modes and the factor the groups above leave out, on the sine in
+// 512-frame blocks: there only what plays in every mode and factor ("AB"
+// and the band audition) is played.
+std::vector<Group> OtherModeGroups() {
+  std::vector<Group> groups;
+  for (int mode : kEveryMode) {
+    const bool played = std::find(kAllModes.begin(), kAllModes.end(), mode) != kAllModes.end();
+    for (int os : {kOsOff, kOs2x, kOs4x}) {
+      if (played && os != kOs4x) continue;
+#ifdef BRIMLOW_SLOW_BUILD
+      // Sanitizer and Debug builds: the "Max" modes' second of latency
+      // is left out.
+      if (mode == kMinimumPhaseMax || mode == kLinearPhaseMax) continue;
+#endif
+      groups.push_back({mode, os, 512, Signal::kSine});
+    }
+  }
+  return groups;
+}
+
+INSTANTIATE_TEST_SUITE_P(OtherModes, Listening, ::testing::ValuesIn(OtherModeGroups()),
                          [](const ::testing::TestParamInfo<Group>& info) { return GroupName(info.param); });
 
 }  // namespace

@@ -19,6 +19,12 @@ namespace {
 using Signal = std::vector<double>;
 constexpr double kRate = 48000.0;
 
+// n frames of the filtered path; the dry delay's output is not looked at.
+void RunWet(ConvolutionStage& stage, const double* in0, const double* in1, double* out0, double* out1, int n) {
+  Signal dry0(static_cast<size_t>(n)), dry1(static_cast<size_t>(n));
+  stage.Process(in0, in1, out0, out1, dry0.data(), dry1.data(), n, true);
+}
+
 // Twelve +3 dB bells from 40 Hz to 16 kHz; `mixed` puts them on every
 // channel mode in turn (all, left, right, mid, side), so that both engines
 // convolve and the two channels of each differ.
@@ -129,9 +135,9 @@ TEST(ConvolutionStage, EqualsTheOnePartitionEnginesInEveryModeAndBlockSize) {
             r0 = a0;
             r1 = mono ? a0 : a1;
             if (mono) {
-              stage.Process(a0.data(), a0.data(), a0.data(), spare.data(), n, true, nullptr);
+              RunWet(stage, a0.data(), a0.data(), a0.data(), spare.data(), n);
             } else {
-              stage.Process(a0.data(), a1.data(), a0.data(), a1.data(), n, true, nullptr);
+              RunWet(stage, a0.data(), a1.data(), a0.data(), a1.data(), n);
             }
             reference.Process(r0.data(), r1.data(), r0.data(), r1.data(), n);
             for (int i = 0; i < n; ++i) {
@@ -215,8 +221,8 @@ TEST(ConvolutionStage, AnEngineThatOverflowsIsSilencedAndEmptied) {
   Signal e0(static_cast<size_t>(total)), e1(static_cast<size_t>(total));
   for (int at = 0; at < total; at += 512) {
     const int n = std::min(512, total - at);
-    stage.Process(huge.data() + at, huge.data() + at, y0.data() + at, y1.data() + at, n, true, nullptr);
-    twin.Process(quiet.data() + at, quiet.data() + at, e0.data() + at, e1.data() + at, n, true, nullptr);
+    RunWet(stage, huge.data() + at, huge.data() + at, y0.data() + at, y1.data() + at, n);
+    RunWet(twin, quiet.data() + at, quiet.data() + at, e0.data() + at, e1.data() + at, n);
   }
   EXPECT_GT(stage.GetGuard().GetSilencedBlocks(), 0);
   EXPECT_EQ(twin.GetGuard().GetSilencedBlocks(), 0);
@@ -253,7 +259,7 @@ TEST(ConvolutionStage, WithoutBandsIsADelayOfTheReportedLatency) {
       Signal y0(static_cast<size_t>(total)), y1(static_cast<size_t>(total));
       for (int at = 0; at < total; at += 4096) {
         const int n = std::min(4096, total - at);
-        stage.Process(x.data() + at, x.data() + at, y0.data() + at, y1.data() + at, n, true, nullptr);
+        RunWet(stage, x.data() + at, x.data() + at, y0.data() + at, y1.data() + at, n);
       }
       for (int t = 0; t < total; ++t) {
         const double expected = t >= latency ? gain * x[static_cast<size_t>(t - latency)] : 0.0;
@@ -303,7 +309,7 @@ Signal PlayLoads(const std::vector<const FirImpulseBuilder*>& loads, const std::
       ++next;
     }
     const int n = std::min(kFadeBlock, total - t);
-    stage.Process(x.data() + t, x.data() + t, y.data() + t, spare.data(), n, true, nullptr);
+    RunWet(stage, x.data() + t, x.data() + t, y.data() + t, spare.data(), n);
   }
   return y;
 }
@@ -366,7 +372,7 @@ TEST(ConvolutionStage, ResponsesLoadedBeforeTheFirstBlockTakeEffectAtOnce) {
   const Signal fresh = PlayLoads({&after.builder}, {0}, 2, x);
   Signal y(x.size()), spare(kFadeBlock);
   for (int t = 0; t < total; t += kFadeBlock) {
-    stage.Process(x.data() + t, x.data() + t, y.data() + t, spare.data(), kFadeBlock, true, nullptr);
+    RunWet(stage, x.data() + t, x.data() + t, y.data() + t, spare.data(), kFadeBlock);
   }
   EXPECT_EQ(y, fresh);
 }

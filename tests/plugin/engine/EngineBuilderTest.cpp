@@ -155,7 +155,10 @@ TEST_P(HandOverCase, PlaysWhatABuildInPlaceAtTheSameBlockPlays) {
     t.twin.ProcessBlock(io.in, io.o, kBlock);
   }
   EXPECT_EQ(t.engine.GetTotalLatency(), t.twin.GetTotalLatency());
-  const bool pathSwitch = c.mode == 0 || c.name == std::string("OversamplingInFirMode");
+  // A new path, or FIR engines of another length, run on the input they
+  // missed, where the twin's start from silence.
+  const bool pathSwitch = c.mode == 0 || c.name == std::string("OversamplingInFirMode") ||
+                          c.name == std::string("ModeHighToLinearEco");
   // Settled: the twin's path, new from the block the hand-over came, has
   // heard nothing but the input both were fed (a few thousand frames would
   // do), however late a loaded machine let the hand-over come.

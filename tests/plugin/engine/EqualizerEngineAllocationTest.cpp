@@ -164,7 +164,9 @@ TEST(EngineAllocationSwitch, ACrossfadeAndTheSwapAtItsEndNeitherAllocateNorFree)
   struct Switch {
     int fromMode, fromFactor, toMode, toFactor, channels;
   };
-  for (const Switch& s : {Switch{0, 1, 0, 2, 2}, Switch{0, 2, 2, 2, 2}, Switch{5, 2, 0, 1, 2}, Switch{1, 1, 4, 4, 1}}) {
+  // The last two: into FIR engines of another length at one factor.
+  for (const Switch& s : {Switch{0, 1, 0, 2, 2}, Switch{0, 2, 2, 2, 2}, Switch{5, 2, 0, 1, 2}, Switch{1, 1, 4, 4, 1},
+                          Switch{2, 1, 6, 1, 2}, Switch{6, 2, 1, 2, 1}}) {
     SCOPED_TRACE(testing::Message() << s.fromMode << "x" << s.fromFactor << " to " << s.toMode << "x" << s.toFactor);
     PlayingEngine playing(4, s.channels, s.fromMode, s.fromFactor);
     ParamMirrors& m = playing.m;

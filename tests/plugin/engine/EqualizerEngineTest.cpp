@@ -275,8 +275,9 @@ TEST_F(EngineTest, BandsHearTheInputWhileListening) {
     e.StopListen();
     after[listened] = EngineTestSupport::Run(e, {tone, tone}, 2, 512);
   }
+  // Once the 10 ms turn back from the listen is over.
   for (int ch = 0; ch < 2; ++ch) {
-    for (size_t t = 0; t < tone.size(); ++t) ASSERT_EQ(after[1][ch][t], after[0][ch][t]) << ch << " " << t;
+    for (size_t t = 480; t < tone.size(); ++t) ASSERT_EQ(after[1][ch][t], after[0][ch][t]) << ch << " " << t;
   }
 }
 
@@ -333,14 +334,15 @@ TEST_F(EngineTest, FirPathAfterAbOffGoesOnAsIfItHadNeverStopped) {
         if (!peak && abOff) {
           // Without bands the filtered path is the input, delayed.
           const int latency = e.GetTotalLatency();
-          for (int t = switchAt; t < total; ++t) {
+          // Once the 10 ms turn to it is over.
+          for (int t = switchAt + 480; t < total; ++t) {
             ASSERT_NEAR(out[abOff][0][t], left[t - latency], 1e-5) << mode << " " << t;
             ASSERT_NEAR(out[abOff][1][t], right[t - latency], 1e-5) << mode << " " << t;
           }
         }
       }
       for (int ch = 0; ch < 2; ++ch) {
-        for (int t = switchAt; t < total; ++t) {
+        for (int t = switchAt + 480; t < total; ++t) {
           ASSERT_EQ(out[1][ch][t], out[0][ch][t]) << mode << " " << peak << " " << ch << " " << t;
         }
       }

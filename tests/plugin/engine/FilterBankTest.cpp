@@ -19,8 +19,10 @@ using EngineTestSupport::Channels;
 constexpr double kRate = 48000.0;
 constexpr int kMaxFrames = 8192;
 
-// Runs the bank in blocks on buffers of exactly the block's length.
-Channels RunBank(FilterBank& bank, const Channels& in, int nOut, int block, int from = 0, int to = -1) {
+// Runs the bank in blocks on buffers of exactly the block's length; in
+// place, the outputs are the inputs' buffers, as hosts hand them.
+Channels RunBank(FilterBank& bank, const Channels& in, int nOut, int block, int from = 0, int to = -1,
+                 bool inPlace = false) {
   const int total = static_cast<int>(in[0].size());
   if (to < 0) to = total;
   const int nIn = static_cast<int>(in.size());
@@ -34,9 +36,9 @@ Channels RunBank(FilterBank& bank, const Channels& in, int nOut, int block, int 
       inBlock[c].assign(in[c].begin() + offset, in[c].begin() + offset + n);
       ins[c] = inBlock[c].data();
     }
-    for (int c = 0; c < nOut; ++c) outs[c] = outBlock[c].data();
+    for (int c = 0; c < nOut; ++c) outs[c] = inPlace ? ins[c] : outBlock[c].data();
     bank.ProcessChannels(ins, outs, n, nIn, nOut);
-    for (int c = 0; c < nOut; ++c) std::copy(outBlock[c].begin(), outBlock[c].end(), out[c].begin() + offset - from);
+    for (int c = 0; c < nOut; ++c) std::copy(outs[c], outs[c] + n, out[c].begin() + offset - from);
   }
   return out;
 }
@@ -128,8 +130,52 @@ TEST_F(FilterBankTest, AbOffPassesTheInputWhileTheBandsKeepRunning) {
   m.abEnabled = 1;
   const Channels wet = RunBank(bank, in, 2, 512, 4000, 8000);
   const Channels expected = Reference(m, in);
+  // "AB" turns over 10 ms (480 frames) as a crossfade whose weights sum to
+  // one, from the input to what the bands, running all along, give.
   for (int c = 0; c < 2; ++c) {
-    for (int i = 0; i < 4000; ++i) ASSERT_NEAR(wet[c][i], expected[c][4000 + i], 1e-12) << c << " " << i;
+    for (int i = 0; i < 4000; ++i) {
+      const double w = i < 480 ? 0.5 - 0.5 * std::cos(EngineTestSupport::kPi * (i + 1) / 480.0) : 1.0;
+      ASSERT_NEAR(wet[c][i], (1.0 - w) * in[c][4000 + i] + w * expected[c][4000 + i], 1e-12) << c << " " << i;
+    }
+  }
+}
+
+// Hosts hand the same buffers in and out: every turn of "AB" and of a
+// listen, in both paths, stereo and mono, gives in place what it gives on
+// buffers apart, the mix reading each frame before it writes it.
+TEST_F(FilterBankTest, TurnsGiveInPlaceWhatTheyGiveApart) {
+  EngineTestSupport::SetPeak(m, 3, 500.0, 10.0, 4.0);
+  EngineTestSupport::SetPeak(m, 5, 2000.0, -6.0, 1.0, 4);  // a "Side" band
+  for (int mode : {0, 1}) {
+    for (int channels : {2, 1}) {
+      Channels out[2];
+      for (int inPlace = 0; inPlace < 2; ++inPlace) {
+        ParamMirrors mirrors = m;
+        mirrors.filterMode = mode;
+        FilterBank b(&mirrors);
+        b.Init(kRate, kMaxFrames, 1);
+        if (mode > 0) {
+          b.BuildImpulseResponse(FirImpulseBuilder::LengthFor(mode, 1), 1);
+          b.UpdateConvolution(true, true, 1);
+        }
+        const int total = 16000, block = 400;
+        Channels in = {EngineTestSupport::Noise(total, 21), EngineTestSupport::Noise(total, 22)};
+        in.resize(channels);
+        out[inPlace].assign(channels, std::vector<double>(total));
+        for (int offset = 0; offset < total; offset += block) {
+          // "AB" off, a listen, "AB" on under the listen, the listen let go.
+          const int phase = offset / 3200;
+          mirrors.abEnabled = phase != 1 && phase != 2;
+          if ((phase == 2 || phase == 3) != b.GetListen().IsActive()) {
+            b.GetListen().Design(700.0, 0.0, kRate);
+            b.GetListen().SetActive(phase == 2 || phase == 3);
+          }
+          const Channels piece = RunBank(b, in, channels, block, offset, offset + block, inPlace);
+          for (int c = 0; c < channels; ++c) std::copy(piece[c].begin(), piece[c].end(), out[inPlace][c].begin() + offset);
+        }
+      }
+      for (int c = 0; c < channels; ++c) EXPECT_EQ(out[1][c], out[0][c]) << mode << " " << channels << " " << c;
+    }
   }
 }
 
@@ -237,7 +283,9 @@ class ZeroLatencyBlocks : public FilterBankTest, public ::testing::WithParamInte
 
 // Blocks of one size through a script of sound with every channel mode,
 // "AB" off, a listened band, a redesign and a long silence, stereo and mono:
-// the bank's output is the per-sample path's, bit for bit.
+// the bank's output is the per-sample path's, bit for bit, but for the
+// 10 ms (480 frames) each change fades over. A listen is heard after its
+// sections ran from rest over the input of a few time constants before.
 TEST_P(ZeroLatencyBlocks, EqualsThePerSampleChainBitForBit) {
   const int block = GetParam();
   EngineTestSupport::SetPeak(m, 0, 120.0, 6.0, 0.8, 0);
@@ -263,16 +311,25 @@ TEST_P(ZeroLatencyBlocks, EqualsThePerSampleChainBitForBit) {
     // The redesign fades from the chain as it was for 10 ms (480 frames);
     // from then on the bank runs the redesigned chain alone.
     int fadeEnd = 0;
+    const int primed = BandListen::PrimeFrames(1500.0, kRate);
+    ASSERT_LT(primed, 4000);
     for (int offset = 0; offset < total; offset += block) {
       const int n = std::min(block, total - offset);
       const int phase = offset / 4000;
+      if (m.abEnabled != (phase != 1)) fadeEnd = offset + 480;
       m.abEnabled = phase != 1;
       const bool listen = phase == 2;
       if (listen != fresh.GetListen().IsActive()) {
-        for (BandListen* x : {&fresh.GetListen(), &ref.listen}) {
-          x->Design(1500.0, 0.0, kRate);
-          x->SetActive(listen);
+        fresh.GetListen().Design(1500.0, 0.0, kRate);
+        fresh.GetListen().SetActive(listen);
+        ref.listen.Init(kRate);
+        ref.listen.Design(1500.0, 0.0, kRate);
+        ref.listen.SetActive(listen);
+        for (int i = offset - primed; listen && i < offset; ++i) {
+          ref.listen.Process(0, l[i]);
+          ref.listen.Process(1, r[i]);
         }
+        fadeEnd = offset + 480;
       }
       if (phase == 3 && m.bandGain[0] == 6.0) {
         m.bandGain[0] = 9.0;
