@@ -155,8 +155,9 @@ void ExpectSameImpulse(const Brimlow& a, const Brimlow& b) {
 
 // Where a change that needs building is built: in place (the generation
 // asked of the builder stays) before the first block after a start, on the
-// thread that plays, while nothing plays and at a start; by the builder when
-// another thread plays, bypassed too.
+// thread that plays and at a start; by the builder when another thread
+// plays, bypassed too, and while the host has stopped calling (it may call
+// again at any moment, and must not find the plug mutex held by a build).
 TEST(BrimlowConcurrency, ChangesAreBuiltInPlaceUnlessSomethingPlaysBeside) {
   ScopedDataHome home;
   ASSERT_TRUE(home.Ok());
@@ -194,7 +195,7 @@ TEST(BrimlowConcurrency, ChangesAreBuiltInPlaceUnlessSomethingPlaysBeside) {
   EXPECT_FALSE(plug->ChangePending()) << "a start builds what was left in place";
   playOn(true, false);
   std::this_thread::sleep_for(std::chrono::milliseconds(250));
-  EXPECT_FALSE(change()) << "nothing has played for a while";
+  EXPECT_TRUE(change()) << "nothing has played for a while";
   ASSERT_TRUE(WaitUntilSettled(*plug));
   // What the builder handed over and what was built in place since are one
   // state: the impulse of the values as they stand.

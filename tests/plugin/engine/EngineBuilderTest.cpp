@@ -145,7 +145,7 @@ TEST_P(HandOverCase, PlaysWhatABuildInPlaceAtTheSameBlockPlays) {
   int handedAt = kChangeAt;
   while (handedAt < kBlocks && generation[static_cast<size_t>(handedAt)] == 0) ++handedAt;
   ASSERT_LT(handedAt, kBlocks - 1000) << "handed over too late to compare";
-  EXPECT_EQ(t.listener.handOvers, 1);
+  EXPECT_EQ(t.builder->HandOvers(), 1);
 
   for (int b = 0; b < kBlocks; ++b) {
     BlockIO io(left, right, twinOut, b);
