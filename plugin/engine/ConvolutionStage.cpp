@@ -137,6 +137,7 @@ int ConvolutionStage::Update(const FirImpulseBuilder& impulse, int filterMode, b
     mPlaying = false;
   }
   StartLoaded(latency, forceRealign);
+  mValidAt = mTime;
   return mLatency;
 }
 
@@ -163,6 +164,11 @@ std::unique_ptr<ConvolverPair> ConvolutionStage::TakeOver(std::unique_ptr<Convol
   Retire(mPending);
   std::swap(mPair, next);
   StartLoaded(mPair->GetLatency(), realign);
+  // Taken at once, it is what is heard from now: a pair that follows it
+  // later fades from it as soon as it has its input. (What an older pair
+  // was valid from is stale: after a new factor it even counts another
+  // rate's frames, and would hold the next fade back for seconds.)
+  mValidAt = mTime;
   mPlaying = false;
   return next;
 }

@@ -71,12 +71,14 @@ TEST(BrimlowChangeEdges, TwoCallsBeforeOneBlockAreOneChange) {
 
     constexpr int kBlocks = 400, kChangeAt = 100;
     std::atomic<bool> changed{false};
+    std::atomic<int> blocks{0};
     std::vector<float> out;
     std::thread audio([&] {
       NoiseBlocks noise(5);
       std::vector<float> out0(kBlock), out1(kBlock);
       float* o[2] = {out0.data(), out1.data()};
       for (int b = 0; b < kBlocks; ++b) {
+        blocks.store(b);
         while (b == kChangeAt && !changed.load()) std::this_thread::sleep_for(std::chrono::microseconds(100));
         noise.Next();
         PlugHost::Render(*played, noise.in, o, 2, kBlock, false);
@@ -86,7 +88,7 @@ TEST(BrimlowChangeEdges, TwoCallsBeforeOneBlockAreOneChange) {
         if (b >= kChangeAt && played->ChangePending()) std::this_thread::sleep_for(std::chrono::microseconds(300));
       }
     });
-    while (played->GetEngine().GetBlocksPlayed() < kChangeAt) std::this_thread::sleep_for(std::chrono::microseconds(100));
+    while (blocks.load() < kChangeAt) std::this_thread::sleep_for(std::chrono::microseconds(100));
     PlugHost::SetParam(*played, BandParamIndex(2, kBandSolo), 0, false);
     std::this_thread::sleep_for(std::chrono::milliseconds(3));
     PlugHost::SetParam(*played, BandParamIndex(3, kBandSolo), 1, false);
