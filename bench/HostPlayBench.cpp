@@ -241,8 +241,8 @@ Result RunOnce(int mode, int os, int block, Scenario scenario, double seconds, u
           if (phase.load() != kTiming) continue;
           std::this_thread::sleep_for(std::chrono::milliseconds(148));
           c.start = Clock::now();
-          SetParam(p, kParamOSMode, OsIndex(step % 2 == 1 ? PartnerFactor(os) : os));
           pauseChanges.store(step);
+          SetParam(p, kParamOSMode, OsIndex(step % 2 == 1 ? PartnerFactor(os) : os));
           break;
         }
         case kRefresh:
@@ -298,7 +298,8 @@ Result RunOnce(int mode, int os, int block, Scenario scenario, double seconds, u
   phase.store(kTiming);
   for (int b = 0; b < blocks; ++b) {
     if (scenario == kPause && b % pauseEvery == pauseEvery - 1) {
-      // The host stops calling until 2 ms after the change made meanwhile.
+      // The host stops calling until 2 ms after the change made meanwhile
+      // began, whether or not the change handler has returned.
       const int pause = pauses.fetch_add(1) + 1;
       const Clock::time_point giveUp = Clock::now() + std::chrono::seconds(1);
       while (pauseChanges.load() < pause && Clock::now() < giveUp) std::this_thread::sleep_for(std::chrono::microseconds(200));
