@@ -308,17 +308,26 @@ class Brimlow : public IPlugRTAS, public IPlugGUIScale {
   // belongs to whatever the user clicked before and the controls still show
   // the old values.
   void BeginParamBatch();
-  void EndParamBatch();
+  void EndParamBatch(bool controlsLater);
+  // controlsLater: the editor's controls are left for
+  // UpdateControlsAfterBatch, which a restore runs in a hold of the plug
+  // mutex of its own, so that the audio thread never waits for both.
   class ParamBatch {
    public:
-    explicit ParamBatch(Brimlow& plug) : mPlug(plug) { mPlug.BeginParamBatch(); }
-    ~ParamBatch() { mPlug.EndParamBatch(); }
+    explicit ParamBatch(Brimlow& plug, bool controlsLater = false) : mPlug(plug), mControlsLater(controlsLater) {
+      mPlug.BeginParamBatch();
+    }
+    ~ParamBatch() { mPlug.EndParamBatch(mControlsLater); }
     ParamBatch(const ParamBatch&) = delete;
     ParamBatch& operator=(const ParamBatch&) = delete;
 
    private:
     Brimlow& mPlug;
+    bool mControlsLater;
   };
+  // Every control shows its parameter's value and greys as its band's type
+  // asks: the end of a batch, under the plug mutex.
+  void UpdateControlsAfterBatch();
   bool mInParamBatch = false;
   // What the batch's changes invalidated, redesigned at its end.
   RedesignRequest mBatchRequest;

@@ -304,10 +304,14 @@ void Brimlow::BeginParamBatch() {
   mBatchLatencyMoved = false;
 }
 
-void Brimlow::EndParamBatch() {
-  mInParamBatch = false;
+void Brimlow::UpdateControlsAfterBatch() {
   if (IGraphics* graphics = GetGUI()) graphics->SetAllParametersFromPlug();
   UpdateAllBandControls();
+}
+
+void Brimlow::EndParamBatch(bool controlsLater) {
+  mInParamBatch = false;
+  if (!controlsLater) UpdateControlsAfterBatch();
   // The tail once, as the last change of the batch would run it.
   mBuildWanted = mBatchBuildWanted;
   mBuildFresh = mBatchBuildFresh;
