@@ -102,14 +102,15 @@ void EngineBuilder::Run() {
     CollectRetired();
     Job job;
     Step step = kIdle;
+    std::chrono::nanoseconds wait = kStallLook;
     {
       WDL_MutexLock lock(&mMutex);
-      step = NextStepLocked(job);
+      step = NextStepLocked(job, &wait);
     }
     if (step == kBuild) {
       Build(job);
     } else if (step == kAwait) {
-      mWake.WaitFor(kStallLook);
+      mWake.WaitFor(wait);
     } else {
       Idle();
     }
@@ -133,7 +134,7 @@ void EngineBuilder::EndFadesIfStalledLocked() {
   if (switching) mListener.OnHandedOver(true);
 }
 
-EngineBuilder::Step EngineBuilder::NextStepLocked(Job& job) {
+EngineBuilder::Step EngineBuilder::NextStepLocked(Job& job, std::chrono::nanoseconds* wait) {
   if (Stopping()) return kIdle;
   EndFadesIfStalledLocked();
   const bool wanted = WantedLocked();
@@ -144,9 +145,10 @@ EngineBuilder::Step EngineBuilder::NextStepLocked(Job& job) {
   if (!wanted) return kIdle;
   // Changes made before one block are one change: the build waits for
   // that block (woken by it), unless the host has not been playing.
-  if (mEngine.GetBlocksPlayed() == mLatestRequestBlocks &&
-      std::chrono::steady_clock::now() - mLatestRequestTime < kQuietGroup) {
+  const auto quiet = std::chrono::steady_clock::now() - mLatestRequestTime;
+  if (mEngine.GetBlocksPlayed() == mLatestRequestBlocks && quiet < kQuietGroup) {
     mEngine.WakeAtNextBlock();
+    *wait = kQuietGroup - quiet;
     return kAwait;
   }
   job.generation = mRequested.load();

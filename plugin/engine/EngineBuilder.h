@@ -126,8 +126,9 @@ class EngineBuilder {
   enum Step { kBuild, kAwait, kIdle };
 
   void Run();
-  // Under the plug mutex: what to do next; `job` described for kBuild.
-  Step NextStepLocked(Job& job);
+  // Under the plug mutex: what to do next; `job` described for kBuild,
+  // *wait: the longest to sleep for kAwait.
+  Step NextStepLocked(Job& job, std::chrono::nanoseconds* wait);
   bool WantedLocked() const;
   // Under the plug mutex: the build for `job` is no longer the one to
   // hand over (something newer runs or was handed, the path it was made
