@@ -237,7 +237,9 @@ Result RunOnce(int mode, int os, int block, Scenario scenario, double seconds, u
           break;
         case kPause: {
           // In the audio thread's pause, 2 ms before it calls again.
-          while (pauses.load() < step && phase.load() == kTiming) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          while (pauses.load() < step && phase.load() == kTiming) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          }
           if (phase.load() != kTiming) continue;
           std::this_thread::sleep_for(std::chrono::milliseconds(148));
           c.start = Clock::now();
@@ -302,7 +304,9 @@ Result RunOnce(int mode, int os, int block, Scenario scenario, double seconds, u
       // began, whether or not the change handler has returned.
       const int pause = pauses.fetch_add(1) + 1;
       const Clock::time_point giveUp = Clock::now() + std::chrono::seconds(1);
-      while (pauseChanges.load() < pause && Clock::now() < giveUp) std::this_thread::sleep_for(std::chrono::microseconds(200));
+      while (pauseChanges.load() < pause && Clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
       release = Clock::now();
     }
@@ -479,7 +483,8 @@ int main(int argc, char** argv) {
     if (s.heardMs >= 0.0) std::snprintf(heard, sizeof heard, "%.1f ms", s.heardMs);
     char restore[32], pause[32];
     std::printf(
-        "| %d | %s | %dx | %.1f / %.1f / %.1f %% | %+.1f / %+.1f %% | %.1f %% | %.1f %% | %s | %s | %d | %d | %s | %ld |\n",
+        "| %d | %s | %dx | %.1f / %.1f / %.1f %% | %+.1f / %+.1f %% | %.1f %% | %.1f %% | %s | %s | %d | %d | %s | %ld "
+        "|\n",
         s.block, kModeNames[s.mode], s.os, s.steady.mean, s.steady.p99, s.steady.worst, s.meanRise, s.p99Rise, s.worst,
         s.lockWorst, percent(s.restoreLock, restore, sizeof restore), percent(s.pauseLock, pause, sizeof pause),
         s.lateBeyond, s.overranBeyond, heard, s.heapCalls);

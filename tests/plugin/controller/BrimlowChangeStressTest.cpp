@@ -164,7 +164,8 @@ std::vector<std::vector<unsigned char>> MakeStates(std::mt19937& rng) {
     PlugHost::SetParam(*plug, kParamOSMode, s % 3, false);
     for (int b = 0; b < kNumBands; b += 2) {
       PlugHost::SetParam(*plug, BandParamIndex(b, kBandActive), 1, false);
-      PlugHost::SetParam(*plug, BandParamIndex(b, kBandGain), std::uniform_real_distribution<double>(-12, 12)(rng), false);
+      const double gain = std::uniform_real_distribution<double>(-12, 12)(rng);
+      PlugHost::SetParam(*plug, BandParamIndex(b, kBandGain), gain, false);
       PlugHost::SetParam(*plug, BandParamIndex(b, kBandChMode), b % 5, false);
     }
     states.push_back(PlugHost::SaveState(*plug));
