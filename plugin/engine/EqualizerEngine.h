@@ -31,8 +31,9 @@
 // reaches it through the hooks below and drives its set-up and redesigns
 // from the parameter code, under the plug-in's lock. Everything the block
 // needs is allocated by Setup, SetupOversampling and UpdateConvolution, or
-// made elsewhere and brought by TakeOver; ProcessBlock neither allocates
-// nor locks.
+// made elsewhere and brought by HandOver or BeginSwitch; ProcessBlock
+// neither allocates, frees nor locks (what it lets go waits in the retired
+// list).
 //
 // The block runs what was last set up or handed over: the filter mode, the
 // factor and the FIR responses, which may lag the mirrors while a change
