@@ -173,7 +173,10 @@ void Brimlow::ChangeOversampling() {
 
 void Brimlow::ChangeFilterMode() {
   const ParamMirrors& m = mMirrors;
-  if ((m.filterMode < 1 || m.filterMode > 6) && mEngine.GetRunningMode() > 0 &&
+  // A switch of path begun and not made yet heads elsewhere than the path
+  // that runs: "Zero Latency" asked for then is a change too, even when the
+  // bands run now.
+  if ((m.filterMode < 1 || m.filterMode > 6) && (mEngine.GetRunningMode() > 0 || mEngine.IsSwitchFading()) &&
       (!BuildsNow() || ChangesOnPlayingThread())) {
     // While the host plays, leaving a FIR mode is handed over by the
     // builder, and the output crossfades from the FIR path to the bands.

@@ -1,7 +1,7 @@
 // What a change made while the plug-in plays does at a block edge, against
 // instances held at the settings before and after: changes that reach the
-// plug-in before the same block are one change, and a host reset ends
-// every fade.
+// plug-in before the same block are one change, a change back to the path
+// that runs is one too, and a host reset ends every fade.
 
 #include <gtest/gtest.h>
 
@@ -110,6 +110,51 @@ TEST(BrimlowChangeEdges, TwoCallsBeforeOneBlockAreOneChange) {
     EXPECT_GT(differing, 1000) << "the two settings sound alike: nothing was shown";
     // The change ends on the after instance's own output.
     for (size_t i = out.size() - 20 * 2 * kBlock; i < out.size(); ++i) ASSERT_EQ(out[i], outAfter[i]) << i;
+  }
+}
+
+// "Zero Latency" asked for again while a switch to a FIR mode is under way
+// (its fade heard or not yet) is a change like any other: the engine ends
+// on the bands, with their latency, whether the thread that plays the
+// blocks makes the changes or another one does.
+TEST(BrimlowChangeEdges, BackToThePathThatRunsWhileASwitchIsUnderWay) {
+  ScopedDataHome home;
+  ASSERT_TRUE(home.Ok());
+  struct Case {
+    bool playingThread;
+    int blocksBetween;  // 0: the switch not heard yet
+  };
+  for (const Case c : {Case{true, 0}, Case{true, 2}, Case{false, 2}}) {
+    SCOPED_TRACE(testing::Message() << (c.playingThread ? "playing thread" : "host thread") << ", "
+                                    << c.blocksBetween << " blocks between");
+    std::unique_ptr<Brimlow> plug = StartedPlug();
+    SetBands(*plug, 0);
+    NoiseBlocks noise(3);
+    Play(*plug, noise, 20);
+    const auto change = [&](int mode) {
+      if (c.playingThread) {
+        PlugHost::SetParam(*plug, kParamFilterMode, mode, false);
+      } else {
+        std::thread([&] { PlugHost::SetParam(*plug, kParamFilterMode, mode, false); }).join();
+      }
+    };
+    change(4);  // "LinearPhase Eco"
+    // On another thread the builder begins the switch a little later.
+    for (int b = 0; b < 200 && !c.playingThread && !plug->GetEngine().IsSwitchFading(); ++b) {
+      Play(*plug, noise, 1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(plug->GetEngine().IsSwitchFading());
+    Play(*plug, noise, c.blocksBetween);
+    change(0);
+    for (int b = 0; b < 400 && (plug->ChangePending() || plug->GetEngine().IsSwitchFading()); ++b) {
+      Play(*plug, noise, 1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    Play(*plug, noise, 4);
+    EXPECT_FALSE(plug->ChangePending());
+    EXPECT_EQ(plug->GetEngine().GetRunningMode(), 0);
+    EXPECT_EQ(plug->GetEngine().GetTotalLatency(), 0);
   }
 }
 
