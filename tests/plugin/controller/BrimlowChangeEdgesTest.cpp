@@ -138,21 +138,27 @@ TEST(BrimlowChangeEdges, BackToThePathThatRunsWhileASwitchIsUnderWay) {
         std::thread([&] { PlugHost::SetParam(*plug, kParamFilterMode, mode, false); }).join();
       }
     };
+    // The builder may be handing over meanwhile.
+    const auto switching = [&] {
+      WDL_MutexLock lock(plug->GetMutex());
+      return plug->GetEngine().IsSwitchFading();
+    };
     change(4);  // "LinearPhase Eco"
     // On another thread the builder begins the switch a little later.
-    for (int b = 0; b < 200 && !c.playingThread && !plug->GetEngine().IsSwitchFading(); ++b) {
+    for (int b = 0; b < 200 && !c.playingThread && !switching(); ++b) {
       Play(*plug, noise, 1);
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    ASSERT_TRUE(plug->GetEngine().IsSwitchFading());
+    ASSERT_TRUE(switching());
     Play(*plug, noise, c.blocksBetween);
     change(0);
-    for (int b = 0; b < 400 && (plug->ChangePending() || plug->GetEngine().IsSwitchFading()); ++b) {
+    for (int b = 0; b < 400 && (plug->ChangePending() || switching()); ++b) {
       Play(*plug, noise, 1);
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     Play(*plug, noise, 4);
     EXPECT_FALSE(plug->ChangePending());
+    WDL_MutexLock lock(plug->GetMutex());
     EXPECT_EQ(plug->GetEngine().GetRunningMode(), 0);
     EXPECT_EQ(plug->GetEngine().GetTotalLatency(), 0);
   }

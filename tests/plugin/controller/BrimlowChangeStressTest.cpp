@@ -196,7 +196,10 @@ void ExpectSameOutputOnceSettled(Brimlow& played, Brimlow& fresh) {
     noiseB.Next();
     PlugHost::Render(played, noiseA.in, oa, 2, plugplay::kBlock, false);
     PlugHost::Render(fresh, noiseB.in, ob, 2, plugplay::kBlock, false);
-    if (settledAt < 0 && !played.GetEngine().GetFilterBank().GetConvolution().IsFading()) settledAt = blk;
+    if (settledAt < 0) {
+      WDL_MutexLock lock(played.GetMutex());
+      if (!played.GetEngine().GetFilterBank().GetConvolution().IsFading()) settledAt = blk;
+    }
     if (settledAt < 0 || blk < settledAt + flushBlocks) continue;
     for (int c = 0; c < 2; ++c) {
       for (int i = 0; i < plugplay::kBlock; ++i) {
@@ -256,6 +259,7 @@ TEST(BrimlowChangeStress, EveryChangeRunsAndEndsAsAFreshInstance) {
       const int64_t settledAt = audio.Blocks();
       while (audio.Blocks() < settledAt + 8) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       audio.Stop();
+      WDL_MutexLock lock(plug->GetMutex());
       EXPECT_FALSE(plug->GetEngine().IsSwitchFading());
       worstWaitMs = std::max(worstWaitMs, audio.WorstWaitMs());
     }
@@ -263,12 +267,14 @@ TEST(BrimlowChangeStress, EveryChangeRunsAndEndsAsAFreshInstance) {
     // heard the same input, the same output.
     const std::vector<unsigned char> state = PlugHost::SaveState(*plug);
     std::unique_ptr<Brimlow> fresh = MadePlug(setup, state);
-    EXPECT_EQ(plug->TotalLatency(), fresh->TotalLatency());
-    EXPECT_EQ(plug->GetEngine().GetTotalLatency(), fresh->GetEngine().GetTotalLatency());
-    EXPECT_EQ(plug->GetEngine().GetRunningMode(), fresh->GetEngine().GetRunningMode());
-    EXPECT_EQ(plug->GetEngine().GetRunningFactor(), fresh->GetEngine().GetRunningFactor());
-    SCOPED_TRACE(testing::Message() << "mode " << plug->GetEngine().GetRunningMode() << " x"
-                                    << plug->GetEngine().GetRunningFactor());
+    {
+      // The builder may still be making a spare meanwhile.
+      WDL_MutexLock lock(plug->GetMutex());
+      EXPECT_EQ(plug->TotalLatency(), fresh->TotalLatency());
+      EXPECT_EQ(plug->GetEngine().GetTotalLatency(), fresh->GetEngine().GetTotalLatency());
+      EXPECT_EQ(plug->GetEngine().GetRunningMode(), fresh->GetEngine().GetRunningMode());
+      EXPECT_EQ(plug->GetEngine().GetRunningFactor(), fresh->GetEngine().GetRunningFactor());
+    }
     ExpectSameOutputOnceSettled(*plug, *fresh);
     if (HasFatalFailure()) return;
 
