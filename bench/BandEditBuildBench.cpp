@@ -96,7 +96,9 @@ void BM_BandEditBuild(benchmark::State& state) {
   QuietListener listener;
   std::unique_ptr<EngineBuilder> builder;
   const auto handOver = [&] { PlayWhile(engine, mutex, in, out, [&] { return builder->Pending(); }); };
-  const auto fadeOut = [&] { PlayWhile(engine, mutex, in, out, [&] { return engine.IsFading(); }); };
+  const auto fadeOut = [&] {
+    PlayWhile(engine, mutex, in, out, [&] { return engine.GetFilterBank().GetConvolution().IsFading(); });
+  };
   const auto edit = [&] {
     WDL_MutexLock lock(&mutex);
     m.bandGain[0] = m.bandGain[0] == 3.0 ? 4.0 : 3.0;

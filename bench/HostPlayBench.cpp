@@ -15,6 +15,9 @@
 //   hires      the same with "HiRes Analyzer" on
 //   audition   every 50 ms "AB" turned, or the display's band audition at
 //              40 Hz (the longest to bring up to the present) on or off
+//   pause      every half second the host stops calling for 150 ms, "OS
+//              Mode" is switched in the pause, and the calls resume 2 ms
+//              after the switch
 //
 // Each block is timed from the render call's request for the plug mutex to
 // its return, so the wait for the lock counts; the wait alone is a column
@@ -29,8 +32,9 @@
 // is heard in the first block that runs what it asked the plug-in to build.
 // A second table sums each case up: the steady run, then over all the
 // scenarios the most the mean and p99 rose above it, the worst block, the
-// worst lock wait, the late and overrun blocks beyond the steady run's, the
-// slowest change and the heap calls. Each figure is the least over the runs
+// worst lock wait (and, of its own, the restores' and the pauses'), the
+// late and overrun blocks beyond the steady run's, the slowest change and
+// the heap calls. Each figure is the least over the runs
 // (the heap calls the most), which keeps other work on the machine out of
 // the figures; the steady row is there to show what the machine itself
 // costs each case.
@@ -73,8 +77,9 @@ namespace {
 
 constexpr double kRate = 48000.0;
 
-enum Scenario { kSteady, kGain, kSwitches, kRestores, kModes, kRefresh, kHiRes, kAudition, kScenarioCount };
-const char* const kScenarioNames[] = {"steady", "gain", "switches", "restores", "modes", "refresh", "hires", "audition"};
+enum Scenario { kSteady, kGain, kSwitches, kRestores, kModes, kRefresh, kHiRes, kAudition, kPause, kScenarioCount };
+const char* const kScenarioNames[] = {"steady", "gain",    "switches", "restores", "modes",
+                                      "refresh", "hires", "audition", "pause"};
 
 using Clock = std::chrono::steady_clock;
 
@@ -167,6 +172,9 @@ Result RunOnce(int mode, int os, int block, Scenario scenario, double seconds, u
   std::vector<unsigned char> stateA;
   std::vector<Change> changes;
   changes.reserve(4096);
+  // The pause scenario: pauses the audio thread began, and changes the
+  // host made in them.
+  std::atomic<int> pauses{0}, pauseChanges{0};
   auto waitFor = [&](int wanted) {
     while (phase.load() < wanted) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   };
@@ -241,6 +249,18 @@ Result RunOnce(int mode, int os, int block, Scenario scenario, double seconds, u
             SetParam(p, kParamAB, (step / 2) % 2 == 1 ? 0 : 1);
           }
           break;
+        case kPause: {
+          // In the audio thread's pause, 2 ms before it calls again.
+          while (pauses.load() < step && phase.load() == kTiming) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          }
+          if (phase.load() != kTiming) continue;
+          std::this_thread::sleep_for(std::chrono::milliseconds(148));
+          c.start = Clock::now();
+          pauseChanges.store(step);
+          SetParam(p, kParamOSMode, OsIndex(step % 2 == 1 ? PartnerFactor(os) : os));
+          break;
+        }
         case kRefresh:
         case kHiRes:
           SleepUntil(begin + std::chrono::microseconds(16667 * step));
@@ -281,6 +301,7 @@ Result RunOnce(int mode, int os, int block, Scenario scenario, double seconds, u
 
   const double period = block / kRate;
   const int blocks = std::max(200, static_cast<int>(seconds / period));
+  const int pauseEvery = std::max(20, static_cast<int>(0.5 / period));
   std::vector<BlockTime> times(static_cast<size_t>(blocks));
   std::vector<double> waits(static_cast<size_t>(blocks));
   std::vector<double> durations(static_cast<size_t>(blocks));
@@ -292,6 +313,17 @@ Result RunOnce(int mode, int os, int block, Scenario scenario, double seconds, u
   if (awake) keepAwake = std::make_unique<CpuKeepAwake>();
   phase.store(kTiming);
   for (int b = 0; b < blocks; ++b) {
+    if (scenario == kPause && b % pauseEvery == pauseEvery - 1) {
+      // The host stops calling until 2 ms after the change made meanwhile
+      // began, whether or not the change handler has returned.
+      const int pause = pauses.fetch_add(1) + 1;
+      const Clock::time_point giveUp = Clock::now() + std::chrono::seconds(1);
+      while (pauseChanges.load() < pause && Clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      release = Clock::now();
+    }
     SleepUntil(release);
     AllocationProbe::Arm();
     const Clock::time_point start = Clock::now();
@@ -346,11 +378,14 @@ struct Summary {
   int block = 0, mode = 0, os = 1;
   Result steady;
   double meanRise = 0.0, p99Rise = 0.0, worst = 0.0, lockWorst = 0.0, heardMs = -1.0;
+  double restoreLock = -1.0, pauseLock = -1.0;  // -1: not run
   int lateBeyond = 0, overranBeyond = 0;
   long heapCalls = 0;
 };
 
-void Include(Summary& s, const Result& r) {
+void Include(Summary& s, const Result& r, int scenario) {
+  if (scenario == kRestores) s.restoreLock = r.lockWorst;
+  if (scenario == kPause) s.pauseLock = r.lockWorst;
   s.meanRise = std::max(s.meanRise, r.mean - s.steady.mean);
   s.p99Rise = std::max(s.p99Rise, r.p99 - s.steady.p99);
   s.worst = std::max(s.worst, r.worst);
@@ -423,7 +458,7 @@ int main(int argc, char** argv) {
             steadyLate = best.late;
             summary.steady = best;
           } else {
-            Include(summary, best);
+            Include(summary, best, s);
           }
           char heard[32] = "-";
           if (best.effectWorstMs >= 0.0) std::snprintf(heard, sizeof heard, "%.1f ms", best.effectWorstMs);
@@ -438,14 +473,27 @@ int main(int argc, char** argv) {
   }
   std::printf(
       "\n| block | filter mode | OS | steady: mean / p99 / worst | scenarios: mean / p99 above steady | worst block | "
-      "lock wait | late beyond steady | overran beyond steady | slowest change heard | heap calls |\n"
-      "|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+      "lock wait | restore lock wait | after-a-pause lock wait | late beyond steady | overran beyond steady | "
+      "slowest change heard | heap calls |\n"
+      "|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+  const auto percent = [](double value, char* text, size_t size) {
+    if (value < 0.0) {
+      std::snprintf(text, size, "-");
+    } else {
+      std::snprintf(text, size, "%.1f %%", value);
+    }
+    return text;
+  };
   for (const Summary& s : summaries) {
     char heard[32] = "-";
     if (s.heardMs >= 0.0) std::snprintf(heard, sizeof heard, "%.1f ms", s.heardMs);
-    std::printf("| %d | %s | %dx | %.1f / %.1f / %.1f %% | %+.1f / %+.1f %% | %.1f %% | %.1f %% | %d | %d | %s | %ld |\n",
-                s.block, kModeNames[s.mode], s.os, s.steady.mean, s.steady.p99, s.steady.worst, s.meanRise, s.p99Rise,
-                s.worst, s.lockWorst, s.lateBeyond, s.overranBeyond, heard, s.heapCalls);
+    char restore[32], pause[32];
+    std::printf(
+        "| %d | %s | %dx | %.1f / %.1f / %.1f %% | %+.1f / %+.1f %% | %.1f %% | %.1f %% | %s | %s | %d | %d | %s | %ld "
+        "|\n",
+        s.block, kModeNames[s.mode], s.os, s.steady.mean, s.steady.p99, s.steady.worst, s.meanRise, s.p99Rise, s.worst,
+        s.lockWorst, percent(s.restoreLock, restore, sizeof restore), percent(s.pauseLock, pause, sizeof pause),
+        s.lateBeyond, s.overranBeyond, heard, s.heapCalls);
   }
   return 0;
 }

@@ -131,7 +131,10 @@ class IPlugBase {
   // Touches nothing of the plug-in: any thread, no lock.
   ParamPayload ReadParams(const ChunkBuffer* chunk, int startPos, bool flaggedOnly) const;
   ParamPayload ReadXMLParams(const ChunkBuffer* chunk, int startPos, bool flaggedOnly) const;
-  int ApplyParams(const ParamPayload& payload);
+  // changedOnly: OnParamChange runs only for the parameters whose value
+  // the payload changed (a caller whose handlers are functions of the value
+  // alone, which a call for the value they already have would only redo).
+  int ApplyParams(const ParamPayload& payload, bool changedOnly = false);
   // The XML slots take no lock: they run inside the two above or from the
   // preset code on the main thread.
   virtual bool SerializePresetParam2XMLString(const double* values, ChunkBuffer* chunk, const char* presetName);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "framework/IPlugBase.h"
 #include "framework/PresetXML.h"
@@ -99,7 +100,7 @@ IPlugBase::ParamPayload IPlugBase::ReadParams(const ChunkBuffer* chunk, int star
   return payload;
 }
 
-int IPlugBase::ApplyParams(const ParamPayload& payload) {
+int IPlugBase::ApplyParams(const ParamPayload& payload, bool changedOnly) {
   WDL_MutexLock lock(&mMutex);
   if (!payload.apply) return payload.end;
   // The first record takes the name, whichever record is current: it is
@@ -107,10 +108,18 @@ int IPlugBase::ApplyParams(const ParamPayload& payload) {
   if (payload.xml) {
     if (IPreset* first = GetPreset(0)) CopyText(first->mName, payload.presetName.c_str());
   }
+  std::vector<bool> changed(static_cast<size_t>(NParams()), !changedOnly);
   if (IsStateAccessAllowed(payload.xml ? kXMLLoad : kBinaryLoad)) {
-    for (const IParamValue& v : payload.values) GetParam(v.mParamIdx)->Set(v.mValue);
+    for (const IParamValue& v : payload.values) {
+      IParam* param = GetParam(v.mParamIdx);
+      const double before = param->Value();
+      param->Set(v.mValue);
+      if (!(param->Value() == before)) changed[static_cast<size_t>(v.mParamIdx)] = true;
+    }
   }
-  for (int i = 0; i < NParams(); ++i) OnParamChange(i);
+  for (int i = 0; i < NParams(); ++i) {
+    if (changed[static_cast<size_t>(i)]) OnParamChange(i);
+  }
   return payload.end;
 }
 

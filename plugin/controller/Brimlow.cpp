@@ -278,16 +278,16 @@ double Brimlow::SetParameterForUser(int paramIdx, double value) {
 }
 
 void Brimlow::ProcessBlock(double** inputs, double** outputs, int nFrames) {
-  NotePlaying(nFrames);
-  // After its fade only the new path is heard: made at the first block
-  // edge after it, the output is the same as it would be at any later one.
-  if (mSwitchBegunHere && mEngine.IsSwitchFadeOver()) MakeSwitchHere();
+  NotePlaying();
+  // A switch whose fade ended in the last block is made at this edge (the
+  // engine swaps it in and leaves what it replaced for the builder), and
+  // the latency it brought reaches the loudness match and the analyser
+  // before the block plays.
+  if (mEngine.MakeSwitchAtEdge()) ReportSwitchMade();
   mEngine.ProcessBlock(inputs, outputs, nFrames);
 }
 
-void Brimlow::NotePlaying(int nFrames) {
+void Brimlow::NotePlaying() {
   ++mBlocksSinceStart;
   mAudioThread = pthread_self();
-  mLastBlockTime = std::chrono::steady_clock::now();
-  mLastBlockFrames = nFrames;
 }

@@ -48,15 +48,15 @@ class Brimlow : public IPlugRTAS, public IPlugGUIScale {
   // Every parameter change, command tag and graph event takes effect here,
   // under the plug mutex. What needs building (the FIR responses and
   // engines, converters for a new factor) is built where nobody waits for
-  // it: by the builder thread while the host plays, handed over between two
-  // blocks; in place when nothing plays (before the first block after a
-  // start, on the thread that plays the blocks itself, or while the host
-  // has stopped calling).
+  // it: by the builder thread once the host has played, handed over between
+  // two blocks (also while the host has stopped calling: it may call again
+  // at any moment); in place before the first block after a start and on
+  // the thread that plays the blocks itself.
   void OnParamChange(int paramIdx) override;
   // The whole signal chain for one host block, under the plug mutex that
   // the block frame's caller holds.
   void ProcessBlock(double** inputs, double** outputs, int nFrames) override;
-  void OnBypassedBlock(int nFrames) override { NotePlaying(nFrames); }
+  void OnBypassedBlock(int /*nFrames*/) override { NotePlaying(); }
 
   // The display's refresh: GUI thread, before the display draws.
   void UpdateAnalyzers();
@@ -290,12 +290,16 @@ class Brimlow : public IPlugRTAS, public IPlugGUIScale {
   // play: a switch of path is primed here and crossfaded, as the builder's
   // is, rather than cut.
   bool ChangesOnPlayingThread() const;
-  // The switch of path the mirrors ask for, begun here.
-  void BeginSwitchHere();
-  // A switch begun here is made: at the block edge after its fade, or at
-  // once for the next change (a start builds it in place instead).
-  void MakeSwitchHere();
-  // A start: whatever the builder still has to hand over is built in place.
+  // What the mirrors ask for, made between two blocks on the thread that
+  // plays them (an offline render gives the same bytes every time): a
+  // switch of path begun, or the rest built in place. It allocates here,
+  // outside the render call; what it replaces goes to the builder.
+  void ChangeOnPlayingThread(bool fresh);
+  // The latency a switch made now brought, to the loudness match, the pre
+  // analyser and the host.
+  void ReportSwitchMade();
+  // A start: every fade ends and whatever the builder still has to hand
+  // over is built in place.
   void SettleBuild();
   // What the handlers invalidated is redesigned, and the latency reported.
   void RedesignAfterChange(const RedesignRequest& request);
@@ -309,17 +313,26 @@ class Brimlow : public IPlugRTAS, public IPlugGUIScale {
   // belongs to whatever the user clicked before and the controls still show
   // the old values.
   void BeginParamBatch();
-  void EndParamBatch();
+  void EndParamBatch(bool controlsLater);
+  // controlsLater: the editor's controls are left for
+  // UpdateControlsAfterBatch, which a restore runs in a hold of the plug
+  // mutex of its own, so that the audio thread never waits for both.
   class ParamBatch {
    public:
-    explicit ParamBatch(Brimlow& plug) : mPlug(plug) { mPlug.BeginParamBatch(); }
-    ~ParamBatch() { mPlug.EndParamBatch(); }
+    explicit ParamBatch(Brimlow& plug, bool controlsLater = false) : mPlug(plug), mControlsLater(controlsLater) {
+      mPlug.BeginParamBatch();
+    }
+    ~ParamBatch() { mPlug.EndParamBatch(mControlsLater); }
     ParamBatch(const ParamBatch&) = delete;
     ParamBatch& operator=(const ParamBatch&) = delete;
 
    private:
     Brimlow& mPlug;
+    bool mControlsLater;
   };
+  // Every control shows its parameter's value and greys as its band's type
+  // asks: the end of a batch, under the plug mutex.
+  void UpdateControlsAfterBatch();
   bool mInParamBatch = false;
   // What the batch's changes invalidated, redesigned at its end.
   RedesignRequest mBatchRequest;
@@ -344,15 +357,11 @@ class Brimlow : public IPlugRTAS, public IPlugGUIScale {
   bool mBuildFresh = false;
 
   // What the block path records for BuildsNow, under the plug mutex.
-  void NotePlaying(int nFrames);
-  static constexpr double kNotPlayingSeconds = 0.1;
+  void NotePlaying();
   int64_t mBlocksSinceStart = 0;
   pthread_t mAudioThread{};
-  std::chrono::steady_clock::time_point mLastBlockTime{};
-  int mLastBlockFrames = 0;
-  // The playing thread's own switches of path (see BeginSwitchHere).
+  // The playing thread's own switches of path (ChangeOnPlayingThread).
   SwitchPreparer mSwitchPreparer;
-  bool mSwitchBegunHere = false;
   // Told by the builder thread, under the plug mutex, after a hand-over.
   class BuilderListener : public EngineBuilder::Listener {
    public:

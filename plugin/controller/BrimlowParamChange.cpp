@@ -173,7 +173,10 @@ void Brimlow::ChangeOversampling() {
 
 void Brimlow::ChangeFilterMode() {
   const ParamMirrors& m = mMirrors;
-  if ((m.filterMode < 1 || m.filterMode > 6) && mEngine.GetRunningMode() > 0 &&
+  // A switch of path begun and not made yet heads elsewhere than the path
+  // that runs: "Zero Latency" asked for then is a change too, even when the
+  // bands run now.
+  if ((m.filterMode < 1 || m.filterMode > 6) && (mEngine.GetRunningMode() > 0 || mEngine.IsSwitchFading()) &&
       (!BuildsNow() || ChangesOnPlayingThread())) {
     // While the host plays, leaving a FIR mode is handed over by the
     // builder, and the output crossfades from the FIR path to the bands.
@@ -236,14 +239,11 @@ void Brimlow::RequestBuild(bool fresh) {
     mBuilder->Request(fresh);
     return;
   }
-  const bool playingHere = ChangesOnPlayingThread();
-  // A switch still fading was made for the settings before this change.
-  if (playingHere && mEngine.IsSwitchFading()) MakeSwitchHere();
-  if (playingHere && mEngine.MirrorsSwitchPath()) {
-    BeginSwitchHere();
-  } else {
-    mEngine.RebuildInPlace(fresh);
+  if (ChangesOnPlayingThread()) {
+    ChangeOnPlayingThread(fresh);
+    return;
   }
+  mEngine.RebuildInPlace(fresh);
   if (mBuilder) mBuilder->Settled();
 }
 
@@ -251,16 +251,25 @@ bool Brimlow::ChangesOnPlayingThread() const {
   return mBuilder && mBlocksSinceStart > 0 && pthread_equal(mAudioThread, pthread_self()) && mEngine.IsPlaying();
 }
 
-void Brimlow::BeginSwitchHere() {
-  mEngine.BeginSwitch(mSwitchPreparer.Prepare(mEngine, mMirrors));
-  mSwitchBegunHere = true;
-  mBuilder->WatchSwitch();
+void Brimlow::ChangeOnPlayingThread(bool fresh) {
+  // A switch that was heard is made first, so what follows is prepared
+  // from the path it brings; one nobody heard yet was for older settings
+  // and is let go for what is made now.
+  if (mEngine.IsSwitchHeard()) {
+    mEngine.FinishSwitch();
+    ReportSwitchMade();
+  }
+  if (mEngine.MirrorsSwitchPath()) {
+    std::unique_ptr<EngineHandOver> next = mSwitchPreparer.Prepare(mEngine, mMirrors);
+    next->generation = mBuilder->NextGeneration();
+    mEngine.BeginSwitch(std::move(next));
+    return;
+  }
+  mEngine.RebuildInPlace(fresh);
+  mBuilder->Settled();
 }
 
-void Brimlow::MakeSwitchHere() {
-  mSwitchBegunHere = false;
-  if (!mEngine.IsSwitchFading()) return;
-  mEngine.FinishSwitch();
+void Brimlow::ReportSwitchMade() {
   // The latency the switch brought, as after the builder's hand-over (a
   // change under way keeps its own flag for its tail).
   const bool moved = mLatencyMoved;
@@ -270,28 +279,23 @@ void Brimlow::MakeSwitchHere() {
 }
 
 bool Brimlow::BuildsNow() const {
-  if (!mBuilder || mBlocksSinceStart == 0) return true;
-  // The thread that plays the blocks (an offline host, a test) waits for
-  // nobody but itself.
-  if (pthread_equal(mAudioThread, pthread_self())) return true;
-  // A host that has stopped calling is not playing.
-  const double idle = std::chrono::duration<double>(std::chrono::steady_clock::now() - mLastBlockTime).count();
-  return idle > std::max(kNotPlayingSeconds, 4.0 * mLastBlockFrames / mDspSampleRate);
+  // Before the first block after a start nothing plays; the thread that
+  // plays the blocks (an offline host, a test) waits for nobody but
+  // itself. Anywhere else the builder builds, also while the host has
+  // stopped calling: it may call again at any moment, and must find the
+  // plug mutex free.
+  return !mBuilder || mBlocksSinceStart == 0 || pthread_equal(mAudioThread, pthread_self());
 }
 
 void Brimlow::SettleBuild() {
-  // A start: a switch the playing thread began is not faded to but built
-  // in place, as a change before the first block is.
-  if (mSwitchBegunHere) {
-    mSwitchBegunHere = false;
-    if (mEngine.IsSwitchFading()) {
-      mEngine.RebuildInPlace(true);
-      ReportLatency();
-    }
+  // A start: every fade ends (a switch begun is made), and whatever is
+  // still to be built is built in place, so the first block plays the
+  // settings as they stand.
+  mEngine.EndFades();
+  if (mBuilder && mBuilder->Pending()) {
+    mEngine.RebuildInPlace(false);
+    mBuilder->Settled();
   }
-  if (!mBuilder || !mBuilder->Pending()) return;
-  mEngine.RebuildInPlace(false);
-  mBuilder->Settled();
   ReportLatency();
 }
 
@@ -303,10 +307,14 @@ void Brimlow::BeginParamBatch() {
   mBatchLatencyMoved = false;
 }
 
-void Brimlow::EndParamBatch() {
-  mInParamBatch = false;
+void Brimlow::UpdateControlsAfterBatch() {
   if (IGraphics* graphics = GetGUI()) graphics->SetAllParametersFromPlug();
   UpdateAllBandControls();
+}
+
+void Brimlow::EndParamBatch(bool controlsLater) {
+  mInParamBatch = false;
+  if (!controlsLater) UpdateControlsAfterBatch();
   // The tail once, as the last change of the batch would run it.
   mBuildWanted = mBatchBuildWanted;
   mBuildFresh = mBatchBuildFresh;

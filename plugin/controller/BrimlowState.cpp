@@ -179,16 +179,28 @@ int Brimlow::UnserializeState(const ChunkBuffer* chunk, int startPos, bool flagg
                fresh.Set(frequencies.data(), magnitudes.data(), kReferencePointCount);
   }
 
-  WDL_MutexLock lock(GetMutex());
+  // Under the plug mutex the values are set and handed to the dispatch
+  // (only those the chunk changed: a handler called for the value it has
+  // would only redo its work, the editor's layout among it), and what they
+  // need built is asked for; the editor's controls follow in a second hold,
+  // so that a block waits for neither all of it.
   // The XML reader reports failure as 0, the binary one as -1.
   int paramsRead = 0;
   {
-    ParamBatch batch(*this);
-    paramsRead = ApplyParams(payload);
+    WDL_MutexLock lock(GetMutex());
+    {
+      ParamBatch batch(*this, true);
+      paramsRead = ApplyParams(payload, true);
+    }
+    // The grid follows the pre analyser's bins, which are laid out for the
+    // host rate the DSP runs at.
+    if (paramsRead > 0 && captured) {
+      mReference.Commit(fresh, GetMutex(), mReferenceGrid.Get(), mReferenceGridCount, mDspSampleRate);
+    }
   }
-  if (paramsRead <= 0) return -1;
-  // The grid follows the pre analyser's bins, which are laid out for the
-  // host rate the DSP runs at.
-  if (captured) mReference.Commit(fresh, GetMutex(), mReferenceGrid.Get(), mReferenceGridCount, mDspSampleRate);
-  return layout.end;
+  {
+    WDL_MutexLock lock(GetMutex());
+    UpdateControlsAfterBatch();
+  }
+  return paramsRead > 0 ? layout.end : -1;
 }

@@ -25,21 +25,15 @@ void ConvolutionStage::Rest() {
   mPlaying = false;
 }
 
-void ConvolutionStage::Retire(std::unique_ptr<ConvolverPair>& pair) {
-  if (!pair) return;
-  for (std::unique_ptr<ConvolverPair>& slot : mRetired) {
-    if (!slot) {
-      slot = std::move(pair);
-      return;
-    }
-  }
-}
+void ConvolutionStage::Retire(std::unique_ptr<ConvolverPair>& pair) { mRetired.Push(std::move(pair)); }
 
-std::unique_ptr<ConvolverPair> ConvolutionStage::TakeRetired() {
-  for (std::unique_ptr<ConvolverPair>& slot : mRetired) {
-    if (slot) return std::move(slot);
-  }
-  return nullptr;
+void ConvolutionStage::EndFades() {
+  EndFade();
+  if (!mPending) return;
+  // The pending pair is the newest: heard at once.
+  Retire(mPair);
+  mPair = std::move(mPending);
+  mValidAt = mPendingValidAt;
 }
 
 void ConvolutionStage::EndFade() {
@@ -108,8 +102,8 @@ int ConvolutionStage::Update(const FirImpulseBuilder& impulse, int filterMode, b
                              bool forceRealign) {
   if (impulse.GetLength() < 1) return mLatency;
   if (!HasDryRings()) MakeDryRings(mDry);
-  while (TakeRetired()) {
-  }
+  // What the stage replaces goes to TakeRetired, as on the audio thread:
+  // a caller that plays the blocks itself frees nothing here either.
   if (mFadeFrames > 0 && mPlaying && mPair) {
     // A new pair beside the one that plays; the newest one is followed.
     auto next = std::make_unique<ConvolverPair>();
@@ -121,6 +115,7 @@ int ConvolutionStage::Update(const FirImpulseBuilder& impulse, int filterMode, b
     const int64_t validAt = ValidFrom(*next, fromValidAt, followed);
     const int latency = next->GetLatency();
     if (mFading) {
+      Retire(mPending);
       mPending = std::move(next);
       mPendingValidAt = validAt;
       mPendingFadeFrames = mFadeFrames;
@@ -132,9 +127,7 @@ int ConvolutionStage::Update(const FirImpulseBuilder& impulse, int filterMode, b
     return mLatency;
   }
   EndFade();
-  mPending.reset();
-  while (TakeRetired()) {
-  }
+  Retire(mPending);
   if (!mPair) mPair = std::make_unique<ConvolverPair>();
   mPair->Load(impulse, filterMode, mMaxBlock);
   const int latency = mPair->GetLatency();
@@ -144,6 +137,7 @@ int ConvolutionStage::Update(const FirImpulseBuilder& impulse, int filterMode, b
     mPlaying = false;
   }
   StartLoaded(latency, forceRealign);
+  mValidAt = mTime;
   return mLatency;
 }
 
@@ -156,10 +150,25 @@ std::unique_ptr<ConvolverPair> ConvolutionStage::TakeOver(std::unique_ptr<Convol
     StartLoaded(mPair->GetLatency(), false);
     return nullptr;
   }
+  if (mFadeFrames > 0 && mPlaying && mPair && !IsFadeHeard()) {
+    // Nobody heard the pair that was to fade in: `next` (which followed
+    // it, or starts from rest) takes its place, and the fade goes from the
+    // pair that is heard straight to it.
+    mValidAt = ValidFrom(*next, mValidAt, !realign);
+    std::swap(mPair, next);
+    Retire(next);
+    StartLoaded(mPair->GetLatency(), false);
+    return nullptr;
+  }
   EndFade();
   Retire(mPending);
   std::swap(mPair, next);
   StartLoaded(mPair->GetLatency(), realign);
+  // Taken at once, it is what is heard from now: a pair that follows it
+  // later fades from it as soon as it has its input. (What an older pair
+  // was valid from is stale: after a new factor it even counts another
+  // rate's frames, and would hold the next fade back for seconds.)
+  mValidAt = mTime;
   mPlaying = false;
   return next;
 }

@@ -8,6 +8,7 @@
 #include "plugin/engine/FactorRamp.h"
 #include "plugin/engine/FirImpulseBuilder.h"
 #include "plugin/engine/NonFiniteGuard.h"
+#include "plugin/engine/RetiredList.h"
 
 // The FIR filter modes: a pair of convolution engines (ConvolverPair), the
 // left/right one and the mid/side one in series, and the dry delay that
@@ -31,7 +32,8 @@
 // the middle. Once the fade is over the output is the new pair's own, bit
 // for bit. A change that comes while a fade runs waits for it (an
 // in-place one as a pending pair that runs beside, unheard, and fades in
-// next).
+// next), unless nothing of the new pair has been heard yet: then the
+// newer one takes its place, and the fade goes from what was heard to it.
 class ConvolutionStage {
  public:
   // The most the stage delays, "LinearPhase Max" at 4x: two engines of
@@ -60,16 +62,26 @@ class ConvolutionStage {
   // the processing rate; 0 (the default) switches at once as before. Set
   // by the engine around the loads that follow a change.
   void SetFadeLength(int frames) { mFadeFrames = frames > 0 ? frames : 0; }
-  // A fade or a pending pair still to play: a hand-over waits for it.
+  // A fade or a pending pair still to play.
   bool IsFading() const { return mFading || mPending != nullptr; }
-  // Pairs a fade is done with (or that a stop left), for the caller to
-  // free away from the audio thread; null when there is none. No freeing.
-  std::unique_ptr<ConvolverPair> TakeRetired();
+  // Something of a fade has been heard (its turn began), or a pending pair
+  // waits behind it: a hand-over waits for its end. A fade whose new pair
+  // nobody heard yet is taken over instead (TakeOver).
+  bool IsFadeHeard() const { return mPending != nullptr || (mFading && mRamp.Target() != 0.0); }
+  // The fade and what waits behind it end now: the newest pair is heard
+  // from the next block, whatever it had reached (a reset, or a host that
+  // stopped in the middle). No allocation, no freeing.
+  void EndFades();
+  // Every pair a fade, a take-over or a load is done with, newest first
+  // (a list through ConvolverPair::nextRetired), for the caller to free
+  // away from the audio thread; null when there is none. No freeing.
+  std::unique_ptr<ConvolverPair> TakeRetired() { return mRetired.TakeAll(); }
 
   // The hand-over: `next` runs from the next block on and the pair it
   // replaces is returned (null the first time); while the stage plays with
   // a fade length set, that pair plays on for the fade instead, null is
-  // returned and the pair comes back by TakeRetired. With realign, or a
+  // returned and the pair comes back by TakeRetired (as does an incoming
+  // pair nobody heard, which `next` replaces). With realign, or a
   // new latency, `next` must come from silence, and the dry delay starts
   // over at its latency. The dry delay's ring must be there (HasDryRings, or
   // AdoptDryRings first). No allocation, no freeing.
@@ -143,7 +155,7 @@ class ConvolutionStage {
   // while a fade ran (heard next), and pairs done with.
   std::unique_ptr<ConvolverPair> mOutgoing;
   std::unique_ptr<ConvolverPair> mPending;
-  std::unique_ptr<ConvolverPair> mRetired[3];
+  RetiredList<ConvolverPair> mRetired;
   FactorRamp mRamp;
   int64_t mTime = 0;  // frames the stage has processed
   int64_t mValidAt = 0;

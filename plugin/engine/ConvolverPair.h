@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "dsp/convolution/SpreadConvolver.h"
 #include "framework/containers/WDL_TypedBuf.h"
@@ -88,6 +89,9 @@ class ConvolverPair {
 
   const SpreadConvolver& GetEngineLR() const { return mLR; }
   const SpreadConvolver& GetEngineMS() const { return mMS; }
+
+  // The stage's list of pairs it is done with (RetiredList).
+  std::unique_ptr<ConvolverPair> nextRetired;
 
  private:
   bool Load(const FirImpulseBuilder& impulse, int filterMode, int maxBlock, bool toFollow);

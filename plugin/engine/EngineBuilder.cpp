@@ -21,34 +21,14 @@ constexpr int64_t kCopyFrames = 2048;
 constexpr int kCatchUpRounds = 16;
 // How long the replaced engines are kept for another build.
 constexpr std::chrono::seconds kKeepSpare{2};
-// How often the engines a fade is done with are fetched while one plays,
-// and how long a hand-over waits between looks at a fade that plays.
-constexpr std::chrono::milliseconds kCollectEvery{50};
-constexpr std::chrono::milliseconds kFadeWait{2};
-// How often a switch's crossfade is looked at, so that it is made soon
-// after its fade is over (the audio thread runs the new path alone till
-// then), and how long the audio may stand still before it is made anyway.
-constexpr std::chrono::milliseconds kSwitchWait{1};
-constexpr std::chrono::milliseconds kStalledSwitch{100};
-
-// Whether the audio has stopped coming while a switch fades: the input's
-// time has not moved for kStalledSwitch.
-class StallWatch {
- public:
-  bool Stalled(int64_t time) {
-    const auto now = std::chrono::steady_clock::now();
-    if (time != mLastTime) {
-      mLastTime = time;
-      mLastMoved = now;
-      return false;
-    }
-    return now - mLastMoved > kStalledSwitch;
-  }
-
- private:
-  int64_t mLastTime = -1;
-  std::chrono::steady_clock::time_point mLastMoved = std::chrono::steady_clock::now();
-};
+// How long a build waits for the block after the last request before it
+// takes the mirrors anyway (a host that is not playing).
+constexpr std::chrono::milliseconds kQuietGroup{5};
+// While a fade or a switch plays, the builder is woken at its end; it
+// looks on its own this often only to find a host that stopped calling,
+// and ends the fade once none came for kStalled.
+constexpr std::chrono::milliseconds kStallLook{20};
+constexpr std::chrono::milliseconds kStalled{100};
 
 }  // namespace
 
@@ -72,6 +52,11 @@ bool EngineBuilder::SwitchesPath(const Job& job) {
 EngineBuilder::EngineBuilder(EqualizerEngine& engine, const ParamMirrors& mirrors, WDL_Mutex& mutex,
                              Listener& listener)
     : mEngine(engine), mMirrors(mirrors), mMutex(mutex), mListener(listener) {
+  {
+    WDL_MutexLock lock(&mMutex);
+    mEngine.SetWake(&mWake);
+    mRequested.store(mEngine.HandedGeneration());
+  }
   mThread = std::thread([this] { Run(); });
 }
 
@@ -81,22 +66,28 @@ void EngineBuilder::Stop() {
   mStop.store(true);
   mWake.Post();
   if (mThread.joinable()) mThread.join();
+  WDL_MutexLock lock(&mMutex);
+  mEngine.SetWake(nullptr);
 }
+
+uint64_t EngineBuilder::RunningGeneration() const { return mEngine.RunningGeneration(); }
 
 void EngineBuilder::Request(bool fresh) {
   mFreshPending = mFreshPending || fresh;
   mRequested.fetch_add(1);
+  mLatestRequestBlocks = mEngine.GetBlocksPlayed();
+  mLatestRequestTime = std::chrono::steady_clock::now();
   mWake.Post();
 }
 
-void EngineBuilder::WatchSwitch() {
-  mWatchSwitch.store(true);
-  mWake.Post();
+uint64_t EngineBuilder::NextGeneration() {
+  mFreshPending = false;
+  return mRequested.fetch_add(1) + 1;
 }
 
 void EngineBuilder::Settled() {
   mFreshPending = false;
-  mHandedOver.store(mRequested.load());
+  mEngine.NoteBuiltInPlace(mRequested.load());
   // The engines built in place may want a spare of another layout.
   mSpareReady.store(false);
   mWake.Post();
@@ -107,68 +98,130 @@ void EngineBuilder::Run() {
   // audio thread for the processor.
   sched_param normal{};
   pthread_setschedparam(pthread_self(), SCHED_OTHER, &normal);
-  for (;;) {
-    // Engines a fade still plays come back once it is over.
-    bool woken = false;
-    while (mCollect && !woken) {
-      woken = mWake.WaitFor(kCollectEvery);
-      if (!woken) CollectRetired();
-    }
-    if (!woken) MakeSpare();
-    // The engines the last hand-over replaced are kept for the next build
-    // while changes keep coming (automation); once they stop, a spare
-    // stays only if it fits the running pair.
-    if (!woken && !mWake.WaitFor(kKeepSpare)) {
-      if (!SpareFitsRunningPair()) {
-        mSparePair.reset();
-        mSpareReady.store(false);
-      }
-      mWake.Wait();
-    }
-    if (mWatchSwitch.exchange(false)) AwaitSwitchBegunElsewhere();
+  while (!Stopping()) {
+    CollectRetired();
     Job job;
-    while (!Stopping() && TakeJob(job)) {
-      auto next = std::make_unique<EngineHandOver>();
-      int64_t caughtUp = -1, primedTo = -1;
-      Follow follow = kFollowed;
-      if (Prepare(job, *next)) {
-        if (SwitchesPath(job)) {
-          follow = PrimeNewPath(job, *next, &primedTo);
-        } else if (next->pair && !next->realign) {
-          follow = FollowRunningPair(job, *next->pair, &caughtUp);
-        }
-        if (follow == kCannotFollow) {
-          // No running engines of this layout to go on from: from silence.
-          next->pair->Reset();
-          next->realign = true;
-          caughtUp = -1;
-        }
-        // Given up: overtaken by a build in place, stopped, or the running
-        // input lost while this thread was kept from running; a job still
-        // wanted is taken again.
-        if (follow != kGivenUp) HandOver(job, next, caughtUp, primedTo);
-      }
-      // What was made and not handed over, or what the hand-over replaced,
-      // is freed (or kept for the next build) here, never on the audio
-      // thread.
-      if (!next) continue;
-      if (next->impulse) mImpulse = std::move(next->impulse);
-      if (next->pair) mSparePair = std::move(next->pair);
-      KeepSpare(*next);
-      next.reset();
+    Step step = kIdle;
+    std::chrono::nanoseconds wait = kStallLook;
+    {
+      WDL_MutexLock lock(&mMutex);
+      step = NextStepLocked(job, &wait);
     }
-    if (Stopping()) return;
+    if (step == kBuild) {
+      Build(job);
+    } else if (step == kAwait) {
+      mWake.WaitFor(wait);
+    } else {
+      Idle();
+    }
   }
 }
 
+bool EngineBuilder::WantedLocked() const { return mEngine.HandedGeneration() < mRequested.load(); }
+
+void EngineBuilder::EndFadesIfStalledLocked() {
+  const int64_t blocks = mEngine.GetBlocksPlayed();
+  const auto now = std::chrono::steady_clock::now();
+  if (blocks != mSeenBlocks) {
+    mSeenBlocks = blocks;
+    mSeenMoving = now;
+    return;
+  }
+  if (now - mSeenMoving < kStalled) return;
+  const bool switching = mEngine.IsSwitchFading();
+  if (!switching && !mEngine.IsFadeHeard()) return;
+  mEngine.EndFades();
+  if (switching) mListener.OnHandedOver(true);
+}
+
+EngineBuilder::Step EngineBuilder::NextStepLocked(Job& job, std::chrono::nanoseconds* wait) {
+  if (Stopping()) return kIdle;
+  EndFadesIfStalledLocked();
+  const bool wanted = WantedLocked();
+  // A switch that was heard is made at the block edge after its fade (or
+  // above, once no block comes): anything built now would be built from
+  // the path it replaces. One nobody heard yet a newer build replaces.
+  if (mEngine.IsSwitchFading() && (mEngine.IsSwitchHeard() || !wanted)) return kAwait;
+  if (!wanted) return kIdle;
+  // Changes made before one block are one change: the build waits for
+  // that block (woken by it), unless the host has not been playing.
+  const auto quiet = std::chrono::steady_clock::now() - mLatestRequestTime;
+  if (mEngine.GetBlocksPlayed() == mLatestRequestBlocks && quiet < kQuietGroup) {
+    mEngine.WakeAtNextBlock();
+    *wait = kQuietGroup - quiet;
+    return kAwait;
+  }
+  job.generation = mRequested.load();
+  job.fresh = mFreshPending;
+  mFreshPending = false;
+  DescribeEngineLocked(job);
+  return kBuild;
+}
+
+bool EngineBuilder::OvertakenLocked(const Job& job) const {
+  return mEngine.HandedGeneration() >= job.generation || mEngine.GetPathEpoch() != job.pathEpoch ||
+         mEngine.IsSwitchHeard() || (mRequested.load() > job.generation && mLatestRequestBlocks == job.requestBlocks);
+}
+
+void EngineBuilder::Build(const Job& job) {
+  auto next = std::make_unique<EngineHandOver>();
+  next->generation = job.generation;
+  int64_t caughtUp = -1, primedTo = -1;
+  Follow follow = kFollowed;
+  if (Prepare(job, *next)) {
+    if (SwitchesPath(job)) {
+      follow = PrimeNewPath(job, *next, &primedTo);
+    } else if (next->pair && !next->realign) {
+      follow = FollowRunningPair(job, *next->pair, &caughtUp);
+    }
+    if (follow == kCannotFollow) {
+      // No running engines of this layout to go on from: from silence.
+      next->pair->Reset();
+      next->realign = true;
+      caughtUp = -1;
+    }
+    // Given up: overtaken, stopped, or the running input lost while this
+    // thread was kept from running; a change still wanted is built again.
+    if (follow != kGivenUp) HandOver(job, next, caughtUp, primedTo);
+  }
+  // What was made and not handed over, or what the hand-over replaced, is
+  // freed (or kept for the next build) here, never on the audio thread.
+  if (!next) return;
+  if (next->impulse) mImpulse = std::move(next->impulse);
+  if (next->pair) mSparePair = std::move(next->pair);
+}
+
+void EngineBuilder::Idle() {
+  MakeSpare();
+  // The engines the last hand-over replaced are kept for the next build
+  // while changes keep coming (automation); once they stop, a spare stays
+  // only if it fits the running pair.
+  if (mWake.WaitFor(kKeepSpare)) return;
+  if (!SpareFitsRunningPair()) {
+    mSparePair.reset();
+    mSpareReady.store(false);
+  }
+  mWake.Wait();
+}
+
 void EngineBuilder::CollectRetired() {
-  EngineHandOver back;
+  std::unique_ptr<EngineHandOver> handOvers;
+  std::unique_ptr<ConvolverPair> pairs;
   {
     WDL_MutexLock lock(&mMutex);
-    mCollect = mEngine.CollectRetired(back);
+    handOvers = mEngine.TakeRetiredHandOvers();
+    pairs = mEngine.TakeRetiredPairs();
   }
-  KeepSpare(back);
-  // The rest is freed here, outside the lock.
+  // Under automation every hand-over starts a fade, and the pair it
+  // replaced comes back once that is over: kept, the next build loads it
+  // again instead of making (and faulting in) a new one. The rest is freed
+  // here, outside the lock.
+  while (pairs) {
+    std::unique_ptr<ConvolverPair> rest = std::move(pairs->nextRetired);
+    if (!mSparePair) mSparePair = std::move(pairs);
+    pairs = std::move(rest);
+  }
+  RetiredList<EngineHandOver>::Free(std::move(handOvers));
 }
 
 std::unique_ptr<ConvolverPair> EngineBuilder::TakeSpare() {
@@ -178,28 +231,9 @@ std::unique_ptr<ConvolverPair> EngineBuilder::TakeSpare() {
   // (the second build of a burst) one is made rather than waiting for the
   // fade that plays: from then on three pairs take turns, and a build need
   // not wait for the last hand-over's fade before it can load.
-  if (!mSparePair && mCollect) CollectRetired();
+  if (!mSparePair) CollectRetired();
   mSpareReady.store(false);
   return std::move(mSparePair);
-}
-
-void EngineBuilder::KeepSpare(EngineHandOver& back) {
-  // Under automation every hand-over starts a fade, and the pair it
-  // replaced comes back only once that is over: kept, the next build loads
-  // it again instead of making (and faulting in) a new one.
-  for (std::unique_ptr<ConvolverPair>& retired : back.retired) {
-    if (!mSparePair && retired) mSparePair = std::move(retired);
-  }
-}
-
-bool EngineBuilder::TakeJob(Job& job) {
-  WDL_MutexLock lock(&mMutex);
-  if (mHandedOver.load() >= mRequested.load()) return false;
-  job.generation = mRequested.load();
-  job.fresh = mFreshPending;
-  mFreshPending = false;
-  DescribeEngineLocked(job);
-  return true;
 }
 
 void EngineBuilder::DescribeEngineLocked(Job& job) const {
@@ -214,6 +248,8 @@ void EngineBuilder::DescribeEngineLocked(Job& job) const {
   job.dryRings = mEngine.HasDryRings();
   job.numInputs = mEngine.GetNumInputs();
   job.numOutputs = mEngine.GetNumOutputs();
+  job.pathEpoch = mEngine.GetPathEpoch();
+  job.requestBlocks = mLatestRequestBlocks;
 }
 
 bool EngineBuilder::SpareFitsLocked() const {
@@ -231,7 +267,7 @@ void EngineBuilder::MakeSpare() {
   {
     WDL_MutexLock lock(&mMutex);
     const bool firRuns = mEngine.GetRunningPair() && mEngine.GetRunningMode() >= 1;
-    if (Stopping() || !firRuns || mEngine.IsSwitchFading() || mHandedOver.load() < mRequested.load()) return;
+    if (Stopping() || !firRuns || mEngine.IsSwitchFading() || WantedLocked()) return;
     if (SpareFitsLocked()) {
       mSpareReady.store(true);
       return;
@@ -271,7 +307,7 @@ bool EngineBuilder::Prepare(const Job& job, EngineHandOver& next) {
 int64_t EngineBuilder::CatchUpLocked(const Job& job, ConvolverPair& pair, int64_t from, int64_t limit,
                                      int64_t budget) {
   const ConvolverPair* running = mEngine.GetRunningPair();
-  if (mHandedOver.load() >= job.generation || !running ||
+  if (OvertakenLocked(job) || !running ||
       mEngine.GetFilterBank().GetConvolution().GetLoads() != job.loads || !pair.SameEngines(*running) ||
       from < running->OldestHeld()) {
     return -1;
@@ -357,7 +393,7 @@ EngineBuilder::Follow EngineBuilder::PrimeNewPath(const Job& job, EngineHandOver
     int n = 0;
     {
       WDL_MutexLock lock(&mMutex);
-      if (mHandedOver.load() >= job.generation) return kGivenUp;
+      if (OvertakenLocked(job)) return kGivenUp;
       at = PrimeFromLocked(at, primer.Needed());
       const int64_t left = mEngine.GetHistory().GetTime() - at;
       if (left <= HostHandOverGap(job.blockSize)) break;
@@ -375,16 +411,15 @@ bool EngineBuilder::HandOver(const Job& job, std::unique_ptr<EngineHandOver>& ha
                              int64_t primedTo) {
   EngineHandOver& next = *handOver;
   int rounds = 0;
-  int latencyBefore = 0;
   while (!Stopping()) {
     int64_t to = -1;
     int fed = 0;
     bool waiting = false;
     {
       WDL_MutexLock lock(&mMutex);
-      // A build in place came after this one began; a new mode or factor
-      // on its way would start the engines over anyway.
-      if (mHandedOver.load() >= job.generation || mFreshPending) return false;
+      // A new mode or factor on its way would start the engines over
+      // anyway.
+      if (OvertakenLocked(job) || mFreshPending) return false;
       const ConvolverPair* running = caughtUp >= 0 ? mEngine.GetRunningPair() : nullptr;
       if (caughtUp >= 0 && !running) return false;
       // A new path was run for the bus layout of the job: another one now
@@ -392,9 +427,10 @@ bool EngineBuilder::HandOver(const Job& job, std::unique_ptr<EngineHandOver>& ha
       if (primedTo >= 0 && (job.numInputs != mEngine.GetNumInputs() || job.numOutputs != mEngine.GetNumOutputs())) {
         return false;
       }
-      // A fade that plays is let finish: the change waits (and merges with
-      // any that come meanwhile) rather than cut into it.
-      waiting = mEngine.IsFading();
+      // A fade that is heard is let finish: the change waits (the engine
+      // wakes this thread at its end) rather than cut into it.
+      EndFadesIfStalledLocked();
+      waiting = mEngine.IsFadeHeard();
       const int64_t present = mEngine.GetHistory().GetTime();
       if (primedTo >= 0) primedTo = PrimeFromLocked(primedTo, next.primer->Needed());
       // The last frames are caught up outside the lock too, between two of
@@ -420,30 +456,29 @@ bool EngineBuilder::HandOver(const Job& job, std::unique_ptr<EngineHandOver>& ha
           if (to < 0) return false;
           next.pair->CatchUp(to);
         }
-        latencyBefore = mEngine.GetTotalLatency();
-        if (!next.primer || !mEngine.IsPlaying() || !mEngine.NeedsSwitchFade(next)) {
-          mEngine.TakeOver(next);
-          Handed(job, next, latencyBefore);
+        mHandOvers.fetch_add(1);
+        if (next.primer && mEngine.IsPlaying() && mEngine.NeedsSwitchFade(next)) {
+          // The new path plays beside the old one while the output turns
+          // to it, and the audio thread makes it at the fade's end.
+          mEngine.BeginSwitch(std::move(handOver));
           return true;
         }
-        // The new path plays on beside the old one while the output turns
-        // to it, and the audio thread swaps it in at the end: waited for
-        // below, outside the lock.
-        mEngine.BeginSwitch(std::move(handOver));
-      } else {
-        // The thread was kept from running, or the engine is not ready: the
-        // rest outside the lock first.
-        if (running && running->GetTime() > caughtUp) {
-          to = CatchUpLocked(job, *next.pair, caughtUp, kCopyFrames, kCopyFrames);
-          if (to < 0) return false;
-        }
-        if (primedTo >= 0 && present > primedTo) {
-          fed = static_cast<int>(std::min<int64_t>(PathPrimer::kMaxFeed, present - primedTo));
-          if (!CopyHistoryLocked(primedTo, fed)) return false;
-        }
+        const int latencyBefore = mEngine.GetTotalLatency();
+        mEngine.HandOver(next);
+        mListener.OnHandedOver(mEngine.GetTotalLatency() != latencyBefore || next.realign || next.oversampling);
+        return true;
+      }
+      // The thread was kept from running, or the engine is not ready: the
+      // rest outside the lock first.
+      if (running && running->GetTime() > caughtUp) {
+        to = CatchUpLocked(job, *next.pair, caughtUp, kCopyFrames, kCopyFrames);
+        if (to < 0) return false;
+      }
+      if (primedTo >= 0 && present > primedTo) {
+        fed = static_cast<int>(std::min<int64_t>(PathPrimer::kMaxFeed, present - primedTo));
+        if (!CopyHistoryLocked(primedTo, fed)) return false;
       }
     }
-    if (!handOver) return AwaitSwitch(job, handOver, latencyBefore);
     if (to >= 0) {
       next.pair->CatchUp(to);
       caughtUp = to;
@@ -452,66 +487,7 @@ bool EngineBuilder::HandOver(const Job& job, std::unique_ptr<EngineHandOver>& ha
       next.primer->Feed(mHistoryCopy[0].Get(), mHistoryCopy[1].Get(), fed);
       primedTo += fed;
     }
-    if (waiting && fed == 0) std::this_thread::sleep_for(kFadeWait);
+    if (waiting && fed == 0 && to < 0) mWake.WaitFor(kStallLook);
   }
   return false;
-}
-
-void EngineBuilder::Handed(const Job& job, const EngineHandOver& next, int latencyBefore) {
-  mCollect = true;
-  mHandedOver.store(job.generation);
-  mHandOvers.fetch_add(1);
-  mListener.OnHandedOver(mEngine.GetTotalLatency() != latencyBefore || next.realign || next.oversampling);
-}
-
-bool EngineBuilder::AwaitSwitch(const Job& job, std::unique_ptr<EngineHandOver>& handOver, int latencyBefore) {
-  StallWatch stall;
-  for (;;) {
-    std::this_thread::sleep_for(kSwitchWait);
-    WDL_MutexLock lock(&mMutex);
-    if (mEngine.IsSwitchFadeOver()) mEngine.FinishSwitch();
-    bool made = false;
-    handOver = mEngine.TakeEndedSwitch(&made);
-    // Made at the fade's end (or dropped for a build in place, which has
-    // settled the change itself); what it replaced is freed by the caller,
-    // here.
-    if (handOver) {
-      if (made) Handed(job, *handOver, latencyBefore);
-      return made;
-    }
-    if (!mEngine.IsSwitchFading()) return false;
-    // A host that stops playing in the middle of the fade, or a builder
-    // that stops, has the switch made at once (nothing plays to hear it).
-    if (stall.Stalled(mEngine.GetHistory().GetTime()) || Stopping()) mEngine.FinishSwitch();
-  }
-}
-
-void EngineBuilder::AwaitSwitchBegunElsewhere() {
-  StallWatch stall;
-  for (;;) {
-    std::this_thread::sleep_for(kSwitchWait);
-    std::unique_ptr<EngineHandOver> ended;
-    {
-      WDL_MutexLock lock(&mMutex);
-      bool made = false;
-      ended = mEngine.TakeEndedSwitch(&made);
-      if (!ended && !mEngine.IsSwitchFading()) return;
-      if (!ended) {
-        // Made by the playing thread at its next block edge, so that an
-        // offline render gives the same bytes every time; made here only
-        // when no block comes (the host stopped, or this thread stops).
-        if (stall.Stalled(mEngine.GetHistory().GetTime()) || Stopping()) {
-          mEngine.FinishSwitch();
-          ended = mEngine.TakeEndedSwitch(&made);
-          if (made) mListener.OnHandedOver(true);
-        }
-      }
-      // The pairs a made switch's fade is done with come back later.
-      if (made) mCollect = true;
-    }
-    if (ended) {
-      KeepSpare(*ended);
-      return;
-    }
-  }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <thread>
@@ -21,10 +22,14 @@ class WDL_Mutex;
 // mutex a change only updates the mirrors and asks for a build (Request);
 // the builder copies the mirrors under the mutex, builds from the copy
 // after releasing it, and hands the result over under it again
-// (EqualizerEngine::TakeOver), which swaps pointers. Changes that come
+// (EqualizerEngine::HandOver), which swaps pointers. Changes that come
 // while it builds are merged: the next build takes the mirrors as they
 // stand then, so a burst of automation costs one or two builds, not one
-// per point.
+// per point. Changes that reach the plug-in before the same block are one
+// change: a build waits for the block after the last request (a few
+// milliseconds at most, when no block comes), and one overtaken by a
+// request made before that same block is built again rather than handed
+// over.
 //
 // A band edit in a FIR mode goes on from the running engines' input: the
 // new engines are handed their recent input a piece at a time, each piece
@@ -33,20 +38,32 @@ class WDL_Mutex;
 // loading the responses in place would. A switch of path (another factor,
 // or to or from "Zero Latency") is run on the engine's recent input in the
 // same way (PathPrimer), its converters, bands or engines and all, and is
-// handed over whole: the audio thread runs it beside the old path while
-// the output crossfades to it; at the fade's end this thread swaps it in
-// under the mutex and frees the old path's objects.
+// handed over whole (EqualizerEngine::BeginSwitch): the audio thread runs
+// it beside the old path while the output crossfades to it and makes it
+// at the block edge after the fade.
 //
-// Threads. Request, Settled and the generations run under the plug mutex;
+// Each change has a generation: Request numbers it, and the engine keeps
+// the newest it was handed and the newest it runs. A build is handed over
+// only if nothing newer was handed meanwhile and the path it was made
+// from still runs (EqualizerEngine::GetPathEpoch); otherwise it is built
+// again from what runs then. So generations only grow, and once the last
+// request runs, the engine runs the mirrors as they stand.
+//
+// Threads. Request, Settled and NextGeneration run under the plug mutex;
 // the builder's own thread takes the mutex only to copy the mirrors, to
-// copy the running engines' input and to hand over. Everything it makes
-// and everything a hand-over gives back is allocated and freed on its own
-// thread. The thread runs at normal priority and is joined by Stop (and
-// the destructor), in the middle of a build too: it stops at the next step.
+// copy the running engines' input, to hand over and to take back what the
+// engine retired. Everything it makes and everything the engine retires is
+// allocated and freed on its own thread. It sleeps on a wake that the
+// changes and the engine post (the engine when a fade or a switch ends or
+// something is retired), and looks on its own only to find a host that
+// stopped calling in the middle of a fade or a switch, which it then ends.
+// It runs at normal priority and is joined by Stop (and the destructor),
+// in the middle of a build too: it stops at the next step.
 class EngineBuilder {
  public:
   // Told under the plug mutex, on the builder's thread, once a hand-over
-  // is done: the plug-in follows the latency it brought.
+  // (or a switch the builder made because the blocks stopped) is done:
+  // the plug-in follows the latency it brought.
   class Listener {
    public:
     virtual ~Listener() = default;
@@ -66,18 +83,18 @@ class EngineBuilder {
   // is older and is dropped. Wakes the thread, which makes a spare pair
   // for what was built.
   void Settled();
-  // Under the plug mutex: the thread that plays the blocks began a switch
-  // of path itself (EqualizerEngine::BeginSwitch). That thread makes it at
-  // its next block edge once the fade is over; this one frees what it
-  // replaced, and makes it if the blocks stop coming first.
-  void WatchSwitch();
-  // Whether a change is still to be handed over.
-  bool Pending() const { return mHandedOver.load() < mRequested.load(); }
+  // Under the plug mutex: the generation of a change the caller hands the
+  // engine itself (a switch of path begun on the thread that plays the
+  // blocks); what the thread builds now is older and is dropped.
+  uint64_t NextGeneration();
+  // Whether a change is still to run.
+  bool Pending() const { return RunningGeneration() < mRequested.load(); }
   // The generation of the last change asked for, and of the last one the
-  // engine runs (asked for up to then, handed over or settled in place).
+  // engine runs.
   uint64_t RequestedGeneration() const { return mRequested.load(); }
-  uint64_t RunningGeneration() const { return mHandedOver.load(); }
-  // Builds made and handed over since construction.
+  uint64_t RunningGeneration() const;
+  // Builds this thread handed over (or began as a switch) since
+  // construction.
   int HandOvers() const { return mHandOvers.load(); }
   // The thread holds a pair of the running engines' layout for its next
   // build (as it last looked, while nothing was asked).
@@ -99,14 +116,31 @@ class EngineBuilder {
     int runningFactor = 1;
     int runningMode = 0;
     uint64_t loads = 0;  // the FIR stage's loads when the job was taken
+    uint64_t pathEpoch = 0;
+    int64_t requestBlocks = 0;  // blocks played when the last request came
     bool runningPair = false;
     bool dryRings = false;
     int numInputs = 2;
     int numOutputs = 2;
   };
+  enum Step { kBuild, kAwait, kIdle };
 
   void Run();
-  bool TakeJob(Job& job);
+  // Under the plug mutex: what to do next; `job` described for kBuild,
+  // *wait: the longest to sleep for kAwait.
+  Step NextStepLocked(Job& job, std::chrono::nanoseconds* wait);
+  bool WantedLocked() const;
+  // Under the plug mutex: the build for `job` is no longer the one to
+  // hand over (something newer runs or was handed, the path it was made
+  // from was replaced, a request before the same block came after it, or
+  // a switch is heard that must be made first).
+  bool OvertakenLocked(const Job& job) const;
+  // A host that stopped calling in the middle of a fade or a switch: it is
+  // ended here (nothing plays to hear it). Under the plug mutex.
+  void EndFadesIfStalledLocked();
+  void Build(const Job& job);
+  // Makes the spare, keeps it while changes come, waits to be woken.
+  void Idle();
   // Under the plug mutex: the mirrors and the engine's set-up into `job`.
   void DescribeEngineLocked(Job& job) const;
   // The first builds of a burst of automation would otherwise make their
@@ -117,8 +151,7 @@ class EngineBuilder {
   void MakeSpare();
   bool SpareFitsLocked() const;
   bool SpareFitsRunningPair();
-  // Builds the job's hand-over; false when it was given up (stopped, or
-  // overtaken by a build in place).
+  // Builds the job's hand-over; false when it was given up (stopped).
   bool Prepare(const Job& job, EngineHandOver& next);
   // The new engines take over from the running ones: their input copied
   // and caught up to *caughtUp.
@@ -141,21 +174,13 @@ class EngineBuilder {
   // history no longer holds it.
   int64_t PrimeFromLocked(int64_t at, int64_t needed) const;
   static bool SwitchesPath(const Job& job);
-  // Hands `next` over once it has caught up; a switch of path while the
-  // engine plays is handed over whole and waited for (AwaitSwitch), and
-  // `next` is then the ended switch with what it replaced.
+  // Hands `next` over once it has caught up and no heard fade plays (a
+  // switch of path while the engine plays is begun, and `next` is then
+  // null); true when handed over.
   bool HandOver(const Job& job, std::unique_ptr<EngineHandOver>& next, int64_t caughtUp, int64_t primedTo);
-  // Under the plug mutex: the engine runs the job's change.
-  void Handed(const Job& job, const EngineHandOver& next, int latencyBefore);
-  // Until the switch it handed over has faded, then makes it; true when
-  // made.
-  bool AwaitSwitch(const Job& job, std::unique_ptr<EngineHandOver>& next, int latencyBefore);
-  // Until the switch the playing thread began has ended: what it brought
-  // back is freed here.
-  void AwaitSwitchBegunElsewhere();
-  // Fetches the engines fades are done with, and frees them but a spare.
+  // Takes back what the engine retired: a FIR pair is kept as the spare,
+  // the rest freed here, outside the lock.
   void CollectRetired();
-  void KeepSpare(EngineHandOver& back);
   // The spare pair, or one a fade is done with; null when there is none.
   std::unique_ptr<ConvolverPair> TakeSpare();
   // What is left to follow under the lock at the hand-over: two blocks.
@@ -170,7 +195,11 @@ class EngineBuilder {
   // Under the plug mutex.
   bool mFreshPending = false;
   std::atomic<uint64_t> mRequested{0};
-  std::atomic<uint64_t> mHandedOver{0};
+  int64_t mLatestRequestBlocks = -1;
+  std::chrono::steady_clock::time_point mLatestRequestTime{};
+  // The blocks played when the engine was last seen to move, and when.
+  int64_t mSeenBlocks = -1;
+  std::chrono::steady_clock::time_point mSeenMoving{};
   std::atomic<int> mHandOvers{0};
   std::atomic<bool> mSpareReady{false};
 
@@ -181,9 +210,6 @@ class EngineBuilder {
   std::unique_ptr<ConvolverPair> mSparePair;
   WDL_TypedBuf<double> mHistoryCopy[2];
   uint64_t mHistoryEpoch = 0;
-  // A hand-over started a fade whose engines are still to come back.
-  bool mCollect = false;
-  std::atomic<bool> mWatchSwitch{false};
 
   WakeSignal mWake;
   std::atomic<bool> mStop{false};

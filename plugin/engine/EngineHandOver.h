@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "plugin/engine/ConvolverPair.h"
@@ -16,9 +17,9 @@ class PathPrimer;
 // leaves the one it replaced in its place here, to be freed (or run on
 // beside the new one, for a fade) away from the audio thread too. A switch
 // of path is handed over whole instead (EqualizerEngine::BeginSwitch): the
-// engine runs it beside its own path for the crossfade, and at the fade's
-// end the swaps are made (FinishSwitch) and the hand-over given back with
-// what it replaced.
+// engine runs it beside its own path for the crossfade, and at the block
+// edge after the fade the swaps are made and the hand-over, holding what
+// it replaced, goes to the engine's retired list for the builder to free.
 struct EngineHandOver {
   EngineHandOver();
   ~EngineHandOver();
@@ -39,6 +40,9 @@ struct EngineHandOver {
                    std::unique_ptr<FirImpulseBuilder> builder, BandFilter* first, BandFilter* second,
                    std::unique_ptr<ConvolverPair> engines, bool dryRingsRunning);
 
+  // The change it brings: the builder's generation of the request it was
+  // made for.
+  uint64_t generation = 0;
   // The filter mode and factor it runs.
   int filterMode = 0;
   int factor = 1;
@@ -55,8 +59,6 @@ struct EngineHandOver {
   // A switch of path to "Zero Latency": bands run on the input the path
   // missed, whose state the engine's bands take.
   std::unique_ptr<FilterBank> bands;
-  // Pairs a fade was done with, brought back to be freed.
-  std::unique_ptr<ConvolverPair> retired[3];
   // The dry delay's rings, when the FIR path has none yet, or (dryPrimed)
   // run on the input a switch of path missed, to replace the stage's.
   DelayRing dry[2];
@@ -65,4 +67,6 @@ struct EngineHandOver {
   // A switch of path: what ran the new path on the input it missed, and
   // runs it on for the crossfade (it points into this hand-over's objects).
   std::unique_ptr<PathPrimer> primer;
+  // The engine's list of hand-overs it is done with (RetiredList).
+  std::unique_ptr<EngineHandOver> nextRetired;
 };

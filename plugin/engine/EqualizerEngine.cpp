@@ -62,6 +62,7 @@ void EqualizerEngine::Setup(double sampleRate, int blockSize, int nIn, int nOut)
   }
   SetupOversampling();
   DistributeLatency();
+  ++mPathEpoch;
 }
 
 void EqualizerEngine::ReserveLatency() {
@@ -103,6 +104,7 @@ void EqualizerEngine::Reinit(double sampleRate, int blockSize) {
   }
   ApplyFilterMode();
   DistributeLatency();
+  ++mPathEpoch;
 }
 
 void EqualizerEngine::RestartOutputRamps() {
@@ -176,23 +178,34 @@ int EqualizerEngine::FirFadeFrames(int factor) const {
   return std::max(1, static_cast<int>(std::lround(kFirFadeMs * 0.001 * factor * mSampleRate)));
 }
 
-bool EqualizerEngine::CollectRetired(EngineHandOver& into) {
-  ConvolutionStage& stage = mBank.GetConvolution();
-  for (std::unique_ptr<ConvolverPair>& slot : into.retired) {
-    if (!slot) slot = stage.TakeRetired();
-  }
-  return stage.IsFading();
+bool EqualizerEngine::IsFadeHeard() const {
+  return GetRunningMode() > 0 && mBank.GetConvolution().IsFadeHeard();
+}
+
+void EqualizerEngine::Retire(std::unique_ptr<EngineHandOver> handOver) {
+  mRetired.Push(std::move(handOver));
+  PostWake();
+}
+
+void EqualizerEngine::NoteBuiltInPlace(uint64_t generation) {
+  mHanded = std::max(mHanded, generation);
+  if (mRunning.load() < generation) mRunning.store(generation);
 }
 
 void EqualizerEngine::RebuildInPlace(bool fresh) {
-  // A switch the builder handed over is made here instead.
+  // A switch begun for older settings: what is built here is the newest.
   if (mIncoming) EndSwitch(false);
   const bool newFactor = Factor() != GetRunningFactor();
   ConvolutionStage& stage = mBank.GetConvolution();
   if (newFactor) {
-    // Everything runs at another rate: nothing to fade from.
+    // Everything runs at another rate: nothing to fade from. The old
+    // converters go to the builder, as after a hand-over: this may be the
+    // thread that plays the blocks.
     stage.Rest();
-    FreeOversampling();
+    auto back = std::make_unique<EngineHandOver>();
+    back->oversampling = std::move(mOversampling);
+    mOversampling = std::make_unique<OversamplingStage>();
+    Retire(std::move(back));
     SetupOversampling();
     DesignProcessBands(-1);
     ResetProcessBands();
@@ -208,6 +221,7 @@ void EqualizerEngine::RebuildInPlace(bool fresh) {
   }
   ApplyFilterMode();
   DistributeLatency();
+  ++mPathEpoch;
 }
 
 void EqualizerEngine::ApplyFilterMode() {
@@ -221,7 +235,6 @@ void EqualizerEngine::TakeOver(EngineHandOver& next) {
   if (next.filterMode > 0 && next.pair) {
     mFirLength = next.impulse ? next.impulse->GetLength() : mFirLength;
     ConvolutionStage& stage = mBank.GetConvolution();
-    CollectRetired(next);
     // The running pair fades out unless the rate changes under it, or a
     // switch of path has faded to the new one already.
     stage.SetFadeLength(newFactor || next.primer ? 0 : FirFadeFrames(next.factor));
@@ -246,15 +259,35 @@ void EqualizerEngine::TakeOver(EngineHandOver& next) {
     DesignProcessBands(-1);
   }
   DistributeLatency();
+  ++mPathEpoch;
+  mHanded = std::max(mHanded, next.generation);
+  if (mRunning.load() < next.generation) mRunning.store(next.generation);
+}
+
+void EqualizerEngine::HandOver(EngineHandOver& next) {
+  if (mIncoming) EndSwitch(false);
+  TakeOver(next);
 }
 
 void EqualizerEngine::BeginSwitch(std::unique_ptr<EngineHandOver> next) {
   if (!next) return;
+  // Only one nobody heard is replaced here: a caller makes one that was
+  // heard first (FinishSwitch), and prepares the next from what runs then.
   if (mIncoming) EndSwitch(false);
   // From here on the new bands follow the settings as they stand.
   if (next->bands) next->bands->SetMirrors(mMirrors);
+  mHanded = std::max(mHanded, next->generation);
   mIncoming = std::move(next);
   mSwitch.Start();
+  // The builder watches it: made by the render call after the fade, or by
+  // the builder if the blocks stop coming first.
+  PostWake();
+}
+
+bool EqualizerEngine::MakeSwitchAtEdge() {
+  if (!mIncoming || !mSwitch.IsOver()) return false;
+  EndSwitch(true);
+  return true;
 }
 
 void EqualizerEngine::FinishSwitch() {
@@ -264,18 +297,16 @@ void EqualizerEngine::FinishSwitch() {
 void EqualizerEngine::EndSwitch(bool made) {
   mSwitch.Stop();
   if (made) TakeOver(*mIncoming);
-  // One ended switch at a time: the builder takes each back before it
-  // hands over the next, so an older one left here was never collected
-  // and goes (at a set-up or a rebuild in place; never on the audio
-  // thread, which ends no switch).
-  mEndedSwitch = std::move(mIncoming);
-  mEndedSwitchMade = made;
+  Retire(std::move(mIncoming));
 }
 
-std::unique_ptr<EngineHandOver> EqualizerEngine::TakeEndedSwitch(bool* made) {
-  *made = mEndedSwitchMade;
-  mEndedSwitchMade = false;
-  return std::move(mEndedSwitch);
+void EqualizerEngine::EndFades() {
+  FinishSwitch();
+  mBank.GetConvolution().EndFades();
+  mBank.EndFades();
+  // The output ramps jump to their values at the next block.
+  mOutputStagesPlaying = false;
+  PostWake();
 }
 
 int EqualizerEngine::CalcLatency() const {
@@ -333,23 +364,12 @@ void EqualizerEngine::Feed(AnalyzerFeed* feed, double** channels, int nChannels,
 }
 
 void EqualizerEngine::RunFilterBank(double** inputs, double** outputs, int nFrames) {
-  // The fade is over: only the new path is heard until the builder swaps
-  // it in, and the old one, which it replaces whole, need not run.
-  if (mIncoming && mSwitch.IsOver()) {
-    RunIncomingAlone(inputs, outputs, nFrames);
-    return;
-  }
   if (mOversampling->IsActive()) {
     mOversampling->Process(inputs, outputs, nFrames, mNumInputs, mNumOutputs, mBank);
   } else {
     mBank.ProcessChannels(inputs, outputs, nFrames, mNumInputs, mNumOutputs);
   }
   if (mIncoming) RunSwitch(inputs, outputs, nFrames);
-}
-
-void EqualizerEngine::RunIncomingAlone(double** inputs, double** outputs, int nFrames) {
-  mIncoming->primer->Run(inputs[0], inputs[mNumInputs >= 2 ? 1 : 0], outputs[0],
-                         mNumOutputs >= 2 ? outputs[1] : nullptr, nFrames, mBank.IsWet());
 }
 
 void EqualizerEngine::RunSwitch(double** inputs, double** outputs, int nFrames) {
@@ -437,7 +457,12 @@ void EqualizerEngine::ScaleByRamp(FactorRamp& ramp, double* out0, double* out1, 
 }
 
 void EqualizerEngine::ProcessBlock(double** inputs, double** outputs, int nFrames) {
+  // A switch whose fade ended in the last block is made at this edge: its
+  // new path alone is heard from here, in its own objects.
+  MakeSwitchAtEdge();
   if (mHost && mHost->GetLatency() != mTotalLatency) mHost->SetLatency(mTotalLatency);
+  ++mBlocksPlayed;
+  const bool fadeHeard = IsFadeHeard();
 
   if (nFrames >= 1) {
     if (mNumInputs < 1 || mNumOutputs < 1) {
@@ -457,6 +482,12 @@ void EqualizerEngine::ProcessBlock(double** inputs, double** outputs, int nFrame
       // outputs.
       Meter(inputs, outputs, nFrames);
     }
+  }
+
+  // The builder waits for the end of a fade it saw, or for this block.
+  if (mWakeAtNextBlock || (fadeHeard && !IsFadeHeard())) {
+    mWakeAtNextBlock = false;
+    PostWake();
   }
 
   if (mHost && mHost->IsDisplayRefreshSuspended()) return;

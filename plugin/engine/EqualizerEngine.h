@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 
 #include "plugin/engine/AnalyzerFeed.h"
@@ -15,7 +17,9 @@
 #include "plugin/engine/NonFiniteGuard.h"
 #include "plugin/engine/OversamplingStage.h"
 #include "plugin/engine/ParamMirrors.h"
+#include "plugin/engine/RetiredList.h"
 #include "plugin/engine/SwitchFader.h"
+#include "plugin/engine/WakeSignal.h"
 
 // The equaliser's audio path for one plug-in instance: latency report,
 // pre-filter analyser feed, the filter bank (oversampled when "OS Mode" asks
@@ -27,8 +31,9 @@
 // reaches it through the hooks below and drives its set-up and redesigns
 // from the parameter code, under the plug-in's lock. Everything the block
 // needs is allocated by Setup, SetupOversampling and UpdateConvolution, or
-// made elsewhere and brought by TakeOver; ProcessBlock neither allocates
-// nor locks.
+// made elsewhere and brought by HandOver or BeginSwitch; ProcessBlock
+// neither allocates, frees nor locks (what it lets go waits in the retired
+// list).
 //
 // The block runs what was last set up or handed over: the filter mode, the
 // factor and the FIR responses, which may lag the mirrors while a change
@@ -96,27 +101,42 @@ class EqualizerEngine {
   // The hand-over of what a change brought (see EngineHandOver): swapped
   // in, the replaced objects left in `next`. A new factor redesigns and
   // resets the process bands for the new rate; the latency is recomputed.
-  // No allocation, no freeing: what it costs the lock is a few swaps and,
+  // A switch of path nobody has heard yet is let go for it (it was made for
+  // older settings). The engine runs next.generation from here on. No
+  // allocation, no freeing: what it costs the lock is a few swaps and,
   // with a new factor, the per-sample designs.
-  void TakeOver(EngineHandOver& next);
+  void HandOver(EngineHandOver& next);
   // What a hand-over is made from, read under the plug mutex.
   int GetRunningFactor() const;
   int GetRunningMode() const { return mBank.GetActiveMode(); }
   int GetBlockSize() const { return mBlockSize; }
   const ConvolverPair* GetRunningPair() const { return mBank.GetConvolution().GetPair(); }
-  // A FIR fade still plays: a hand-over waits for its end.
-  bool IsFading() const { return mBank.GetConvolution().IsFading(); }
+  // A FIR fade that has been heard, or a pair waiting behind it: a
+  // hand-over waits for its end (the engine posts the wake then). Only
+  // while the FIR stage runs: a stage that a switch of path left plays no
+  // fade.
+  bool IsFadeHeard() const;
 
   // A hand-over that changes the path itself (the factor, or to or from
   // "Zero Latency") has nothing of the old path to fade from once it is
   // made: while the engine plays, the new path, run beforehand on the input
   // it missed (GetHistory), is handed over whole instead (BeginSwitch) and
-  // runs beside the old one while the output turns to it over 10 ms. Once
-  // the fade is over (IsSwitchFadeOver) the new path plays alone until the
-  // builder makes the switch (FinishSwitch: TakeOver, with its redesigns,
-  // under the plug mutex between blocks, as any hand-over) and takes the
-  // hand-over back with what it replaced (TakeEndedSwitch). So no edge
-  // clicks and no more is lost than the latency grows by.
+  // runs beside the old one while the output turns to it over 10 ms. At
+  // the first block edge after the fade the render call makes the switch
+  // (MakeSwitchAtEdge: the swaps of HandOver, no allocation, no freeing),
+  // and the hand-over, holding what it replaced, goes to the retired list
+  // for the builder. So no edge clicks and no more is lost than the
+  // latency grows by.
+  //
+  // The switch's states and who moves it between them, all under the plug
+  // mutex: none -> begun (BeginSwitch, by whoever prepared it: the builder,
+  // or the thread that plays the blocks between two of them); begun and
+  // heard -> made (the render call, at the edge after the fade; a reset, a
+  // new layout or a newer switch made between blocks on the playing
+  // thread, FinishSwitch; the builder when the blocks stopped coming);
+  // begun and not yet heard -> replaced (a newer BeginSwitch or HandOver)
+  // or let go (a set-up or a build in place, which build the settings as
+  // they stand anyway). Whatever leaves the slot goes to the retired list.
   bool NeedsSwitchFade(const EngineHandOver& next) const;
   // Whether going from the running factor and mode to these changes the
   // path itself: another factor, to or from "Zero Latency", or FIR
@@ -125,21 +145,47 @@ class EqualizerEngine {
   // The mirrors want another path than the one that runs.
   bool MirrorsSwitchPath() const;
   bool IsPlaying() const { return mOutputStagesPlaying; }
-  // next->primer must have run the path up to the present. No allocation.
+  // next->primer must have run the path up to the present. A switch
+  // already begun is replaced when nobody heard it, made otherwise. No
+  // allocation, no freeing.
   void BeginSwitch(std::unique_ptr<EngineHandOver> next);
-  // A switch's crossfade plays, or the new path alone until it is made.
+  // A switch is begun, and not yet made.
   bool IsSwitchFading() const { return mIncoming != nullptr; }
+  bool IsSwitchHeard() const { return mIncoming && mSwitch.HasPlayed(); }
   bool IsSwitchFadeOver() const { return mIncoming && mSwitch.IsOver(); }
-  // The switch made now: at the fade's end, or without the rest of it (the
-  // host stopped playing, or the layout changed under it).
+  // The render call's block edge: a switch whose fade is over is made;
+  // true when one was. ProcessBlock does it too.
+  bool MakeSwitchAtEdge();
+  // The switch made now, the rest of its fade left out.
   void FinishSwitch();
-  // The hand-over of a switch whose fade has ended (*made: swapped in) or
-  // that was dropped for a build in place, to be freed away from the audio
-  // thread; null while none has. No freeing.
-  std::unique_ptr<EngineHandOver> TakeEndedSwitch(bool* made);
-  // The pairs fades are done with, into `into` (no freeing); whether any
-  // fade or pair is still left to come back.
-  bool CollectRetired(EngineHandOver& into);
+  // Every fade ends now (the switch made, the FIR stage's, the chains' and
+  // the output ramps'): the next block plays the settings as they stand.
+  // A host reset, or a host that stopped in the middle of one.
+  void EndFades();
+
+  // The builder's signal: posted when something is retired or a fade or
+  // switch ends (and, asked for, at the next block).
+  void SetWake(WakeSignal* wake) { mWake = wake; }
+  void WakeAtNextBlock() { mWakeAtNextBlock = true; }
+  // What the path is done with, newest first: hand-overs (through
+  // EngineHandOver::nextRetired) and FIR pairs (ConvolverPair::nextRetired),
+  // to be freed away from the audio thread. No freeing.
+  std::unique_ptr<EngineHandOver> TakeRetiredHandOvers() { return mRetired.TakeAll(); }
+  std::unique_ptr<ConvolverPair> TakeRetiredPairs() { return mBank.GetConvolution().TakeRetired(); }
+
+  // Generations (the builder's numbering of changes): the newest handed to
+  // the engine (begun, handed over or built in place) and the newest it
+  // runs. Both only grow. A build in place for the settings as they stand
+  // runs `generation` at once (NoteBuiltInPlace).
+  uint64_t HandedGeneration() const { return mHanded; }
+  uint64_t RunningGeneration() const { return mRunning.load(); }
+  void NoteBuiltInPlace(uint64_t generation);
+  // Moves each time the running path does (a hand-over, a switch made, a
+  // build in place, a set-up): what a build read of the engine before is
+  // stale then.
+  uint64_t GetPathEpoch() const { return mPathEpoch; }
+  // Blocks played since construction.
+  int64_t GetBlocksPlayed() const { return mBlocksPlayed; }
   bool HasDryRings() const { return mBank.HasDryRings(); }
   // The input of the latest blocks, for a new path to be run on; read
   // under the plug mutex.
@@ -204,10 +250,14 @@ class EqualizerEngine {
   void RunFilterBank(double** inputs, double** outputs, int nFrames);
   // The new path beside the old one, and the crossfade to it.
   void RunSwitch(double** inputs, double** outputs, int nFrames);
-  // After the fade, until the switch is made: the new path alone.
-  void RunIncomingAlone(double** inputs, double** outputs, int nFrames);
-  // The incoming hand-over swapped in (made) or let go, kept for the builder.
+  // The incoming hand-over swapped in (made) or let go, into the retired
+  // list.
   void EndSwitch(bool made);
+  void TakeOver(EngineHandOver& next);
+  void Retire(std::unique_ptr<EngineHandOver> handOver);
+  void PostWake() {
+    if (mWake) mWake->Post();
+  }
   void ApplyOutputStages(double** inputs, double** outputs, int nFrames);
   // The ramp's factors times each output channel, in chunks; with floor,
   // results below the output floor leave as 0, as a steady gain does.
@@ -242,12 +292,16 @@ class EqualizerEngine {
   static constexpr double kFirFadeMs = 10.0;
   FactorRamp mPhaseRamp;
   FactorRamp mOutputGainRamp;
-  // A switch of path: the new path and the crossfade to it, and a switch
-  // ended, for the builder to take back.
+  // A switch of path: the new path and the crossfade to it.
   SwitchFader mSwitch;
   std::unique_ptr<EngineHandOver> mIncoming;
-  std::unique_ptr<EngineHandOver> mEndedSwitch;
-  bool mEndedSwitchMade = false;
+  RetiredList<EngineHandOver> mRetired;
+  WakeSignal* mWake = nullptr;
+  bool mWakeAtNextBlock = false;
+  uint64_t mHanded = 0;
+  std::atomic<uint64_t> mRunning{0};
+  uint64_t mPathEpoch = 0;
+  int64_t mBlocksPlayed = 0;
   InputHistory mHistory;
   bool mOutputStagesPlaying = false;
 

@@ -107,6 +107,14 @@ void FilterBank::ResetProcessBands() {
   mFader.Reset(ChainFader::kMain);
 }
 
+void FilterBank::EndFades() {
+  mFader.Reset(mFader.Target());
+  mKeptSlot = -1;
+  mCutNextChange = true;
+  // "AB" and band listen are taken as they stand at the next block too.
+  mHeardPlaying = false;
+}
+
 void FilterBank::StartBandsFrom(const FilterBank& primed) {
   ResetProcessBands();
   for (int b = 0; b < kNumBands; ++b) {
@@ -170,6 +178,8 @@ void FilterBank::RestartChangedBands(const BandChain& before, const BandChain& n
 void FilterBank::FollowZeroLatencyChanges() {
   const ParamMirrors& m = *mMirrors;
   const uint64_t key = SelectionKey(m);
+  const bool cut = mCutNextChange;
+  mCutNextChange = false;
   if (mZeroLatencyPlaying && !mDesignedSinceBlock && key == mSelectionKey) return;
   mSelectionKey = key;
   bool anySolo = false;
@@ -231,7 +241,9 @@ void FilterBank::FollowZeroLatencyChanges() {
              (chainNow.PassOf(b, 1) && !SameDesign(second[b], mOutgoingSecond[mKeptSlot][b]));
     }
   }
-  if (fade) {
+  if (fade && cut) {
+    mFader.Reset(heard);
+  } else if (fade) {
     if (mKeptSlot >= 0) mFader.Hand(heardBefore, ChainFader::kOutgoing + mKeptSlot);
     mFader.MoveTo(heard);
   }

@@ -55,6 +55,10 @@ class FilterBank : public ChannelProcessor {
   // Every band of every chain from rest; the next block takes the settings
   // as they stand, without a fade.
   void ResetProcessBands();
+  // The chains' fades end: the next block plays the chain the settings ask
+  // for, with the state its bands have, and a change made before it is not
+  // faded either (a host reset).
+  void EndFades();
   // "Zero Latency" takes over from a bank of the same factor that ran
   // elsewhere on the input this one missed: every band from rest with the
   // other's state, and the next block takes the settings as they stand,
@@ -173,6 +177,7 @@ class FilterBank : public ChannelProcessor {
   bool mZeroLatencyPlaying = false;  // a block ran since the last reset
   int mKeptSlot = -1;                // the outgoing chain that holds the heard one, or -1
   bool mDesignedSinceBlock = false;
+  bool mCutNextChange = false;  // EndFades: the next block fades nothing
   uint64_t mSelectionKey = 0;  // the mirrors' selection at the last block
   WDL_TypedBuf<double> mSoloWork[2];
   WDL_TypedBuf<double> mOutgoingWork[kOutgoingSlots][2];

@@ -11,9 +11,11 @@ void SwitchFader::Start() {
   mRamp.Jump(0.0);
   mRamp.MoveTo(1.0);
   mActive = true;
+  mPlayed = false;
 }
 
 void SwitchFader::Blend(double* out0, double* out1, const double* incoming0, const double* incoming1, int n) {
+  mPlayed = mPlayed || n > 0;
   for (int offset = 0; offset < n; offset += kChunk) {
     const int k = std::min(kChunk, n - offset);
     mRamp.Fill(mFactors, k);

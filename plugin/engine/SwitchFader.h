@@ -23,8 +23,14 @@ class SwitchFader {
   // From the running path's output towards the new one's.
   void Start();
   // Nothing fades (the switch was made or dropped).
-  void Stop() { mRamp.Jump(0.0); mActive = false; }
+  void Stop() {
+    mRamp.Jump(0.0);
+    mActive = false;
+    mPlayed = false;
+  }
   bool IsActive() const { return mActive; }
+  // Some of the new path has been heard since Start.
+  bool HasPlayed() const { return mPlayed; }
   // The whole weight is on the new path: the switch can be made.
   bool IsOver() const { return mActive && !mRamp.IsMoving(); }
 
@@ -35,6 +41,7 @@ class SwitchFader {
  private:
   FactorRamp mRamp;
   bool mActive = false;
+  bool mPlayed = false;
   static constexpr int kChunk = 256;
   double mFactors[kChunk] = {};
 };

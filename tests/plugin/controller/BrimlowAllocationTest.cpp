@@ -106,4 +106,52 @@ TEST(BrimlowAllocation, TheRenderCallNeitherAllocatesNorFreesWhileTheHostChanges
   EXPECT_GT(plug->HandOvers(), 0);
 }
 
+// A host that automates on the thread that plays the blocks (an offline
+// render) switches "OS Mode" and "Filter Mode" between blocks faster than
+// the builder wakes: each switch is prepared there, outside the render
+// call, and made by the render call at the edge after its fade, and what
+// every switch replaced waits for the builder. The render calls themselves
+// never allocate or free, however many switches end uncollected.
+TEST(BrimlowAllocation, SwitchesMadeOnThePlayingThreadLeaveTheirFreesToTheBuilder) {
+  ScopedDataHome home;
+  ASSERT_TRUE(home.Ok());
+  std::unique_ptr<Brimlow> plug(MakePlug());
+  plug->SetSampleRate(48000.0);
+  plug->SetBlockSize(128);
+  plug->Reset();
+  for (int b = 0; b < 4; ++b) {
+    PlugHost::SetParam(*plug, BandParamIndex(b, kBandActive), 1, false);
+    PlugHost::SetParam(*plug, BandParamIndex(b, kBandGain), b % 2 ? 5.0 : -6.0, false);
+  }
+  AllocationProbe::Clear();
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
+  std::vector<float> in0(128), in1(128), out0(128), out1(128);
+  float* in[2] = {in0.data(), in1.data()};
+  float* out[2] = {out0.data(), out1.data()};
+  int switches = 0;
+  for (int b = 0; b < 600; ++b) {
+    // A switch every six blocks: the last one's fade (four blocks) is over
+    // and made by then, and the builder, asleep, has not collected it.
+    if (b % 6 == 5 && b < 580) {
+      const int kind = (b / 6) % 4;
+      if (kind % 2 == 0) PlugHost::SetParam(*plug, kParamOSMode, (b / 12) % 3, false);
+      if (kind % 2 == 1) PlugHost::SetParam(*plug, kParamFilterMode, kind == 1 ? 2 : 0, false);
+      ++switches;
+    }
+    for (int i = 0; i < 128; ++i) in0[i] = noise(rng), in1[i] = noise(rng);
+    plug->GetMutex()->Enter();
+    AllocationProbe::Arm();
+    plug->ConnectChannels(2, 2);
+    plug->RenderLocked(in, out, 128, false);
+    AllocationProbe::Disarm();
+    plug->GetMutex()->Leave();
+  }
+  const AllocationProbe::Counts counts = AllocationProbe::Taken();
+  EXPECT_GT(switches, 50);
+  EXPECT_EQ(counts.allocations, 0);
+  EXPECT_EQ(counts.frees, 0);
+  EXPECT_FALSE(plug->GetEngine().IsSwitchFading());
+}
+
 }  // namespace

@@ -22,124 +22,11 @@
 #include "plugin/controller/Brimlow.h"
 #include "plugin/engine/ParamIndex.h"
 #include "tests/plugin/controller/PlugHost.h"
+#include "tests/plugin/controller/PlugPlay.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-constexpr double kRate = 48000.0;
-constexpr int kBlock = 128;
-
-std::unique_ptr<Brimlow> StartedPlug() {
-  std::unique_ptr<Brimlow> plug(MakePlug());
-  plug->SetSampleRate(kRate);
-  plug->SetBlockSize(kBlock);
-  plug->Reset();
-  return plug;
-}
-
-// Stereo noise from a generator of its own: two instances fed from equal
-// seeds get the same samples.
-class NoiseBlocks {
- public:
-  explicit NoiseBlocks(unsigned seed) : mRng(seed) {}
-  void Next() {
-    for (int i = 0; i < kBlock; ++i) mIn[0][i] = mDist(mRng), mIn[1][i] = mDist(mRng);
-  }
-  float* in[2] = {mIn[0], mIn[1]};
-
- private:
-  std::mt19937 mRng;
-  std::uniform_real_distribution<float> mDist{-0.5f, 0.5f};
-  float mIn[2][kBlock] = {};
-};
-
-// The host's audio thread: blocks of noise, one after the other, until
-// stopped.
-class PlayingThread {
- public:
-  explicit PlayingThread(Brimlow& plug) : mPlug(plug) {
-    mThread = std::thread([this] {
-      NoiseBlocks noise(11);
-      std::vector<float> out0(kBlock), out1(kBlock);
-      float* out[2] = {out0.data(), out1.data()};
-      while (!mStop.load()) {
-        noise.Next();
-        PlugHost::Render(mPlug, noise.in, out, 2, kBlock, false);
-        for (int i = 0; i < kBlock; ++i) {
-          if (!std::isfinite(out0[i]) || !std::isfinite(out1[i])) mFinite.store(false);
-        }
-        mBlocks.fetch_add(1);
-      }
-    });
-  }
-  ~PlayingThread() { Stop(); }
-  void Stop() {
-    mStop.store(true);
-    if (mThread.joinable()) mThread.join();
-  }
-  int Blocks() const { return mBlocks.load(); }
-  bool Finite() const { return mFinite.load(); }
-
- private:
-  Brimlow& mPlug;
-  std::atomic<bool> mStop{false}, mFinite{true};
-  std::atomic<int> mBlocks{0};
-  std::thread mThread;
-};
-
-// Until whatever the builder had to hand over is running; false after a
-// long wait (a build takes milliseconds, tens under ThreadSanitizer).
-bool WaitUntilSettled(const Brimlow& plug) {
-  const Clock::time_point end = Clock::now() + std::chrono::seconds(60);
-  while (plug.ChangePending()) {
-    if (Clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}
-
-// Both instances run the same noise on this thread; the last quarter of
-// what they give must be the same bits: by then every response, converter
-// and delay in them has only heard input that both were fed. Where they
-// oversample, a converter's block transform rounds each sample by where
-// its block falls, and the instance that played before (or switched its
-// factor mid-play) has its blocks elsewhere in this noise than the fresh
-// one: the doubles differ in their last bits, which now and then rounds a
-// float to its neighbour, so there a sample may be one float step away;
-// anything the instances did not both hear would be far more.
-void ExpectSameOutputOnceFlushed(Brimlow& a, Brimlow& b) {
-  const bool oversampled = a.GetEngine().GetOversampling().IsActive();
-  const auto same = [oversampled](float x, float y) {
-    return x == y || (oversampled && (std::nextafter(x, y) == y));
-  };
-  NoiseBlocks noiseA(23), noiseB(23);
-#ifdef BRIMLOW_SLOW_BUILD
-  constexpr int kBlocks = 500;
-#else
-  constexpr int kBlocks = 1000;
-#endif
-  std::vector<float> outA[2], outB[2];
-  for (auto* o : {&outA[0], &outA[1], &outB[0], &outB[1]}) o->resize(kBlock);
-  int compared = 0;
-  for (int blk = 0; blk < kBlocks; ++blk) {
-    noiseA.Next();
-    noiseB.Next();
-    float* oa[2] = {outA[0].data(), outA[1].data()};
-    float* ob[2] = {outB[0].data(), outB[1].data()};
-    PlugHost::Render(a, noiseA.in, oa, 2, kBlock, false);
-    PlugHost::Render(b, noiseB.in, ob, 2, kBlock, false);
-    if (blk < kBlocks * 3 / 4) continue;
-    for (int c = 0; c < 2; ++c) {
-      for (int i = 0; i < kBlock; ++i) {
-        ASSERT_TRUE(same(outA[c][i], outB[c][i]))
-            << outA[c][i] << " against " << outB[c][i] << ", block " << blk << " channel " << c;
-      }
-    }
-    ++compared;
-  }
-  EXPECT_GT(compared, 0);
-}
+using namespace plugplay;
 
 void ExpectSameImpulse(const Brimlow& a, const Brimlow& b) {
   const FirImpulseBuilder& x = a.GetEngine().GetFilterBank().GetImpulse();
@@ -155,8 +42,9 @@ void ExpectSameImpulse(const Brimlow& a, const Brimlow& b) {
 
 // Where a change that needs building is built: in place (the generation
 // asked of the builder stays) before the first block after a start, on the
-// thread that plays, while nothing plays and at a start; by the builder when
-// another thread plays, bypassed too.
+// thread that plays and at a start; by the builder when another thread
+// plays, bypassed too, and while the host has stopped calling (it may call
+// again at any moment, and must not find the plug mutex held by a build).
 TEST(BrimlowConcurrency, ChangesAreBuiltInPlaceUnlessSomethingPlaysBeside) {
   ScopedDataHome home;
   ASSERT_TRUE(home.Ok());
@@ -194,7 +82,7 @@ TEST(BrimlowConcurrency, ChangesAreBuiltInPlaceUnlessSomethingPlaysBeside) {
   EXPECT_FALSE(plug->ChangePending()) << "a start builds what was left in place";
   playOn(true, false);
   std::this_thread::sleep_for(std::chrono::milliseconds(250));
-  EXPECT_FALSE(change()) << "nothing has played for a while";
+  EXPECT_TRUE(change()) << "nothing has played for a while";
   ASSERT_TRUE(WaitUntilSettled(*plug));
   // What the builder handed over and what was built in place since are one
   // state: the impulse of the values as they stand.

@@ -359,6 +359,38 @@ TEST_F(BrimlowState, RestoreInAFirModeSoundsAsTheChangesMadeOneByOne) {
   }
 }
 
+// A restore hands the dispatch only the parameters it changes: the others'
+// handlers, called for the value they already have, would only redo their
+// work under the plug mutex, and some of it is not nothing. Restoring a
+// state that differs in one band's gain leaves the analysers as they were
+// (the "HiRes Analyzer" handler rebuilds them), with the spectrum they hold.
+TEST_F(BrimlowState, ARestoreRunsOnlyTheHandlersOfWhatItChanges) {
+  std::unique_ptr<Brimlow> plug(MakePlug());
+  plug->Reset();
+  const std::vector<unsigned char> before = PlugHost::SaveState(*plug);
+  std::vector<float> left(16384), right(16384), outL(16384), outR(16384);
+  for (size_t i = 0; i < left.size(); ++i) left[i] = right[i] = 0.5f * std::sin(0.14247585730565954 * i);
+  {
+    float* in[2] = {left.data(), right.data()};
+    float* out[2] = {outL.data(), outR.data()};
+    PlugHost::Render(*plug, in, out, 2, static_cast<int>(left.size()), false);
+  }
+  plug->UpdateAnalyzers();
+  const SpectrumAnalyzer* pre = plug->PreAnalyzer();
+  const double* maxCurve = pre->MaxCurve();
+  const double loudest = *std::max_element(maxCurve, maxCurve + pre->PointCount());
+  ASSERT_GT(loudest, 0.0);
+
+  std::unique_ptr<Brimlow> source(MakePlug());
+  ASSERT_GT(PlugHost::RestoreState(*source, before), 0);
+  plugtest::SetFromHost(*source, BandParamIndex(4, kBandGain), 7.5);
+  ASSERT_GT(PlugHost::RestoreState(*plug, PlugHost::SaveState(*source)), 0);
+  EXPECT_EQ(plug->GetParam(BandParamIndex(4, kBandGain))->Value(), 7.5);
+  EXPECT_EQ(plug->Mirrors().bandGain[4], 7.5);
+  EXPECT_EQ(plug->PreAnalyzer(), pre);
+  EXPECT_EQ(*std::max_element(pre->MaxCurve(), pre->MaxCurve() + pre->PointCount()), loudest);
+}
+
 TEST_F(BrimlowState, RestoredReferenceIsLaidOnTheGridAtHalfTheHostRate) {
   for (double rate : {44100.0, 96000.0}) {
     std::unique_ptr<Brimlow> plug(MakePlug());

@@ -133,10 +133,12 @@ TEST_P(HandOverCase, PlaysWhatABuildInPlaceAtTheSameBlockPlays) {
       }
       t.engine.ProcessBlock(io.in, io.o, kBlock);
       generation[static_cast<size_t>(b)] = t.builder->RunningGeneration();
-      // Slow enough that the hand-over comes while it plays.
+      // Slow enough that the hand-over comes while it plays, with a thousand
+      // blocks to spare for the comparison under a loaded ThreadSanitizer
+      // run too.
       if (b > kChangeAt && t.builder->Pending()) {
         t.mutex.Leave();
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
         t.mutex.Enter();
       }
     }
@@ -145,7 +147,7 @@ TEST_P(HandOverCase, PlaysWhatABuildInPlaceAtTheSameBlockPlays) {
   int handedAt = kChangeAt;
   while (handedAt < kBlocks && generation[static_cast<size_t>(handedAt)] == 0) ++handedAt;
   ASSERT_LT(handedAt, kBlocks - 1000) << "handed over too late to compare";
-  EXPECT_EQ(t.listener.handOvers, 1);
+  EXPECT_EQ(t.builder->HandOvers(), 1);
 
   for (int b = 0; b < kBlocks; ++b) {
     BlockIO io(left, right, twinOut, b);

@@ -157,9 +157,10 @@ TEST_P(EngineAllocation, ProcessingNeverAllocates) {
 }
 
 // A switch of path while playing: the new path runs beside the old one
-// for the crossfade, then alone until the builder makes the switch, and
-// then in the old one's place; the audio thread allocates nothing and
-// frees nothing throughout.
+// for the crossfade, the render call makes it at the block edge after the
+// fade, and it runs in the old one's place; the audio thread allocates
+// nothing and frees nothing throughout (what the switch replaced is left
+// in the retired list).
 TEST(EngineAllocationSwitch, ACrossfadeAndTheSwapAtItsEndNeitherAllocateNorFree) {
   struct Switch {
     int fromMode, fromFactor, toMode, toFactor, channels;
@@ -183,21 +184,15 @@ TEST(EngineAllocationSwitch, ACrossfadeAndTheSwapAtItsEndNeitherAllocateNorFree)
     engine.BeginSwitch(std::move(next));
     const int sizes[] = {17, 1, 64, 999, 1024, 300};
     gArmed = true;
-    for (int k = 0; !engine.IsSwitchFadeOver() && k < 1000; ++k) engine.ProcessBlock(in, out, sizes[k % 6]);
-    for (int k = 0; k < 6; ++k) engine.ProcessBlock(in, out, sizes[k % 6]);
-    gArmed = false;
-    EXPECT_TRUE(engine.IsSwitchFadeOver());
-    engine.FinishSwitch();
-    gArmed = true;
+    for (int k = 0; engine.IsSwitchFading() && k < 1000; ++k) engine.ProcessBlock(in, out, sizes[k % 6]);
     for (int k = 0; k < 30; ++k) engine.ProcessBlock(in, out, sizes[k % 6]);
     gArmed = false;
     EXPECT_FALSE(engine.IsSwitchFading());
+    EXPECT_EQ(engine.GetRunningFactor(), s.toFactor);
     EXPECT_EQ(gAllocations, 0);
     EXPECT_EQ(gFrees, 0);
     EXPECT_EQ(gLocks, 0);
-    bool made = false;
-    EXPECT_NE(engine.TakeEndedSwitch(&made), nullptr);
-    EXPECT_TRUE(made);
+    EXPECT_NE(engine.TakeRetiredHandOvers(), nullptr);
   }
 }
 

@@ -52,9 +52,10 @@ class EngineSwitch : public ::testing::TestWithParam<SwitchCase> {};
 // Against two engines held at the settings before and after from the
 // start: through the fade the output is (1 - w) before + w after with w
 // the raised cosine over 10 ms, so it never rises above the louder and
-// loses nothing; then it is the after engine's, before the switch is made
-// (the new path alone) and after (its objects swapped in, latency
-// included), and the hand-over comes back with the path it replaced.
+// loses nothing; the render call makes the switch at the block edge after
+// the fade (its objects swapped in, latency included), and then the output
+// is the after engine's; the hand-over goes to the retired list with the
+// path it replaced.
 TEST_P(EngineSwitch, CrossfadesFromTheOldPathToThePrimedOne) {
   const SwitchCase c = GetParam();
   const ParamMirrors bands = Bands();
@@ -76,17 +77,15 @@ TEST_P(EngineSwitch, CrossfadesFromTheOldPathToThePrimedOne) {
   played.m.osFactor = c.toFactor;
   played.engine.BeginSwitch(std::move(next));
   EXPECT_TRUE(played.engine.IsSwitchFading());
-  bool made = false;
-  EXPECT_EQ(played.engine.TakeEndedSwitch(&made), nullptr);
+  EXPECT_FALSE(played.engine.IsSwitchHeard());
+  EXPECT_EQ(played.engine.TakeRetiredHandOvers(), nullptr);
 
-  // The fade and a few blocks more still report the old path's latency.
-  const int madeAt = switchAt + 4 * kBlock;
-  const Channels fade = EngineTestSupport::Run(played.engine, Slice(in, switchAt, madeAt - switchAt), 2, kBlock);
+  // The block that holds the fade still reports the old path's latency.
+  const Channels fade = EngineTestSupport::Run(played.engine, Slice(in, switchAt, kBlock), 2, kBlock);
   EXPECT_TRUE(played.engine.IsSwitchFadeOver());
   EXPECT_EQ(played.engine.GetTotalLatency(), before.engine.GetTotalLatency());
-  EXPECT_EQ(played.engine.TakeEndedSwitch(&made), nullptr);
-  played.engine.FinishSwitch();
-  const Channels rest = EngineTestSupport::Run(played.engine, Slice(in, madeAt, total - madeAt), 2, kBlock);
+  EXPECT_EQ(played.engine.TakeRetiredHandOvers(), nullptr);
+  const Channels rest = EngineTestSupport::Run(played.engine, Slice(in, switchAt + kBlock, total - switchAt - kBlock), 2, kBlock);
   for (int ch = 0; ch < 2; ++ch) {
     out[ch].insert(out[ch].end(), fade[ch].begin(), fade[ch].end());
     out[ch].insert(out[ch].end(), rest[ch].begin(), rest[ch].end());
@@ -96,9 +95,9 @@ TEST_P(EngineSwitch, CrossfadesFromTheOldPathToThePrimedOne) {
   EXPECT_EQ(played.engine.GetTotalLatency(), after.engine.GetTotalLatency());
   EXPECT_EQ(played.engine.GetRunningFactor(), after.engine.GetRunningFactor());
   EXPECT_EQ(played.engine.GetRunningMode(), c.toMode);
-  const std::unique_ptr<EngineHandOver> ended = played.engine.TakeEndedSwitch(&made);
+  const std::unique_ptr<EngineHandOver> ended = played.engine.TakeRetiredHandOvers();
   ASSERT_NE(ended, nullptr);
-  EXPECT_TRUE(made);
+  EXPECT_EQ(ended->nextRetired, nullptr);
   // The replaced converters come back to be freed (when either path had
   // any), and a FIR path's engines when the factor changed under them.
   EXPECT_EQ(ended->oversampling != nullptr, c.fromFactor > 1 || c.toFactor > 1);
@@ -131,10 +130,10 @@ INSTANTIATE_TEST_SUITE_P(PathSwitches, EngineSwitch, ::testing::ValuesIn(kSwitch
                          [](const ::testing::TestParamInfo<SwitchCase>& info) { return std::string(info.param.name); });
 
 // A switch that is let go (a build in place, a new set-up) or made at once
-// (a new layout) comes back to be freed; made or not, the engine then runs
-// what it was left with and no fade plays.
-TEST(EngineSwitchEnds, ARebuildInPlaceDropsItANewLayoutMakesIt) {
-  for (int ending = 0; ending < 3; ++ending) {
+// (a new layout, a reset's end of fades) goes to the retired list; made or
+// not, the engine then runs what it was left with and no fade plays.
+TEST(EngineSwitchEnds, ARebuildInPlaceDropsItANewLayoutOrAResetMakesIt) {
+  for (int ending = 0; ending < 4; ++ending) {
     SCOPED_TRACE(ending);
     Held played(Bands(), 0, 1);
     const Channels in = {EngineTestSupport::Noise(8 * kBlock, 1), EngineTestSupport::Noise(8 * kBlock, 2)};
@@ -146,10 +145,16 @@ TEST(EngineSwitchEnds, ARebuildInPlaceDropsItANewLayoutMakesIt) {
     if (ending == 0) played.engine.RebuildInPlace(true);
     if (ending == 1) played.engine.Reinit(kRate, kBlock);
     if (ending == 2) played.engine.SetChannelCounts(1, 1);
+    if (ending == 3) played.engine.EndFades();
     EXPECT_FALSE(played.engine.IsSwitchFading());
-    bool made = true;
-    EXPECT_NE(played.engine.TakeEndedSwitch(&made), nullptr);
-    EXPECT_EQ(made, ending == 2);
+    // The switch's hand-over holds its primer; made, it holds the 1x
+    // converters it replaced, let go, its own at 2x.
+    std::unique_ptr<EngineHandOver> retired = played.engine.TakeRetiredHandOvers();
+    const EngineHandOver* ended = retired.get();
+    while (ended && !ended->primer) ended = ended->nextRetired.get();
+    ASSERT_NE(ended, nullptr);
+    ASSERT_NE(ended->oversampling, nullptr);
+    EXPECT_EQ(ended->oversampling->IsActive(), ending < 2);
     EXPECT_EQ(played.engine.GetRunningFactor(), 2);
   }
 }

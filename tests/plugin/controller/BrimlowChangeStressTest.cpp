@@ -1,0 +1,301 @@
+// Changes from every side while the plug-in plays, in interleavings drawn
+// from fixed seeds: a host thread sends bursts of band edits with "OS
+// Mode", "Filter Mode" and "Solo" changes inside them, restores states and
+// changes settings while the host has paused; the thread that plays the
+// blocks in real time sets "Filter Mode" and "OS Mode" between blocks
+// itself; between rounds the host resets at a new rate and block size or
+// tears the instance down and makes another. After each round every change
+// must be running, and the instance must report the latency and give the
+// output of a fresh one given its state; no render call may allocate or
+// free (the executable counts the heap calls of the armed audio thread).
+// Linked with the allocation probe; run whole under ThreadSanitizer too.
+// BRIMLOW_STRESS_ROUNDS and BRIMLOW_STRESS_SEED make a longer soak of it
+// (scripts/change-soak.sh).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "plugin/controller/Brimlow.h"
+#include "plugin/engine/ParamIndex.h"
+#include "tests/plugin/controller/PlugHost.h"
+#include "tests/plugin/controller/PlugPlay.h"
+#include "tests/support/AllocationProbe.h"
+
+namespace {
+
+using plugplay::Clock;
+
+#ifdef BRIMLOW_SLOW_BUILD
+constexpr int kDefaultRounds = 3;
+#else
+constexpr int kDefaultRounds = 8;
+#endif
+
+int EnvInt(const char* name, int fallback) {
+  const char* text = std::getenv(name);
+  return text && *text ? std::atoi(text) : fallback;
+}
+
+struct HostSetup {
+  double rate;
+  int block;
+};
+constexpr HostSetup kSetups[] = {{48000.0, 128}, {44100.0, 64}, {96000.0, 256}, {48000.0, 512}};
+
+// The host's audio thread: one block per period of noise, the render call
+// armed for the probe and the wait for the plug mutex timed; between
+// blocks, now and then, a change of its own. Paused on request (the
+// host's transport stopped: no calls at all).
+class AudioThread {
+ public:
+  AudioThread(Brimlow& plug, HostSetup setup, unsigned seed, bool changesHere)
+      : mPlug(plug), mSetup(setup), mRng(seed), mChangesHere(changesHere) {
+    mThread = std::thread([this] { Run(); });
+  }
+  ~AudioThread() { Stop(); }
+  void Stop() {
+    mStop.store(true);
+    if (mThread.joinable()) mThread.join();
+  }
+  void Pause(bool paused) { mPaused.store(paused); }
+  void StopChanging() { mChangesHere = false; }
+  int64_t Blocks() const { return mBlocks.load(); }
+  double WorstWaitMs() const { return mWorstWaitUs.load() / 1000.0; }
+
+ private:
+  void Run() {
+    std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
+    std::uniform_int_distribution<int> pick(0, 99);
+    const int n = mSetup.block;
+    std::vector<float> in0(n), in1(n), out0(n), out1(n);
+    float* in[2] = {in0.data(), in1.data()};
+    float* out[2] = {out0.data(), out1.data()};
+    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(n / mSetup.rate));
+    Clock::time_point next = Clock::now();
+    while (!mStop.load()) {
+      if (mPaused.load()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        next = Clock::now();
+        continue;
+      }
+      // Every third block or so the thread that plays makes a change of
+      // its own, between two render calls.
+      if (mChangesHere.load() && pick(mRng) < 4) {
+        if (pick(mRng) < 50) {
+          PlugHost::SetParam(mPlug, kParamFilterMode, pick(mRng) % 7, false);
+        } else {
+          PlugHost::SetParam(mPlug, kParamOSMode, pick(mRng) % 3, false);
+        }
+      }
+      for (int i = 0; i < n; ++i) in0[i] = noise(mRng), in1[i] = noise(mRng);
+      const Clock::time_point asked = Clock::now();
+      mPlug.GetMutex()->Enter();
+      const auto waited = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - asked).count();
+      AllocationProbe::Arm();
+      mPlug.ConnectChannels(2, 2);
+      mPlug.RenderLocked(in, out, n, false);
+      AllocationProbe::Disarm();
+      mPlug.GetMutex()->Leave();
+      if (waited > mWorstWaitUs.load()) mWorstWaitUs.store(waited);
+      mBlocks.fetch_add(1);
+      next += period;
+      std::this_thread::sleep_until(next);
+      if (Clock::now() > next + 20 * period) next = Clock::now();
+    }
+  }
+
+  Brimlow& mPlug;
+  HostSetup mSetup;
+  std::mt19937 mRng;
+  std::atomic<bool> mChangesHere;
+  std::atomic<bool> mStop{false}, mPaused{false};
+  std::atomic<int64_t> mBlocks{0};
+  std::atomic<long long> mWorstWaitUs{0};
+  std::thread mThread;
+};
+
+std::unique_ptr<Brimlow> MadePlug(HostSetup setup, const std::vector<unsigned char>& state) {
+  std::unique_ptr<Brimlow> plug(MakePlug());
+  plug->SetSampleRate(setup.rate);
+  plug->SetBlockSize(setup.block);
+  if (!state.empty()) PlugHost::RestoreState(*plug, state);
+  plug->Reset();
+  return plug;
+}
+
+// One host-thread change of the kinds a burst holds.
+void HostChange(Brimlow& plug, std::mt19937& rng, const std::vector<std::vector<unsigned char>>& states) {
+  std::uniform_int_distribution<int> pick(0, 99);
+  const int kind = pick(rng);
+  const int band = pick(rng) % kNumBands;
+  if (kind < 55) {
+    PlugHost::SetParam(plug, BandParamIndex(band, kBandGain), (pick(rng) - 50) * 0.3, false);
+  } else if (kind < 65) {
+    PlugHost::SetParam(plug, BandParamIndex(band, kBandFreq), 40.0 + 150.0 * pick(rng), false);
+  } else if (kind < 72) {
+    PlugHost::SetParam(plug, BandParamIndex(band, kBandActive), pick(rng) % 2, false);
+  } else if (kind < 78) {
+    PlugHost::SetParam(plug, BandParamIndex(band, kBandSolo), pick(rng) % 2, false);
+  } else if (kind < 86) {
+    PlugHost::SetParam(plug, kParamOSMode, pick(rng) % 3, false);
+  } else if (kind < 94) {
+    PlugHost::SetParam(plug, kParamFilterMode, pick(rng) % 7, false);
+  } else {
+    PlugHost::RestoreState(plug, states[static_cast<size_t>(pick(rng)) % states.size()]);
+  }
+}
+
+// States to restore: a few settings of every kind, each a whole chunk.
+std::vector<std::vector<unsigned char>> MakeStates(std::mt19937& rng) {
+  std::vector<std::vector<unsigned char>> states;
+  for (int s = 0; s < 4; ++s) {
+    std::unique_ptr<Brimlow> plug(MakePlug());
+    PlugHost::SetParam(*plug, kParamFilterMode, s == 0 ? 0 : (s * 2) % 7, false);
+    PlugHost::SetParam(*plug, kParamOSMode, s % 3, false);
+    for (int b = 0; b < kNumBands; b += 2) {
+      PlugHost::SetParam(*plug, BandParamIndex(b, kBandActive), 1, false);
+      const double gain = std::uniform_real_distribution<double>(-12, 12)(rng);
+      PlugHost::SetParam(*plug, BandParamIndex(b, kBandGain), gain, false);
+      PlugHost::SetParam(*plug, BandParamIndex(b, kBandChMode), b % 5, false);
+    }
+    states.push_back(PlugHost::SaveState(*plug));
+  }
+  return states;
+}
+
+// Both instances run the same noise on this thread until the one that
+// played has no fade left (a FIR pair that started from rest plays only
+// once it has filled, up to a second on), then for twice the latency (the
+// fresh one's output starts after it, and its response is as long) and a
+// second more: a further second of each must agree to -100 dB of the
+// signal. What the played
+// instance heard before (its bands' decaying state, where its converters'
+// and engines' blocks fall) leaves far less; a setting, a path or a fade
+// that differs, far more.
+void ExpectSameOutputOnceSettled(Brimlow& played, Brimlow& fresh) {
+  plugplay::NoiseBlocks noiseA(23), noiseB(23);
+  std::vector<float> outA[2], outB[2];
+  for (auto* o : {&outA[0], &outA[1], &outB[0], &outB[1]}) o->resize(plugplay::kBlock);
+  float* oa[2] = {outA[0].data(), outA[1].data()};
+  float* ob[2] = {outB[0].data(), outB[1].data()};
+  const int blocksPerSecond = static_cast<int>(played.DspSampleRate()) / plugplay::kBlock;
+  const int flushBlocks = 2 * fresh.TotalLatency() / plugplay::kBlock + blocksPerSecond;
+  int settledAt = -1;
+  for (int blk = 0; blk < 20 * blocksPerSecond; ++blk) {
+    noiseA.Next();
+    noiseB.Next();
+    PlugHost::Render(played, noiseA.in, oa, 2, plugplay::kBlock, false);
+    PlugHost::Render(fresh, noiseB.in, ob, 2, plugplay::kBlock, false);
+    if (settledAt < 0) {
+      WDL_MutexLock lock(played.GetMutex());
+      if (!played.GetEngine().GetFilterBank().GetConvolution().IsFading()) settledAt = blk;
+    }
+    if (settledAt < 0 || blk < settledAt + flushBlocks) continue;
+    for (int c = 0; c < 2; ++c) {
+      for (int i = 0; i < plugplay::kBlock; ++i) {
+        ASSERT_NEAR(outA[c][i], outB[c][i], 1e-5) << "block " << blk << " channel " << c << ", settled at block "
+                                                  << settledAt;
+      }
+    }
+    if (blk >= settledAt + flushBlocks + blocksPerSecond) return;
+  }
+  FAIL() << "a FIR fade still plays after 20 s";
+}
+
+TEST(BrimlowChangeStress, EveryChangeRunsAndEndsAsAFreshInstance) {
+  ScopedDataHome home;
+  ASSERT_TRUE(home.Ok());
+  const int rounds = EnvInt("BRIMLOW_STRESS_ROUNDS", kDefaultRounds);
+  const unsigned seed = static_cast<unsigned>(EnvInt("BRIMLOW_STRESS_SEED", 1));
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<int> pick(0, 99);
+  const std::vector<std::vector<unsigned char>> states = MakeStates(rng);
+  HostSetup setup = kSetups[0];
+  std::unique_ptr<Brimlow> plug = MadePlug(setup, states[1]);
+  AllocationProbe::Clear();
+  double worstWaitMs = 0.0;
+
+  for (int round = 0; round < rounds; ++round) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed << " round " << round << " at " << setup.rate << " Hz, "
+                                    << setup.block << " frames");
+    {
+      AudioThread audio(*plug, setup, seed * 100 + static_cast<unsigned>(round), round % 3 != 1);
+      while (audio.Blocks() < 20) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      // Bursts of host changes a millisecond apart, a pause inside some.
+      const int bursts = 2 + pick(rng) % 3;
+      for (int burst = 0; burst < bursts; ++burst) {
+        const int changes = 5 + pick(rng) % 15;
+        const bool pause = pick(rng) < 35;
+        for (int c = 0; c < changes; ++c) {
+          if (pause && c == changes / 2) {
+            audio.Pause(true);
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+          }
+          HostChange(*plug, rng, states);
+          if (pause && c == changes / 2) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            audio.Pause(false);
+          }
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5 + pick(rng) % 40));
+      }
+      audio.StopChanging();
+      // Every change runs, while the blocks still come.
+      const Clock::time_point end = Clock::now() + std::chrono::seconds(60);
+      while (plug->ChangePending() && Clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      ASSERT_FALSE(plug->ChangePending()) << "requested " << plug->RequestedGeneration() << ", running "
+                                          << plug->RunningGeneration();
+      const int64_t settledAt = audio.Blocks();
+      while (audio.Blocks() < settledAt + 8) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      audio.Stop();
+      WDL_MutexLock lock(plug->GetMutex());
+      EXPECT_FALSE(plug->GetEngine().IsSwitchFading());
+      worstWaitMs = std::max(worstWaitMs, audio.WorstWaitMs());
+    }
+    // A fresh instance given the state: the same latency and, once both
+    // heard the same input, the same output.
+    const std::vector<unsigned char> state = PlugHost::SaveState(*plug);
+    std::unique_ptr<Brimlow> fresh = MadePlug(setup, state);
+    {
+      // The builder may still be making a spare meanwhile.
+      WDL_MutexLock lock(plug->GetMutex());
+      EXPECT_EQ(plug->TotalLatency(), fresh->TotalLatency());
+      EXPECT_EQ(plug->GetEngine().GetTotalLatency(), fresh->GetEngine().GetTotalLatency());
+      EXPECT_EQ(plug->GetEngine().GetRunningMode(), fresh->GetEngine().GetRunningMode());
+      EXPECT_EQ(plug->GetEngine().GetRunningFactor(), fresh->GetEngine().GetRunningFactor());
+    }
+    ExpectSameOutputOnceSettled(*plug, *fresh);
+    if (HasFatalFailure()) return;
+
+    // Between rounds: a reset at a new rate and block size, or the
+    // instance torn down and another made with its state.
+    const HostSetup nextSetup = kSetups[static_cast<size_t>(pick(rng)) % std::size(kSetups)];
+    if (pick(rng) < 30) {
+      plug.reset();
+      plug = MadePlug(nextSetup, state);
+    } else {
+      plug->SetSampleRate(nextSetup.rate);
+      plug->SetBlockSize(nextSetup.block);
+      plug->Reset();
+    }
+    setup = nextSetup;
+  }
+  const AllocationProbe::Counts counts = AllocationProbe::Taken();
+  EXPECT_EQ(counts.allocations, 0);
+  EXPECT_EQ(counts.frees, 0);
+  // For the record: the benchmark judges the waits, beside a steady run.
+  std::printf("longest wait of a render call for the plug mutex: %.3f ms\n", worstWaitMs);
+}
+
+}  // namespace
