@@ -387,7 +387,7 @@ TEST(ConvolutionStage, AHandOverNobodyHeardYetIsReplacedNotCut) {
           ++givenBack;
         }
       }
-      stage.Process(x.data() + t, x.data() + t, y.data() + t, spare.data(), kFadeBlock, true, nullptr);
+      RunWet(stage, x.data() + t, x.data() + t, y.data() + t, spare.data(), kFadeBlock);
     }
     return y;
   };
