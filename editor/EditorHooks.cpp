@@ -33,6 +33,8 @@ void Brimlow::ResizeGUIToScale() {
 
 void Brimlow::OnGUIIdle() {
   IGraphics* graphics = GetGUI();
+  // What other threads changed since the last tick.
+  ShowNotedInEditor();
   bool resize = false;
   int width = 0, height = 0;
   {

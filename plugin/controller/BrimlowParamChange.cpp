@@ -53,6 +53,7 @@ void Brimlow::OnParamChange(int paramIdx) {
       } else {
         OnGlobalParamChange(paramIdx, request);
       }
+      mEditorNotes.params.set(static_cast<size_t>(paramIdx));
     } else if (paramIdx == kScopeTag) {
       OnGraphEvent(request);
     } else if (paramIdx >= kFirstCommandTag && paramIdx <= kLastCommandTag) {
@@ -60,6 +61,7 @@ void Brimlow::OnParamChange(int paramIdx) {
     }
 
     RedesignAfterChange(request);
+    if (!mInParamBatch) ShowNotedIfEditorThread();
   }
   // The editor redraws its readouts at its next tick.
   mEngine.GetDisplayTiming().FlagRefresh();
@@ -70,16 +72,18 @@ double Brimlow::ParamValue(int paramIdx) const {
   return param ? param->Value() : 0.0;
 }
 
+// A change from another thread than the editor's is the host's, whatever
+// the mouse last did; and the mouse record is the editor thread's own.
 bool Brimlow::ChangedFromMouse() const {
   const IGraphics* graphics = GetGUI();
-  if (!graphics || mInParamBatch) return false;
+  if (!graphics || mInParamBatch || !graphics->OnGuiThread()) return false;
   const IMouseMod& mod = graphics->mLastMouseMod;
   return mod.L || mod.R || mod.W;
 }
 
 bool Brimlow::ShiftHeld() const {
   const IGraphics* graphics = GetGUI();
-  return graphics && !mInParamBatch && graphics->mLastMouseMod.S;
+  return graphics && !mInParamBatch && graphics->OnGuiThread() && graphics->mLastMouseMod.S;
 }
 
 // The dispatch is the one writer of the mirrors; band edits store theirs
@@ -142,7 +146,6 @@ void Brimlow::OnBandParamChange(int b, int field, RedesignRequest& request) {
     // A drag moves the response without restarting the filters.
     request.audioRedesign = m.bandActive[b] != 0;
     request.displayRedesign = true;
-    UpdateBandControls(b, m.bandType[b]);
     return;
   }
 
@@ -150,7 +153,6 @@ void Brimlow::OnBandParamChange(int b, int field, RedesignRequest& request) {
   // fades from the chain as it was (FilterBank); the other bands go on.
   request.audioRedesign = field == kBandActive || m.bandActive[b] != 0;
   request.displayRedesign = true;
-  UpdateBandControls(b, m.bandType[b]);
   if ((field == kBandActive || field == kBandChMode) && ChangedFromMouse()) SyncCurveSelection(b);
 }
 
@@ -214,7 +216,7 @@ void Brimlow::RedesignAfterChange(const RedesignRequest& request) {
   }
   if (request.displayRedesign) {
     mEngine.DesignDisplayBands(request.band);
-    if (mScope) mScope->UpdateBandHandles();
+    mEditorNotes.bandHandles = true;
   }
   if (request.audioRedesign) {
     mEngine.DesignProcessBands(request.band);
@@ -306,13 +308,14 @@ void Brimlow::BeginParamBatch() {
 void Brimlow::EndParamBatch() {
   mInParamBatch = false;
   if (IGraphics* graphics = GetGUI()) graphics->SetAllParametersFromPlug();
-  UpdateAllBandControls();
+  mEditorNotes.allBandControls = true;
   // The tail once, as the last change of the batch would run it.
   mBuildWanted = mBatchBuildWanted;
   mBuildFresh = mBatchBuildFresh;
   mLatencyMoved = mBatchLatencyMoved;
   RedesignAfterChange(mBatchRequest);
   mBuildWanted = mBuildFresh = mLatencyMoved = false;
+  ShowNotedIfEditorThread();
 }
 
 void Brimlow::BuilderListener::OnHandedOver(bool latencyMoved) {

@@ -189,6 +189,9 @@ int Brimlow::UnserializeState(const ChunkBuffer* chunk, int startPos, bool flagg
   if (paramsRead <= 0) return -1;
   // The grid follows the pre analyser's bins, which are laid out for the
   // host rate the DSP runs at.
-  if (captured) mReference.Commit(fresh, GetMutex(), mReferenceGrid.Get(), mReferenceGridCount, mDspSampleRate);
+  if (captured) {
+    mReference.Commit(fresh, GetMutex(), mReferenceGrid.Get(), mReferenceGridCount, mDspSampleRate);
+    ++mReferenceGeneration;
+  }
   return layout.end;
 }

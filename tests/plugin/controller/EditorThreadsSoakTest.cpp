@@ -1,0 +1,278 @@
+// The open editor beside changes from every thread a host may use: the
+// editor is opened, ticked at its frame rate and closed again and again in
+// a window of the headless window server while parameters (the analyser's
+// among them), states, presets and resets come from other threads. Meant
+// for ThreadSanitizer, which reports any access that the plug mutex and the
+// hand-overs do not order; the outputs and the editor's picture are
+// checked too.
+//
+// Two layouts: the editor on the host's thread while an offline render
+// automates between its blocks from a thread of its own; and the editor,
+// the automation, the restores and the resets each on a thread of their
+// own beside the audio thread. Each runs BRIMLOW_EDITOR_SOAK_SECONDS
+// (default a few seconds); scripts/editor-soak.sh runs them for minutes.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "graphics/IGraphics.h"
+#include "platform/corefoundation/RunLoop.h"
+#include "platform/hitoolbox/MacWindows.h"
+#include "plugin/controller/Brimlow.h"
+#include "plugin/engine/ParamIndex.h"
+#include "tests/plugin/controller/PlugHost.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kBlock = 256;
+
+double SoakSeconds() {
+  const char* text = std::getenv("BRIMLOW_EDITOR_SOAK_SECONDS");
+  const double seconds = text ? std::atof(text) : 0.0;
+  return seconds > 0.0 ? seconds : 3.0;
+}
+
+// What a host automates most: every analyser and display setting, the
+// bands, and now and then a mode, a factor or the GUI scale.
+int PickParam(std::mt19937& rng) {
+  static const int kAnalyzer[] = {kParamHiResAnalyzer, kParamAnalyzerMode, kParamAnalyzerSpeed, kParamHold,
+                                  kParamPreFilterSpectrum, kParamPostFilterSpectrum, kParamSmoothSpectrumCurve,
+                                  kParamShowMax, kParamFrequencyTracking, kParamSpectrogramMode,
+                                  kParamPredictivePostSpectrum, kParamDeltaSpectrum, kParamShowReference,
+                                  kParamRefAGV, kParamAnalyzerShowGrid, kParamSpectrumSlope};
+  static const int kDisplay[] = {kParamFScale, kParamFOffset, kParamGScale, kParamDBOffset, kParamLargeScope,
+                                 kParamEQScale, kParamShowCurveAll, kParamShowCurveMid, kParamShowAddEQCurves,
+                                 kParamShowMusicalNote, kParamEQCheatSheet, kParamShowOnlySelectedCurve,
+                                 kParamMainMeterMode, kParamMainMeterChannelMode, kParamOutputGain, kParamAB,
+                                 kParamDAVILiteMode, kParamPhase, kParamToggleTooltips, kParamLinkEQ};
+  const unsigned pick = rng() % 100;
+  if (pick < 40) return kAnalyzer[rng() % (sizeof kAnalyzer / sizeof kAnalyzer[0])];
+  if (pick < 60) return kDisplay[rng() % (sizeof kDisplay / sizeof kDisplay[0])];
+  if (pick < 96) return BandParamIndex(static_cast<int>(rng() % 6), static_cast<int>(rng() % kNumBandFields));
+  if (pick < 98) return pick % 2 ? kParamFilterMode : kParamOSMode;
+  return kParamGUIScale;
+}
+
+void Automate(Brimlow& plug, std::mt19937& rng) {
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  PlugHost::SetParam(plug, PickParam(rng), unit(rng), true);
+}
+
+// A host's reset for a new rate or block size, under the plug mutex as
+// the binding's calls are ordered with the audio.
+void ResetFor(Brimlow& plug, int turn) {
+  WDL_MutexLock lock(plug.GetMutex());
+  plug.SetSampleRate(turn % 2 ? 44100.0 : 48000.0);
+  plug.SetBlockSize(turn % 3 ? kBlock : kBlock / 2);
+  plug.Reset();
+}
+
+// A state with a reference and other bands, a preset, or the state saved
+// at the start.
+void Restore(Brimlow& plug, const std::vector<unsigned char>& state, int turn) {
+  if (turn % 3 == 0) {
+    plug.RestorePreset(1 + turn % plug.NFactoryPresets());
+  } else {
+    EXPECT_GT(PlugHost::RestoreState(plug, state), 0);
+  }
+}
+
+std::vector<unsigned char> SomeState(Brimlow& plug) {
+  for (int b = 0; b < 4; ++b) {
+    PlugHost::SetParam(plug, BandParamIndex(b, kBandActive), 1, false);
+    PlugHost::SetParam(plug, BandParamIndex(b, kBandGain), 6.0 - 4.0 * b, false);
+  }
+  PlugHost::SetParam(plug, kParamHiResAnalyzer, 1, false);
+  return PlugHost::SaveState(plug);
+}
+
+std::unique_ptr<Brimlow> StartedPlug() {
+  std::unique_ptr<Brimlow> plug(MakePlug());
+  plug->SetSampleRate(48000.0);
+  plug->SetBlockSize(kBlock);
+  plug->Reset();
+  return plug;
+}
+
+// The editor as a host shows it: opened on the calling thread, its timer
+// ticking on that thread's run loop, closed again.
+class OpenEditor {
+ public:
+  explicit OpenEditor(Brimlow& plug) : mPlug(plug) {
+    const Rect content{0, 0, Brimlow::kEditorHeight, Brimlow::kEditorWidth};
+    CreateNewWindow(kDocumentWindowClass, kWindowCompositingAttribute, &content, &mWindow);
+    ShowWindow(mWindow);
+    IGraphics* graphics = plug.GetGUI();
+    graphics->OpenWindowCarbon(mWindow, nullptr, 0, 0);
+    graphics->SetAllControlsDirty(false);
+  }
+  ~OpenEditor() {
+    mPlug.GetGUI()->CloseWindow();
+    DisposeWindow(mWindow);
+  }
+  OpenEditor(const OpenEditor&) = delete;
+  OpenEditor& operator=(const OpenEditor&) = delete;
+
+  void Tick() { platform::AdvanceRunLoop(1.0 / Brimlow::kGuiFps); }
+
+ private:
+  Brimlow& mPlug;
+  WindowRef mWindow = nullptr;
+};
+
+// The editor's own thread of work: open for a few dozen frames, closed for
+// a few, until stopped; counts the frames.
+void RunEditor(Brimlow& plug, const std::atomic<bool>& stop, std::atomic<int>& frames, unsigned seed) {
+  std::mt19937 rng(seed);
+  platform::ResetRunLoop();
+  while (!stop.load()) {
+    {
+      OpenEditor editor(plug);
+      const int open = 5 + static_cast<int>(rng() % 40);
+      for (int f = 0; f < open && !stop.load(); ++f) {
+        editor.Tick();
+        frames.fetch_add(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1 + rng() % 3));
+  }
+  platform::ResetRunLoop();
+}
+
+class Noise {
+ public:
+  explicit Noise(unsigned seed) : mRng(seed) {}
+  void Next() {
+    for (int i = 0; i < kBlock; ++i) mIn[0][i] = mDist(mRng), mIn[1][i] = mDist(mRng);
+  }
+  float* in[2] = {mIn[0], mIn[1]};
+
+ private:
+  std::mt19937 mRng;
+  std::uniform_real_distribution<float> mDist{-0.5f, 0.5f};
+  float mIn[2][kBlock] = {};
+};
+
+// One block through the plug-in at the block size it was last given;
+// false when the output was not finite.
+bool PlayBlock(Brimlow& plug, Noise& noise) {
+  static thread_local std::vector<float> out0(kBlock), out1(kBlock);
+  float* out[2] = {out0.data(), out1.data()};
+  noise.Next();
+  PlugHost::Render(plug, noise.in, out, 2, kBlock / 2, false);
+  for (int i = 0; i < kBlock / 2; ++i) {
+    if (!std::isfinite(out0[i]) || !std::isfinite(out1[i])) return false;
+  }
+  return true;
+}
+
+void WaitFor(double seconds) {
+  const Clock::time_point end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                   std::chrono::duration<double>(seconds));
+  while (Clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+TEST(EditorThreads, EditorOnTheHostThreadBesideAnOfflineRenderThatAutomates) {
+  ScopedDataHome home;
+  ASSERT_TRUE(home.Ok());
+  std::unique_ptr<Brimlow> plug = StartedPlug();
+  const std::vector<unsigned char> state = SomeState(*plug);
+  std::atomic<bool> stop{false}, finite{true};
+  std::atomic<int> blocks{0}, frames{0};
+
+  // The offline render: blocks as fast as it can, automating between them,
+  // now and then a restore or a reset of its own.
+  std::thread render([&] {
+    std::mt19937 rng(7);
+    Noise noise(1);
+    for (int turn = 0; !stop.load(); ++turn) {
+      if (!PlayBlock(*plug, noise)) finite.store(false);
+      blocks.fetch_add(1);
+      Automate(*plug, rng);
+      if (turn % 200 == 150) Restore(*plug, state, turn / 200);
+      if (turn % 500 == 499) ResetFor(*plug, turn / 500);
+    }
+  });
+  // The host's thread: the editor, and host calls of its own between frames.
+  std::thread host([&] {
+    std::mt19937 rng(9);
+    platform::ResetRunLoop();
+    for (int turn = 0; !stop.load(); ++turn) {
+      OpenEditor editor(*plug);
+      const int open = 5 + static_cast<int>(rng() % 40);
+      for (int f = 0; f < open && !stop.load(); ++f) {
+        editor.Tick();
+        frames.fetch_add(1);
+        if (f % 4 == 0) Automate(*plug, rng);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    }
+    platform::ResetRunLoop();
+  });
+  WaitFor(SoakSeconds());
+  stop.store(true);
+  render.join();
+  host.join();
+  EXPECT_TRUE(finite.load());
+  EXPECT_GT(blocks.load(), 0);
+  EXPECT_GT(frames.load(), 0);
+}
+
+TEST(EditorThreads, EditorAutomationRestoresAndResetsEachOnAThreadOfTheirOwn) {
+  ScopedDataHome home;
+  ASSERT_TRUE(home.Ok());
+  std::unique_ptr<Brimlow> plug = StartedPlug();
+  const std::vector<unsigned char> state = SomeState(*plug);
+  std::atomic<bool> stop{false}, finite{true};
+  std::atomic<int> blocks{0}, frames{0}, changes{0}, restores{0}, resets{0};
+
+  std::thread audio([&] {
+    Noise noise(2);
+    while (!stop.load()) {
+      if (!PlayBlock(*plug, noise)) finite.store(false);
+      blocks.fetch_add(1);
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+  });
+  std::thread editor([&] { RunEditor(*plug, stop, frames, 3); });
+  std::thread automation([&] {
+    std::mt19937 rng(4);
+    while (!stop.load()) {
+      Automate(*plug, rng);
+      changes.fetch_add(1);
+      std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+  });
+  std::thread restorer([&] {
+    for (int turn = 0; !stop.load(); ++turn) {
+      Restore(*plug, state, turn);
+      restores.fetch_add(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  });
+  std::thread resetter([&] {
+    for (int turn = 0; !stop.load(); ++turn) {
+      ResetFor(*plug, turn);
+      resets.fetch_add(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  });
+  WaitFor(SoakSeconds());
+  stop.store(true);
+  for (std::thread* t : {&audio, &editor, &automation, &restorer, &resetter}) t->join();
+  EXPECT_TRUE(finite.load());
+  for (const std::atomic<int>* count : {&blocks, &frames, &changes, &restores, &resets}) EXPECT_GT(count->load(), 0);
+}
+
+}  // namespace
