@@ -63,6 +63,8 @@ void IParam::SetLogShape() {
   if (decades != 0.0) mShape = decades;
 }
 
+double IParam::Value() const { return mValue.value.load(std::memory_order_relaxed); }
+
 void IParam::Set(double value) {
   // A NaN passes both range tests and would reach every mirror and filter
   // design behind the parameter: the value stays as it was.

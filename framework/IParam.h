@@ -53,7 +53,9 @@ class IParam {
 
   int Type() const { return mType; }
   void SetType(int type) { mType = type; }
-  double Value() const { return mValue.load(std::memory_order_relaxed); }
+  // Out of line: GCC's overflow check misreads an inlined atomic load
+  // behind a parameter pointer that may be null.
+  double Value() const;
   int Int() const { return static_cast<int>(Value()); }
   bool Bool() const { return Value() >= 0.5; }
   double GetMin() const { return mMin; }
@@ -66,10 +68,21 @@ class IParam {
   void SetFlagged(bool flagged) { mFlagged = flagged; }
 
  private:
-  void Store(double value) { mValue.store(value, std::memory_order_relaxed); }
+  void Store(double value) { mValue.value.store(value, std::memory_order_relaxed); }
+
+  // The atomic word, copied as a plain value with the parameter.
+  struct SharedValue {
+    std::atomic<double> value{0.0};
+    SharedValue() = default;
+    SharedValue(const SharedValue& other) : value(other.value.load(std::memory_order_relaxed)) {}
+    SharedValue& operator=(const SharedValue& other) {
+      value.store(other.value.load(std::memory_order_relaxed), std::memory_order_relaxed);
+      return *this;
+    }
+  };
 
   int mType = kTypeNone;
-  std::atomic<double> mValue{0.0};
+  SharedValue mValue;
   double mMin = 0.0;
   double mMax = 1.0;
   double mStep = 1.0;

@@ -42,7 +42,8 @@ void Brimlow::ShowNotedInEditor() {
 void Brimlow::ShowParamInEditor(int paramIdx) {
   int band = 0, field = 0;
   if (SplitBandParamIndex(paramIdx, &band, &field)) {
-    UpdateBandControls(band, mMirrors.bandType[band]);
+    // Solo greys nothing; the graph takes every band's values anyway.
+    if (field != kBandSolo) UpdateBandControls(band, mMirrors.bandType[band]);
     return;
   }
   switch (paramIdx) {

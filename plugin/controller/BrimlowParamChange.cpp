@@ -52,8 +52,8 @@ void Brimlow::OnParamChange(int paramIdx) {
         OnBandParamChange(band, field, request);
       } else {
         OnGlobalParamChange(paramIdx, request);
+        mEditorNotes.params.set(static_cast<size_t>(paramIdx));
       }
-      mEditorNotes.params.set(static_cast<size_t>(paramIdx));
     } else if (paramIdx == kScopeTag) {
       OnGraphEvent(request);
     } else if (paramIdx >= kFirstCommandTag && paramIdx <= kLastCommandTag) {
@@ -122,6 +122,7 @@ void Brimlow::OnBandParamChange(int b, int field, RedesignRequest& request) {
   const double v = ParamValue(BandParamIndex(b, field));
   if (!Differs(MirrorRounding::BandField(field, v), BandMirrorValue(b, field))) return;
   StoreBandMirror(b, field, v);
+  mEditorNotes.params.set(static_cast<size_t>(BandParamIndex(b, field)));
 
   if (field == kBandSolo) {
     // A stored state may hold several soloed bands (the band menu solos one

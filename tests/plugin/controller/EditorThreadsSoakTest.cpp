@@ -23,11 +23,10 @@
 #include <thread>
 #include <vector>
 
-#include "graphics/IGraphics.h"
 #include "platform/corefoundation/RunLoop.h"
-#include "platform/hitoolbox/MacWindows.h"
 #include "plugin/controller/Brimlow.h"
 #include "plugin/engine/ParamIndex.h"
+#include "tests/plugin/controller/OpenEditor.h"
 #include "tests/plugin/controller/PlugHost.h"
 
 namespace {
@@ -104,32 +103,6 @@ std::unique_ptr<Brimlow> StartedPlug() {
   return plug;
 }
 
-// The editor as a host shows it: opened on the calling thread, its timer
-// ticking on that thread's run loop, closed again.
-class OpenEditor {
- public:
-  explicit OpenEditor(Brimlow& plug) : mPlug(plug) {
-    const Rect content{0, 0, Brimlow::kEditorHeight, Brimlow::kEditorWidth};
-    CreateNewWindow(kDocumentWindowClass, kWindowCompositingAttribute, &content, &mWindow);
-    ShowWindow(mWindow);
-    IGraphics* graphics = plug.GetGUI();
-    graphics->OpenWindowCarbon(mWindow, nullptr, 0, 0);
-    graphics->SetAllControlsDirty(false);
-  }
-  ~OpenEditor() {
-    mPlug.GetGUI()->CloseWindow();
-    DisposeWindow(mWindow);
-  }
-  OpenEditor(const OpenEditor&) = delete;
-  OpenEditor& operator=(const OpenEditor&) = delete;
-
-  void Tick() { platform::AdvanceRunLoop(1.0 / Brimlow::kGuiFps); }
-
- private:
-  Brimlow& mPlug;
-  WindowRef mWindow = nullptr;
-};
-
 // The editor's own thread of work: open for a few dozen frames, closed for
 // a few, until stopped; counts the frames.
 void RunEditor(Brimlow& plug, const std::atomic<bool>& stop, std::atomic<int>& frames, unsigned seed) {
@@ -140,7 +113,7 @@ void RunEditor(Brimlow& plug, const std::atomic<bool>& stop, std::atomic<int>& f
       OpenEditor editor(plug);
       const int open = 5 + static_cast<int>(rng() % 40);
       for (int f = 0; f < open && !stop.load(); ++f) {
-        editor.Tick();
+        OpenEditor::Tick();
         frames.fetch_add(1);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
@@ -212,7 +185,7 @@ TEST(EditorThreads, EditorOnTheHostThreadBesideAnOfflineRenderThatAutomates) {
       OpenEditor editor(*plug);
       const int open = 5 + static_cast<int>(rng() % 40);
       for (int f = 0; f < open && !stop.load(); ++f) {
-        editor.Tick();
+        OpenEditor::Tick();
         frames.fetch_add(1);
         if (f % 4 == 0) Automate(*plug, rng);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
