@@ -15,8 +15,8 @@
 # Usage: scripts/editor-soak.sh [layout...]       (default: host threads)
 # BRIMLOW_EDITOR_SOAK_SECONDS  seconds per layout (default 600)
 # BRIMLOW_TSAN_DIR             the ThreadSanitizer tree (default build-tsan,
-#                              the one CI makes); controller_tests is built
-#                              there first
+#                              the one CI makes; made when missing); its
+#                              controller_tests is brought up to date first
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${BRIMLOW_EDITOR_SOAK_SECONDS:-600}
@@ -33,8 +33,16 @@ for layout in "${layouts[@]}"; do
   [ -n "${cases[$layout]:-}" ] || { echo "editor-soak: no layout '$layout' (host, threads)" >&2; exit 2; }
 done
 
-"$root/scripts/setup.sh"
-BRIMLOW_BUILD_TARGET=controller_tests "$root/scripts/build.sh" "$dir" -DBRIMLOW_TSAN=ON -DBRIMLOW_BUILD_BENCH=OFF
+if [ -f "$dir/CMakeCache.txt" ]; then
+  # A tree that exists keeps its own settings (CI's treats warnings as
+  # errors): only the program is brought up to date.
+  grep -q '^BRIMLOW_TSAN:BOOL=ON' "$dir/CMakeCache.txt" ||
+    { echo "editor-soak: $dir is no ThreadSanitizer tree" >&2; exit 2; }
+  cmake --build "$dir" -j "$(nproc)" --target controller_tests
+else
+  "$root/scripts/setup.sh"
+  BRIMLOW_BUILD_TARGET=controller_tests "$root/scripts/build.sh" "$dir" -DBRIMLOW_TSAN=ON -DBRIMLOW_BUILD_BENCH=OFF
+fi
 program=$dir/tests/plugin/controller/controller_tests
 
 # No halt on the first report: the soak counts them all.

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 #include <thread>
@@ -74,6 +75,8 @@ std::vector<unsigned char> OtherState() {
   PlugHost::SetParam(*other, kParamSpectrogramMode, 1, false);
   return PlugHost::SaveState(*other);
 }
+
+void PrintTo(const HostChange& change, std::ostream* os) { *os << change.name; }
 
 const auto kSet = [](int idx, double normalized) {
   return [idx, normalized](Brimlow& plug) { PlugHost::SetParam(plug, idx, normalized, true); };
