@@ -10,13 +10,13 @@
 #include <functional>
 #include <memory>
 #include <ostream>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "editor/display/IScope.h"
 #include "plugin/engine/ParamIndex.h"
+#include "tests/plugin/controller/NoiseBlocks.h"
 #include "tests/plugin/controller/OpenEditor.h"
 #include "tests/plugin/controller/PlugHost.h"
 
@@ -24,13 +24,7 @@ namespace {
 
 constexpr int kBlock = 256;
 
-std::unique_ptr<Brimlow> StartedPlug() {
-  std::unique_ptr<Brimlow> plug(MakePlug());
-  plug->SetSampleRate(48000.0);
-  plug->SetBlockSize(kBlock);
-  plug->Reset();
-  return plug;
-}
+std::unique_ptr<Brimlow> StartedPlug() { return PlugHost::Started(48000.0, kBlock); }
 
 // Everything of the editor that drawing and the mouse read: each control's
 // value, state and place, and the graph's display fields, ranges, handles
@@ -142,14 +136,12 @@ INSTANTIATE_TEST_SUITE_P(
 // Sets the curves the graph draws apart from zero: noise through the
 // plug-in, then the display's refresh.
 void FeedTheAnalysers(Brimlow& plug) {
-  std::mt19937 rng(5);
-  std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
-  std::vector<float> in0(kBlock), in1(kBlock), out0(kBlock), out1(kBlock);
-  float* in[2] = {in0.data(), in1.data()};
+  NoiseBlocks noise(5, kBlock);
+  std::vector<float> out0(kBlock), out1(kBlock);
   float* out[2] = {out0.data(), out1.data()};
   for (int block = 0; block < 200; ++block) {
-    for (int i = 0; i < kBlock; ++i) in0[i] = noise(rng), in1[i] = noise(rng);
-    PlugHost::Render(plug, in, out, 2, kBlock, false);
+    noise.Next();
+    PlugHost::Render(plug, noise.in, out, 2, kBlock, false);
   }
   plug.UpdateAnalyzers();
 }

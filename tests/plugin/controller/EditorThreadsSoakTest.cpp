@@ -26,6 +26,7 @@
 #include "platform/corefoundation/RunLoop.h"
 #include "plugin/controller/Brimlow.h"
 #include "plugin/engine/ParamIndex.h"
+#include "tests/plugin/controller/NoiseBlocks.h"
 #include "tests/plugin/controller/OpenEditor.h"
 #include "tests/plugin/controller/PlugHost.h"
 
@@ -76,8 +77,8 @@ void ResetFor(Brimlow& plug, int turn) {
   plug.Reset();
 }
 
-// A state with a reference and other bands, a preset, or the state saved
-// at the start.
+// A factory preset, or the state saved at the start (whose reference
+// section is committed too).
 void Restore(Brimlow& plug, const std::vector<unsigned char>& state, int turn) {
   if (turn % 3 == 0) {
     plug.RestorePreset(1 + turn % plug.NFactoryPresets());
@@ -95,17 +96,13 @@ std::vector<unsigned char> SomeState(Brimlow& plug) {
   return PlugHost::SaveState(plug);
 }
 
-std::unique_ptr<Brimlow> StartedPlug() {
-  std::unique_ptr<Brimlow> plug(MakePlug());
-  plug->SetSampleRate(48000.0);
-  plug->SetBlockSize(kBlock);
-  plug->Reset();
-  return plug;
-}
+std::unique_ptr<Brimlow> StartedPlug() { return PlugHost::Started(48000.0, kBlock); }
 
-// The editor's own thread of work: open for a few dozen frames, closed for
-// a few, until stopped; counts the frames.
-void RunEditor(Brimlow& plug, const std::atomic<bool>& stop, std::atomic<int>& frames, unsigned seed) {
+// The editor's thread: open for a few dozen frames, closed for a few,
+// until stopped; counts the frames. The host's thread, where the editor
+// lives beside the host calls, automates every fourth frame too.
+void RunEditor(Brimlow& plug, const std::atomic<bool>& stop, std::atomic<int>& frames, unsigned seed,
+               bool hostCalls) {
   std::mt19937 rng(seed);
   platform::ResetRunLoop();
   while (!stop.load()) {
@@ -115,6 +112,7 @@ void RunEditor(Brimlow& plug, const std::atomic<bool>& stop, std::atomic<int>& f
       for (int f = 0; f < open && !stop.load(); ++f) {
         OpenEditor::Tick();
         frames.fetch_add(1);
+        if (hostCalls && f % 4 == 0) Automate(plug, rng);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
     }
@@ -123,23 +121,9 @@ void RunEditor(Brimlow& plug, const std::atomic<bool>& stop, std::atomic<int>& f
   platform::ResetRunLoop();
 }
 
-class Noise {
- public:
-  explicit Noise(unsigned seed) : mRng(seed) {}
-  void Next() {
-    for (int i = 0; i < kBlock; ++i) mIn[0][i] = mDist(mRng), mIn[1][i] = mDist(mRng);
-  }
-  float* in[2] = {mIn[0], mIn[1]};
-
- private:
-  std::mt19937 mRng;
-  std::uniform_real_distribution<float> mDist{-0.5f, 0.5f};
-  float mIn[2][kBlock] = {};
-};
-
-// One block through the plug-in at the block size it was last given;
-// false when the output was not finite.
-bool PlayBlock(Brimlow& plug, Noise& noise) {
+// Half a block, within either block size a reset gives; false when the
+// output was not finite.
+bool PlayBlock(Brimlow& plug, NoiseBlocks& noise) {
   static thread_local std::vector<float> out0(kBlock), out1(kBlock);
   float* out[2] = {out0.data(), out1.data()};
   noise.Next();
@@ -168,7 +152,7 @@ TEST(EditorThreads, EditorOnTheHostThreadBesideAnOfflineRenderThatAutomates) {
   // now and then a restore or a reset of its own.
   std::thread render([&] {
     std::mt19937 rng(7);
-    Noise noise(1);
+    NoiseBlocks noise(1, kBlock);
     for (int turn = 0; !stop.load(); ++turn) {
       if (!PlayBlock(*plug, noise)) finite.store(false);
       blocks.fetch_add(1);
@@ -177,22 +161,7 @@ TEST(EditorThreads, EditorOnTheHostThreadBesideAnOfflineRenderThatAutomates) {
       if (turn % 500 == 499) ResetFor(*plug, turn / 500);
     }
   });
-  // The host's thread: the editor, and host calls of its own between frames.
-  std::thread host([&] {
-    std::mt19937 rng(9);
-    platform::ResetRunLoop();
-    for (int turn = 0; !stop.load(); ++turn) {
-      OpenEditor editor(*plug);
-      const int open = 5 + static_cast<int>(rng() % 40);
-      for (int f = 0; f < open && !stop.load(); ++f) {
-        OpenEditor::Tick();
-        frames.fetch_add(1);
-        if (f % 4 == 0) Automate(*plug, rng);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
-    }
-    platform::ResetRunLoop();
-  });
+  std::thread host([&] { RunEditor(*plug, stop, frames, 9, true); });
   WaitFor(SoakSeconds());
   stop.store(true);
   render.join();
@@ -211,14 +180,14 @@ TEST(EditorThreads, EditorAutomationRestoresAndResetsEachOnAThreadOfTheirOwn) {
   std::atomic<int> blocks{0}, frames{0}, changes{0}, restores{0}, resets{0};
 
   std::thread audio([&] {
-    Noise noise(2);
+    NoiseBlocks noise(2, kBlock);
     while (!stop.load()) {
       if (!PlayBlock(*plug, noise)) finite.store(false);
       blocks.fetch_add(1);
       std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
   });
-  std::thread editor([&] { RunEditor(*plug, stop, frames, 3); });
+  std::thread editor([&] { RunEditor(*plug, stop, frames, 3, false); });
   std::thread automation([&] {
     std::mt19937 rng(4);
     while (!stop.load()) {
