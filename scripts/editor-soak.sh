@@ -61,10 +61,11 @@ for layout in "${layouts[@]}"; do
   result=0
   wait "${pids[$layout]}" || result=$?
   log=$dir/editor-soak-$layout.log
+  summaries=$(grep '^SUMMARY: ThreadSanitizer' "$log" || true)
   reports=$(grep -c '^WARNING: ThreadSanitizer' "$log" || true)
-  distinct=$(grep '^SUMMARY: ThreadSanitizer' "$log" | sort -u | wc -l)
+  distinct=$(printf '%s' "$summaries" | sort -u | grep -c . || true)
   echo "editor-soak: $layout: exit $result, $reports reports, $distinct distinct"
-  grep '^SUMMARY: ThreadSanitizer' "$log" | sort | uniq -c | sort -rn | sed 's/^/  /' || true
+  [ -z "$summaries" ] || printf '%s\n' "$summaries" | sort | uniq -c | sort -rn | sed 's/^/  /'
   if [ "$result" -ne 0 ] || [ "$reports" -ne 0 ]; then status=1; fi
 done
 exit "$status"
