@@ -17,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <random>
@@ -98,21 +99,38 @@ std::vector<unsigned char> SomeState(Brimlow& plug) {
 
 std::unique_ptr<Brimlow> StartedPlug() { return PlugHost::Started(48000.0, kBlock); }
 
+// What each thread got done, printed at the end so that a long soak shows
+// how much it covered; each must be more than none.
+struct Counts {
+  std::atomic<int> opens{0}, frames{0}, blocks{0}, changes{0}, restores{0}, resets{0};
+
+  void Report() const {
+    std::printf("editor soak: %d opens, %d frames, %d blocks, %d changes, %d restores, %d resets\n", opens.load(),
+                frames.load(), blocks.load(), changes.load(), restores.load(), resets.load());
+    for (const std::atomic<int>* count : {&opens, &frames, &blocks, &changes, &restores, &resets}) {
+      EXPECT_GT(count->load(), 0);
+    }
+  }
+};
+
 // The editor's thread: open for a few dozen frames, closed for a few,
-// until stopped; counts the frames. The host's thread, where the editor
-// lives beside the host calls, automates every fourth frame too.
-void RunEditor(Brimlow& plug, const std::atomic<bool>& stop, std::atomic<int>& frames, unsigned seed,
-               bool hostCalls) {
+// until stopped. The host's thread, where the editor lives beside the host
+// calls, automates every fourth frame too.
+void RunEditor(Brimlow& plug, const std::atomic<bool>& stop, Counts& counts, unsigned seed, bool hostCalls) {
   std::mt19937 rng(seed);
   platform::ResetRunLoop();
   while (!stop.load()) {
     {
       OpenEditor editor(plug);
+      counts.opens.fetch_add(1);
       const int open = 5 + static_cast<int>(rng() % 40);
       for (int f = 0; f < open && !stop.load(); ++f) {
         OpenEditor::Tick();
-        frames.fetch_add(1);
-        if (hostCalls && f % 4 == 0) Automate(plug, rng);
+        counts.frames.fetch_add(1);
+        if (hostCalls && f % 4 == 0) {
+          Automate(plug, rng);
+          counts.changes.fetch_add(1);
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
     }
@@ -146,29 +164,39 @@ TEST(EditorThreads, EditorOnTheHostThreadBesideAnOfflineRenderThatAutomates) {
   std::unique_ptr<Brimlow> plug = StartedPlug();
   const std::vector<unsigned char> state = SomeState(*plug);
   std::atomic<bool> stop{false}, finite{true};
-  std::atomic<int> blocks{0}, frames{0};
+  Counts counts;
 
-  // The offline render: blocks as fast as it can, automating between them,
-  // now and then a restore or a reset of its own.
+  // The offline render: a block, a change, now and then a restore or a
+  // reset of its own. It pauses a little after each block (as a render
+  // reading its input from disk would), so that the editor's thread, which
+  // takes the plug mutex for each column of an EQ curve it samples, gets
+  // frames drawn beside it rather than waiting out the whole soak.
   std::thread render([&] {
     std::mt19937 rng(7);
     NoiseBlocks noise(1, kBlock);
     for (int turn = 0; !stop.load(); ++turn) {
       if (!PlayBlock(*plug, noise)) finite.store(false);
-      blocks.fetch_add(1);
+      counts.blocks.fetch_add(1);
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
       Automate(*plug, rng);
-      if (turn % 200 == 150) Restore(*plug, state, turn / 200);
-      if (turn % 500 == 499) ResetFor(*plug, turn / 500);
+      counts.changes.fetch_add(1);
+      if (turn % 200 == 150) {
+        Restore(*plug, state, turn / 200);
+        counts.restores.fetch_add(1);
+      }
+      if (turn % 500 == 499) {
+        ResetFor(*plug, turn / 500);
+        counts.resets.fetch_add(1);
+      }
     }
   });
-  std::thread host([&] { RunEditor(*plug, stop, frames, 9, true); });
+  std::thread host([&] { RunEditor(*plug, stop, counts, 9, true); });
   WaitFor(SoakSeconds());
   stop.store(true);
   render.join();
   host.join();
   EXPECT_TRUE(finite.load());
-  EXPECT_GT(blocks.load(), 0);
-  EXPECT_GT(frames.load(), 0);
+  counts.Report();
 }
 
 TEST(EditorThreads, EditorAutomationRestoresAndResetsEachOnAThreadOfTheirOwn) {
@@ -177,36 +205,36 @@ TEST(EditorThreads, EditorAutomationRestoresAndResetsEachOnAThreadOfTheirOwn) {
   std::unique_ptr<Brimlow> plug = StartedPlug();
   const std::vector<unsigned char> state = SomeState(*plug);
   std::atomic<bool> stop{false}, finite{true};
-  std::atomic<int> blocks{0}, frames{0}, changes{0}, restores{0}, resets{0};
+  Counts counts;
 
   std::thread audio([&] {
     NoiseBlocks noise(2, kBlock);
     while (!stop.load()) {
       if (!PlayBlock(*plug, noise)) finite.store(false);
-      blocks.fetch_add(1);
+      counts.blocks.fetch_add(1);
       std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
   });
-  std::thread editor([&] { RunEditor(*plug, stop, frames, 3, false); });
+  std::thread editor([&] { RunEditor(*plug, stop, counts, 3, false); });
   std::thread automation([&] {
     std::mt19937 rng(4);
     while (!stop.load()) {
       Automate(*plug, rng);
-      changes.fetch_add(1);
+      counts.changes.fetch_add(1);
       std::this_thread::sleep_for(std::chrono::microseconds(300));
     }
   });
   std::thread restorer([&] {
     for (int turn = 0; !stop.load(); ++turn) {
       Restore(*plug, state, turn);
-      restores.fetch_add(1);
+      counts.restores.fetch_add(1);
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
   });
   std::thread resetter([&] {
     for (int turn = 0; !stop.load(); ++turn) {
       ResetFor(*plug, turn);
-      resets.fetch_add(1);
+      counts.resets.fetch_add(1);
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
   });
@@ -214,7 +242,7 @@ TEST(EditorThreads, EditorAutomationRestoresAndResetsEachOnAThreadOfTheirOwn) {
   stop.store(true);
   for (std::thread* t : {&audio, &editor, &automation, &restorer, &resetter}) t->join();
   EXPECT_TRUE(finite.load());
-  for (const std::atomic<int>* count : {&blocks, &frames, &changes, &restores, &resets}) EXPECT_GT(count->load(), 0);
+  counts.Report();
 }
 
 }  // namespace
