@@ -65,6 +65,7 @@ for layout in "${layouts[@]}"; do
   reports=$(grep -c '^WARNING: ThreadSanitizer' "$log" || true)
   distinct=$(printf '%s' "$summaries" | sort -u | grep -c . || true)
   echo "editor-soak: $layout: exit $result, $reports reports, $distinct distinct"
+  grep '^editor soak:' "$log" | sed 's/^/  /' || true
   [ -z "$summaries" ] || printf '%s\n' "$summaries" | sort | uniq -c | sort -rn | sed 's/^/  /'
   if [ "$result" -ne 0 ] || [ "$reports" -ne 0 ]; then status=1; fi
 done

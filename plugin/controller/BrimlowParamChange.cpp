@@ -1,6 +1,5 @@
 #include <algorithm>
 
-#include "editor/display/IScope.h"
 #include "graphics/IGraphics.h"
 #include "plugin/controller/Brimlow.h"
 #include "plugin/controller/MirrorRounding.h"

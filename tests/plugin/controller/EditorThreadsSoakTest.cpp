@@ -22,6 +22,7 @@
 #include <memory>
 #include <random>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/corefoundation/RunLoop.h"
@@ -158,91 +159,99 @@ void WaitFor(double seconds) {
   while (Clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
-TEST(EditorThreads, EditorOnTheHostThreadBesideAnOfflineRenderThatAutomates) {
-  ScopedDataHome home;
-  ASSERT_TRUE(home.Ok());
-  std::unique_ptr<Brimlow> plug = StartedPlug();
-  const std::vector<unsigned char> state = SomeState(*plug);
-  std::atomic<bool> stop{false}, finite{true};
-  Counts counts;
+// One instance with a state to restore; Soak runs the threads for the
+// soak's time, stops and joins them, and checks what they did.
+class EditorThreads : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(mHome.Ok());
+    mPlug = StartedPlug();
+    mState = SomeState(*mPlug);
+  }
+  // A block of noise through the plug-in, counted and checked.
+  void Play(NoiseBlocks& noise) {
+    if (!PlayBlock(*mPlug, noise)) mFinite.store(false);
+    mCounts.blocks.fetch_add(1);
+  }
+  void Soak(std::vector<std::thread> threads) {
+    WaitFor(SoakSeconds());
+    mStop.store(true);
+    for (std::thread& t : threads) t.join();
+    EXPECT_TRUE(mFinite.load());
+    mCounts.Report();
+  }
 
+  ScopedDataHome mHome;
+  std::unique_ptr<Brimlow> mPlug;
+  std::vector<unsigned char> mState;
+  std::atomic<bool> mStop{false}, mFinite{true};
+  Counts mCounts;
+};
+
+TEST_F(EditorThreads, EditorOnTheHostThreadBesideAnOfflineRenderThatAutomates) {
+  Brimlow& plug = *mPlug;
+  std::vector<std::thread> threads;
   // The offline render: a block, a change, now and then a restore or a
   // reset of its own. It pauses a little after each block (as a render
   // reading its input from disk would), so that the editor's thread, which
   // takes the plug mutex for each column of an EQ curve it samples, gets
   // frames drawn beside it rather than waiting out the whole soak.
-  std::thread render([&] {
+  threads.emplace_back([&] {
     std::mt19937 rng(7);
     NoiseBlocks noise(1, kBlock);
-    for (int turn = 0; !stop.load(); ++turn) {
-      if (!PlayBlock(*plug, noise)) finite.store(false);
-      counts.blocks.fetch_add(1);
+    for (int turn = 0; !mStop.load(); ++turn) {
+      Play(noise);
       std::this_thread::sleep_for(std::chrono::microseconds(200));
-      Automate(*plug, rng);
-      counts.changes.fetch_add(1);
+      Automate(plug, rng);
+      mCounts.changes.fetch_add(1);
       if (turn % 200 == 150) {
-        Restore(*plug, state, turn / 200);
-        counts.restores.fetch_add(1);
+        Restore(plug, mState, turn / 200);
+        mCounts.restores.fetch_add(1);
       }
       if (turn % 500 == 499) {
-        ResetFor(*plug, turn / 500);
-        counts.resets.fetch_add(1);
+        ResetFor(plug, turn / 500);
+        mCounts.resets.fetch_add(1);
       }
     }
   });
-  std::thread host([&] { RunEditor(*plug, stop, counts, 9, true); });
-  WaitFor(SoakSeconds());
-  stop.store(true);
-  render.join();
-  host.join();
-  EXPECT_TRUE(finite.load());
-  counts.Report();
+  threads.emplace_back([&] { RunEditor(plug, mStop, mCounts, 9, true); });
+  Soak(std::move(threads));
 }
 
-TEST(EditorThreads, EditorAutomationRestoresAndResetsEachOnAThreadOfTheirOwn) {
-  ScopedDataHome home;
-  ASSERT_TRUE(home.Ok());
-  std::unique_ptr<Brimlow> plug = StartedPlug();
-  const std::vector<unsigned char> state = SomeState(*plug);
-  std::atomic<bool> stop{false}, finite{true};
-  Counts counts;
-
-  std::thread audio([&] {
+TEST_F(EditorThreads, EditorAutomationRestoresAndResetsEachOnAThreadOfTheirOwn) {
+  Brimlow& plug = *mPlug;
+  std::vector<std::thread> threads;
+  threads.emplace_back([&] {
     NoiseBlocks noise(2, kBlock);
-    while (!stop.load()) {
-      if (!PlayBlock(*plug, noise)) finite.store(false);
-      counts.blocks.fetch_add(1);
+    while (!mStop.load()) {
+      Play(noise);
       std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
   });
-  std::thread editor([&] { RunEditor(*plug, stop, counts, 3, false); });
-  std::thread automation([&] {
+  threads.emplace_back([&] { RunEditor(plug, mStop, mCounts, 3, false); });
+  threads.emplace_back([&] {
     std::mt19937 rng(4);
-    while (!stop.load()) {
-      Automate(*plug, rng);
-      counts.changes.fetch_add(1);
+    while (!mStop.load()) {
+      Automate(plug, rng);
+      mCounts.changes.fetch_add(1);
       std::this_thread::sleep_for(std::chrono::microseconds(300));
     }
   });
-  std::thread restorer([&] {
-    for (int turn = 0; !stop.load(); ++turn) {
-      Restore(*plug, state, turn);
-      counts.restores.fetch_add(1);
+  threads.emplace_back([&] {
+    for (int turn = 0; !mStop.load(); ++turn) {
+      Restore(plug, mState, turn);
+      mCounts.restores.fetch_add(1);
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
   });
-  std::thread resetter([&] {
-    for (int turn = 0; !stop.load(); ++turn) {
-      ResetFor(*plug, turn);
-      counts.resets.fetch_add(1);
+  threads.emplace_back([&] {
+    for (int turn = 0; !mStop.load(); ++turn) {
+      ResetFor(plug, turn);
+      mCounts.resets.fetch_add(1);
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
   });
-  WaitFor(SoakSeconds());
-  stop.store(true);
-  for (std::thread* t : {&audio, &editor, &automation, &restorer, &resetter}) t->join();
-  EXPECT_TRUE(finite.load());
-  counts.Report();
+  Soak(std::move(threads));
 }
 
 }  // namespace
