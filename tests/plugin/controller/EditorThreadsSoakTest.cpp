@@ -204,11 +204,13 @@ TEST_F(EditorThreads, EditorOnTheHostThreadBesideAnOfflineRenderThatAutomates) {
       std::this_thread::sleep_for(std::chrono::microseconds(200));
       Automate(plug, rng);
       mCounts.changes.fetch_add(1);
-      if (turn % 200 == 150) {
+      // Each comes early too: a short run under a sanitizer plays only a few
+      // hundred blocks.
+      if (turn % 200 == 20) {
         Restore(plug, mState, turn / 200);
         mCounts.restores.fetch_add(1);
       }
-      if (turn % 500 == 499) {
+      if (turn % 500 == 60) {
         ResetFor(plug, turn / 500);
         mCounts.resets.fetch_add(1);
       }
