@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -176,6 +179,67 @@ TEST(EditorSync, TheGraphDrawsTheCurvesItsLastRefreshTook) {
   ASSERT_EQ(cleared.size(), fed.size());
   EXPECT_TRUE(std::all_of(cleared.begin(), cleared.end(), [](double v) { return v == 0.0; }));
   EXPECT_EQ(plug->GetScope()->mSpectrumViews[IScope::kPreView].binCount, 4 * bins);
+}
+
+// The state with its capture section replaced by a reference of count
+// points: frequencies rising from 10 Hz, magnitudes a line in frequency.
+// The chunk's words as they are stored: little-endian, no padding.
+std::vector<unsigned char> WithReference(std::vector<unsigned char> state, std::vector<double>* magnitudes) {
+  const unsigned char captureTag[4] = {0xC5, 0xD2, 0xE1, 0xF0};
+  const auto at = std::search(state.begin() + 8, state.end(), captureTag, captureTag + 4);
+  EXPECT_NE(at, state.end());
+  state.erase(at, state.end());
+  const auto putWord = [&](uint32_t w) {
+    for (int i = 0; i < 4; ++i) state.push_back(static_cast<unsigned char>(w >> (8 * i)));
+  };
+  const auto putDouble = [&](double d) {
+    uint64_t bits = 0;
+    std::memcpy(&bits, &d, sizeof bits);
+    for (int i = 0; i < 8; ++i) state.push_back(static_cast<unsigned char>(bits >> (8 * i)));
+  };
+  const int n = kReferencePointCount;
+  putWord(0xF0E1D2C5u);
+  putWord(static_cast<uint32_t>(8 + 16 * n));
+  putWord(1);  // the capture format
+  putWord(static_cast<uint32_t>(n));
+  std::vector<double> freqs(n);
+  magnitudes->resize(n);
+  for (int i = 0; i < n; ++i) {
+    freqs[i] = 10.0 * std::pow(2205.0, i / (n - 1.0));
+    (*magnitudes)[i] = 0.01 + 1e-4 * freqs[i];
+  }
+  for (double f : freqs) putDouble(f);
+  for (double m : *magnitudes) putDouble(m);
+  putWord(0xF0E1D2C6u);  // the reserved section, empty
+  putWord(0);
+  return state;
+}
+
+// A restore on another thread lays its reference on the grid under the
+// plug mutex; the graph takes the reference, points and grid, at its next
+// refresh, and never half of it.
+TEST(EditorSync, TheGraphDrawsTheReferenceItsLastRefreshTook) {
+  ScopedDataHome home;
+  ASSERT_TRUE(home.Ok());
+  std::unique_ptr<Brimlow> plug = StartedPlug();
+  std::vector<double> magnitudes;
+  const std::vector<unsigned char> chunk = WithReference(PlugHost::SaveState(*plug), &magnitudes);
+  plug->UpdateAnalyzers();
+  const SpectrumView& shown = plug->GetScope()->mSpectrumViews[IScope::kReferenceView];
+  ASSERT_EQ(shown.bandCount, kReferencePointCount);
+  ASSERT_GT(shown.binCount, 0);
+  EXPECT_EQ(shown.bandRunning[0], 0.0);
+  EXPECT_EQ(shown.binRunning[shown.binCount / 2], 0.0);
+
+  std::thread([&] { EXPECT_GT(PlugHost::RestoreState(*plug, chunk), 0); }).join();
+  EXPECT_EQ(shown.bandRunning[0], 0.0);
+  EXPECT_EQ(shown.binRunning[shown.binCount / 2], 0.0);
+
+  plug->UpdateAnalyzers();
+  EXPECT_TRUE(std::equal(magnitudes.begin(), magnitudes.end(), shown.bandRunning));
+  ASSERT_EQ(shown.binCount, plug->ReferenceGridCount());
+  EXPECT_TRUE(std::equal(plug->ReferenceGrid(), plug->ReferenceGrid() + shown.binCount, shown.binRunning));
+  EXPECT_GT(shown.binRunning[shown.binCount / 2], 0.0);
 }
 
 // "Solo" on one band clears the others' as a user's click does; from the
