@@ -43,6 +43,8 @@ bool Brimlow::GuiScaleFitsScreen(int index) const {
 
 void Brimlow::OnGUIIdle() {
   IGraphics* graphics = GetGUI();
+  // What other threads changed since the last tick.
+  ShowNotedInEditor();
   bool resize = false;
   int width = 0, height = 0;
   {

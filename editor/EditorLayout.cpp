@@ -227,9 +227,11 @@ IScope* AttachScope(Brimlow* plug, IGraphics* graphics) {
                              kScopeFreqMin, kScopeFreqMax, plug->DspSampleRate());
   const int idx = graphics->AttachControl(scope);
   plug->SetScope(scope, idx);
-  const ParamMirrors& m = plug->Mirrors();
-  scope->mSmoothMode = m.smoothSpectrumCurve;
-  scope->mAnalyzerChannel = m.analyzerMode;
+  {
+    WDL_MutexLock lock(plug->GetMutex());
+    scope->mSmoothMode = plug->Mirrors().smoothSpectrumCurve;
+    scope->mAnalyzerChannel = plug->Mirrors().analyzerMode;
+  }
   // Curve records, analyser records, band arrays, the band menu's
   // parameters and the sample rate.
   plug->HandOverDisplayData();
@@ -449,7 +451,15 @@ void LayoutGUI(Brimlow* plug, IGraphics* graphics, int mode) {
 void UpdateViewLayout(Brimlow* plug) {
   IGraphics* graphics = plug ? plug->GetGUI() : nullptr;
   if (!graphics) return;
-  const ParamMirrors& m = plug->Mirrors();
+  // The mirrors change under the plug mutex on whichever thread the host
+  // uses; the three read here are copied under it.
+  ParamMirrors m;
+  {
+    WDL_MutexLock lock(plug->GetMutex());
+    m.largeScope = plug->Mirrors().largeScope;
+    m.linkEQ = plug->Mirrors().linkEQ;
+    m.mainMeterChannelMode = plug->Mirrors().mainMeterChannelMode;
+  }
   const int view = m.largeScope;
   if (view == 0 || view == 1) {
     const bool large = view == 1;

@@ -83,12 +83,16 @@ bool IExtPresetMenuNew1::Draw(IGraphics* graphics) {
   graphics->DrawBitmapFrame(&mPresetsBitmap, &mPresetsRect, mMenuOpen ? 2 : 1, &mBlend);
   graphics->DrawBitmapFrame(&mPrevBitmap, &mPrevRect, mPrevPressed ? 2 : 1, &mBlend);
   graphics->DrawBitmapFrame(&mNextBitmap, &mNextRect, mNextPressed ? 2 : 1, &mBlend);
-  const char* name = mPlug ? mPlug->GetPresetName(mPlug->GetCurrentPresetIdx()) : "";
-  mNameText.Set(name);
+  {
+    // A restore on another thread may name a new preset meanwhile, under
+    // the plug mutex: the name is copied under it.
+    WDL_MutexLock lock(mPlug ? mPlug->GetMutex() : nullptr);
+    mNameText.Set(mPlug ? mPlug->GetPresetName(mPlug->GetCurrentPresetIdx()) : "");
+  }
   WDL_String fitted;
   FitText(&fitted, mNameText.Get(), mMaxNameChars);
   graphics->DrawIText(&mText, fitted.Get(), &mTextRect);
-  SetTooltip(std::string(name).substr(0, kMaxTooltipChars).c_str());
+  SetTooltip(std::string(mNameText.Get()).substr(0, kMaxTooltipChars).c_str());
   return true;
 }
 

@@ -12,7 +12,8 @@ void IParam::InitEnum(const char* name, int defaultValue, int nEnums, const char
   CopyText(mName, name);
   CopyText(mLabel, label);
   CopyText(mGroup, group);
-  mValue = mDefault = defaultValue;
+  mDefault = defaultValue;
+  Store(defaultValue);
   mMin = 0.0;
   mMax = nEnums < 2 ? 1.0 : nEnums - 1;
   mStep = 1.0;
@@ -27,7 +28,8 @@ void IParam::InitDouble(const char* name, double defaultValue, double minValue, 
   CopyText(mName, name);
   CopyText(mLabel, label);
   CopyText(mGroup, group);
-  mValue = mDefault = defaultValue;
+  mDefault = defaultValue;
+  Store(defaultValue);
   mMin = minValue;
   mMax = std::fmax(maxValue, minValue + step);
   mStep = step;
@@ -61,16 +63,18 @@ void IParam::SetLogShape() {
   if (decades != 0.0) mShape = decades;
 }
 
+double IParam::Value() const { return mValue.value.load(std::memory_order_relaxed); }
+
 void IParam::Set(double value) {
   // A NaN passes both range tests and would reach every mirror and filter
   // design behind the parameter: the value stays as it was.
   if (std::isnan(value)) return;
   if (value < mMin) {
-    mValue = mMin;
+    Store(mMin);
   } else if (value > mMax) {
-    mValue = mMax;
+    Store(mMax);
   } else {
-    mValue = value;
+    Store(value);
   }
 }
 
@@ -156,6 +160,7 @@ bool IParam::MapDisplayText(const char* text, int* value) const {
 }
 
 const char* IParam::GetLabelForHost() const {
-  if (std::fabs(mValue) < 2147483647.0 && GetDisplayText(static_cast<int>(mValue))[0]) return "";
+  const double value = Value();
+  if (std::fabs(value) < 2147483647.0 && GetDisplayText(static_cast<int>(value))[0]) return "";
   return mLabel;
 }

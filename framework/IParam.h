@@ -1,10 +1,16 @@
 #pragma once
 
+#include <atomic>
+
 #include "framework/containers/WDL_TypedBuf.h"
 
 // One automatable parameter: its kind, plain value and range, the curve that
 // maps it to and from the normalised 0..1 range hosts and controls speak,
 // its names, and an optional table of display texts for enumerated values.
+//
+// The value is written under the plug mutex, from whichever thread the host
+// changes it on, and read by the editor's drawing without it: it is one
+// atomic word, so a reader sees either the old value or the new one.
 class IParam {
  public:
   enum EParamType { kTypeNone = 0, kTypeBool = 1, kTypeInt = 2, kTypeEnum = 3, kTypeDouble = 4 };
@@ -28,11 +34,11 @@ class IParam {
   // Clamped store used by the state readers and the host: no rounding to the
   // step; a NaN keeps the current value.
   void Set(double value);
-  void SetNormalized(double normalized) { mValue = FromNormalizedParam(normalized); }
+  void SetNormalized(double normalized) { Store(FromNormalizedParam(normalized)); }
   double FromNormalizedParam(double normalized) const;
   double ToNormalizedParam(double value) const;
   double FromNormalizedUnrounded(double normalized) const;
-  double GetNormalized() const { return ToNormalizedParam(mValue); }
+  double GetNormalized() const { return ToNormalizedParam(Value()); }
 
   // Writes at most bufSize bytes (terminator included).
   void GetDisplayForHost(double value, bool normalized, char* buf, int bufSize, bool withDisplayText = true) const;
@@ -47,9 +53,11 @@ class IParam {
 
   int Type() const { return mType; }
   void SetType(int type) { mType = type; }
-  double Value() const { return mValue; }
-  int Int() const { return static_cast<int>(mValue); }
-  bool Bool() const { return mValue >= 0.5; }
+  // Out of line: GCC's overflow check misreads an inlined atomic load
+  // behind a parameter pointer that may be null.
+  double Value() const;
+  int Int() const { return static_cast<int>(Value()); }
+  bool Bool() const { return Value() >= 0.5; }
   double GetMin() const { return mMin; }
   double GetMax() const { return mMax; }
   double GetStep() const { return mStep; }
@@ -60,8 +68,21 @@ class IParam {
   void SetFlagged(bool flagged) { mFlagged = flagged; }
 
  private:
+  void Store(double value) { mValue.value.store(value, std::memory_order_relaxed); }
+
+  // The atomic word, copied as a plain value with the parameter.
+  struct SharedValue {
+    std::atomic<double> value{0.0};
+    SharedValue() = default;
+    SharedValue(const SharedValue& other) : value(other.value.load(std::memory_order_relaxed)) {}
+    SharedValue& operator=(const SharedValue& other) {
+      value.store(other.value.load(std::memory_order_relaxed), std::memory_order_relaxed);
+      return *this;
+    }
+  };
+
   int mType = kTypeNone;
-  double mValue = 0.0;
+  SharedValue mValue;
   double mMin = 0.0;
   double mMax = 1.0;
   double mStep = 1.0;

@@ -148,6 +148,7 @@ void IPlugBase::AttachGraphics(IGraphics* graphics) {
   if (!graphics) return;
   WDL_MutexLock lock(&mMutex);
   graphics->PrepDraw();
+  graphics->BindParams(NParams());
   for (int i = 0; i < NParams(); ++i) graphics->SetParameterFromPlug(i, GetParam(i)->GetNormalized(), true);
   mGraphics = graphics;
 }

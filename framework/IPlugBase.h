@@ -258,7 +258,7 @@ class IPlugBase {
   IParam* GetParam(int idx) const { return mParams.Get(idx); }
   int NPresets() const { return mPresets.GetSize(); }
   IPreset* GetPreset(int idx) const { return mPresets.Get(idx); }
-  int GetCurrentPresetIdx() const { return mCurrentPresetIdx; }
+  int GetCurrentPresetIdx() const { return mCurrentPresetIdx.load(std::memory_order_relaxed); }
   WDL_Mutex* GetMutex() { return &mMutex; }
 
   int NInChannels() const { return mInChannels.GetSize(); }
@@ -301,7 +301,8 @@ class IPlugBase {
   WDL_String mVendorText;
   WDL_String mProductText;
   WDL_String mVersionText;
-  int mCurrentPresetIdx = 0;
+  // Written under the plug mutex; the editor's drawing reads it without.
+  std::atomic<int> mCurrentPresetIdx{0};
   // Set by the host binding for each block: true while bypassed.
   bool mIsBypassed = false;
   double mSampleRate = 44100.0;

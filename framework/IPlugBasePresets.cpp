@@ -39,7 +39,7 @@ void IPlugBase::SetPresetName(int idx, const char* name) {
 void IPlugBase::ModifyCurrentPreset(const char* name) {
   IPreset* preset = GetPreset(mCurrentPresetIdx);
   if (!preset) return;
-  Trace("ModifyCurrentPreset", __LINE__, "%d %s", mCurrentPresetIdx, name ? name : "");
+  Trace("ModifyCurrentPreset", __LINE__, "%d %s", GetCurrentPresetIdx(), name ? name : "");
   // A failed store must not cost the record the payload it had.
   ChunkBuffer previous = preset->mChunk;
   preset->mChunk.Clear();

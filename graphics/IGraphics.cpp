@@ -7,7 +7,7 @@
 #include "graphics/controls/IPanelControl.h"
 
 IGraphics::IGraphics(IPlugBase* plug, int width, int height, int fps)
-    : mPlug(plug), mWidth(width), mHeight(height), mFPS(fps > 0 ? fps : 25) {
+    : mPlug(plug), mWidth(width), mHeight(height), mFPS(fps > 0 ? fps : 25), mGuiThread(std::this_thread::get_id()) {
   mIdleThread.Start(&IGraphics::IdleTick, this);
 }
 
@@ -95,14 +95,49 @@ bool IGraphics::NormalizeForParam(int paramIdx, double& value, bool normalized) 
   return true;
 }
 
-void IGraphics::SetParameterFromPlug(int paramIdx, double value, bool normalized) {
-  if (!NormalizeForParam(paramIdx, value, normalized)) return;
+void IGraphics::BindParams(int nParams) {
+  if (mPublished || nParams <= 0) return;
+  mPublished.reset(new PublishedValue[static_cast<size_t>(nParams)]);
+  mNPublished = nParams;
+}
+
+void IGraphics::Publish(int paramIdx, double normalizedValue) {
+  if (paramIdx < 0 || paramIdx >= mNPublished) return;
+  PublishedValue& slot = mPublished[paramIdx];
+  slot.value.store(normalizedValue, std::memory_order_relaxed);
+  slot.pending.store(true, std::memory_order_release);
+  mAnyPublished.store(true, std::memory_order_release);
+}
+
+bool IGraphics::TakePublishedValues() {
+  if (!mAnyPublished.exchange(false, std::memory_order_acq_rel)) return false;
+  for (int i = 0; i < mNPublished; ++i) {
+    PublishedValue& slot = mPublished[i];
+    if (slot.pending.exchange(false, std::memory_order_acq_rel)) {
+      ShowParamValue(i, slot.value.load(std::memory_order_relaxed));
+    }
+  }
+  return true;
+}
+
+void IGraphics::ShowParamValue(int paramIdx, double value) {
   for (int i = 0; i < mControls.GetSize(); ++i) {
     IControl* control = mControls.Get(i);
     if (control->ParamIdx() == paramIdx) control->SetValueFromPlug(value);
     const int aux = control->GetAuxParamIdx(paramIdx);
     if (aux >= 0) control->SetAuxParamValueFromPlug(aux, value);
   }
+}
+
+void IGraphics::SetParameterFromPlug(int paramIdx, double value, bool normalized) {
+  if (!NormalizeForParam(paramIdx, value, normalized)) return;
+  if (!OnGuiThread()) {
+    Publish(paramIdx, value);
+    return;
+  }
+  // A value published earlier is older than this one.
+  if (paramIdx >= 0 && paramIdx < mNPublished) mPublished[paramIdx].pending.store(false, std::memory_order_relaxed);
+  ShowParamValue(paramIdx, value);
 }
 
 void IGraphics::SetAllParametersFromPlug() {
@@ -112,6 +147,14 @@ void IGraphics::SetAllParametersFromPlug() {
     if (param) *value = param->ToNormalizedParam(param->Value());
     return param != nullptr;
   };
+  if (!OnGuiThread()) {
+    for (int i = 0; i < mNPublished; ++i) {
+      double value = 0.0;
+      if (normalized(i, &value)) Publish(i, value);
+    }
+    return;
+  }
+  for (int i = 0; i < mNPublished; ++i) mPublished[i].pending.store(false, std::memory_order_relaxed);
   for (int i = 0; i < mControls.GetSize(); ++i) {
     IControl* control = mControls.Get(i);
     double value = 0.0;
@@ -159,6 +202,7 @@ void IGraphics::EndParamEdit() {
 // ---- Redraw ------------------------------------------------------------------------
 
 void IGraphics::OnGUIIdle() {
+  TakePublishedValues();
   if (mPlug) mPlug->OnGUIIdle();
 }
 

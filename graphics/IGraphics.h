@@ -1,7 +1,10 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
+#include <memory>
+#include <thread>
 #include <vector>
 
 #include "framework/containers/WDL_PtrList.h"
@@ -29,7 +32,10 @@ class LICE_SysBitmap;
 // platform class (IGraphicsMac) fills.
 //
 // Everything here runs on the GUI thread except the idle thread, which only
-// calls the plug-in's OnIdleThreadTick. The control list takes no lock.
+// calls the plug-in's OnIdleThreadTick. The control list takes no lock: the
+// controls are the GUI thread's alone. A host may still change parameters
+// from any thread; such a value is published (SetParameterFromPlug) and the
+// GUI thread's timer takes it into the controls.
 class IGraphics {
  public:
   // Starts the idle thread; a frame rate that is not positive becomes 25.
@@ -138,15 +144,30 @@ class IGraphics {
   void GrayOutControl(int paramIdx, bool gray);
   void SetAllControlsDirty(bool push);
 
+  // ---- The GUI thread ------------------------------------------------------------
+  // The thread that owns the controls: the one that made this object until
+  // a window is opened, then the one that opened it (the platform class
+  // calls TakeGuiThread when it opens one).
+  void TakeGuiThread() { mGuiThread.store(std::this_thread::get_id(), std::memory_order_release); }
+  bool OnGuiThread() const { return mGuiThread.load(std::memory_order_acquire) == std::this_thread::get_id(); }
+
   // ---- Parameter binding -----------------------------------------------------------
+  // Room for the values of nParams parameters published from other threads;
+  // the plug-in calls it once, when it attaches the graphics object.
+  void BindParams(int nParams);
   // Every control bound to the parameter (or listing it as auxiliary) takes
   // the value without notifying the plug-in. Plain values are normalised
-  // by the parameter first.
+  // by the parameter first. From another thread than the GUI thread the
+  // value is only published: the controls take it at the next timer tick
+  // (TakePublishedValues), so they never change under the drawing.
   void SetParameterFromPlug(int paramIdx, double value, bool normalized);
   // The same for every parameter at once, each at its value now: what a
   // call per parameter leaves, in one pass over the controls (a state
-  // restore sets all of them, under the plug mutex).
+  // restore sets all of them, under the plug mutex). Published likewise.
   void SetAllParametersFromPlug();
+  // GUI thread: the values published since the last call go to their
+  // controls, each parameter's latest. True when there were any.
+  bool TakePublishedValues();
   // As user input: each bound control sets the parameter, tells the host
   // and calls the plug-in's OnParamChange. No bound control: no change.
   void SetParameterViaControls(int paramIdx, double value, bool normalized);
@@ -195,7 +216,8 @@ class IGraphics {
   int GetMouseOver() const { return mMouseOver; }
 
   // ---- Redraw ------------------------------------------------------------------
-  // Every platform timer tick, before IsDirty: the plug-in's GUI hook.
+  // Every platform timer tick, before IsDirty: the values published from
+  // other threads, then the plug-in's GUI hook.
   void OnGUIIdle();
   // Unions into area the draw rectangles of the dirty, visible, enabled
   // controls, and what a control last painted where it no longer paints
@@ -306,6 +328,9 @@ class IGraphics {
  private:
   // Plain values are normalised by their parameter; false for a bad index.
   bool NormalizeForParam(int paramIdx, double& value, bool normalized) const;
+  // On the GUI thread: the controls of the parameter take the value.
+  void ShowParamValue(int paramIdx, double normalizedValue);
+  void Publish(int paramIdx, double normalizedValue);
   // The host hears of an edit's end exactly once for each begin it heard.
   void BeginParamEdit(int paramIdx);
   void EndParamEdit();
@@ -342,4 +367,16 @@ class IGraphics {
   FontStorage mFonts;
   BitmapStorage mScaledBitmaps;
   IIdleThread mIdleThread;
+
+  std::atomic<std::thread::id> mGuiThread;
+  // Values published from other threads, one slot per parameter: the last
+  // value and whether the controls still have to take it. Made once, in
+  // BindParams; any thread writes a slot, only the GUI thread clears it.
+  struct PublishedValue {
+    std::atomic<double> value{0.0};
+    std::atomic<bool> pending{false};
+  };
+  std::unique_ptr<PublishedValue[]> mPublished;
+  int mNPublished = 0;
+  std::atomic<bool> mAnyPublished{false};
 };

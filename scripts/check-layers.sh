@@ -71,9 +71,9 @@ plugin/controller/BrimlowCommandTags.cpp editor/IAnalyzerMenu.h
 plugin/controller/BrimlowCommandTags.cpp editor/display/IScope.h
 plugin/controller/BrimlowDisplay.cpp editor/BandControlGreying.h
 plugin/controller/BrimlowDisplay.cpp editor/display/IScope.h
-plugin/controller/BrimlowGlobalParams.cpp editor/EditorLayout.h
+plugin/controller/BrimlowEditorSync.cpp editor/EditorLayout.h
+plugin/controller/BrimlowEditorSync.cpp editor/display/IScope.h
 plugin/controller/BrimlowGlobalParams.cpp editor/display/IScope.h
-plugin/controller/BrimlowParamChange.cpp editor/display/IScope.h
 plugin/controller/BrimlowViewOperations.cpp editor/display/IScope.h
 '
 

@@ -16,7 +16,8 @@
 
 // One analyser source as the display reads it: fractional-octave bands and
 // FFT bins, each in up to three variants (max hold, running, average). The
-// arrays belong to the analysers; the display never writes them.
+// arrays belong to the plug-in (copies its editor's thread takes); the
+// display never writes them.
 struct SpectrumView {
   int bandCount = 0;
   const double* bandFrequencies = nullptr;
@@ -38,9 +39,11 @@ struct SpectrumPeak {
 // The EQ and spectrum graph: one control that shows the analyser spectra,
 // the EQ curves and the twelve band handles on one frequency axis. It owns
 // no audio data and never changes a parameter: it reads the bands through
-// pointers into the plug-in's mirrors, records each mouse action in mEvent
-// and announces it with its tag; the plug-in reads the record during that
-// call and writes the display fields below. GUI thread only.
+// pointers to the plug-in's copies of its mirrors, records each mouse
+// action in mEvent and announces it with its tag; the plug-in reads the
+// record during that call and writes the display fields below. GUI thread
+// only: the plug-in writes them there too, whichever thread changed the
+// parameter behind them.
 class IScope : public IControl {
  public:
   static constexpr int kMaxBands = 12;
@@ -230,7 +233,7 @@ class IScope : public IControl {
   double mEqGridStep2 = 12.0;
   double mEqLabelStep = 24.0;
 
-  // ---- Band data, read through the plug-in's mirrors -----------------------
+  // ---- Band data, read through the plug-in's copies of its mirrors --------
   int32_t mNumBands = 0;  // nothing about bands is computed while 0
   const int* mBandActive = nullptr;
   const int* mBandType = nullptr;

@@ -36,6 +36,8 @@ const char* IGraphicsMac::GetGUIAPI() {
 
 void* IGraphicsMac::OpenWindowCarbon(void* window, void* parentControl, short leftOffset, short topOffset) {
   CloseWindow();
+  // The thread that shows the editor owns its controls from now on.
+  TakeGuiThread();
   ++mViewGeneration;
   mGraphicsCarbon = new IGraphicsCarbon(this, static_cast<WindowRef>(window), static_cast<ControlRef>(parentControl),
                                         leftOffset, topOffset);
@@ -44,6 +46,7 @@ void* IGraphicsMac::OpenWindowCarbon(void* window, void* parentControl, short le
 
 void* IGraphicsMac::OpenWindow(void* parentView) {
   CloseWindow();
+  TakeGuiThread();
   ++mViewGeneration;
   auto* view = new IGraphicsCocoa_vBrimlow_rtas;
   view->initWithIGraphics(this);

@@ -201,6 +201,7 @@ void Brimlow::InitDSP() {
   // count and values together.
   mReferenceGridCount = mPreAnalyzer->BinCount();
   mReference.LayOnGrid(mReferenceGrid.Get(), mReferenceGridCount, mDspSampleRate);
+  ++mReferenceGeneration;
 
   // Bands, impulse, oversampling, latency and the meter timing, for the
   // mirrors as they stand: nothing is left for the builder.
@@ -214,8 +215,9 @@ void Brimlow::InitDSP() {
 
   ApplyLatency();
   AlignPreAnalyzer();
-  // The analysers' arrays may have moved and the rate changed.
-  HandOverDisplayData();
+  // The analysers' points and the rate changed.
+  mEditorNotes.displayData = true;
+  ShowNotedIfEditorThread();
 }
 
 void Brimlow::Reset() {
@@ -243,10 +245,9 @@ void Brimlow::Reset() {
   }
   SettleBuild();
 
-  if (IGraphics* graphics = GetGUI()) {
-    const int fps = IsDisplayRefreshSuspended() ? static_cast<int>(mGuiFps / 10.0) : static_cast<int>(mGuiFps);
-    graphics->UpdateFPS(fps);
-  }
+  // The redraw rate follows the host's refresh state, on the editor's thread.
+  mEditorNotes.fps = true;
+  ShowNotedIfEditorThread();
 }
 
 void Brimlow::ReferenceLoadActions::LoadReferenceFile(const char* path) {
@@ -256,6 +257,7 @@ void Brimlow::ReferenceLoadActions::LoadReferenceFile(const char* path) {
   WDL_MutexLock lock(mPlug.GetMutex());
   mPlug.mReference.Commit(fresh, mPlug.GetMutex(), mPlug.mReferenceGrid.Get(), mPlug.mReferenceGridCount,
                           mPlug.mDspSampleRate);
+  ++mPlug.mReferenceGeneration;
 }
 
 void Brimlow::ReferenceLoadActions::ShowMessageBox(const char* text, const char* caption) {
@@ -270,6 +272,14 @@ void Brimlow::UpdateAnalyzers() {
   refresh.predictivePostSpectrum = &mMirrors.predictivePostSpectrum;
   refresh.postFilterSpectrum = &mMirrors.postFilterSpectrum;
   ::UpdateAnalyzers(refresh, GetMutex());
+  // What the display draws: the curves as published, the reference when it
+  // moved. Any thread may clear or set up the analysers and lay the
+  // reference anew, under the lock; the copies change only here.
+  WDL_MutexLock lock(GetMutex());
+  mShown.TakeSpectrum(mShown.Pre(), mPreAnalyzer.get());
+  mShown.TakeSpectrum(mShown.Post(), mPostAnalyzer.get());
+  mShown.TakeReference(mReference, mReferenceGrid.Get(), mReferenceGridCount, mReferenceGeneration);
+  ShowSpectraOnScope();
 }
 
 double Brimlow::SetParameterForUser(int paramIdx, double value) {

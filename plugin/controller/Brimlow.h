@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <bitset>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "plugin/controller/EngineHooks.h"
 #include "plugin/controller/PendingReferenceLoad.h"
 #include "plugin/controller/ReferenceCapture.h"
+#include "plugin/controller/ShownDisplayData.h"
 #include "plugin/controller/SpectrumAnalyzerFeed.h"
 #include "plugin/engine/EngineBuilder.h"
 #include "plugin/engine/EqualizerEngine.h"
@@ -58,8 +60,12 @@ class Brimlow : public IPlugRTAS, public IPlugGUIScale {
   void ProcessBlock(double** inputs, double** outputs, int nFrames) override;
   void OnBypassedBlock(int /*nFrames*/) override { NotePlaying(); }
 
-  // The display's refresh: GUI thread, before the display draws.
+  // The display's refresh: GUI thread, before the display draws. The
+  // curves and the reference it draws are copied here, under the plug
+  // mutex, into what the display reads (ShownData).
   void UpdateAnalyzers();
+  // What the editor draws; the editor's thread's own.
+  const ShownDisplayData& ShownData() const { return mShown; }
 
   // The builder: whether a change is still to be handed over to the engine,
   // and the generations of the last change and of what the engine runs
@@ -144,11 +150,15 @@ class Brimlow : public IPlugRTAS, public IPlugGUIScale {
   void OnControlsCleared() override;
   // Greys the band's Slope, Gain and Q controls that its type does not use
   // and ungreys the others; for one band, or for all twelve by their types.
+  // Editor's thread.
   void UpdateBandControls(int band, int type);
   void UpdateAllBandControls();
-  // Hands the analysers' curves, the reference and the band mirrors to the
-  // graph; after every DSP set-up and every analyser rebuild.
+  // Points the graph at what it draws (ShownData) and gives it the band
+  // settings, the rate and the analyser channel; after every DSP set-up and
+  // every analyser rebuild. Editor's thread, under the plug mutex.
   void HandOverDisplayData();
+  // The graph's spectrum views from the copies ShownData holds now.
+  void ShowSpectraOnScope();
   // The frame control of each band, lit while the mouse hovers its handle;
   // -1 when the layout made none.
   int mBandFrameControls[kNumBands] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
@@ -226,6 +236,37 @@ class Brimlow : public IPlugRTAS, public IPlugGUIScale {
 
   // Set while OnParamChange runs; nested calls return at once.
   bool mInParamChange = false;
+
+  // ---- Keeping the editor in step (BrimlowEditorSync.cpp) -------------------
+  // The editor's controls and graph belong to the editor's thread (the one
+  // that opened it, IGraphics::OnGuiThread). A change made on any other
+  // thread (a host automating from its render thread, a restore, a reset)
+  // only leaves a note here, under the plug mutex, and the editor's timer
+  // shows what was noted, on its own thread. A change made on the editor's
+  // thread is shown at once, by the same code.
+  struct EditorNotes {
+    std::bitset<kNumParams> params;
+    bool bandHandles = false;
+    bool allBandControls = false;
+    bool displayData = false;
+    bool fps = false;
+    bool Any() const { return params.any() || bandHandles || allBandControls || displayData || fps; }
+  };
+  EditorNotes mEditorNotes;
+  bool EditorOnThisThread() const;
+  // Under the plug mutex: what was noted is shown now when this is the
+  // editor's thread, else left for its timer.
+  void ShowNotedIfEditorThread();
+  // Under the plug mutex, on the editor's thread.
+  void ShowNotedInEditor();
+  void ShowParamInEditor(int paramIdx);
+  // The graph fields and the layout a display parameter drives, from its
+  // mirror.
+  void ShowDisplayParam(int paramIdx);
+  ShownDisplayData mShown;
+  // Moves whenever the reference or its grid changes, so the editor copies
+  // the grid only then.
+  uint64_t mReferenceGeneration = 0;
 
   // ---- Graph edits, view steps and command tags: helpers --------------------
   // Tests run a graph event or a tag and read the request it leaves.

@@ -29,7 +29,6 @@ void Brimlow::ApplyAnalyzerSpeed() {
   const bool average = speed && mMirrors.analyzerSpeedMs == speed->GetMax();
   mAverageMode = average ? 1 : 0;
   mSmoothedMode = average ? 0 : 1;
-  CopyAnalyzerFlagsToScope();
 }
 
 void Brimlow::ReconfigureAnalyzers(bool hiRes) {
@@ -51,9 +50,9 @@ void Brimlow::ReconfigureAnalyzers(bool hiRes) {
       // move together (the rate is the one they were laid for).
       mReferenceGridCount = analyzer->BinCount();
       mReference.LayOnGrid(mReferenceGrid.Get(), mReferenceGridCount, mDspSampleRate);
+      ++mReferenceGeneration;
     }
   }
-  HandOverDisplayData();
   ApplyAnalyzerSpeed();
 }
 

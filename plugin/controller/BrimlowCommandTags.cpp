@@ -101,6 +101,7 @@ void Brimlow::LoadReferenceFromSelector() {
       ReferenceCapture fresh;
       if (ReadCaptureFile(path.Get(), &fresh)) {
         mReference.Commit(fresh, GetMutex(), mReferenceGrid.Get(), mReferenceGridCount, mDspSampleRate);
+        ++mReferenceGeneration;
       } else if (IGraphics* graphics = GetGUI()) {
         graphics->ShowMessageBox(path.Get(), "Error Load", 0);
       }

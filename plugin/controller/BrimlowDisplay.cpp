@@ -5,20 +5,16 @@
 
 namespace {
 
-void FillAnalyzerView(const SpectrumAnalyzer* analyzer, SpectrumView* view) {
-  if (!analyzer) {
-    *view = SpectrumView();
-    return;
-  }
-  view->bandCount = analyzer->PointCount();
-  view->bandFrequencies = analyzer->PointFreqs();
-  view->bandMax = analyzer->MaxCurve();
-  view->bandRunning = analyzer->SmoothedCurve();
-  view->bandAverage = analyzer->AverageCurve();
-  view->binCount = analyzer->BinCount();
-  view->binMax = analyzer->Maximum();
-  view->binRunning = analyzer->Smoothed();
-  view->binAverage = analyzer->Average();
+void FillView(const ShownDisplayData::Spectrum& shown, SpectrumView* view) {
+  view->bandCount = shown.pointCount;
+  view->bandFrequencies = shown.freqs.data();
+  view->bandMax = shown.max.data();
+  view->bandRunning = shown.running.data();
+  view->bandAverage = shown.average.data();
+  view->binCount = shown.binCount;
+  view->binMax = shown.binMax;
+  view->binRunning = shown.binRunning;
+  view->binAverage = shown.binAverage;
 }
 
 }  // namespace
@@ -39,20 +35,25 @@ void Brimlow::UpdateBandControls(int band, int type) {
 }
 
 void Brimlow::UpdateAllBandControls() {
-  if (!mInParamBatch) BandControlGreying::UpdateAllBandControls(GetGUI(), mMirrors.bandType);
+  if (mInParamBatch) return;
+  WDL_MutexLock lock(GetMutex());
+  BandControlGreying::UpdateAllBandControls(GetGUI(), mMirrors.bandType);
 }
 
 void Brimlow::HandOverDisplayData() {
   if (!mScope) return;
+  WDL_MutexLock lock(GetMutex());
+  mShown.TakeBands(mMirrors);
+  const ShownDisplayData::Bands& bands = mShown.GetBands();
   mScope->mNumBands = kNumBands;
-  mScope->mBandActive = mMirrors.bandActive;
-  mScope->mBandType = mMirrors.bandType;
-  mScope->mBandGain = mMirrors.bandGain;
-  mScope->mBandFreq = mMirrors.bandFreq;
-  mScope->mBandQ = mMirrors.bandQ;
-  mScope->mBandChMode = mMirrors.bandChMode;
-  mScope->mBandSlope = mMirrors.bandSlope;
-  mScope->mBandSolo = mMirrors.bandSolo;
+  mScope->mBandActive = bands.active;
+  mScope->mBandType = bands.type;
+  mScope->mBandGain = bands.gain;
+  mScope->mBandFreq = bands.freq;
+  mScope->mBandQ = bands.q;
+  mScope->mBandChMode = bands.chMode;
+  mScope->mBandSlope = bands.slope;
+  mScope->mBandSolo = bands.solo;
   // Every band's Type, ChMode and Slope carry band 0's texts: the band
   // menu reads them there.
   mScope->mTypeParam = BandParamIndex(0, kBandType);
@@ -61,17 +62,26 @@ void Brimlow::HandOverDisplayData() {
   mScope->mSampleRate = mDspSampleRate;
   mScope->mAnalyzerChannel = mMirrors.analyzerMode;
 
-  FillAnalyzerView(mPreAnalyzer.get(), &mScope->mSpectrumViews[IScope::kPreView]);
-  FillAnalyzerView(mPostAnalyzer.get(), &mScope->mSpectrumViews[IScope::kPostView]);
+  mShown.TakeSpectrum(mShown.Pre(), mPreAnalyzer.get());
+  mShown.TakeSpectrum(mShown.Post(), mPostAnalyzer.get());
+  mShown.TakeReference(mReference, mReferenceGrid.Get(), mReferenceGridCount, mReferenceGeneration);
+  ShowSpectraOnScope();
+
+  mScope->UpdateBandHandles();
+}
+
+void Brimlow::ShowSpectraOnScope() {
+  if (!mScope) return;
+  FillView(mShown.Pre(), &mScope->mSpectrumViews[IScope::kPreView]);
+  FillView(mShown.Post(), &mScope->mSpectrumViews[IScope::kPostView]);
+  const ShownDisplayData::Reference& shown = mShown.GetReference();
   SpectrumView& reference = mScope->mSpectrumViews[IScope::kReferenceView];
   reference = SpectrumView();
   reference.bandCount = ReferenceCapture::GetCount();
-  reference.bandFrequencies = mReference.GetFrequencies();
-  reference.bandRunning = mReference.GetMagnitudes();
-  reference.binCount = mReferenceGridCount;
-  reference.binRunning = mReferenceGrid.Get();
-  mScope->mReferenceCurve = mReferenceGrid.Get();
-  mScope->mReferenceCurveCount = mReferenceGridCount;
-
-  mScope->UpdateBandHandles();
+  reference.bandFrequencies = shown.freqs;
+  reference.bandRunning = shown.magnitudes;
+  reference.binCount = shown.gridCount;
+  reference.binRunning = shown.grid.data();
+  mScope->mReferenceCurve = shown.grid.data();
+  mScope->mReferenceCurveCount = shown.gridCount;
 }

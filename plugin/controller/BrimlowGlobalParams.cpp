@@ -1,9 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "editor/EditorLayout.h"
 #include "editor/display/IScope.h"
-#include "graphics/IGraphics.h"
 #include "plugin/controller/Brimlow.h"
 #include "plugin/controller/MirrorRounding.h"
 #include "plugin/engine/ParamIndex.h"
@@ -48,13 +46,9 @@ void Brimlow::OnGlobalParamChange(int paramIdx, RedesignRequest& request) {
       request.audioRedesign = true;
       request.displayRedesign = true;
       request.resetStates = true;
-      UpdateAllBandControls();
       return;
     }
-    case kParamAB:
-      m.abEnabled = Enum(v);
-      if (mScope) mScope->mAB = m.abEnabled;
-      return;
+    case kParamAB: m.abEnabled = Enum(v); return;
     case kParamFilterMode: {
       const int mode = Enum(v);
       if (mode != m.filterMode) {
@@ -66,7 +60,6 @@ void Brimlow::OnGlobalParamChange(int paramIdx, RedesignRequest& request) {
         request.audioRedesign = true;
         request.displayRedesign = true;
         mLatencyMoved = true;
-        UpdateAllBandControls();
       }
       // Also for the value it already has (a state load sends every
       // parameter): the latency is taken afresh.
@@ -91,30 +84,19 @@ void Brimlow::CopyAnalyzerFlagsToScope() {
   mScope->mFrameRate = mGuiFps;
 }
 
+// The mirrors and what stands behind them (analysers, meters, the loudness
+// match); what the editor shows of them is ShowDisplayParam's.
 void Brimlow::OnDisplayParamChange(int paramIdx, double v) {
   ParamMirrors& m = mMirrors;
-  IScope* scope = mScope;
   const int e = Enum(v);
   switch (paramIdx) {
-    case kParamFScale: ApplyFrequencyScale(v); break;
-    case kParamFOffset: ApplyFrequencyOffset(v); break;
-    case kParamGScale:
-      m.gScalePercent = v;
-      if (scope) {
-        scope->SetGainScale(v / 100.0);
-        if (m.linkEQ) ApplyEQScale(v / 100.0);
-      }
-      break;
-    case kParamDBOffset: ApplyDBOffset(v); break;
-    case kParamSpectrumSlope: ApplySpectrumSlope(v); break;
-    case kParamPreFilterSpectrum:
-      m.preFilterSpectrum = e;
-      if (scope) scope->mShowPre = e;
-      break;
-    case kParamPostFilterSpectrum:
-      m.postFilterSpectrum = e;
-      if (scope) scope->mShowPost = e;
-      break;
+    case kParamFScale: m.fScalePercent = v; break;
+    case kParamFOffset: m.fOffsetPercent = v; break;
+    case kParamGScale: m.gScalePercent = v; break;
+    case kParamDBOffset: m.dbOffsetDb = MirrorRounding::Tenth(v); break;
+    case kParamSpectrumSlope: m.spectrumSlope = v; break;
+    case kParamPreFilterSpectrum: m.preFilterSpectrum = e; break;
+    case kParamPostFilterSpectrum: m.postFilterSpectrum = e; break;
     case kParamHold: m.hold = e; break;
     case kParamAnalyzerMode:
       if (e == m.analyzerMode) break;
@@ -122,60 +104,24 @@ void Brimlow::OnDisplayParamChange(int paramIdx, double v) {
       // A spectrum of another channel would blend into the old one.
       if (mPreAnalyzer) ResetAnalyzer(*mPreAnalyzer);
       if (mPostAnalyzer) ResetAnalyzer(*mPostAnalyzer);
-      if (scope) scope->mAnalyzerChannel = e;
       break;
     case kParamPhase: m.phase = e; break;
     case kParamOutputGain: m.outputGainDb = v; break;
-    case kParamShowReference:
-      m.showReference = e;
-      if (scope) scope->mShowReference = e;
-      EditorLayout::UpdateViewLayout(this);
-      break;
-    case kParamRefAGV:
-      m.refAGVDb = MirrorRounding::Tenth(v);
-      if (scope) {
-        scope->mRefGain = m.refAGVDb;
-        RecomputeAxisRanges();
-      }
-      break;
-    case kParamAnalyzerShowGrid:
-      m.analyzerShowGrid = e;
-      if (scope) scope->mShowGrid = e;
-      break;
+    case kParamShowReference: m.showReference = e; break;
+    case kParamRefAGV: m.refAGVDb = MirrorRounding::Tenth(v); break;
+    case kParamAnalyzerShowGrid: m.analyzerShowGrid = e; break;
     case kParamAnalyzerSpeed:
       // Whole milliseconds, to the nearest: a host value such as 1000 can
       // come back from its normalised form as 999.9999999.
       m.analyzerSpeedMs = std::floor(v + 0.5);
       ApplyAnalyzerSpeed();
       break;
-    case kParamShowAddEQCurves:
-      m.showAddEQCurves = e;
-      if (scope) scope->mShowAddCurves = e;
-      break;
-    case kParamShowMusicalNote:
-      m.showMusicalNote = e;
-      if (scope) scope->mShowNote = e;
-      break;
-    case kParamEQCheatSheet:
-      m.eqCheatSheet = e;
-      if (scope) scope->mCheatSheet = e;
-      break;
-    case kParamLargeScope:
-      m.largeScope = e;
-      EditorLayout::UpdateViewLayout(this);
-      break;
-    case kParamLinkEQ:
-      m.linkEQ = e;
-      if (scope) {
-        scope->SetGainScale(m.gScalePercent / 100.0);
-        ApplyEQScale((m.linkEQ ? m.gScalePercent : m.eqScalePercent) / 100.0);
-      }
-      EditorLayout::UpdateViewLayout(this);
-      break;
-    case kParamEQScale:
-      m.eqScalePercent = v;
-      if (scope && !m.linkEQ) ApplyEQScale(v / 100.0);
-      break;
+    case kParamShowAddEQCurves: m.showAddEQCurves = e; break;
+    case kParamShowMusicalNote: m.showMusicalNote = e; break;
+    case kParamEQCheatSheet: m.eqCheatSheet = e; break;
+    case kParamLargeScope: m.largeScope = e; break;
+    case kParamLinkEQ: m.linkEQ = e; break;
+    case kParamEQScale: m.eqScalePercent = v; break;
     case kParamShowCurveAll:
     case kParamShowCurveLeft:
     case kParamShowCurveRight:
@@ -188,41 +134,22 @@ void Brimlow::OnDisplayParamChange(int paramIdx, double v) {
         ClearCurveSelection();
         m.showCurve[curve] = Enum(SetParameterForUser(paramIdx, 1.0));
       }
-      CopyCurveFlagsToScope();
       break;
     }
-    case kParamSmoothSpectrumCurve:
-      m.smoothSpectrumCurve = e;
-      if (scope) scope->mSmoothMode = e;
-      break;
+    case kParamSmoothSpectrumCurve: m.smoothSpectrumCurve = e; break;
     case kParamShowOnlySelectedCurve:
       m.showOnlySelectedCurve = e;
       if (ChangedFromMouse()) SyncCurveSelection(-1);
       break;
-    case kParamShowMax:
-      m.showMax = e;
-      CopyAnalyzerFlagsToScope();
-      break;
+    case kParamShowMax: m.showMax = e; break;
     case kParamHiResAnalyzer:
       m.hiResAnalyzer = e;
       ReconfigureAnalyzers(e != 0);
       break;
-    case kParamFrequencyTracking:
-      m.frequencyTracking = e;
-      if (scope) scope->mFreqTracking = e;
-      break;
-    case kParamSpectrogramMode:
-      m.spectrogramMode = e;
-      if (scope) scope->mSpectrogramMode = e;
-      break;
-    case kParamPredictivePostSpectrum:
-      m.predictivePostSpectrum = e;
-      if (scope) scope->mPredictivePost = e;
-      break;
-    case kParamDeltaSpectrum:
-      m.deltaSpectrum = e;
-      if (scope) scope->mShowDelta = e == 1;
-      break;
+    case kParamFrequencyTracking: m.frequencyTracking = e; break;
+    case kParamSpectrogramMode: m.spectrogramMode = e; break;
+    case kParamPredictivePostSpectrum: m.predictivePostSpectrum = e; break;
+    case kParamDeltaSpectrum: m.deltaSpectrum = e; break;
     case kParamMainMeterMode:
       m.mainMeterMode = e;
       mMeters.SetMeterMode(e, mDspSampleRate);
@@ -231,19 +158,12 @@ void Brimlow::OnDisplayParamChange(int paramIdx, double v) {
       m.mainMeterChannelMode = e;
       mMeters.SetChannelMode(e);
       mMeters.SetMeterMode(m.mainMeterMode, mDspSampleRate);
-      EditorLayout::UpdateViewLayout(this);
       break;
     case kParamDAVILiteMode:
       m.daviLiteMode = e;
       ApplyLatency();
       break;
-    case kParamToggleTooltips:
-      m.toggleTooltips = e;
-      if (IGraphics* graphics = GetGUI()) {
-        graphics->mShowTooltips = e != 0;
-        if (e != 0) graphics->mTooltipsActive = true;
-      }
-      break;
+    case kParamToggleTooltips: m.toggleTooltips = e; break;
     default: break;
   }
 }

@@ -1,6 +1,5 @@
 #include <algorithm>
 
-#include "editor/display/IScope.h"
 #include "graphics/IGraphics.h"
 #include "plugin/controller/Brimlow.h"
 #include "plugin/controller/MirrorRounding.h"
@@ -52,6 +51,7 @@ void Brimlow::OnParamChange(int paramIdx) {
         OnBandParamChange(band, field, request);
       } else {
         OnGlobalParamChange(paramIdx, request);
+        mEditorNotes.params.set(static_cast<size_t>(paramIdx));
       }
     } else if (paramIdx == kScopeTag) {
       OnGraphEvent(request);
@@ -60,6 +60,7 @@ void Brimlow::OnParamChange(int paramIdx) {
     }
 
     RedesignAfterChange(request);
+    if (!mInParamBatch) ShowNotedIfEditorThread();
   }
   // The editor redraws its readouts at its next tick.
   mEngine.GetDisplayTiming().FlagRefresh();
@@ -70,16 +71,18 @@ double Brimlow::ParamValue(int paramIdx) const {
   return param ? param->Value() : 0.0;
 }
 
+// A change from another thread than the editor's is the host's, whatever
+// the mouse last did; and the mouse record is the editor thread's own.
 bool Brimlow::ChangedFromMouse() const {
   const IGraphics* graphics = GetGUI();
-  if (!graphics || mInParamBatch) return false;
+  if (!graphics || mInParamBatch || !graphics->OnGuiThread()) return false;
   const IMouseMod& mod = graphics->mLastMouseMod;
   return mod.L || mod.R || mod.W;
 }
 
 bool Brimlow::ShiftHeld() const {
   const IGraphics* graphics = GetGUI();
-  return graphics && !mInParamBatch && graphics->mLastMouseMod.S;
+  return graphics && !mInParamBatch && graphics->OnGuiThread() && graphics->mLastMouseMod.S;
 }
 
 // The dispatch is the one writer of the mirrors; band edits store theirs
@@ -118,6 +121,7 @@ void Brimlow::OnBandParamChange(int b, int field, RedesignRequest& request) {
   const double v = ParamValue(BandParamIndex(b, field));
   if (!Differs(MirrorRounding::BandField(field, v), BandMirrorValue(b, field))) return;
   StoreBandMirror(b, field, v);
+  mEditorNotes.params.set(static_cast<size_t>(BandParamIndex(b, field)));
 
   if (field == kBandSolo) {
     // A stored state may hold several soloed bands (the band menu solos one
@@ -142,7 +146,6 @@ void Brimlow::OnBandParamChange(int b, int field, RedesignRequest& request) {
     // A drag moves the response without restarting the filters.
     request.audioRedesign = m.bandActive[b] != 0;
     request.displayRedesign = true;
-    UpdateBandControls(b, m.bandType[b]);
     return;
   }
 
@@ -150,7 +153,6 @@ void Brimlow::OnBandParamChange(int b, int field, RedesignRequest& request) {
   // fades from the chain as it was (FilterBank); the other bands go on.
   request.audioRedesign = field == kBandActive || m.bandActive[b] != 0;
   request.displayRedesign = true;
-  UpdateBandControls(b, m.bandType[b]);
   if ((field == kBandActive || field == kBandChMode) && ChangedFromMouse()) SyncCurveSelection(b);
 }
 
@@ -217,7 +219,7 @@ void Brimlow::RedesignAfterChange(const RedesignRequest& request) {
   }
   if (request.displayRedesign) {
     mEngine.DesignDisplayBands(request.band);
-    if (mScope) mScope->UpdateBandHandles();
+    mEditorNotes.bandHandles = true;
   }
   if (request.audioRedesign) {
     mEngine.DesignProcessBands(request.band);
@@ -309,7 +311,7 @@ void Brimlow::BeginParamBatch() {
 
 void Brimlow::UpdateControlsAfterBatch() {
   if (IGraphics* graphics = GetGUI()) graphics->SetAllParametersFromPlug();
-  UpdateAllBandControls();
+  mEditorNotes.allBandControls = true;
 }
 
 void Brimlow::EndParamBatch(bool controlsLater) {
@@ -321,6 +323,7 @@ void Brimlow::EndParamBatch(bool controlsLater) {
   mLatencyMoved = mBatchLatencyMoved;
   RedesignAfterChange(mBatchRequest);
   mBuildWanted = mBuildFresh = mLatencyMoved = false;
+  ShowNotedIfEditorThread();
 }
 
 void Brimlow::BuilderListener::OnHandedOver(bool latencyMoved) {

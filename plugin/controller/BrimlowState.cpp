@@ -196,11 +196,13 @@ int Brimlow::UnserializeState(const ChunkBuffer* chunk, int startPos, bool flagg
     // host rate the DSP runs at.
     if (paramsRead > 0 && captured) {
       mReference.Commit(fresh, GetMutex(), mReferenceGrid.Get(), mReferenceGridCount, mDspSampleRate);
+      ++mReferenceGeneration;
     }
   }
   {
     WDL_MutexLock lock(GetMutex());
     UpdateControlsAfterBatch();
+    ShowNotedIfEditorThread();
   }
   return paramsRead > 0 ? layout.end : -1;
 }

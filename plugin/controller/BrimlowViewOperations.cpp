@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "editor/display/IScope.h"
 #include "graphics/IGraphics.h"
 #include "plugin/controller/Brimlow.h"
@@ -29,7 +31,20 @@ bool Brimlow::IsEditorMouseDown() const {
 double Brimlow::SetNormalizedForUser(int paramIdx, double normalized) {
   IParam* param = GetParam(paramIdx);
   if (!param) return normalized;
-  if (IGraphics* graphics = GetGUI()) graphics->SetParameterViaControls(paramIdx, normalized, true);
+  IGraphics* graphics = GetGUI();
+  if (!graphics) return param->Value();
+  if (graphics->OnGuiThread()) {
+    graphics->SetParameterViaControls(paramIdx, normalized, true);
+  } else {
+    // The controls (and their list) are the editor thread's: what a bound
+    // control would do is done here (set, clamped, the host told) and the
+    // controls take the value at the editor's next tick.
+    const double clamped = std::clamp(normalized, 0.0, 1.0);
+    WDL_MutexLock lock(GetMutex());
+    param->SetNormalized(clamped);
+    NotifyHostParamValue(paramIdx, clamped);
+    graphics->SetParameterFromPlug(paramIdx, clamped, true);
+  }
   return param->Value();
 }
 
@@ -48,26 +63,22 @@ void Brimlow::ApplyEQScale(double scale) {
 
 void Brimlow::ApplyFrequencyScale(double percent) {
   mMirrors.fScalePercent = percent;
-  if (mScope) mScope->mFreqZoom = percent / 100.0;
-  RecomputeFrequencyRange();
+  ShowDisplayParam(kParamFScale);
 }
 
 void Brimlow::ApplyFrequencyOffset(double percent) {
   mMirrors.fOffsetPercent = percent;
-  if (mScope) mScope->mFreqOffset = percent / 100.0;
-  RecomputeFrequencyRange();
+  ShowDisplayParam(kParamFOffset);
 }
 
 void Brimlow::ApplyDBOffset(double db) {
   mMirrors.dbOffsetDb = MirrorRounding::Tenth(db);
-  // A higher offset lifts the curves, so the range shown moves down.
-  if (mScope) mScope->mSpecDbOffset = -mMirrors.dbOffsetDb;
-  RecomputeAxisRanges();
+  ShowDisplayParam(kParamDBOffset);
 }
 
 void Brimlow::ApplySpectrumSlope(double value) {
   mMirrors.spectrumSlope = value;
-  if (mScope) mScope->mSlope = value;
+  ShowDisplayParam(kParamSpectrumSlope);
 }
 
 void Brimlow::SetFrequencyScale(double percent) { ApplyFrequencyScale(SetParameterForUser(kParamFScale, percent)); }

@@ -120,6 +120,62 @@ TEST(IGraphics, ParameterValuesReachBoundControlsBothWays) {
   graphics->SetControlFromPlug(-1, 1.0);
 }
 
+// A value set from another thread than the GUI thread leaves the controls
+// alone (the drawing reads them without a lock) until the GUI thread's
+// timer takes it; then each parameter's latest value is shown, bound and
+// auxiliary, and a value the GUI thread set itself since is not undone by
+// an older one.
+TEST(IGraphics, ValuesFromAnotherThreadReachTheControlsAtTheGuiThreadsTick) {
+  TickingPlug plug;
+  auto* graphics = new IGraphicsMac(&plug, 100, 100, 0);
+  IControl* mode = new IControl(&plug, IRECT(0, 0, 10, 10), 0);
+  IControl* gain = new IControl(&plug, IRECT(0, 0, 10, 10), 1);
+  gain->AddAuxParam(0);
+  graphics->AttachControl(mode);
+  graphics->AttachControl(gain);
+  plug.AttachGraphics(graphics);
+  const auto fromHostThread = [&](auto call) { std::thread(call).join(); };
+  // Twice: a control with a redraw pending stays dirty one frame more.
+  for (int frame = 0; frame < 2; ++frame) {
+    mode->SetClean();
+    gain->SetClean();
+  }
+
+  fromHostThread([&] {
+    graphics->SetParameterFromPlug(1, -5.0, false);
+    graphics->SetParameterFromPlug(1, 5.0, false);  // the latest counts
+    graphics->SetParameterFromPlug(0, 0.25, true);
+  });
+  EXPECT_DOUBLE_EQ(mode->GetValue(), 0.0);
+  EXPECT_DOUBLE_EQ(gain->GetValue(), 0.5);
+  EXPECT_FALSE(mode->IsDirty() || gain->IsDirty());
+  EXPECT_TRUE(graphics->TakePublishedValues());
+  EXPECT_DOUBLE_EQ(gain->GetValue(), 0.75);
+  EXPECT_DOUBLE_EQ(mode->GetValue(), 0.25);
+  EXPECT_DOUBLE_EQ(gain->GetAuxParam(0)->mValue, 0.25);
+  EXPECT_TRUE(mode->IsDirty() && gain->IsDirty());
+  EXPECT_FALSE(graphics->TakePublishedValues());
+
+  // A restore from the host's thread: every parameter at once.
+  plug.GetParam(0)->Set(4.0);
+  plug.GetParam(1)->Set(-10.0);
+  fromHostThread([&] { plug.RedrawParamControls(); });
+  EXPECT_DOUBLE_EQ(mode->GetValue(), 0.25);
+  graphics->OnGUIIdle();  // the timer's step takes them
+  EXPECT_DOUBLE_EQ(mode->GetValue(), 1.0);
+  EXPECT_DOUBLE_EQ(gain->GetValue(), 0.0);
+
+  fromHostThread([&] { graphics->SetParameterFromPlug(1, 2.5, false); });
+  graphics->SetParameterFromPlug(1, -2.5, false);
+  graphics->OnGUIIdle();
+  EXPECT_DOUBLE_EQ(gain->GetValue(), 0.375);
+
+  // Opening the editor on a thread makes that thread the GUI thread.
+  fromHostThread([&] { graphics->TakeGuiThread(); });
+  graphics->SetParameterFromPlug(1, 10.0, false);
+  EXPECT_DOUBLE_EQ(gain->GetValue(), 0.375);
+}
+
 TEST(IGraphics, TextControlRedrawsOnlyOnChange) {
   TickingPlug plug;
   ITextControlExt text(&plug, IRECT(0, 0, 10, 10), "a");

@@ -74,7 +74,7 @@ TEST(BrimlowChangeEdges, TwoCallsBeforeOneBlockAreOneChange) {
     std::atomic<int> blocks{0};
     std::vector<float> out;
     std::thread audio([&] {
-      NoiseBlocks noise(5);
+      NoiseBlocks noise(5, kBlock);
       std::vector<float> out0(kBlock), out1(kBlock);
       float* o[2] = {out0.data(), out1.data()};
       for (int b = 0; b < kBlocks; ++b) {
@@ -96,7 +96,7 @@ TEST(BrimlowChangeEdges, TwoCallsBeforeOneBlockAreOneChange) {
     audio.join();
     ASSERT_FALSE(played->ChangePending()) << "not handed over in " << kBlocks - kChangeAt << " blocks";
 
-    NoiseBlocks noiseBefore(5), noiseAfter(5);
+    NoiseBlocks noiseBefore(5, kBlock), noiseAfter(5, kBlock);
     const std::vector<float> outBefore = Play(*before, noiseBefore, kBlocks);
     const std::vector<float> outAfter = Play(*after, noiseAfter, kBlocks);
     ASSERT_EQ(played->TotalLatency(), after->TotalLatency());
@@ -129,7 +129,7 @@ TEST(BrimlowChangeEdges, BackToThePathThatRunsWhileASwitchIsUnderWay) {
                                     << c.blocksBetween << " blocks between");
     std::unique_ptr<Brimlow> plug = StartedPlug();
     SetBands(*plug, 0);
-    NoiseBlocks noise(3);
+    NoiseBlocks noise(3, kBlock);
     Play(*plug, noise, 20);
     const auto change = [&](int mode) {
       if (c.playingThread) {
@@ -191,7 +191,7 @@ TEST(BrimlowChangeEdges, AResetEndsTheFadeARestoreBegan) {
     ASSERT_GT(PlugHost::RestoreState(*fresh, state), 0);
     fresh->Reset();
 
-    NoiseBlocks noisePlayed(9), noiseFresh(9);
+    NoiseBlocks noisePlayed(9, kBlock), noiseFresh(9, kBlock);
     const std::vector<float> a = Play(*played, noisePlayed, 40);
     const std::vector<float> b = Play(*fresh, noiseFresh, 40);
     int differing = 0;

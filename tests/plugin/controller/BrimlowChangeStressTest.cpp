@@ -183,7 +183,7 @@ std::vector<std::vector<unsigned char>> MakeStates(std::mt19937& rng) {
 // and engines' blocks fall) leaves far less; a setting, a path or a fade
 // that differs, far more.
 void ExpectSameOutputOnceSettled(Brimlow& played, Brimlow& fresh) {
-  plugplay::NoiseBlocks noiseA(23), noiseB(23);
+  NoiseBlocks noiseA(23, plugplay::kBlock), noiseB(23, plugplay::kBlock);
   std::vector<float> outA[2], outB[2];
   for (auto* o : {&outA[0], &outA[1], &outB[0], &outB[1]}) o->resize(plugplay::kBlock);
   float* oa[2] = {outA[0].data(), outA[1].data()};

@@ -21,6 +21,7 @@
 #include "platform/windowserver/ScreenWindow.h"
 #include "plugin/controller/Brimlow.h"
 #include "plugin/engine/ParamIndex.h"
+#include "tests/plugin/controller/NoiseBlocks.h"
 #include "tests/plugin/controller/PlugHost.h"
 #include "tests/plugin/controller/PlugPlay.h"
 
@@ -57,7 +58,7 @@ TEST(BrimlowConcurrency, ChangesAreBuiltInPlaceUnlessSomethingPlaysBeside) {
   };
   auto playOn = [&](bool otherThread, bool bypassed) {
     auto play = [&] {
-      NoiseBlocks noise(1);
+      NoiseBlocks noise(1, kBlock);
       std::vector<float> o0(kBlock), o1(kBlock);
       float* out[2] = {o0.data(), o1.data()};
       noise.Next();
@@ -141,7 +142,7 @@ TEST(BrimlowConcurrency, SwitchesMadeWhileASwitchCrossfadesEndAsTheFinalValuesSe
   ScopedDataHome home;
   ASSERT_TRUE(home.Ok());
   std::unique_ptr<Brimlow> plug = StartedPlug();
-  NoiseBlocks noise(3);
+  NoiseBlocks noise(3, kBlock);
   std::vector<float> o0(kBlock), o1(kBlock);
   float* out[2] = {o0.data(), o1.data()};
   bool finite = true;

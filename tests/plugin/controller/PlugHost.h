@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,16 @@
 // What the host-behaviour tests do as a host would, through the plug-in
 // object only.
 namespace PlugHost {
+
+// A new instance started as a host starts one: its rate and largest
+// block, then the reset.
+inline std::unique_ptr<Brimlow> Started(double sampleRate, int blockSize) {
+  std::unique_ptr<Brimlow> plug(MakePlug());
+  plug->SetSampleRate(sampleRate);
+  plug->SetBlockSize(blockSize);
+  plug->Reset();
+  return plug;
+}
 
 // A host's automation of one parameter: under the plug mutex, the value
 // stored (plain or normalised), the editor told, then the change handler.

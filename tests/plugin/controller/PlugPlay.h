@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "plugin/controller/Brimlow.h"
+#include "tests/plugin/controller/NoiseBlocks.h"
 #include "tests/plugin/controller/PlugHost.h"
 
 // Plug-in objects played as a host plays them, for the tests of changes
@@ -24,29 +25,7 @@ using Clock = std::chrono::steady_clock;
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 128;
 
-inline std::unique_ptr<Brimlow> StartedPlug() {
-  std::unique_ptr<Brimlow> plug(MakePlug());
-  plug->SetSampleRate(kRate);
-  plug->SetBlockSize(kBlock);
-  plug->Reset();
-  return plug;
-}
-
-// Stereo noise from a generator of its own: two instances fed from equal
-// seeds get the same samples.
-class NoiseBlocks {
- public:
-  explicit NoiseBlocks(unsigned seed) : mRng(seed) {}
-  void Next() {
-    for (int i = 0; i < kBlock; ++i) mIn[0][i] = mDist(mRng), mIn[1][i] = mDist(mRng);
-  }
-  float* in[2] = {mIn[0], mIn[1]};
-
- private:
-  std::mt19937 mRng;
-  std::uniform_real_distribution<float> mDist{-0.5f, 0.5f};
-  float mIn[2][kBlock] = {};
-};
+inline std::unique_ptr<Brimlow> StartedPlug() { return PlugHost::Started(kRate, kBlock); }
 
 // The host's audio thread: blocks of noise, one after the other, until
 // stopped.
@@ -54,7 +33,7 @@ class PlayingThread {
  public:
   explicit PlayingThread(Brimlow& plug) : mPlug(plug) {
     mThread = std::thread([this] {
-      NoiseBlocks noise(11);
+      NoiseBlocks noise(11, kBlock);
       std::vector<float> out0(kBlock), out1(kBlock);
       float* out[2] = {out0.data(), out1.data()};
       while (!mStop.load()) {
@@ -107,7 +86,7 @@ inline void ExpectSameOutputOnceFlushed(Brimlow& a, Brimlow& b) {
   const auto same = [oversampled](float x, float y) {
     return x == y || (oversampled && (std::nextafter(x, y) == y));
   };
-  NoiseBlocks noiseA(23), noiseB(23);
+  NoiseBlocks noiseA(23, kBlock), noiseB(23, kBlock);
 #ifdef BRIMLOW_SLOW_BUILD
   constexpr int kBlocks = 500;
 #else

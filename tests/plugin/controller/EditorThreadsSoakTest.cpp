@@ -1,0 +1,259 @@
+// The open editor beside changes from every thread a host may use: the
+// editor is opened, ticked at its frame rate and closed again and again in
+// a window of the headless window server while parameters (the analyser's
+// among them), states, presets and resets come from other threads. Meant
+// for ThreadSanitizer, which reports any access that the plug mutex and the
+// hand-overs do not order; the outputs and the editor's picture are
+// checked too.
+//
+// Two layouts: the editor on the host's thread while an offline render
+// automates between its blocks from a thread of its own; and the editor,
+// the automation, the restores and the resets each on a thread of their
+// own beside the audio thread. Each runs BRIMLOW_EDITOR_SOAK_SECONDS
+// (default a few seconds); scripts/editor-soak.sh runs them for minutes.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/corefoundation/RunLoop.h"
+#include "plugin/controller/Brimlow.h"
+#include "plugin/engine/ParamIndex.h"
+#include "tests/plugin/controller/NoiseBlocks.h"
+#include "tests/plugin/controller/OpenEditor.h"
+#include "tests/plugin/controller/PlugHost.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kBlock = 256;
+
+double SoakSeconds() {
+  const char* text = std::getenv("BRIMLOW_EDITOR_SOAK_SECONDS");
+  const double seconds = text ? std::atof(text) : 0.0;
+  return seconds > 0.0 ? seconds : 3.0;
+}
+
+// What a host automates most: every analyser and display setting, the
+// bands, and now and then a mode, a factor or the GUI scale.
+int PickParam(std::mt19937& rng) {
+  static const int kAnalyzer[] = {kParamHiResAnalyzer, kParamAnalyzerMode, kParamAnalyzerSpeed, kParamHold,
+                                  kParamPreFilterSpectrum, kParamPostFilterSpectrum, kParamSmoothSpectrumCurve,
+                                  kParamShowMax, kParamFrequencyTracking, kParamSpectrogramMode,
+                                  kParamPredictivePostSpectrum, kParamDeltaSpectrum, kParamShowReference,
+                                  kParamRefAGV, kParamAnalyzerShowGrid, kParamSpectrumSlope};
+  static const int kDisplay[] = {kParamFScale, kParamFOffset, kParamGScale, kParamDBOffset, kParamLargeScope,
+                                 kParamEQScale, kParamShowCurveAll, kParamShowCurveMid, kParamShowAddEQCurves,
+                                 kParamShowMusicalNote, kParamEQCheatSheet, kParamShowOnlySelectedCurve,
+                                 kParamMainMeterMode, kParamMainMeterChannelMode, kParamOutputGain, kParamAB,
+                                 kParamDAVILiteMode, kParamPhase, kParamToggleTooltips, kParamLinkEQ};
+  const unsigned pick = rng() % 100;
+  if (pick < 40) return kAnalyzer[rng() % (sizeof kAnalyzer / sizeof kAnalyzer[0])];
+  if (pick < 60) return kDisplay[rng() % (sizeof kDisplay / sizeof kDisplay[0])];
+  if (pick < 96) return BandParamIndex(static_cast<int>(rng() % 6), static_cast<int>(rng() % kNumBandFields));
+  if (pick < 98) return pick % 2 ? kParamFilterMode : kParamOSMode;
+  return kParamGUIScale;
+}
+
+void Automate(Brimlow& plug, std::mt19937& rng) {
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  PlugHost::SetParam(plug, PickParam(rng), unit(rng), true);
+}
+
+// A host's reset for a new rate or block size, under the plug mutex as
+// the binding's calls are ordered with the audio.
+void ResetFor(Brimlow& plug, int turn) {
+  WDL_MutexLock lock(plug.GetMutex());
+  plug.SetSampleRate(turn % 2 ? 44100.0 : 48000.0);
+  plug.SetBlockSize(turn % 3 ? kBlock : kBlock / 2);
+  plug.Reset();
+}
+
+// A factory preset, or the state saved at the start (whose reference
+// section is committed too).
+void Restore(Brimlow& plug, const std::vector<unsigned char>& state, int turn) {
+  if (turn % 3 == 0) {
+    plug.RestorePreset(1 + turn % plug.NFactoryPresets());
+  } else {
+    EXPECT_GT(PlugHost::RestoreState(plug, state), 0);
+  }
+}
+
+std::vector<unsigned char> SomeState(Brimlow& plug) {
+  for (int b = 0; b < 4; ++b) {
+    PlugHost::SetParam(plug, BandParamIndex(b, kBandActive), 1, false);
+    PlugHost::SetParam(plug, BandParamIndex(b, kBandGain), 6.0 - 4.0 * b, false);
+  }
+  PlugHost::SetParam(plug, kParamHiResAnalyzer, 1, false);
+  return PlugHost::SaveState(plug);
+}
+
+std::unique_ptr<Brimlow> StartedPlug() { return PlugHost::Started(48000.0, kBlock); }
+
+// What each thread got done, printed at the end so that a long soak shows
+// how much it covered; each must be more than none.
+struct Counts {
+  std::atomic<int> opens{0}, frames{0}, blocks{0}, changes{0}, restores{0}, resets{0};
+
+  void Report() const {
+    std::printf("editor soak: %d opens, %d frames, %d blocks, %d changes, %d restores, %d resets\n", opens.load(),
+                frames.load(), blocks.load(), changes.load(), restores.load(), resets.load());
+    for (const std::atomic<int>* count : {&opens, &frames, &blocks, &changes, &restores, &resets}) {
+      EXPECT_GT(count->load(), 0);
+    }
+  }
+};
+
+// The editor's thread: open for a few dozen frames, closed for a few,
+// until stopped. The host's thread, where the editor lives beside the host
+// calls, automates every fourth frame too.
+void RunEditor(Brimlow& plug, const std::atomic<bool>& stop, Counts& counts, unsigned seed, bool hostCalls) {
+  std::mt19937 rng(seed);
+  platform::ResetRunLoop();
+  while (!stop.load()) {
+    {
+      OpenEditor editor(plug);
+      counts.opens.fetch_add(1);
+      const int open = 5 + static_cast<int>(rng() % 40);
+      for (int f = 0; f < open && !stop.load(); ++f) {
+        OpenEditor::Tick();
+        counts.frames.fetch_add(1);
+        if (hostCalls && f % 4 == 0) {
+          Automate(plug, rng);
+          counts.changes.fetch_add(1);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1 + rng() % 3));
+  }
+  platform::ResetRunLoop();
+}
+
+// Half a block, within either block size a reset gives; false when the
+// output was not finite.
+bool PlayBlock(Brimlow& plug, NoiseBlocks& noise) {
+  static thread_local std::vector<float> out0(kBlock), out1(kBlock);
+  float* out[2] = {out0.data(), out1.data()};
+  noise.Next();
+  PlugHost::Render(plug, noise.in, out, 2, kBlock / 2, false);
+  for (int i = 0; i < kBlock / 2; ++i) {
+    if (!std::isfinite(out0[i]) || !std::isfinite(out1[i])) return false;
+  }
+  return true;
+}
+
+void WaitFor(double seconds) {
+  const Clock::time_point end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                   std::chrono::duration<double>(seconds));
+  while (Clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+// One instance with a state to restore; Soak runs the threads for the
+// soak's time, stops and joins them, and checks what they did.
+class EditorThreads : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(mHome.Ok());
+    mPlug = StartedPlug();
+    mState = SomeState(*mPlug);
+  }
+  // A block of noise through the plug-in, counted and checked.
+  void Play(NoiseBlocks& noise) {
+    if (!PlayBlock(*mPlug, noise)) mFinite.store(false);
+    mCounts.blocks.fetch_add(1);
+  }
+  void Soak(std::vector<std::thread> threads) {
+    WaitFor(SoakSeconds());
+    mStop.store(true);
+    for (std::thread& t : threads) t.join();
+    EXPECT_TRUE(mFinite.load());
+    mCounts.Report();
+  }
+
+  ScopedDataHome mHome;
+  std::unique_ptr<Brimlow> mPlug;
+  std::vector<unsigned char> mState;
+  std::atomic<bool> mStop{false}, mFinite{true};
+  Counts mCounts;
+};
+
+TEST_F(EditorThreads, EditorOnTheHostThreadBesideAnOfflineRenderThatAutomates) {
+  Brimlow& plug = *mPlug;
+  std::vector<std::thread> threads;
+  // The offline render: a block, a change, now and then a restore or a
+  // reset of its own. It pauses a little after each block (as a render
+  // reading its input from disk would), so that the editor's thread, which
+  // takes the plug mutex for each column of an EQ curve it samples, gets
+  // frames drawn beside it rather than waiting out the whole soak.
+  threads.emplace_back([&] {
+    std::mt19937 rng(7);
+    NoiseBlocks noise(1, kBlock);
+    for (int turn = 0; !mStop.load(); ++turn) {
+      Play(noise);
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      Automate(plug, rng);
+      mCounts.changes.fetch_add(1);
+      // Each comes early too: a short run under a sanitizer plays only a few
+      // hundred blocks.
+      if (turn % 200 == 20) {
+        Restore(plug, mState, turn / 200);
+        mCounts.restores.fetch_add(1);
+      }
+      if (turn % 500 == 60) {
+        ResetFor(plug, turn / 500);
+        mCounts.resets.fetch_add(1);
+      }
+    }
+  });
+  threads.emplace_back([&] { RunEditor(plug, mStop, mCounts, 9, true); });
+  Soak(std::move(threads));
+}
+
+TEST_F(EditorThreads, EditorAutomationRestoresAndResetsEachOnAThreadOfTheirOwn) {
+  Brimlow& plug = *mPlug;
+  std::vector<std::thread> threads;
+  threads.emplace_back([&] {
+    NoiseBlocks noise(2, kBlock);
+    while (!mStop.load()) {
+      Play(noise);
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+  });
+  threads.emplace_back([&] { RunEditor(plug, mStop, mCounts, 3, false); });
+  threads.emplace_back([&] {
+    std::mt19937 rng(4);
+    while (!mStop.load()) {
+      Automate(plug, rng);
+      mCounts.changes.fetch_add(1);
+      std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+  });
+  threads.emplace_back([&] {
+    for (int turn = 0; !mStop.load(); ++turn) {
+      Restore(plug, mState, turn);
+      mCounts.restores.fetch_add(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  });
+  threads.emplace_back([&] {
+    for (int turn = 0; !mStop.load(); ++turn) {
+      ResetFor(plug, turn);
+      mCounts.resets.fetch_add(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  });
+  Soak(std::move(threads));
+}
+
+}  // namespace
