@@ -21,6 +21,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -710,8 +711,14 @@ TEST(EditWindow, AReaderGoneBeforeTheLastLineLeavesTheFileAndRescuesTheState) {
 
   EXPECT_EQ(run.ExitCode(), 1) << run.Output();
   const std::string err = run.Output();
-  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-  EXPECT_EQ(err.rfind("brimlow: cannot write to standard output", 0), 0u) << err;
+  // A sanitizer build may add its own lines; the program says one.
+  std::vector<std::string> said;
+  std::istringstream lines(err);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("brimlow: ", 0) == 0) said.push_back(line);
+  }
+  ASSERT_EQ(said.size(), 1u) << err;
+  EXPECT_EQ(said[0].rfind("brimlow: cannot write to standard output", 0), 0u) << err;
   std::ifstream in(state, std::ios::binary);
   const std::vector<unsigned char> after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(after, before);
