@@ -25,6 +25,7 @@
 #include "tools/Interruption.h"
 #include "tools/LoopedInput.h"
 #include "tools/OutputFiles.h"
+#include "tools/Report.h"
 #include "tools/StateRescue.h"
 #include "tools/TestSignalSource.h"
 
@@ -173,7 +174,12 @@ int RunEditCommand(const CommandLine& line, FILE* out) {
       if (!stateFile.Write(state.data(), state.size()) || !stateFile.Finish()) {
         throw CommandError(OutputError(*options.stateOut, errno));
       }
-      outputs.CommitAll();
+      // The file stays only once its line has gone out: a reader gone by
+      // now fails the command, and the state goes where a failed file's does.
+      outputs.CommitAll([&] {
+        std::fprintf(out, "state: %s\n", options.stateOut->c_str());
+        EnsurePrinted(out);
+      });
     } catch (const CommandError& failed) {
       stateFile.Abandon();
       if (InterruptingSignal() != 0) throw;
@@ -191,7 +197,6 @@ int RunEditCommand(const CommandLine& line, FILE* out) {
       }
       throw CommandError(std::string(failed.what()) + "; the state is saved in " + rescued + " instead");
     }
-    std::fprintf(out, "state: %s\n", options.stateOut->c_str());
   }
   return 0;
 }

@@ -21,6 +21,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -595,6 +596,19 @@ TEST_P(EditUserDefault, ResetToDefaultGivesTheDefaultSavedBefore) {
 INSTANTIATE_TEST_SUITE_P(Managers, EditUserDefault, ::testing::Values(Manager::kNone, Manager::kPlayedByTheTest),
                          ManagerName);
 
+// The rescued state's path from edit's failure line ("brimlow: ...; the
+// state is saved in PATH instead"), the path starting with pathStart; ""
+// when no such line was printed.
+std::string RescuedPathSaid(const std::string& out, const std::string& pathStart) {
+  const std::string said = "; the state is saved in ";
+  const size_t at = out.find(said + pathStart);
+  if (at == std::string::npos) return "";
+  const size_t lineStart = out.rfind('\n', at) + 1;
+  const size_t end = out.find(" instead\n", at);
+  if (out.compare(lineStart, 9, "brimlow: ") != 0 || end == std::string::npos) return "";
+  return out.substr(at + said.size(), end - at - said.size());
+}
+
 // A --state-out that cannot be written at close: the command fails with one
 // line that says where the session's state went instead, beside the user's
 // presets in the data folder (or among the temporary files when that folder
@@ -637,13 +651,8 @@ TEST_P(EditStateUnwritable, TheStateIsSavedElsewhereAndSaysWhere) {
       c.how == Unwritable::kFolderRemovedNoDataFolder ? temporary + "/" : dataHome + "/Brimlow/";
   const std::string stem = c.how == Unwritable::kDeviceFull ? "full" : "s";
   const std::string out = run.Output();
-  const std::string said = "; the state is saved in " + expectedFolder + stem + "-rescued-";
-  const size_t at = out.find(said);
-  ASSERT_NE(at, std::string::npos) << out;
-  const size_t lineStart = out.rfind('\n', at) + 1;
-  EXPECT_EQ(out.compare(lineStart, 9, "brimlow: "), 0) << out;
-  const size_t pathStart = at + std::string("; the state is saved in ").size();
-  const std::string rescued = out.substr(pathStart, out.find(" instead\n", pathStart) - pathStart);
+  const std::string rescued = RescuedPathSaid(out, expectedFolder + stem + "-rescued-");
+  ASSERT_FALSE(rescued.empty()) << out;
   Restored restored(rescued);
   ASSERT_TRUE(restored.found) << out;
   EXPECT_NEAR(restored.Band(2, kBandFreq), 3210.0, 1e-6);
@@ -671,6 +680,60 @@ INSTANTIATE_TEST_SUITE_P(
                       UnwritableCase{"FolderRemoved_PlayedByTheTest", Unwritable::kFolderRemoved,
                                      Manager::kPlayedByTheTest}),
     [](const ::testing::TestParamInfo<UnwritableCase>& info) { return std::string(info.param.name); });
+
+
+// Standard output's reader goes away after the first line: the closing
+// "state:" line cannot go out, so the command fails. The file asked for is
+// left as it was rather than replaced by a command that reports failure,
+// and the session's state goes where it goes when the file cannot take it.
+TEST(EditWindow, AReaderGoneBeforeTheLastLineLeavesTheFileAndRescuesTheState) {
+  ScratchFolder folder;
+  const std::vector<unsigned char> before = {'k', 'e', 'p', 't', 0, 0xff, '\n'};
+  const std::string state = folder.Write("s.state", before);
+  ASSERT_FALSE(state.empty());
+  const std::string data = folder.PathOf("data"), temporary = folder.PathOf("tmp");
+  std::filesystem::create_directory(temporary);
+  int pipeEnds[2];
+  ASSERT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);
+  EditRun run(folder, {"--state-out", state, "--set", "Active 3=on", "--set", "Freq 3=3210"},
+              {"XDG_DATA_HOME=" + data, "TMPDIR=" + temporary}, pipeEnds[1]);
+  close(pipeEnds[1]);
+  ASSERT_TRUE(run.Started());
+  std::string first;
+  char c = 0;
+  while (first.size() < 1000 && read(pipeEnds[0], &c, 1) == 1 && c != '\n') first += c;
+  close(pipeEnds[0]);
+  EXPECT_EQ(first.rfind("editor: open;", 0), 0u) << first << run.Output();
+  const Window editor = WaitForEditor(gDisplay);
+  ASSERT_NE(editor, 0u) << run.Output();
+  AskToClose(gDisplay, editor);
+  ASSERT_TRUE(run.WaitForExit()) << run.Output();
+
+  EXPECT_EQ(run.ExitCode(), 1) << run.Output();
+  const std::string err = run.Output();
+  // A sanitizer build may add its own lines; the program says one.
+  std::vector<std::string> said;
+  std::istringstream lines(err);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("brimlow: ", 0) == 0) said.push_back(line);
+  }
+  ASSERT_EQ(said.size(), 1u) << err;
+  EXPECT_EQ(said[0].rfind("brimlow: cannot write to standard output", 0), 0u) << err;
+  std::ifstream in(state, std::ios::binary);
+  const std::vector<unsigned char> after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(after, before);
+  const std::string rescued = RescuedPathSaid(err, data + "/Brimlow/s-rescued-");
+  ASSERT_FALSE(rescued.empty()) << err;
+  Restored restored(rescued);
+  ASSERT_TRUE(restored.found) << err;
+  EXPECT_NEAR(restored.Band(2, kBandFreq), 3210.0, 1e-6);
+  EXPECT_EQ(restored.Band(2, kBandActive), 1.0);
+  // Neither the replaced file's copy nor a temporary is left beside it.
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name == "s.state" || name == "stderr" || name == "data" || name == "tmp") << name;
+  }
+}
 
 }  // namespace
 

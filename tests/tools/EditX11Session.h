@@ -82,8 +82,11 @@ inline int YOfGain(double db) { return 423 - static_cast<int>(std::floor((db + 6
 // `brimlow edit` running with its output in a file; killed if a test stops early.
 class EditRun {
  public:
-  // Each of env ("NAME=value") replaces the variable of that name.
-  EditRun(const ScratchFolder& folder, std::vector<std::string> extra, const std::vector<std::string>& env = {})
+  // Each of env ("NAME=value") replaces the variable of that name. Standard
+  // output goes to standardOutput when given (a pipe the test reads), else
+  // with standard error into the file.
+  EditRun(const ScratchFolder& folder, std::vector<std::string> extra, const std::vector<std::string>& env = {},
+          int standardOutput = -1)
       : mErr(folder.PathOf("stderr")) {
     std::vector<std::string> args = {BRIMLOW_PROGRAM, "edit"};
     args.insert(args.end(), extra.begin(), extra.end());
@@ -103,7 +106,7 @@ class EditRun {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, mErr.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, standardOutput >= 0 ? standardOutput : STDERR_FILENO, STDOUT_FILENO);
     // No terminal to ask on.
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     mStarted = posix_spawn(&mPid, BRIMLOW_PROGRAM, &actions, nullptr, argv.data(), envp.data()) == 0;
@@ -123,7 +126,9 @@ class EditRun {
     }
     return mDone;
   }
-  bool ExitedWithZero() const { return mDone && WIFEXITED(mStatus) && WEXITSTATUS(mStatus) == 0; }
+  bool ExitedWithZero() const { return ExitCode() == 0; }
+  // -1 while running, or when a signal ended it.
+  int ExitCode() const { return mDone && WIFEXITED(mStatus) ? WEXITSTATUS(mStatus) : -1; }
   std::string Output() const {
     std::ifstream in(mErr);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
