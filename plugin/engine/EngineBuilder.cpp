@@ -134,6 +134,14 @@ void EngineBuilder::EndFadesIfStalledLocked() {
   if (switching) mListener.OnHandedOver(true);
 }
 
+void EngineBuilder::RestartStallClockLocked() {
+  // What was handed over now has had no block to be heard in yet: a build
+  // that took long while no block came (a loaded machine, a host that
+  // waits for it) must not count as a host that stopped and cut its fade.
+  mSeenBlocks = mEngine.GetBlocksPlayed();
+  mSeenMoving = std::chrono::steady_clock::now();
+}
+
 EngineBuilder::Step EngineBuilder::NextStepLocked(Job& job, std::chrono::nanoseconds* wait) {
   if (Stopping()) return kIdle;
   EndFadesIfStalledLocked();
@@ -461,10 +469,12 @@ bool EngineBuilder::HandOver(const Job& job, std::unique_ptr<EngineHandOver>& ha
           // The new path plays beside the old one while the output turns
           // to it, and the audio thread makes it at the fade's end.
           mEngine.BeginSwitch(std::move(handOver));
+          RestartStallClockLocked();
           return true;
         }
         const int latencyBefore = mEngine.GetTotalLatency();
         mEngine.HandOver(next);
+        RestartStallClockLocked();
         mListener.OnHandedOver(mEngine.GetTotalLatency() != latencyBefore || next.realign || next.oversampling);
         return true;
       }

@@ -138,6 +138,7 @@ class EngineBuilder {
   // A host that stopped calling in the middle of a fade or a switch: it is
   // ended here (nothing plays to hear it). Under the plug mutex.
   void EndFadesIfStalledLocked();
+  void RestartStallClockLocked();
   void Build(const Job& job);
   // Makes the spare, keeps it while changes come, waits to be woken.
   void Idle();

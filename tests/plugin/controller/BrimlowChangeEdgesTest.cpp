@@ -1,7 +1,8 @@
 // What a change made while the plug-in plays does at a block edge, against
 // instances held at the settings before and after: changes that reach the
 // plug-in before the same block are one change, a change back to the path
-// that runs is one too, and a host reset ends every fade.
+// that runs is one too, a host reset ends every fade, and a switch handed
+// over after a long quiet is still faded when the blocks come again.
 
 #include <gtest/gtest.h>
 
@@ -198,6 +199,55 @@ TEST(BrimlowChangeEdges, AResetEndsTheFadeARestoreBegan) {
     for (size_t i = 0; i < a.size(); ++i) differing += a[i] != b[i];
     EXPECT_EQ(differing, 0) << "of " << a.size();
   }
+}
+
+// A switch handed over after a long quiet (a host that paused, or a build
+// that took long on a loaded machine while the host waited for it) is
+// faded in when the blocks come again: the quiet before the hand-over is
+// no host that stopped in the middle of the switch, which the builder would
+// end it for at once. Here the plug mutex, held by the host's thread for
+// longer than the builder waits for a stopped host, stands for the long
+// build; the switch is looked at well within that wait after it.
+TEST(BrimlowChangeEdges, ASwitchHandedOverAfterALongQuietIsStillFaded) {
+  ScopedDataHome home;
+  ASSERT_TRUE(home.Ok());
+  std::unique_ptr<Brimlow> plug = StartedPlug();
+  SetBands(*plug, 0);
+  NoiseBlocks noise(4, kBlock);
+  Play(*plug, noise, 50);
+  const auto fromHost = [&](double factorIndex, int holdMs) {
+    std::thread host([&] {
+      WDL_MutexLock lock(plug->GetMutex());
+      PlugHost::SetParam(*plug, kParamOSMode, factorIndex, false);
+      std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+    });
+    host.join();
+  };
+  // A first switch, played to its end: the builder last looks at the
+  // blocks when it is made, and none come after.
+  fromHost(1, 0);
+  while (plug->ChangePending()) {
+    Play(*plug, noise, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  fromHost(0, 150);
+  const auto end = Clock::now() + std::chrono::seconds(60);
+  bool fading = false;
+  while (Clock::now() < end) {
+    {
+      WDL_MutexLock lock(plug->GetMutex());
+      fading = plug->GetEngine().IsSwitchFading();
+      if (fading || !plug->ChangePending()) break;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  EXPECT_TRUE(fading) << "the switch was made without its fade";
+  Play(*plug, noise, 20);
+  EXPECT_TRUE(WaitUntilSettled(*plug));
+  WDL_MutexLock lock(plug->GetMutex());
+  EXPECT_FALSE(plug->GetEngine().IsSwitchFading());
+  EXPECT_EQ(plug->GetEngine().GetRunningFactor(), 1);
 }
 
 }  // namespace
