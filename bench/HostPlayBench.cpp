@@ -422,7 +422,7 @@ int main(int argc, char** argv) {
     flags = ReadTimingFlags(given, 3, 2.0, 0.5);
     awake = given.Has("--awake");
     const std::vector<std::string> names(std::begin(kScenarioNames), std::end(kScenarioNames));
-    const std::vector<int> every = {kGain, kSwitches, kRestores, kModes, kRefresh, kHiRes};
+    const std::vector<int> every = {kGain, kSwitches, kRestores, kModes, kRefresh, kHiRes, kAudition, kPause};
     // The steady run is every case's reference: it runs whatever is asked.
     for (int s : given.Choices("--scenario", names, "a scenario", every)) {
       if (s != kSteady) scenarios.push_back(s);
