@@ -86,8 +86,10 @@ bool Brimlow::ShiftHeld() const {
 }
 
 // The dispatch is the one writer of the mirrors; band edits store theirs
-// the same way.
+// the same way. The graph's edits reach no dispatch of their own (it is
+// under way), so the note for the editor's copy of the bands is made here.
 void Brimlow::StoreBandMirror(int band, int field, double value) {
+  mEditorNotes.params.set(static_cast<size_t>(BandParamIndex(band, field)));
   const double rounded = MirrorRounding::BandField(field, value);
   switch (field) {
     case kBandActive: mMirrors.bandActive[band] = static_cast<int>(rounded); break;
@@ -121,7 +123,6 @@ void Brimlow::OnBandParamChange(int b, int field, RedesignRequest& request) {
   const double v = ParamValue(BandParamIndex(b, field));
   if (!Differs(MirrorRounding::BandField(field, v), BandMirrorValue(b, field))) return;
   StoreBandMirror(b, field, v);
-  mEditorNotes.params.set(static_cast<size_t>(BandParamIndex(b, field)));
 
   if (field == kBandSolo) {
     // A stored state may hold several soloed bands (the band menu solos one

@@ -305,6 +305,23 @@ TEST_F(BandEditing, MenuSoloTogglesOnlyThatBandAndRedesignsOnlyTheAudio) {
   EXPECT_EQ(M().bandSolo[7], 1);
 }
 
+// The band menu draws its Solo check mark from the graph's copy of the
+// bands: the menu's own Solo, through the dispatch as the graph announces
+// it, must reach that copy as a host's Solo does.
+TEST_F(BandEditing, MenuSoloReachesTheGraphsCopyOfTheBands) {
+  for (int expected : {1, 0}) {
+    SetMods(false, false, false);
+    GraphEventRecord& e = NewEvent();
+    e.mHitBand = 3;
+    e.mEvMenu = true;
+    e.mMenuAction = GraphEventRecord::kCommandSolo;
+    mPlug->OnParamChange(Brimlow::kScopeTag);
+    mGui->OnGUIIdle();
+    ASSERT_EQ(M().bandSolo[3], expected);
+    EXPECT_EQ(mScope->mBandSolo[3], expected);
+  }
+}
+
 TEST_F(BandEditing, MenuSoloIsHeardInEveryFilterMode) {
   // A FIR mode hears the bands through an impulse built from the soloed
   // chain: the menu's Solo must sound as the same Solo set by the host.
