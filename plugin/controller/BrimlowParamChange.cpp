@@ -324,7 +324,9 @@ void Brimlow::EndParamBatch(bool controlsLater) {
   mLatencyMoved = mBatchLatencyMoved;
   RedesignAfterChange(mBatchRequest);
   mBuildWanted = mBuildFresh = mLatencyMoved = false;
-  ShowNotedIfEditorThread();
+  // With the controls left for a second hold, the editor's work waits for
+  // it too: this hold is the one a block waits for.
+  if (!controlsLater) ShowNotedIfEditorThread();
 }
 
 void Brimlow::BuilderListener::OnHandedOver(bool latencyMoved) {

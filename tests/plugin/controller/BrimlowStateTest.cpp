@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "editor/display/IScope.h"
 #include "plugin/controller/Brimlow.h"
 #include "plugin/engine/ParamIndex.h"
 #include "tests/plugin/controller/PlugTestSupport.h"
@@ -406,6 +407,20 @@ TEST_F(BrimlowState, RestoredReferenceIsLaidOnTheGridAtHalfTheHostRate) {
       ASSERT_NEAR(plug->ReferenceGrid()[i], mNew.At(hz), 1e-9) << rate << " bin " << i;
     }
   }
+}
+
+// A restore on the editor's thread shows what it changed once the whole
+// state is in: a graph refreshed before the reference was replaced would
+// draw the old one.
+TEST_F(BrimlowState, ARestoreOnTheEditorsThreadShowsTheReferenceItBrought) {
+  std::unique_ptr<Brimlow> source(MakePlug());
+  // The analysers set up again: the graph takes everything it draws.
+  plugtest::SetFromHost(*source, kParamHiResAnalyzer, 1);
+  ASSERT_GT(mTarget->UnserializeStateAll(Chunk(MakeParts(ParamsPayload(*source), &mNew)), 0), 0);
+  ASSERT_TRUE(HoldsPoints(*mTarget, mNew));
+  const SpectrumView& shown = mTarget->GetScope()->mSpectrumViews[IScope::kReferenceView];
+  ASSERT_EQ(shown.binCount, mTarget->ReferenceGridCount());
+  EXPECT_TRUE(std::equal(mTarget->ReferenceGrid(), mTarget->ReferenceGrid() + shown.binCount, shown.binRunning));
 }
 
 TEST_F(BrimlowState, EmptyCaptureSectionRestoresTheParametersAndKeepsTheReference) {
