@@ -33,7 +33,7 @@ double Brimlow::SetNormalizedForUser(int paramIdx, double normalized) {
   if (!param) return normalized;
   IGraphics* graphics = GetGUI();
   if (!graphics) return param->Value();
-  if (graphics->OnGuiThread()) {
+  if (EditorOnThisThread()) {
     graphics->SetParameterViaControls(paramIdx, normalized, true);
   } else {
     // The controls (and their list) are the editor thread's: what a bound
@@ -41,8 +41,7 @@ double Brimlow::SetNormalizedForUser(int paramIdx, double normalized) {
     // controls take the value at the editor's next tick.
     const double clamped = std::clamp(normalized, 0.0, 1.0);
     WDL_MutexLock lock(GetMutex());
-    param->SetNormalized(clamped);
-    NotifyHostParamValue(paramIdx, clamped);
+    SetParameterFromGUI1(paramIdx, clamped, true);
     graphics->SetParameterFromPlug(paramIdx, clamped, true);
   }
   return param->Value();
