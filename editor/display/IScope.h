@@ -248,9 +248,6 @@ class IScope : public IControl {
   SpectrumView mSpectrumViews[kNumSpectrumViews];
   SpectrumPeak mPeakPre;
   SpectrumPeak mPeakPost;
-  // The reference laid on the pre analyser's bins.
-  const double* mReferenceCurve = nullptr;
-  int32_t mReferenceCurveCount = 0;
 
   // Band 0's "Type", "ChMode" and "Slope": the band menu's texts for every band.
   int32_t mTypeParam = 5;

@@ -199,9 +199,7 @@ void Brimlow::InitDSP() {
   }
   // The grid's bins moved with the rate: lay the reference on them again,
   // count and values together.
-  mReferenceGridCount = mPreAnalyzer->BinCount();
-  mReference.LayOnGrid(mReferenceGrid.Get(), mReferenceGridCount, mDspSampleRate);
-  ++mReferenceGeneration;
+  LayReferenceOnGrid(mPreAnalyzer->BinCount());
 
   // Bands, impulse, oversampling, latency and the meter timing, for the
   // mirrors as they stand: nothing is left for the builder.
@@ -254,10 +252,7 @@ void Brimlow::ReferenceLoadActions::LoadReferenceFile(const char* path) {
   // Measured outside the lock (a long file takes a while); committed under it.
   ReferenceCapture fresh;
   if (!MakeReferenceFromAudioFile(path, &fresh, &mStatus)) return;
-  WDL_MutexLock lock(mPlug.GetMutex());
-  mPlug.mReference.Commit(fresh, mPlug.GetMutex(), mPlug.mReferenceGrid.Get(), mPlug.mReferenceGridCount,
-                          mPlug.mDspSampleRate);
-  ++mPlug.mReferenceGeneration;
+  mPlug.CommitReference(fresh);
 }
 
 void Brimlow::ReferenceLoadActions::ShowMessageBox(const char* text, const char* caption) {
@@ -276,10 +271,7 @@ void Brimlow::UpdateAnalyzers() {
   // moved. Any thread may clear or set up the analysers and lay the
   // reference anew, under the lock; the copies change only here.
   WDL_MutexLock lock(GetMutex());
-  mShown.TakeSpectrum(mShown.Pre(), mPreAnalyzer.get());
-  mShown.TakeSpectrum(mShown.Post(), mPostAnalyzer.get());
-  mShown.TakeReference(mReference, mReferenceGrid.Get(), mReferenceGridCount, mReferenceGeneration);
-  ShowSpectraOnScope();
+  TakeShownSpectra();
 }
 
 double Brimlow::SetParameterForUser(int paramIdx, double value) {

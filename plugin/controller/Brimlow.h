@@ -62,10 +62,8 @@ class Brimlow : public IPlugRTAS, public IPlugGUIScale {
 
   // The display's refresh: GUI thread, before the display draws. The
   // curves and the reference it draws are copied here, under the plug
-  // mutex, into what the display reads (ShownData).
+  // mutex, into what the display reads.
   void UpdateAnalyzers();
-  // What the editor draws; the editor's thread's own.
-  const ShownDisplayData& ShownData() const { return mShown; }
 
   // The builder: whether a change is still to be handed over to the engine,
   // and the generations of the last change and of what the engine runs
@@ -153,11 +151,15 @@ class Brimlow : public IPlugRTAS, public IPlugGUIScale {
   // Editor's thread.
   void UpdateBandControls(int band, int type);
   void UpdateAllBandControls();
-  // Points the graph at what it draws (ShownData) and gives it the band
+  // Points the graph at what it draws (mShown) and gives it the band
   // settings, the rate and the analyser channel; after every DSP set-up and
   // every analyser rebuild. Editor's thread, under the plug mutex.
   void HandOverDisplayData();
-  // The graph's spectrum views from the copies ShownData holds now.
+  // Copies the curves as published and the reference when it moved into
+  // what the graph draws, and points the graph's spectrum views at them.
+  // Under the plug mutex.
+  void TakeShownSpectra();
+  // The graph's spectrum views from the copies mShown holds now.
   void ShowSpectraOnScope();
   // The frame control of each band, lit while the mouse hovers its handle;
   // -1 when the layout made none.
@@ -267,6 +269,10 @@ class Brimlow : public IPlugRTAS, public IPlugGUIScale {
   // Moves whenever the reference or its grid changes, so the editor copies
   // the grid only then.
   uint64_t mReferenceGeneration = 0;
+  // The only writers of the reference and its grid: each moves the
+  // generation. Under the plug mutex (CommitReference takes it).
+  void CommitReference(const ReferenceCapture& fresh);
+  void LayReferenceOnGrid(int gridCount);
 
   // ---- Graph edits, view steps and command tags: helpers --------------------
   // Tests run a graph event or a tag and read the request it leaves.

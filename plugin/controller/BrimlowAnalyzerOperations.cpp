@@ -48,9 +48,7 @@ void Brimlow::ReconfigureAnalyzers(bool hiRes) {
     if (pre && analyzer->BinCount() != mReferenceGridCount) {
       // The reference is drawn on the pre analyser's bins: count and values
       // move together (the rate is the one they were laid for).
-      mReferenceGridCount = analyzer->BinCount();
-      mReference.LayOnGrid(mReferenceGrid.Get(), mReferenceGridCount, mDspSampleRate);
-      ++mReferenceGeneration;
+      LayReferenceOnGrid(analyzer->BinCount());
     }
   }
   ApplyAnalyzerSpeed();

@@ -100,8 +100,7 @@ void Brimlow::LoadReferenceFromSelector() {
       // reference shown as it was.
       ReferenceCapture fresh;
       if (ReadCaptureFile(path.Get(), &fresh)) {
-        mReference.Commit(fresh, GetMutex(), mReferenceGrid.Get(), mReferenceGridCount, mDspSampleRate);
-        ++mReferenceGeneration;
+        CommitReference(fresh);
       } else if (IGraphics* graphics = GetGUI()) {
         graphics->ShowMessageBox(path.Get(), "Error Load", 0);
       }

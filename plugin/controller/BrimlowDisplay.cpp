@@ -29,13 +29,10 @@ void Brimlow::OnControlsCleared() {
   mAnalyzerMenu = nullptr;
 }
 
-// A restore greys the controls once, at its end, for all the bands.
-void Brimlow::UpdateBandControls(int band, int type) {
-  if (!mInParamBatch) BandControlGreying::UpdateBandControls(GetGUI(), band, type);
-}
+void Brimlow::UpdateBandControls(int band, int type) { BandControlGreying::UpdateBandControls(GetGUI(), band, type); }
 
 void Brimlow::UpdateAllBandControls() {
-  if (mInParamBatch) return;
+  // A full rebuild of the editor calls this outside any dispatch.
   WDL_MutexLock lock(GetMutex());
   BandControlGreying::UpdateAllBandControls(GetGUI(), mMirrors.bandType);
 }
@@ -61,13 +58,28 @@ void Brimlow::HandOverDisplayData() {
   mScope->mSlopeParam = BandParamIndex(0, kBandSlope);
   mScope->mSampleRate = mDspSampleRate;
   mScope->mAnalyzerChannel = mMirrors.analyzerMode;
+  TakeShownSpectra();
 
+  mScope->UpdateBandHandles();
+}
+
+void Brimlow::CommitReference(const ReferenceCapture& fresh) {
+  WDL_MutexLock lock(GetMutex());
+  mReference.Commit(fresh, GetMutex(), mReferenceGrid.Get(), mReferenceGridCount, mDspSampleRate);
+  ++mReferenceGeneration;
+}
+
+void Brimlow::LayReferenceOnGrid(int gridCount) {
+  mReferenceGridCount = gridCount;
+  mReference.LayOnGrid(mReferenceGrid.Get(), mReferenceGridCount, mDspSampleRate);
+  ++mReferenceGeneration;
+}
+
+void Brimlow::TakeShownSpectra() {
   mShown.TakeSpectrum(mShown.Pre(), mPreAnalyzer.get());
   mShown.TakeSpectrum(mShown.Post(), mPostAnalyzer.get());
   mShown.TakeReference(mReference, mReferenceGrid.Get(), mReferenceGridCount, mReferenceGeneration);
   ShowSpectraOnScope();
-
-  mScope->UpdateBandHandles();
 }
 
 void Brimlow::ShowSpectraOnScope() {
@@ -82,6 +94,4 @@ void Brimlow::ShowSpectraOnScope() {
   reference.bandRunning = shown.magnitudes;
   reference.binCount = shown.gridCount;
   reference.binRunning = shown.grid.data();
-  mScope->mReferenceCurve = shown.grid.data();
-  mScope->mReferenceCurveCount = shown.gridCount;
 }

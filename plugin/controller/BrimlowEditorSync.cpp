@@ -26,8 +26,9 @@ void Brimlow::ShowNotedInEditor() {
   mEditorNotes = EditorNotes();
   IGraphics* graphics = GetGUI();
   if (!graphics) return;
-  mShown.TakeBands(mMirrors);
+  // The hand-over takes the bands with the rest and places the handles.
   if (notes.displayData) HandOverDisplayData();
+  else mShown.TakeBands(mMirrors);
   for (int idx = 0; idx < kNumParams; ++idx) {
     if (notes.params.test(static_cast<size_t>(idx))) ShowParamInEditor(idx);
   }
@@ -36,7 +37,7 @@ void Brimlow::ShowNotedInEditor() {
     const int fps = IsDisplayRefreshSuspended() ? static_cast<int>(mGuiFps / 10.0) : static_cast<int>(mGuiFps);
     graphics->UpdateFPS(fps);
   }
-  if (mScope && (notes.bandHandles || notes.displayData)) mScope->UpdateBandHandles();
+  if (mScope && notes.bandHandles) mScope->UpdateBandHandles();
 }
 
 void Brimlow::ShowParamInEditor(int paramIdx) {

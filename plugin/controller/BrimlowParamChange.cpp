@@ -74,16 +74,12 @@ double Brimlow::ParamValue(int paramIdx) const {
 // A change from another thread than the editor's is the host's, whatever
 // the mouse last did; and the mouse record is the editor thread's own.
 bool Brimlow::ChangedFromMouse() const {
-  const IGraphics* graphics = GetGUI();
-  if (!graphics || mInParamBatch || !graphics->OnGuiThread()) return false;
-  const IMouseMod& mod = graphics->mLastMouseMod;
+  if (mInParamBatch || !EditorOnThisThread()) return false;
+  const IMouseMod& mod = GetGUI()->mLastMouseMod;
   return mod.L || mod.R || mod.W;
 }
 
-bool Brimlow::ShiftHeld() const {
-  const IGraphics* graphics = GetGUI();
-  return graphics && !mInParamBatch && graphics->OnGuiThread() && graphics->mLastMouseMod.S;
-}
+bool Brimlow::ShiftHeld() const { return !mInParamBatch && EditorOnThisThread() && GetGUI()->mLastMouseMod.S; }
 
 // The dispatch is the one writer of the mirrors; band edits store theirs
 // the same way. The graph's edits reach no dispatch of their own (it is

@@ -194,10 +194,7 @@ int Brimlow::UnserializeState(const ChunkBuffer* chunk, int startPos, bool flagg
     }
     // The grid follows the pre analyser's bins, which are laid out for the
     // host rate the DSP runs at.
-    if (paramsRead > 0 && captured) {
-      mReference.Commit(fresh, GetMutex(), mReferenceGrid.Get(), mReferenceGridCount, mDspSampleRate);
-      ++mReferenceGeneration;
-    }
+    if (paramsRead > 0 && captured) CommitReference(fresh);
   }
   {
     WDL_MutexLock lock(GetMutex());

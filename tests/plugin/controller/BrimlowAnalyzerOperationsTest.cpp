@@ -100,7 +100,7 @@ TEST_F(AnalyzerOperationsTest, HiResRebuildsBothAnalysersAndLaysTheReferenceOnTh
     EXPECT_EQ(Plug().PostAnalyzer()->DelaySamples(), 0);
     EXPECT_EQ(Scope().mSpectrumViews[IScope::kPreView].binCount, bins);
     EXPECT_EQ(Scope().mSpectrumViews[IScope::kPostView].binCount, bins);
-    EXPECT_EQ(Scope().mReferenceCurveCount, bins);
+    EXPECT_EQ(Scope().mSpectrumViews[IScope::kReferenceView].binCount, bins);
 
     // The straight line between the reference points either side of each
     // bin's frequency (held to 10 .. 20000 Hz), written out here.
