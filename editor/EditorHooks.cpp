@@ -37,7 +37,7 @@ bool Brimlow::GuiScaleFitsScreen(int index) const {
   IGraphics* graphics = GetGUI();
   int width = 0, height = 0;
   if (index <= 0 || !graphics || !graphics->GetScreenSize(&width, &height)) return true;
-  const double scale = std::clamp(GuiScaleOfIndex(index), mMinGUIScale, mMaxGUIScale);
+  const double scale = LimitedGuiScale(index);
   return ScaledSize(mBaseWidth, scale) <= width && ScaledSize(mBaseHeight, scale) <= height;
 }
 

@@ -227,13 +227,8 @@ IScope* AttachScope(Brimlow* plug, IGraphics* graphics) {
                              kScopeFreqMin, kScopeFreqMax, plug->DspSampleRate());
   const int idx = graphics->AttachControl(scope);
   plug->SetScope(scope, idx);
-  {
-    WDL_MutexLock lock(plug->GetMutex());
-    scope->mSmoothMode = plug->Mirrors().smoothSpectrumCurve;
-    scope->mAnalyzerChannel = plug->Mirrors().analyzerMode;
-  }
   // Curve records, analyser records, band arrays, the band menu's
-  // parameters and the sample rate.
+  // parameters, the display switches and the sample rate.
   plug->HandOverDisplayData();
   for (int band = 0; band < IScope::kMaxBands; ++band) {
     scope->mHoverAmount[band] = 0.0;
@@ -453,14 +448,13 @@ void UpdateViewLayout(Brimlow* plug) {
   if (!graphics) return;
   // The mirrors change under the plug mutex on whichever thread the host
   // uses; the three read here are copied under it.
-  ParamMirrors m;
+  int view = 0, linkEQ = 0, meterChannelMode = 0;
   {
     WDL_MutexLock lock(plug->GetMutex());
-    m.largeScope = plug->Mirrors().largeScope;
-    m.linkEQ = plug->Mirrors().linkEQ;
-    m.mainMeterChannelMode = plug->Mirrors().mainMeterChannelMode;
+    view = plug->Mirrors().largeScope;
+    linkEQ = plug->Mirrors().linkEQ;
+    meterChannelMode = plug->Mirrors().mainMeterChannelMode;
   }
-  const int view = m.largeScope;
   if (view == 0 || view == 1) {
     const bool large = view == 1;
     if (IControl* c = ControlAt(graphics, plug->mBackgroundIdx)) c->Hide(large);
@@ -479,8 +473,8 @@ void UpdateViewLayout(Brimlow* plug) {
     PlaceButtons(graphics, plug->mCurveButtonIdx, kCurveButtonAt[view], kCurveButtons[0], gx, gy);
     PlaceButtons(graphics, plug->mZoomButtonIdx, kZoomButtonAt[view], kZoomOut, gx, gy);
   }
-  graphics->GrayOutControl(kParamEQScale, m.linkEQ != 0);
-  const bool metersOff = m.mainMeterChannelMode == 5;
+  graphics->GrayOutControl(kParamEQScale, linkEQ != 0);
+  const bool metersOff = meterChannelMode == 5;
   static const int kGreyedMeterControls[] = {0, 1, 2, 4, 5, 6};
   for (int k : kGreyedMeterControls) {
     if (IControl* c = ControlAt(graphics, plug->mMeterControlIdx[k])) c->GrayOut(metersOff);

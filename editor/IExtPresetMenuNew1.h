@@ -83,9 +83,9 @@ class IExtPresetMenuNew1 : public IControl {
   // is another product's, is refused before anything changes.
   bool LoadPresetFile(const char* path);
   // Writes the preset file for the dialog's path (its name with ".tps"); a
-  // file that cannot be written is told in an alert naming it. False when
-  // nothing was written, a path without folder or name included.
-  bool SavePresetFile(const char* path);
+  // file that cannot be written is told in an alert naming it. A path
+  // without folder or name writes nothing.
+  void SavePresetFile(const char* path);
   // The file dialog over a copy of the preset folder; the chosen path.
   void PromptForPresetFile(int action, WDL_String* path);
 

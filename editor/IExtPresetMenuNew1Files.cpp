@@ -110,11 +110,11 @@ bool IExtPresetMenuNew1::LoadPresetFile(const char* path) {
   return loaded;
 }
 
-bool IExtPresetMenuNew1::SavePresetFile(const char* path) {
-  if (!path || !path[0]) return false;
+void IExtPresetMenuNew1::SavePresetFile(const char* path) {
+  if (!path || !path[0]) return;
   WDL_String folder, name;
   SplitPath(path, &folder, &name, nullptr);
-  if (!folder.Get()[0] || !name.Get()[0]) return false;
+  if (!folder.Get()[0] || !name.Get()[0]) return;
   // Whatever extension was typed, the file is the name with ours.
   WDL_String presetName(name.Get());
   WDL_String noData;
@@ -128,5 +128,4 @@ bool IExtPresetMenuNew1::SavePresetFile(const char* path) {
   }
   // Outside the lock: the alert waits for the user.
   if (!written) mPlug->GetGUI()->ShowMessageBox(folder.Get(), "Error Save", 0);
-  return written;
 }

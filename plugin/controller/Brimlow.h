@@ -152,8 +152,9 @@ class Brimlow : public IPlugRTAS, public IPlugGUIScale {
   void UpdateBandControls(int band, int type);
   void UpdateAllBandControls();
   // Points the graph at what it draws (mShown) and gives it the band
-  // settings, the rate and the analyser channel; after every DSP set-up and
-  // every analyser rebuild. Editor's thread, under the plug mutex.
+  // settings, the rate and the display switches; when the graph is made,
+  // after every DSP set-up and every analyser rebuild. Editor's thread,
+  // under the plug mutex.
   void HandOverDisplayData();
   // Copies the curves as published and the reference when it moved into
   // what the graph draws, and points the graph's spectrum views at them.
@@ -224,6 +225,8 @@ class Brimlow : public IPlugRTAS, public IPlugGUIScale {
   double GuiScaleX() const { return mGUIScaleX; }
   // The editor's scale at a "GUI Scale" value (0: 0.5 up to 6: 2.0).
   static double GuiScaleOfIndex(int index);
+  // That scale held to this editor's limits: the one it is drawn at.
+  double LimitedGuiScale(int index) const;
   // Whether the screen holds the editor at a "GUI Scale" value: true while
   // the screen is not known, and for the smallest, the way back down.
   bool GuiScaleFitsScreen(int index) const;
@@ -265,6 +268,8 @@ class Brimlow : public IPlugRTAS, public IPlugGUIScale {
   // The graph fields and the layout a display parameter drives, from its
   // mirror.
   void ShowDisplayParam(int paramIdx);
+  // The display switches that only copy a mirror, all of them.
+  void CopyGraphSwitchesToScope();
   ShownDisplayData mShown;
   // Moves whenever the reference or its grid changes, so the editor copies
   // the grid only then.

@@ -57,7 +57,7 @@ void Brimlow::HandOverDisplayData() {
   mScope->mChModeParam = BandParamIndex(0, kBandChMode);
   mScope->mSlopeParam = BandParamIndex(0, kBandSlope);
   mScope->mSampleRate = mDspSampleRate;
-  mScope->mAnalyzerChannel = mMirrors.analyzerMode;
+  CopyGraphSwitchesToScope();
   TakeShownSpectra();
 
   mScope->UpdateBandHandles();

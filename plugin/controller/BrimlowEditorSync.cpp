@@ -1,8 +1,43 @@
+#include <cstdint>
+
 #include "editor/EditorLayout.h"
 #include "editor/display/IScope.h"
 #include "graphics/IGraphics.h"
 #include "plugin/controller/Brimlow.h"
 #include "plugin/engine/ParamIndex.h"
+
+namespace {
+
+// The display switches the graph takes as the parameter stands, nothing
+// more to do for them.
+struct GraphSwitch {
+  int param;
+  int ParamMirrors::*mirror;
+  int32_t IScope::*field;
+};
+
+constexpr GraphSwitch kGraphSwitches[] = {
+    {kParamPreFilterSpectrum, &ParamMirrors::preFilterSpectrum, &IScope::mShowPre},
+    {kParamPostFilterSpectrum, &ParamMirrors::postFilterSpectrum, &IScope::mShowPost},
+    {kParamAnalyzerMode, &ParamMirrors::analyzerMode, &IScope::mAnalyzerChannel},
+    {kParamAnalyzerShowGrid, &ParamMirrors::analyzerShowGrid, &IScope::mShowGrid},
+    {kParamShowAddEQCurves, &ParamMirrors::showAddEQCurves, &IScope::mShowAddCurves},
+    {kParamShowMusicalNote, &ParamMirrors::showMusicalNote, &IScope::mShowNote},
+    {kParamEQCheatSheet, &ParamMirrors::eqCheatSheet, &IScope::mCheatSheet},
+    {kParamSmoothSpectrumCurve, &ParamMirrors::smoothSpectrumCurve, &IScope::mSmoothMode},
+    {kParamFrequencyTracking, &ParamMirrors::frequencyTracking, &IScope::mFreqTracking},
+    {kParamSpectrogramMode, &ParamMirrors::spectrogramMode, &IScope::mSpectrogramMode},
+    {kParamPredictivePostSpectrum, &ParamMirrors::predictivePostSpectrum, &IScope::mPredictivePost},
+};
+
+const GraphSwitch* FindGraphSwitch(int paramIdx) {
+  for (const GraphSwitch& s : kGraphSwitches) {
+    if (s.param == paramIdx) return &s;
+  }
+  return nullptr;
+}
+
+}  // namespace
 
 // What a change shows in the editor, taken from the mirrors on the editor's
 // thread. The parameter-change handlers only set the mirrors and what
@@ -58,9 +93,18 @@ void Brimlow::ShowParamInEditor(int paramIdx) {
   }
 }
 
+void Brimlow::CopyGraphSwitchesToScope() {
+  if (!mScope) return;
+  for (const GraphSwitch& s : kGraphSwitches) mScope->*s.field = mMirrors.*s.mirror;
+}
+
 void Brimlow::ShowDisplayParam(int paramIdx) {
   const ParamMirrors& m = mMirrors;
   IScope* scope = mScope;
+  if (const GraphSwitch* s = FindGraphSwitch(paramIdx)) {
+    if (scope) scope->*s->field = m.*s->mirror;
+    return;
+  }
   switch (paramIdx) {
     case kParamFScale:
       if (scope) scope->mFreqZoom = m.fScalePercent / 100.0;
@@ -84,15 +128,6 @@ void Brimlow::ShowDisplayParam(int paramIdx) {
     case kParamSpectrumSlope:
       if (scope) scope->mSlope = m.spectrumSlope;
       break;
-    case kParamPreFilterSpectrum:
-      if (scope) scope->mShowPre = m.preFilterSpectrum;
-      break;
-    case kParamPostFilterSpectrum:
-      if (scope) scope->mShowPost = m.postFilterSpectrum;
-      break;
-    case kParamAnalyzerMode:
-      if (scope) scope->mAnalyzerChannel = m.analyzerMode;
-      break;
     case kParamShowReference:
       if (scope) scope->mShowReference = m.showReference;
       EditorLayout::UpdateViewLayout(this);
@@ -103,20 +138,8 @@ void Brimlow::ShowDisplayParam(int paramIdx) {
         RecomputeAxisRanges();
       }
       break;
-    case kParamAnalyzerShowGrid:
-      if (scope) scope->mShowGrid = m.analyzerShowGrid;
-      break;
     case kParamAnalyzerSpeed:
     case kParamShowMax: CopyAnalyzerFlagsToScope(); break;
-    case kParamShowAddEQCurves:
-      if (scope) scope->mShowAddCurves = m.showAddEQCurves;
-      break;
-    case kParamShowMusicalNote:
-      if (scope) scope->mShowNote = m.showMusicalNote;
-      break;
-    case kParamEQCheatSheet:
-      if (scope) scope->mCheatSheet = m.eqCheatSheet;
-      break;
     case kParamLargeScope:
     case kParamMainMeterChannelMode: EditorLayout::UpdateViewLayout(this); break;
     case kParamLinkEQ:
@@ -134,22 +157,10 @@ void Brimlow::ShowDisplayParam(int paramIdx) {
     case kParamShowCurveRight:
     case kParamShowCurveMid:
     case kParamShowCurveSide: CopyCurveFlagsToScope(); break;
-    case kParamSmoothSpectrumCurve:
-      if (scope) scope->mSmoothMode = m.smoothSpectrumCurve;
-      break;
     case kParamHiResAnalyzer:
       // The analysers were set up again: other points, other bins.
       HandOverDisplayData();
       CopyAnalyzerFlagsToScope();
-      break;
-    case kParamFrequencyTracking:
-      if (scope) scope->mFreqTracking = m.frequencyTracking;
-      break;
-    case kParamSpectrogramMode:
-      if (scope) scope->mSpectrogramMode = m.spectrogramMode;
-      break;
-    case kParamPredictivePostSpectrum:
-      if (scope) scope->mPredictivePost = m.predictivePostSpectrum;
       break;
     case kParamDeltaSpectrum:
       if (scope) scope->mShowDelta = m.deltaSpectrum == 1;

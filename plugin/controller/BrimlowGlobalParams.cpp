@@ -20,10 +20,14 @@ double Brimlow::GuiScaleOfIndex(int index) {
   }
 }
 
+double Brimlow::LimitedGuiScale(int index) const {
+  return std::clamp(GuiScaleOfIndex(index), mMinGUIScale, mMaxGUIScale);
+}
+
 void Brimlow::SetGuiScaleIndex(int index) {
   if (index == mMirrors.guiScaleIdx) return;
   mMirrors.guiScaleIdx = index;
-  const double scale = std::clamp(GuiScaleOfIndex(index), mMinGUIScale, mMaxGUIScale);
+  const double scale = LimitedGuiScale(index);
   mGUIScaleX = scale;
   mGUIScaleY = scale;
   // The editor timer resizes the window; a parameter change may come from
