@@ -23,7 +23,7 @@ bool LoadChecked(PresetXML* doc, const WDL_String& vendor, const WDL_String& pro
 bool IPlugBase::WritePresetXMLFile(const WDL_String& vendor, const WDL_String& product, const WDL_String& version,
                                    WDL_String& directory, const WDL_String& fileName, const WDL_String& extension,
                                    WDL_String& presetName, bool flaggedOnly, bool withData, const WDL_String& data) {
-  if (!presetName.Get()[0]) presetName.Set(GetPresetName(mCurrentPresetIdx));
+  if (!presetName.Get()[0]) presetName.Set(GetPresetName(GetCurrentPresetIdx()));
   directory.Append(fileName.Get());
   directory.Append(extension.Get());
 

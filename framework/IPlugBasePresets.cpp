@@ -16,7 +16,7 @@ IPreset* IPlugBase::GetNextUninitializedPreset() {
 }
 
 void IPlugBase::PruneUninitializedPresets() {
-  const IPreset* current = GetPreset(mCurrentPresetIdx);
+  const IPreset* current = GetPreset(GetCurrentPresetIdx());
   for (int i = NPresets() - 1; i >= 0; --i) {
     IPreset* preset = GetPreset(i);
     if (preset->mInitialized) continue;
@@ -24,7 +24,7 @@ void IPlugBase::PruneUninitializedPresets() {
     delete preset;
   }
   const int idx = current ? mPresets.Find(current) : -1;
-  mCurrentPresetIdx = idx < 0 ? 0 : idx;
+  mCurrentPresetIdx.store(idx < 0 ? 0 : idx, std::memory_order_relaxed);
 }
 
 const char* IPlugBase::GetPresetName(int idx) const {
@@ -37,7 +37,7 @@ void IPlugBase::SetPresetName(int idx, const char* name) {
 }
 
 void IPlugBase::ModifyCurrentPreset(const char* name) {
-  IPreset* preset = GetPreset(mCurrentPresetIdx);
+  IPreset* preset = GetPreset(GetCurrentPresetIdx());
   if (!preset) return;
   Trace("ModifyCurrentPreset", __LINE__, "%d %s", GetCurrentPresetIdx(), name ? name : "");
   // A failed store must not cost the record the payload it had.
@@ -92,7 +92,7 @@ bool IPlugBase::RestorePreset(int idx, bool flaggedOnly) {
     }
   }
   if (!restored) return false;
-  mCurrentPresetIdx = idx;
+  mCurrentPresetIdx.store(idx, std::memory_order_relaxed);
   OnPresetRestored();
   RedrawParamControls();
   return true;

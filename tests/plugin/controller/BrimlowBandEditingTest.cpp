@@ -31,6 +31,16 @@ class BandEditing : public BrimlowEditingTest {
     return Access::GraphEvent(*mPlug);
   }
 
+  // The same choice through the whole dispatch, as the graph announces it.
+  void MenuThroughDispatch(int band, int command) {
+    SetMods(false, false, false);
+    GraphEventRecord& e = NewEvent();
+    e.mHitBand = band;
+    e.mEvMenu = true;
+    e.mMenuAction = command;
+    mPlug->OnParamChange(Brimlow::kScopeTag);
+  }
+
   Access::Request Drag(int band, double dX, double dY, bool shift, bool control, bool option) {
     SetMods(shift, control, option);
     GraphEventRecord& e = NewEvent();
@@ -310,12 +320,7 @@ TEST_F(BandEditing, MenuSoloTogglesOnlyThatBandAndRedesignsOnlyTheAudio) {
 // it, must reach that copy as a host's Solo does.
 TEST_F(BandEditing, MenuSoloReachesTheGraphsCopyOfTheBands) {
   for (int expected : {1, 0}) {
-    SetMods(false, false, false);
-    GraphEventRecord& e = NewEvent();
-    e.mHitBand = 3;
-    e.mEvMenu = true;
-    e.mMenuAction = GraphEventRecord::kCommandSolo;
-    mPlug->OnParamChange(Brimlow::kScopeTag);
+    MenuThroughDispatch(3, GraphEventRecord::kCommandSolo);
     mGui->OnGUIIdle();
     ASSERT_EQ(M().bandSolo[3], expected);
     EXPECT_EQ(mScope->mBandSolo[3], expected);
@@ -340,13 +345,7 @@ TEST_F(BandEditing, MenuSoloIsHeardInEveryFilterMode) {
       plugtest::SetFromHost(*plug, BandParamIndex(7, kBandFreq), 5000.0);
     }
     plugtest::SetFromHost(*host, BandParamIndex(7, kBandSolo), 1);
-    // The menu's choice, through the dispatch as the graph announces it.
-    SetMods(false, false, false);
-    GraphEventRecord& e = NewEvent();
-    e.mHitBand = 7;
-    e.mEvMenu = true;
-    e.mMenuAction = GraphEventRecord::kCommandSolo;
-    mPlug->OnParamChange(Brimlow::kScopeTag);
+    MenuThroughDispatch(7, GraphEventRecord::kCommandSolo);
     ASSERT_EQ(M().bandSolo[7], 1);
 
     std::vector<double> left(16384), right(16384);
@@ -362,7 +361,7 @@ TEST_F(BandEditing, MenuSoloIsHeardInEveryFilterMode) {
       }
     }
     // Back to the band's solo off for the next mode.
-    mPlug->OnParamChange(Brimlow::kScopeTag);
+    MenuThroughDispatch(7, GraphEventRecord::kCommandSolo);
     ASSERT_EQ(M().bandSolo[7], 0);
   }
 }
