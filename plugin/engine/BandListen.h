@@ -52,10 +52,10 @@ class BandListen {
   void Init(double processRate);
   // Room to record kMaxPrimeSeconds at up to this rate. Allocates.
   void Reserve(double maxProcessRate);
-  // Redesigns at a new frequency and gain; the state is kept. The
-  // frequency is held below half the rate, where the prewarp would turn
-  // negative and the sections unstable.
-  void Design(double frequencyHz, double gainDb, double processRate);
+  // Redesigns at a new frequency and gain, at the rate of Init or
+  // Redesign; the state is kept. The frequency is held below half the
+  // rate, where the prewarp would turn negative and the sections unstable.
+  void Design(double frequencyHz, double gainDb);
   // Keeps frequency and gain, for a new processing rate; what was recorded
   // at another rate is forgotten.
   void Redesign(double processRate);

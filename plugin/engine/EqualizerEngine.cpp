@@ -330,7 +330,7 @@ void EqualizerEngine::DistributeLatency() {
 
 void EqualizerEngine::StartListen(double frequencyHz, double gainDb) {
   BandListen& listen = mBank.GetListen();
-  listen.Design(frequencyHz, gainDb, mOversampling->GetFactor() * mSampleRate);
+  listen.Design(frequencyHz, gainDb);
   listen.SetActive(true);
 }
 

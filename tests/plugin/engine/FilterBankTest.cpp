@@ -167,7 +167,7 @@ TEST_F(FilterBankTest, TurnsGiveInPlaceWhatTheyGiveApart) {
           const int phase = offset / 3200;
           mirrors.abEnabled = phase != 1 && phase != 2;
           if ((phase == 2 || phase == 3) != b.GetListen().IsActive()) {
-            b.GetListen().Design(700.0, 0.0, kRate);
+            b.GetListen().Design(700.0, 0.0);
             b.GetListen().SetActive(phase == 2 || phase == 3);
           }
           const Channels piece = RunBank(b, in, channels, block, offset, offset + block, inPlace);
@@ -320,10 +320,10 @@ TEST_P(ZeroLatencyBlocks, EqualsThePerSampleChainBitForBit) {
       m.abEnabled = phase != 1;
       const bool listen = phase == 2;
       if (listen != fresh.GetListen().IsActive()) {
-        fresh.GetListen().Design(1500.0, 0.0, kRate);
+        fresh.GetListen().Design(1500.0, 0.0);
         fresh.GetListen().SetActive(listen);
         ref.listen.Init(kRate);
-        ref.listen.Design(1500.0, 0.0, kRate);
+        ref.listen.Design(1500.0, 0.0);
         ref.listen.SetActive(listen);
         for (int i = offset - primed; listen && i < offset; ++i) {
           ref.listen.Process(0, l[i]);
