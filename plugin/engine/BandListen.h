@@ -73,6 +73,9 @@ class BandListen {
 
   // n frames the sections hear, or would hear, at the processing rate.
   void Record(const double* in0, const double* in1, int n) { mHeard.Write(in0, in1, n); }
+  // Frames the record holds at most: none before Reserve, and Record then
+  // keeps nothing.
+  int GetRecordCapacity() const { return mHeard.GetCapacity(); }
   // Runs a listen switched on over what was recorded, up to the present
   // or kPrimeFramesPerCall frames, whichever comes first; true once it
   // runs. No allocation.

@@ -45,6 +45,7 @@ void EqualizerEngine::Setup(double sampleRate, int blockSize, int nIn, int nOut)
   mNumOutputs = std::clamp(nOut, 0, 2);
   const int maxBlock = std::max(OversamplingStage::kMinBlock, blockSize);
   mBank.Init(sampleRate, maxBlock, Factor());
+  mBank.SetHostRate(sampleRate);
   ReserveLatency();
   for (DelayRing& ring : mInputMeterDelay) {
     ring.SetLength(0);

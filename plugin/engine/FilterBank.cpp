@@ -38,7 +38,6 @@ void FilterBank::Init(double hostRate, int maxHostBlock, int factor) {
   ResetProcessBands();
   DesignProcessBands(-1, factor);
   DesignDisplayBands(-1, factor);
-  mListen.Reserve(4.0 * hostRate);
   mListen.Init(factor * hostRate);
   mHeard.Reset(kHeardWet);
   mHeardPlaying = false;

@@ -154,6 +154,7 @@ TEST_F(FilterBankTest, TurnsGiveInPlaceWhatTheyGiveApart) {
         mirrors.filterMode = mode;
         FilterBank b(&mirrors);
         b.Init(kRate, kMaxFrames, 1);
+        b.SetHostRate(kRate);
         if (mode > 0) {
           b.BuildImpulseResponse(FirImpulseBuilder::LengthFor(mode, 1), 1);
           b.UpdateConvolution(true, true, 1);
@@ -300,6 +301,7 @@ TEST_P(ZeroLatencyBlocks, EqualsThePerSampleChainBitForBit) {
   for (int nIn : {2, 1}) {
     FilterBank fresh(&m);
     fresh.Init(kRate, kMaxFrames, 1);
+    fresh.SetHostRate(kRate);
     PerSampleZeroLatency ref;
     ref.listen.Init(kRate);
     ref.Design(m);
