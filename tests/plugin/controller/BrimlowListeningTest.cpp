@@ -120,6 +120,17 @@ struct ChangeSpec {
 const std::vector<int> kAllModes = {kZeroLatency, kMinimumPhaseHigh, kLinearPhaseHigh};
 const std::vector<int> kEveryMode = {0, 1, 2, 3, 4, 5, 6};
 
+// A switch of filter mode or factor made from the host's thread while the
+// audio plays, paced.
+ChangeSpec Switched(ChangeSpec spec) {
+  spec.targetModes = kAllModes;
+  spec.expect = Expect::kSwitch;
+  spec.firExpect = Expect::kSwitch;
+  spec.fromHostThread = true;
+  spec.pacedSwitch = true;
+  return spec;
+}
+
 std::vector<ChangeSpec> Specs() {
   std::vector<ChangeSpec> specs;
   const auto band = [](int field, double value) { return Settings{Band(kChanged, field, value)}; };
@@ -218,33 +229,25 @@ std::vector<ChangeSpec> Specs() {
   // "Zero Latency", another factor) the new path is run on the input it
   // missed and the output crossfades from the old path to it, so nothing
   // is lost beyond what the latency grows by.
-  const auto switched = [](ChangeSpec spec) {
-    spec.targetModes = kAllModes;
-    spec.expect = Expect::kSwitch;
-    spec.firExpect = Expect::kSwitch;
-    spec.fromHostThread = true;
-    spec.pacedSwitch = true;
-    return spec;
-  };
-  specs.push_back(switched({"OS Off to 2x", {}, {Setting{kParamOSMode, kOs2x}}, kAllModes, {kOsOff}}));
-  specs.push_back(switched({"OS 2x to Off", {}, {Setting{kParamOSMode, kOsOff}}, kAllModes, {kOs2x}}));
+  specs.push_back(Switched({"OS Off to 2x", {}, {Setting{kParamOSMode, kOs2x}}, kAllModes, {kOsOff}}));
+  specs.push_back(Switched({"OS 2x to Off", {}, {Setting{kParamOSMode, kOsOff}}, kAllModes, {kOs2x}}));
   // With "AB" off the dry path is heard, delayed to the filtered one's
   // latency: it is run on the input it missed too.
-  specs.push_back(switched({"OS Off to 2x, AB off", {Setting{kParamAB, 0}}, {Setting{kParamOSMode, kOs2x}},
+  specs.push_back(Switched({"OS Off to 2x, AB off", {Setting{kParamAB, 0}}, {Setting{kParamOSMode, kOs2x}},
                             kAllModes, {kOsOff}}));
-  specs.push_back(switched({"Zero Latency to LinearPhase High, AB off", {Setting{kParamAB, 0}},
+  specs.push_back(Switched({"Zero Latency to LinearPhase High, AB off", {Setting{kParamAB, 0}},
                             {Setting{kParamFilterMode, kLinearPhaseHigh}}, {kZeroLatency}}));
-  specs.push_back(switched({"MinimumPhase High to LinearPhase High", {},
+  specs.push_back(Switched({"MinimumPhase High to LinearPhase High", {},
                             {Setting{kParamFilterMode, kLinearPhaseHigh}}, {kMinimumPhaseHigh}}));
-  specs.push_back(switched({"LinearPhase High to MinimumPhase High", {},
+  specs.push_back(Switched({"LinearPhase High to MinimumPhase High", {},
                             {Setting{kParamFilterMode, kMinimumPhaseHigh}}, {kLinearPhaseHigh}}));
-  specs.push_back(switched({"Zero Latency to MinimumPhase High", {}, {Setting{kParamFilterMode, kMinimumPhaseHigh}},
+  specs.push_back(Switched({"Zero Latency to MinimumPhase High", {}, {Setting{kParamFilterMode, kMinimumPhaseHigh}},
                             {kZeroLatency}}));
-  specs.push_back(switched({"Zero Latency to LinearPhase High", {}, {Setting{kParamFilterMode, kLinearPhaseHigh}},
+  specs.push_back(Switched({"Zero Latency to LinearPhase High", {}, {Setting{kParamFilterMode, kLinearPhaseHigh}},
                             {kZeroLatency}}));
-  specs.push_back(switched({"MinimumPhase High to Zero Latency", {}, {Setting{kParamFilterMode, kZeroLatency}},
+  specs.push_back(Switched({"MinimumPhase High to Zero Latency", {}, {Setting{kParamFilterMode, kZeroLatency}},
                             {kMinimumPhaseHigh}}));
-  specs.push_back(switched({"LinearPhase High to Zero Latency", {}, {Setting{kParamFilterMode, kZeroLatency}},
+  specs.push_back(Switched({"LinearPhase High to Zero Latency", {}, {Setting{kParamFilterMode, kZeroLatency}},
                             {kLinearPhaseHigh}}));
   // Into FIR engines of another length: run on the input they missed like
   // a new path, and heard within 100 ms of the call, not once they have
@@ -257,7 +260,7 @@ std::vector<ChangeSpec> Specs() {
                                OtherLength{"MinimumPhase High to MinimumPhase Max", kMinimumPhaseHigh, kMinimumPhaseMax},
                                OtherLength{"LinearPhase High to LinearPhase Max", kLinearPhaseHigh, kLinearPhaseMax},
                                OtherLength{"LinearPhase High to MinimumPhase Eco", kLinearPhaseHigh, kMinimumPhaseEco}}) {
-    ChangeSpec spec = switched({s.name, {}, {Setting{kParamFilterMode, double(s.to)}}, {s.from}});
+    ChangeSpec spec = Switched({s.name, {}, {Setting{kParamFilterMode, double(s.to)}}, {s.from}});
     spec.newOutputWithinMs = kNewFirOutputMs;
     specs.push_back(spec);
   }
@@ -265,7 +268,7 @@ std::vector<ChangeSpec> Specs() {
   // two of them, as an offline render's host automates: primed and faded
   // there alike.
   const auto here = [&](ChangeSpec spec) {
-    spec = switched(spec);
+    spec = Switched(spec);
     spec.fromHostThread = false;
     spec.pacedSwitch = false;
     spec.twice = true;
@@ -536,14 +539,12 @@ TEST_P(Listening, EachChangeAsAListenerHearsIt) {
 // give it. Disabled: the incoming path of a switch plays the full-band
 // signal (a FIR path) or its own wet output (a "Zero Latency" bank, whose
 // listen is never switched on) for the 10 ms of the fade, and the band
-// comes back only once the switch is made.
+// comes back only once the switch is made. Between engines of one length
+// (MinimumPhase High to LinearPhase High, no switch of path) the band
+// drops out for about 250 ms instead.
 TEST_P(Listening, DISABLED_ASwitchWhileABandIsAuditioned) {
   const auto auditioned = [](ChangeSpec spec) {
-    spec.targetModes = kAllModes;
-    spec.expect = Expect::kSwitch;
-    spec.firExpect = Expect::kSwitch;
-    spec.fromHostThread = true;
-    spec.pacedSwitch = true;
+    spec = Switched(spec);
     spec.auditioned = true;
     return spec;
   };
@@ -566,10 +567,10 @@ TEST_P(Listening, DISABLED_ASwitchWhileABandIsAuditioned) {
 // jumps there in the incoming path.
 TEST_P(Listening, DISABLED_ABOffDuringASwitch) {
   const auto abOffDuring = [](ChangeSpec spec) {
-    spec.targetModes = kAllModes;
-    spec.expect = Expect::kSwitch;
-    spec.firExpect = Expect::kSwitch;
-    spec.fromHostThread = true;
+    spec = Switched(spec);
+    // Begun at the change's block, so that the second change lands in
+    // its fade.
+    spec.pacedSwitch = false;
     spec.during = {Setting{kParamAB, 0}};
     spec.duringMs = 3.0;
     return spec;
