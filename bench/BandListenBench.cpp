@@ -21,7 +21,7 @@ void BM_ListenPrime(benchmark::State& state) {
   BandListen listen;
   listen.Reserve(kProcessRate);
   listen.Init(kProcessRate);
-  listen.Design(frequencyHz, 0.0, kProcessRate);
+  listen.Design(frequencyHz, 0.0);
   // A full record, made outside the timed loop.
   const std::vector<double> input = UniformNoise(static_cast<int>(BandListen::kMaxPrimeSeconds * kProcessRate), 1);
   listen.Record(input.data(), input.data(), static_cast<int>(input.size()));

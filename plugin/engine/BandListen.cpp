@@ -34,7 +34,7 @@ void BandListen::Init(double processRate) {
   mActive = mRunning = mPriming = false;
   mHeard.Clear();
   mRate = processRate;
-  Design(kStartFrequencyHz, 0.0, processRate);
+  Design(kStartFrequencyHz, 0.0);
 }
 
 void BandListen::Reserve(double maxProcessRate) {
@@ -87,13 +87,13 @@ bool BandListen::Prime() {
   return mRunning;
 }
 
-void BandListen::Design(double frequencyHz, double gainDb, double processRate) {
+void BandListen::Design(double frequencyHz, double gainDb) {
   mFrequencyHz = frequencyHz;
   mGainDb = gainDb;
-  if (!(processRate > 0.0)) return;
-  const double f = HeldFrequency(frequencyHz, processRate);
+  if (!(mRate > 0.0)) return;
+  const double f = HeldFrequency(frequencyHz, mRate);
   for (auto& channel : mSections) {
-    for (ListenSection& s : channel) DesignSection(s, f, gainDb, processRate);
+    for (ListenSection& s : channel) DesignSection(s, f, gainDb, mRate);
   }
   // Sections not yet heard start over with the new design: their state
   // so far belongs to another filter.
@@ -105,7 +105,7 @@ void BandListen::Redesign(double processRate) {
     mHeard.Clear();
     mRate = processRate;
   }
-  Design(mFrequencyHz, mGainDb, processRate);
+  Design(mFrequencyHz, mGainDb);
 }
 
 void BandListen::ProcessBlock(int channel, const double* in, double* out, int n) {

@@ -52,10 +52,10 @@ class BandListen {
   void Init(double processRate);
   // Room to record kMaxPrimeSeconds at up to this rate. Allocates.
   void Reserve(double maxProcessRate);
-  // Redesigns at a new frequency and gain; the state is kept. The
-  // frequency is held below half the rate, where the prewarp would turn
-  // negative and the sections unstable.
-  void Design(double frequencyHz, double gainDb, double processRate);
+  // Redesigns at a new frequency and gain, at the rate of Init or
+  // Redesign; the state is kept. The frequency is held below half the
+  // rate, where the prewarp would turn negative and the sections unstable.
+  void Design(double frequencyHz, double gainDb);
   // Keeps frequency and gain, for a new processing rate; what was recorded
   // at another rate is forgotten.
   void Redesign(double processRate);
@@ -73,6 +73,9 @@ class BandListen {
 
   // n frames the sections hear, or would hear, at the processing rate.
   void Record(const double* in0, const double* in1, int n) { mHeard.Write(in0, in1, n); }
+  // Frames the record holds at most: none before Reserve, and Record then
+  // keeps nothing.
+  int GetRecordCapacity() const { return mHeard.GetCapacity(); }
   // Runs a listen switched on over what was recorded, up to the present
   // or kPrimeFramesPerCall frames, whichever comes first; true once it
   // runs. No allocation.

@@ -301,10 +301,11 @@ bool EngineBuilder::Prepare(const Job& job, EngineHandOver& next) {
     mImpulse = std::make_unique<FirImpulseBuilder>();
     mImpulse->Init();
   }
-  // A new factor, or no FIR pair running: from silence. A band edit, or
-  // another FIR mode whose engines are cut alike, goes on from the running
-  // input (the fade waits until that gives the new output).
-  next.realign = factor != job.runningFactor || job.runningMode < 1 || !job.runningPair || SwitchesPath(job);
+  // A switch of path (another factor, from "Zero Latency", or FIR engines
+  // of another length), or no FIR pair running: from silence. A band edit,
+  // or another FIR mode whose engines are cut alike, goes on from the
+  // running input (the fade waits until that gives the new output).
+  next.realign = !job.runningPair || SwitchesPath(job);
   std::unique_ptr<ConvolverPair> pair = TakeSpare();
   if (!pair) pair = std::make_unique<ConvolverPair>();
   next.MakeFirPath(job.mirrors, job.sampleRate, job.maxHostBlock, std::move(mImpulse), mFirst, mSecond,

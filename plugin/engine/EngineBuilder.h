@@ -36,11 +36,12 @@ class WDL_Mutex;
 // copied under the mutex (a few tens of microseconds), rebuilt from it and
 // caught up outside it, and take over at a block boundary exactly as
 // loading the responses in place would. A switch of path (another factor,
-// or to or from "Zero Latency") is run on the engine's recent input in the
-// same way (PathPrimer), its converters, bands or engines and all, and is
-// handed over whole (EqualizerEngine::BeginSwitch): the audio thread runs
-// it beside the old path while the output crossfades to it and makes it
-// at the block edge after the fade.
+// to or from "Zero Latency", or FIR engines of another length) is run on
+// the engine's recent input in the same way (PathPrimer), its converters,
+// bands or engines and all, and is handed over whole
+// (EqualizerEngine::BeginSwitch): the audio thread runs it beside the old
+// path while the output crossfades to it and makes it at the block edge
+// after the fade.
 //
 // Each change has a generation: Request numbers it, and the engine keeps
 // the newest it was handed and the newest it runs. A build is handed over

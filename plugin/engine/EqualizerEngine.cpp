@@ -45,6 +45,7 @@ void EqualizerEngine::Setup(double sampleRate, int blockSize, int nIn, int nOut)
   mNumOutputs = std::clamp(nOut, 0, 2);
   const int maxBlock = std::max(OversamplingStage::kMinBlock, blockSize);
   mBank.Init(sampleRate, maxBlock, Factor());
+  mBank.SetHostRate(sampleRate);
   ReserveLatency();
   for (DelayRing& ring : mInputMeterDelay) {
     ring.SetLength(0);
@@ -229,15 +230,18 @@ void EqualizerEngine::ApplyFilterMode() {
 }
 
 void EqualizerEngine::TakeOver(EngineHandOver& next) {
-  const bool newFactor = next.oversampling != nullptr;
-  if (newFactor) std::swap(mOversampling, next.oversampling);
+  // A switch of path at the same factor (FIR engines of another length)
+  // brings converters of its own, but the rate stays.
+  const bool newFactor = next.factor != GetRunningFactor();
+  const bool newConverters = next.oversampling != nullptr;
+  if (newConverters) std::swap(mOversampling, next.oversampling);
   if (next.dryMade && !mBank.HasDryRings()) mBank.AdoptDryRings(next.dry);
   if (next.filterMode > 0 && next.pair) {
     mFirLength = next.impulse ? next.impulse->GetLength() : mFirLength;
     ConvolutionStage& stage = mBank.GetConvolution();
     // The running pair fades out unless the rate changes under it, or a
     // switch of path has faded to the new one already.
-    stage.SetFadeLength(newFactor || next.primer ? 0 : FirFadeFrames(next.factor));
+    stage.SetFadeLength(newConverters || next.primer ? 0 : FirFadeFrames(next.factor));
     next.pair = mBank.TakeOverConvolution(std::move(next.pair), next.impulse, next.realign, next.factor);
     stage.SetFadeLength(0);
     if (next.dryPrimed) stage.TakePrimedDryRings(next.dry);
@@ -330,7 +334,7 @@ void EqualizerEngine::DistributeLatency() {
 
 void EqualizerEngine::StartListen(double frequencyHz, double gainDb) {
   BandListen& listen = mBank.GetListen();
-  listen.Design(frequencyHz, gainDb, mOversampling->GetFactor() * mSampleRate);
+  listen.Design(frequencyHz, gainDb);
   listen.SetActive(true);
 }
 

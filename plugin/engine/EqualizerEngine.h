@@ -117,16 +117,16 @@ class EqualizerEngine {
   // fade.
   bool IsFadeHeard() const;
 
-  // A hand-over that changes the path itself (the factor, or to or from
-  // "Zero Latency") has nothing of the old path to fade from once it is
-  // made: while the engine plays, the new path, run beforehand on the input
-  // it missed (GetHistory), is handed over whole instead (BeginSwitch) and
-  // runs beside the old one while the output turns to it over 10 ms. At
-  // the first block edge after the fade the render call makes the switch
-  // (MakeSwitchAtEdge: the swaps of HandOver, no allocation, no freeing),
-  // and the hand-over, holding what it replaced, goes to the retired list
-  // for the builder. So no edge clicks and no more is lost than the
-  // latency grows by.
+  // A hand-over that changes the path itself (the factor, to or from
+  // "Zero Latency", or FIR engines of another length) has nothing of the
+  // old path to fade from once it is made: while the engine plays, the new
+  // path, run beforehand on the input it missed (GetHistory), is handed
+  // over whole instead (BeginSwitch) and runs beside the old one while the
+  // output turns to it over 10 ms. At the first block edge after the fade
+  // the render call makes the switch (MakeSwitchAtEdge: the swaps of
+  // HandOver, no allocation, no freeing), and the hand-over, holding what
+  // it replaced, goes to the retired list for the builder. So no edge
+  // clicks and no more is lost than the latency grows by.
   //
   // The switch's states and who moves it between them, all under the plug
   // mutex: none -> begun (BeginSwitch, by whoever prepared it: the builder,

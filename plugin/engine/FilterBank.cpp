@@ -38,7 +38,6 @@ void FilterBank::Init(double hostRate, int maxHostBlock, int factor) {
   ResetProcessBands();
   DesignProcessBands(-1, factor);
   DesignDisplayBands(-1, factor);
-  mListen.Reserve(4.0 * hostRate);
   mListen.Init(factor * hostRate);
   mHeard.Reset(kHeardWet);
   mHeardPlaying = false;
@@ -398,11 +397,11 @@ void FilterBank::MixHeard(const double* dry0, const double* dry1, const double* 
   for (int offset = 0; offset < n; offset += kMixChunk) {
     const int k = std::min(kMixChunk, n - offset);
     // The mix only reads its sources.
-    double* sources[ChainFader::kNumSources][2] = {
-        {const_cast<double*>(wet0 + offset), const_cast<double*>(wet1 + offset)},
-        {const_cast<double*>(dry0 + offset), const_cast<double*>(dry1 + offset)},
-        {nullptr, nullptr},
-        {nullptr, nullptr}};
+    double* sources[ChainFader::kNumSources][2] = {};
+    sources[kHeardWet][0] = const_cast<double*>(wet0 + offset);
+    sources[kHeardWet][1] = const_cast<double*>(wet1 + offset);
+    sources[kHeardDry][0] = const_cast<double*>(dry0 + offset);
+    sources[kHeardDry][1] = const_cast<double*>(dry1 + offset);
     if (listen) {
       // The listen sections on the dry signal before the mix writes the
       // outputs, which may be where it lies.

@@ -39,9 +39,11 @@ class FilterBank : public ChannelProcessor {
 
   // Allocates for host blocks of up to maxHostBlock frames at any
   // oversampling factor, and resets and designs all four banks (processing
-  // rate factor x hostRate).
+  // rate factor x hostRate). The listen gets no record: a bank that runs
+  // only beside the engine's, while a switch is prepared, never listens.
   void Init(double hostRate, int maxHostBlock, int factor);
-  // A new host rate (a reset): the listen record is sized for it. Allocates.
+  // The host rate of a bank that can listen (the engine's): the listen
+  // record is sized for it. Allocates.
   void SetHostRate(double hostRate);
   // Larger blocks (a new host block size): only the buffers change.
   void SetMaxHostBlock(int maxHostBlock);

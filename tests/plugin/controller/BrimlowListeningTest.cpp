@@ -107,12 +107,29 @@ struct ChangeSpec {
   // gives the same bytes every time, whenever the builder thread looks.
   bool twice = false;
   Listen listen = Listen::kNone;
+  // A band is auditioned all along, before, during and after the change.
+  bool auditioned = false;
+  // Settings changed again this long after the change, on the thread that
+  // plays (while the fade of a switch begun at the change goes on).
+  Settings during = {};
+  double duringMs = 0.0;
   // Where set, how soon (ms) the output must be the new settings' own.
   double newOutputWithinMs = 0.0;
 };
 
 const std::vector<int> kAllModes = {kZeroLatency, kMinimumPhaseHigh, kLinearPhaseHigh};
 const std::vector<int> kEveryMode = {0, 1, 2, 3, 4, 5, 6};
+
+// A switch of filter mode or factor made from the host's thread while the
+// audio plays, paced.
+ChangeSpec Switched(ChangeSpec spec) {
+  spec.targetModes = kAllModes;
+  spec.expect = Expect::kSwitch;
+  spec.firExpect = Expect::kSwitch;
+  spec.fromHostThread = true;
+  spec.pacedSwitch = true;
+  return spec;
+}
 
 std::vector<ChangeSpec> Specs() {
   std::vector<ChangeSpec> specs;
@@ -212,33 +229,25 @@ std::vector<ChangeSpec> Specs() {
   // "Zero Latency", another factor) the new path is run on the input it
   // missed and the output crossfades from the old path to it, so nothing
   // is lost beyond what the latency grows by.
-  const auto switched = [](ChangeSpec spec) {
-    spec.targetModes = kAllModes;
-    spec.expect = Expect::kSwitch;
-    spec.firExpect = Expect::kSwitch;
-    spec.fromHostThread = true;
-    spec.pacedSwitch = true;
-    return spec;
-  };
-  specs.push_back(switched({"OS Off to 2x", {}, {Setting{kParamOSMode, kOs2x}}, kAllModes, {kOsOff}}));
-  specs.push_back(switched({"OS 2x to Off", {}, {Setting{kParamOSMode, kOsOff}}, kAllModes, {kOs2x}}));
+  specs.push_back(Switched({"OS Off to 2x", {}, {Setting{kParamOSMode, kOs2x}}, kAllModes, {kOsOff}}));
+  specs.push_back(Switched({"OS 2x to Off", {}, {Setting{kParamOSMode, kOsOff}}, kAllModes, {kOs2x}}));
   // With "AB" off the dry path is heard, delayed to the filtered one's
   // latency: it is run on the input it missed too.
-  specs.push_back(switched({"OS Off to 2x, AB off", {Setting{kParamAB, 0}}, {Setting{kParamOSMode, kOs2x}},
+  specs.push_back(Switched({"OS Off to 2x, AB off", {Setting{kParamAB, 0}}, {Setting{kParamOSMode, kOs2x}},
                             kAllModes, {kOsOff}}));
-  specs.push_back(switched({"Zero Latency to LinearPhase High, AB off", {Setting{kParamAB, 0}},
+  specs.push_back(Switched({"Zero Latency to LinearPhase High, AB off", {Setting{kParamAB, 0}},
                             {Setting{kParamFilterMode, kLinearPhaseHigh}}, {kZeroLatency}}));
-  specs.push_back(switched({"MinimumPhase High to LinearPhase High", {},
+  specs.push_back(Switched({"MinimumPhase High to LinearPhase High", {},
                             {Setting{kParamFilterMode, kLinearPhaseHigh}}, {kMinimumPhaseHigh}}));
-  specs.push_back(switched({"LinearPhase High to MinimumPhase High", {},
+  specs.push_back(Switched({"LinearPhase High to MinimumPhase High", {},
                             {Setting{kParamFilterMode, kMinimumPhaseHigh}}, {kLinearPhaseHigh}}));
-  specs.push_back(switched({"Zero Latency to MinimumPhase High", {}, {Setting{kParamFilterMode, kMinimumPhaseHigh}},
+  specs.push_back(Switched({"Zero Latency to MinimumPhase High", {}, {Setting{kParamFilterMode, kMinimumPhaseHigh}},
                             {kZeroLatency}}));
-  specs.push_back(switched({"Zero Latency to LinearPhase High", {}, {Setting{kParamFilterMode, kLinearPhaseHigh}},
+  specs.push_back(Switched({"Zero Latency to LinearPhase High", {}, {Setting{kParamFilterMode, kLinearPhaseHigh}},
                             {kZeroLatency}}));
-  specs.push_back(switched({"MinimumPhase High to Zero Latency", {}, {Setting{kParamFilterMode, kZeroLatency}},
+  specs.push_back(Switched({"MinimumPhase High to Zero Latency", {}, {Setting{kParamFilterMode, kZeroLatency}},
                             {kMinimumPhaseHigh}}));
-  specs.push_back(switched({"LinearPhase High to Zero Latency", {}, {Setting{kParamFilterMode, kZeroLatency}},
+  specs.push_back(Switched({"LinearPhase High to Zero Latency", {}, {Setting{kParamFilterMode, kZeroLatency}},
                             {kLinearPhaseHigh}}));
   // Into FIR engines of another length: run on the input they missed like
   // a new path, and heard within 100 ms of the call, not once they have
@@ -251,7 +260,7 @@ std::vector<ChangeSpec> Specs() {
                                OtherLength{"MinimumPhase High to MinimumPhase Max", kMinimumPhaseHigh, kMinimumPhaseMax},
                                OtherLength{"LinearPhase High to LinearPhase Max", kLinearPhaseHigh, kLinearPhaseMax},
                                OtherLength{"LinearPhase High to MinimumPhase Eco", kLinearPhaseHigh, kMinimumPhaseEco}}) {
-    ChangeSpec spec = switched({s.name, {}, {Setting{kParamFilterMode, double(s.to)}}, {s.from}});
+    ChangeSpec spec = Switched({s.name, {}, {Setting{kParamFilterMode, double(s.to)}}, {s.from}});
     spec.newOutputWithinMs = kNewFirOutputMs;
     specs.push_back(spec);
   }
@@ -259,7 +268,7 @@ std::vector<ChangeSpec> Specs() {
   // two of them, as an offline render's host automates: primed and faded
   // there alike.
   const auto here = [&](ChangeSpec spec) {
-    spec = switched(spec);
+    spec = Switched(spec);
     spec.fromHostThread = false;
     spec.pacedSwitch = false;
     spec.twice = true;
@@ -391,125 +400,188 @@ class Listening : public ::testing::TestWithParam<Group> {
     return mHeld[key] = listening::Play(mInput, GetParam().block, settings, {}, audition);
   }
 
+  // Plays one change in this group's mode and factor and checks what it
+  // must meet there.
+  void Check(const ChangeSpec& spec);
+
   std::vector<double> mInput;
   std::map<std::string, Stereo> mHeld;
 };
 
-TEST_P(Listening, EachChangeAsAListenerHearsIt) {
+void Listening::Check(const ChangeSpec& spec) {
   const Group g = GetParam();
   const Settings base = Concat({Setting{kParamFilterMode, double(g.mode)}, Setting{kParamOSMode, double(g.os)}},
                                BaseBands());
+  if (std::find(spec.modes.begin(), spec.modes.end(), g.mode) == spec.modes.end()) return;
+  if (std::find(spec.oss.begin(), spec.oss.end(), g.os) == spec.oss.end()) return;
+  SCOPED_TRACE(spec.name);
+  // FIR modes start late by their latency: the change comes when they
+  // (and a FIR mode switched to) have played for a while, so that the
+  // signal's own start is not taken for the change's, and the run lasts
+  // for the longest settling seen plus the latency a switch can add.
+  const bool fir = g.mode != kZeroLatency || SwitchesToFir(spec);
+  const bool max = g.mode == kMinimumPhaseMax || g.mode == kLinearPhaseMax || SwitchesToMax(spec);
+  const double changeMs = max ? 1300.0 : fir ? 600.0 : 300.0;
+  const int changeFrame = listening::BlockBoundary(listening::MsToFrames(changeMs), g.block);
+  const int frames = changeFrame + listening::MsToFrames(fir ? 800.0 : 600.0);
+  if (static_cast<int>(mInput.size()) != frames) mInput = listening::MakeSignal(g.signal, frames);
+  const Settings before = Concat(base, spec.setup);
+  Settings after = before;
+  std::vector<Change> changes;
+  int lastChange = changeFrame;
+  for (int step = 0; step < spec.steps; ++step) {
+    const int frame = listening::BlockBoundary(changeFrame + listening::MsToFrames(step * spec.stepMs), g.block);
+    changes.push_back(Change{frame, StepSettings(spec, step), nullptr, spec.fromHostThread,
+                             spec.pacedSwitch});
+    after = Concat(after, StepSettings(spec, step));
+    lastChange = frame;
+  }
+  if (!spec.during.empty()) {
+    lastChange = listening::BlockBoundary(changeFrame + listening::MsToFrames(spec.duringMs), g.block);
+    changes.push_back(Change{lastChange, spec.during, nullptr, false, false});
+    after = Concat(after, spec.during);
+  }
+  if (spec.listen != Listen::kNone) {
+    const bool on = spec.listen == Listen::kOn;
+    changes = {Change{changeFrame, {}, [on](Brimlow& plug) { listening::Audition(plug, on); }}};
+  }
+  if (spec.restore) {
+    const std::vector<unsigned char> state = StateAt(after, g.block);
+    changes = {Change{changeFrame, {}, [state](Brimlow& plug) { PlugHost::RestoreState(plug, state); }}};
+  }
+  const Stereo& held0 = Held(before, spec.listen == Listen::kOff || spec.auditioned);
+  const Stereo& held1 = Held(after, spec.listen == Listen::kOn || spec.auditioned);
+  std::function<void(Brimlow&)> audition;
+  if (spec.listen == Listen::kOff || spec.auditioned) {
+    audition = [](Brimlow& plug) { listening::Audition(plug, true); };
+  }
+  const Stereo out = listening::Play(mInput, g.block, before, changes, audition);
+  Figures f = listening::MeasureStereo(out, held0, held1, changeFrame, g.signal == Signal::kSine);
+  // A ramp settles from its last step.
+  f.settleMs = std::max(0.0, f.settleMs - listening::FramesToMs(lastChange - changeFrame));
 
-  for (const ChangeSpec& spec : Specs()) {
-    if (std::find(spec.modes.begin(), spec.modes.end(), g.mode) == spec.modes.end()) continue;
-    if (std::find(spec.oss.begin(), spec.oss.end(), g.os) == spec.oss.end()) continue;
-    SCOPED_TRACE(spec.name);
-    // FIR modes start late by their latency: the change comes when they
-    // (and a FIR mode switched to) have played for a while, so that the
-    // signal's own start is not taken for the change's, and the run lasts
-    // for the longest settling seen plus the latency a switch can add.
-    const bool fir = g.mode != kZeroLatency || SwitchesToFir(spec);
-    const bool max = g.mode == kMinimumPhaseMax || g.mode == kLinearPhaseMax || SwitchesToMax(spec);
-    const double changeMs = max ? 1300.0 : fir ? 600.0 : 300.0;
-    const int changeFrame = listening::BlockBoundary(listening::MsToFrames(changeMs), g.block);
-    const int frames = changeFrame + listening::MsToFrames(fir ? 800.0 : 600.0);
-    if (static_cast<int>(mInput.size()) != frames) mInput = listening::MakeSignal(g.signal, frames);
-    const Settings before = Concat(base, spec.setup);
-    Settings after = before;
-    std::vector<Change> changes;
-    int lastChange = changeFrame;
-    for (int step = 0; step < spec.steps; ++step) {
-      const int frame = listening::BlockBoundary(changeFrame + listening::MsToFrames(step * spec.stepMs), g.block);
-      changes.push_back(Change{frame, StepSettings(spec, step), nullptr, spec.fromHostThread,
-                               spec.pacedSwitch});
-      after = Concat(after, StepSettings(spec, step));
-      lastChange = frame;
-    }
-    if (spec.listen != Listen::kNone) {
-      const bool on = spec.listen == Listen::kOn;
-      changes = {Change{changeFrame, {}, [on](Brimlow& plug) { listening::Audition(plug, on); }}};
-    }
-    if (spec.restore) {
-      const std::vector<unsigned char> state = StateAt(after, g.block);
-      changes = {Change{changeFrame, {}, [state](Brimlow& plug) { PlugHost::RestoreState(plug, state); }}};
-    }
-    const Stereo& held0 = Held(before, spec.listen == Listen::kOff);
-    const Stereo& held1 = Held(after, spec.listen == Listen::kOn);
-    std::function<void(Brimlow&)> audition;
-    if (spec.listen == Listen::kOff) audition = [](Brimlow& plug) { listening::Audition(plug, true); };
-    const Stereo out = listening::Play(mInput, g.block, before, changes, audition);
-    Figures f = listening::MeasureStereo(out, held0, held1, changeFrame, g.signal == Signal::kSine);
-    // A ramp settles from its last step.
-    f.settleMs = std::max(0.0, f.settleMs - listening::FramesToMs(lastChange - changeFrame));
+  std::printf("[listening] %-26s %-40s %s\n", GroupName(g).c_str(), spec.name, listening::Describe(f).c_str());
+  EXPECT_TRUE(f.finite);
+  if (spec.twice) {
+    const Stereo again = listening::Play(mInput, g.block, before, changes, audition);
+    EXPECT_TRUE(again.left == out.left && again.right == out.right) << "a second run gave other bytes";
+  }
+  if (spec.fromHostThread) {
+    EXPECT_GT(out.handOvers, 0) << "made in place, not by the builder";
+  }
+  EXPECT_TRUE(f.settled) << "still apart from the instance at the new settings after " << f.settleMs << " ms";
+  if (spec.newOutputWithinMs > 0.0) {
+    EXPECT_LE(f.settleMs, spec.newOutputWithinMs) << "the new output came late";
+  }
 
-    std::printf("[listening] %-26s %-40s %s\n", GroupName(g).c_str(), spec.name, listening::Describe(f).c_str());
-    EXPECT_TRUE(f.finite);
-    if (spec.twice) {
-      const Stereo again = listening::Play(mInput, g.block, before, changes);
-      EXPECT_TRUE(again.left == out.left && again.right == out.right) << "a second run gave other bytes";
-    }
-    if (spec.fromHostThread) {
-      EXPECT_GT(out.handOvers, 0) << "made in place, not by the builder";
-    }
-    EXPECT_TRUE(f.settled) << "still apart from the instance at the new settings after " << f.settleMs << " ms";
-    if (spec.newOutputWithinMs > 0.0) {
-      EXPECT_LE(f.settleMs, spec.newOutputWithinMs) << "the new output came late";
-    }
-
-    const bool targets = std::find(spec.targetModes.begin(), spec.targetModes.end(), g.mode) != spec.targetModes.end();
-    Expect expect = IsFir(g.mode) && spec.firExpect != Expect::kRecord ? spec.firExpect
-                    : targets                                           ? spec.expect
-                                                                        : Expect::kRecord;
-    const bool sine = g.signal == Signal::kSine;
-    switch (expect) {
-      case Expect::kRecord:
-        break;
-      case Expect::kInaudible:
+  const bool targets = std::find(spec.targetModes.begin(), spec.targetModes.end(), g.mode) != spec.targetModes.end();
+  Expect expect = IsFir(g.mode) && spec.firExpect != Expect::kRecord ? spec.firExpect
+                  : targets                                           ? spec.expect
+                                                                      : Expect::kRecord;
+  const bool sine = g.signal == Signal::kSine;
+  switch (expect) {
+    case Expect::kRecord:
+      break;
+    case Expect::kInaudible:
+      EXPECT_LE(f.residualDbfs, -100.0);
+      break;
+    case Expect::kSplit:
+      EXPECT_LE(f.overDb, 0.5);
+      EXPECT_EQ(f.gapMs, 0.0);
+      if (sine) {
+        EXPECT_LE(f.splatterDbfs, -60.0);
         EXPECT_LE(f.residualDbfs, -100.0);
-        break;
-      case Expect::kSplit:
-        EXPECT_LE(f.overDb, 0.5);
-        EXPECT_EQ(f.gapMs, 0.0);
-        if (sine) {
-          EXPECT_LE(f.splatterDbfs, -60.0);
-          EXPECT_LE(f.residualDbfs, -100.0);
-        }
-        EXPECT_LE(f.settleMs, kSettleMs);
-        break;
-      case Expect::kSwitch: {
-        const double growthMs = listening::FramesToMs(std::max(0, held1.latency - held0.latency));
-        const double changeMs = listening::FramesToMs(std::abs(held1.latency - held0.latency));
-        EXPECT_LE(f.overDb, 0.5);
-        EXPECT_LE(f.gapMs, growthMs);
-        if (sine) {
-          EXPECT_LE(f.splatterDbfs, -50.0);
-        }
-        EXPECT_LE(f.settleMs, kSwitchSettleMs + changeMs);
-        break;
       }
-      case Expect::kCrossfade: {
-        const Figures ideal = listening::MeasureStereo(listening::Crossfade(held0, held1, changeFrame, 10.0), held0,
-                                                       held1, changeFrame, sine);
-        std::printf("[listening] %-26s %-40s %s\n", GroupName(g).c_str(), "  a 10 ms crossfade",
-                    listening::Describe(ideal).c_str());
-        EXPECT_LE(f.overDb, 0.5);
-        EXPECT_EQ(f.gapMs, 0.0);
-        if (sine) {
-          EXPECT_LE(f.splatterDbfs, -50.0);
-          EXPECT_LE(f.splatterDbfs, ideal.splatterDbfs + kCrossfadeSplatterDb);
-        }
-        EXPECT_LE(f.settleMs, kCrossfadeSettleMs);
-        break;
+      EXPECT_LE(f.settleMs, kSettleMs);
+      break;
+    case Expect::kSwitch: {
+      const double growthMs = listening::FramesToMs(std::max(0, held1.latency - held0.latency));
+      const double changeMs = listening::FramesToMs(std::abs(held1.latency - held0.latency));
+      EXPECT_LE(f.overDb, 0.5);
+      EXPECT_LE(f.gapMs, growthMs);
+      if (sine) {
+        EXPECT_LE(f.splatterDbfs, -50.0);
       }
-      case Expect::kAudible:
-        EXPECT_LE(f.overDb, 0.5);
-        EXPECT_EQ(f.gapMs, 0.0);
-        if (sine) {
-          EXPECT_LE(f.splatterDbfs, -60.0);
-        }
-        EXPECT_LE(f.settleMs, kSettleMs);
-        break;
+      EXPECT_LE(f.settleMs, kSwitchSettleMs + changeMs);
+      break;
     }
+    case Expect::kCrossfade: {
+      const Figures ideal = listening::MeasureStereo(listening::Crossfade(held0, held1, changeFrame, 10.0), held0,
+                                                     held1, changeFrame, sine);
+      std::printf("[listening] %-26s %-40s %s\n", GroupName(g).c_str(), "  a 10 ms crossfade",
+                  listening::Describe(ideal).c_str());
+      EXPECT_LE(f.overDb, 0.5);
+      EXPECT_EQ(f.gapMs, 0.0);
+      if (sine) {
+        EXPECT_LE(f.splatterDbfs, -50.0);
+        EXPECT_LE(f.splatterDbfs, ideal.splatterDbfs + kCrossfadeSplatterDb);
+      }
+      EXPECT_LE(f.settleMs, kCrossfadeSettleMs);
+      break;
+    }
+    case Expect::kAudible:
+      EXPECT_LE(f.overDb, 0.5);
+      EXPECT_EQ(f.gapMs, 0.0);
+      if (sine) {
+        EXPECT_LE(f.splatterDbfs, -60.0);
+      }
+      EXPECT_LE(f.settleMs, kSettleMs);
+      break;
+  }
+}
+
+TEST_P(Listening, EachChangeAsAListenerHearsIt) {
+  for (const ChangeSpec& spec : Specs()) Check(spec);
+}
+
+// A switch of path while a band is auditioned: the listener hears the
+// band throughout, as the instances held at the settings before and after
+// give it. Disabled: the incoming path of a switch plays the full-band
+// signal (a FIR path) or its own wet output (a "Zero Latency" bank, whose
+// listen is never switched on) for the 10 ms of the fade, and the band
+// comes back only once the switch is made. Between engines of one length
+// (MinimumPhase High to LinearPhase High, no switch of path) the band
+// drops out for about 250 ms instead.
+TEST_P(Listening, DISABLED_ASwitchWhileABandIsAuditioned) {
+  const auto auditioned = [](ChangeSpec spec) {
+    spec = Switched(spec);
+    spec.auditioned = true;
+    return spec;
+  };
+  for (const ChangeSpec& spec :
+       {auditioned({"MinimumPhase High to LinearPhase High", {}, {Setting{kParamFilterMode, kLinearPhaseHigh}},
+                    {kMinimumPhaseHigh}}),
+        auditioned({"MinimumPhase High to LinearPhase Max", {}, {Setting{kParamFilterMode, kLinearPhaseMax}},
+                    {kMinimumPhaseHigh}}),
+        auditioned({"Zero Latency to LinearPhase High", {}, {Setting{kParamFilterMode, kLinearPhaseHigh}},
+                    {kZeroLatency}}),
+        auditioned({"LinearPhase High to Zero Latency", {}, {Setting{kParamFilterMode, kZeroLatency}},
+                    {kLinearPhaseHigh}}),
+        auditioned({"OS Off to 2x", {}, {Setting{kParamOSMode, kOs2x}}, kAllModes, {kOsOff}})}) {
+    Check(spec);
+  }
+}
+
+// "AB" turned off while the fade of a switch goes on: the incoming path
+// turns to the dry signal as smoothly as the outgoing one. Disabled: it
+// jumps there in the incoming path.
+TEST_P(Listening, DISABLED_ABOffDuringASwitch) {
+  const auto abOffDuring = [](ChangeSpec spec) {
+    spec = Switched(spec);
+    // Begun at the change's block, so that the second change lands in
+    // its fade.
+    spec.pacedSwitch = false;
+    spec.during = {Setting{kParamAB, 0}};
+    spec.duringMs = 3.0;
+    return spec;
+  };
+  for (const ChangeSpec& spec :
+       {abOffDuring({"MinimumPhase High to LinearPhase Max, AB off", {}, {Setting{kParamFilterMode, kLinearPhaseMax}},
+                     {kMinimumPhaseHigh}}),
+        abOffDuring({"Zero Latency to LinearPhase High, AB off", {}, {Setting{kParamFilterMode, kLinearPhaseHigh}},
+                     {kZeroLatency}}),
+        abOffDuring({"OS Off to 2x, AB off", {}, {Setting{kParamOSMode, kOs2x}}, kAllModes, {kOsOff}})}) {
+    Check(spec);
   }
 }
 

@@ -35,7 +35,7 @@ TEST_P(BandListenResponse, TwoPrototypeSectionsInSeriesWithTheGainOnEach) {
   const ListenCase c = GetParam();
   BandListen listen;
   listen.Init(c.rate);
-  listen.Design(c.centre, c.gainDb, c.rate);
+  listen.Design(c.centre, c.gainDb);
   const double expected = 2.0 * (20.0 * std::log10(PrototypeMagnitude(c.probe, c.centre, c.rate)) + c.gainDb);
   for (int channel = 0; channel < 2; ++channel) {
     EXPECT_NEAR(MeasureDb(listen, channel, c.probe, c.rate), expected, 1e-3) << channel;
@@ -50,11 +50,21 @@ INSTANTIATE_TEST_SUITE_P(Centres, BandListenResponse,
 TEST(BandListen, AFrequencyAboveHalfTheRateStaysStable) {
   BandListen listen;
   listen.Init(44100.0);
-  listen.Design(30000.0, 0.0, 44100.0);
+  listen.Design(30000.0, 0.0);
   double peak = 0.0;
   for (int i = 0; i < 44100; ++i) peak = std::max(peak, std::fabs(listen.Process(0, i % 2 ? 1.0 : -1.0)));
   EXPECT_LT(peak, 4.0);
   EXPECT_EQ(listen.GetFrequencyHz(), 30000.0);  // kept as asked; only the design is held below Nyquist
+}
+
+// Calls Prime until the sections run: the number of calls, or 0 when they
+// still do not run after a bound far beyond any priming.
+int PrimeCalls(BandListen& listen) {
+  constexpr int kBound = 10000;
+  for (int calls = 1; calls <= kBound; ++calls) {
+    if (listen.Prime()) return calls;
+  }
+  return 0;
 }
 
 // Records n frames of a noise, as the bank does while it plays.
@@ -75,24 +85,23 @@ TEST(BandListen, SwitchedOnItIsBroughtUpToThePresentFirst) {
     BandListen listen;
     listen.Reserve(4.0 * kRate);
     listen.Init(kRate);
-    listen.Design(frequencyHz, 0.0, kRate);
+    listen.Design(frequencyHz, 0.0);
     const std::vector<double> past = RecordNoise(listen, kPast, 7);
     listen.SetActive(true);
     EXPECT_FALSE(listen.IsRunning());
     const int frames = BandListen::PrimeFrames(frequencyHz, kRate);
-    int calls = 1;
-    while (!listen.Prime()) ++calls;
-    EXPECT_EQ(calls, (frames + BandListen::kPrimeFramesPerCall - 1) / BandListen::kPrimeFramesPerCall) << frequencyHz;
+    const int calls = PrimeCalls(listen);
+    ASSERT_EQ(calls, (frames + BandListen::kPrimeFramesPerCall - 1) / BandListen::kPrimeFramesPerCall) << frequencyHz;
 
     // The same sections, on from the very start.
     BandListen always;
     always.Init(kRate);
-    always.Design(frequencyHz, 0.0, kRate);
+    always.Design(frequencyHz, 0.0);
     for (double x : past) always.Process(0, x);
     // From rest over exactly the frames it was primed on: the same bits.
     BandListen exact;
     exact.Init(kRate);
-    exact.Design(frequencyHz, 0.0, kRate);
+    exact.Design(frequencyHz, 0.0);
     for (int i = kPast - frames; i < kPast; ++i) exact.Process(0, past[i]);
 
     const std::vector<double> next = EngineTestSupport::Noise(4800, 8);
@@ -119,16 +128,15 @@ TEST(BandListen, RunningSectionsKeepTheirStateAcrossSwitchesAndRedesigns) {
   BandListen listen;
   listen.Reserve(48000.0);
   listen.Init(48000.0);
-  listen.Design(100.0, 0.0, 48000.0);
+  listen.Design(100.0, 0.0);
   RecordNoise(listen, 9600, 3);
   listen.SetActive(true);
-  while (!listen.Prime()) {
-  }
+  ASSERT_GT(PrimeCalls(listen), 0);
   for (int i = 0; i < 1000; ++i) listen.Process(i & 1, std::sin(0.013 * i));
   const double s1 = listen.GetSection(0, 0).s1;
   listen.SetActive(false);
   listen.SetActive(true);
-  listen.Design(200.0, 0.0, 48000.0);
+  listen.Design(200.0, 0.0);
   EXPECT_TRUE(listen.IsRunning());
   EXPECT_EQ(listen.GetSection(0, 0).s1, s1);
   EXPECT_NE(s1, 0.0);
@@ -138,13 +146,12 @@ TEST(BandListen, RunningSectionsKeepTheirStateAcrossSwitchesAndRedesigns) {
   listen.SetActive(false);
   listen.Rest();
   listen.SetActive(true);
-  listen.Design(300.0, 0.0, 48000.0);
+  listen.Design(300.0, 0.0);
   EXPECT_FALSE(listen.IsRunning());
-  while (!listen.Prime()) {
-  }
+  ASSERT_GT(PrimeCalls(listen), 0);
   BandListen exact;
   exact.Init(48000.0);
-  exact.Design(300.0, 0.0, 48000.0);
+  exact.Design(300.0, 0.0);
   const std::vector<double> noise = EngineTestSupport::Noise(9600, 3);
   for (int i = 9600 - BandListen::PrimeFrames(300.0, 48000.0); i < 9600; ++i) exact.Process(1, noise[i]);
   EXPECT_EQ(listen.Process(1, 0.5), exact.Process(1, 0.5));

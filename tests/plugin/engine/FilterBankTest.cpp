@@ -154,6 +154,7 @@ TEST_F(FilterBankTest, TurnsGiveInPlaceWhatTheyGiveApart) {
         mirrors.filterMode = mode;
         FilterBank b(&mirrors);
         b.Init(kRate, kMaxFrames, 1);
+        b.SetHostRate(kRate);
         if (mode > 0) {
           b.BuildImpulseResponse(FirImpulseBuilder::LengthFor(mode, 1), 1);
           b.UpdateConvolution(true, true, 1);
@@ -167,7 +168,7 @@ TEST_F(FilterBankTest, TurnsGiveInPlaceWhatTheyGiveApart) {
           const int phase = offset / 3200;
           mirrors.abEnabled = phase != 1 && phase != 2;
           if ((phase == 2 || phase == 3) != b.GetListen().IsActive()) {
-            b.GetListen().Design(700.0, 0.0, kRate);
+            b.GetListen().Design(700.0, 0.0);
             b.GetListen().SetActive(phase == 2 || phase == 3);
           }
           const Channels piece = RunBank(b, in, channels, block, offset, offset + block, inPlace);
@@ -300,6 +301,7 @@ TEST_P(ZeroLatencyBlocks, EqualsThePerSampleChainBitForBit) {
   for (int nIn : {2, 1}) {
     FilterBank fresh(&m);
     fresh.Init(kRate, kMaxFrames, 1);
+    fresh.SetHostRate(kRate);
     PerSampleZeroLatency ref;
     ref.listen.Init(kRate);
     ref.Design(m);
@@ -320,10 +322,10 @@ TEST_P(ZeroLatencyBlocks, EqualsThePerSampleChainBitForBit) {
       m.abEnabled = phase != 1;
       const bool listen = phase == 2;
       if (listen != fresh.GetListen().IsActive()) {
-        fresh.GetListen().Design(1500.0, 0.0, kRate);
+        fresh.GetListen().Design(1500.0, 0.0);
         fresh.GetListen().SetActive(listen);
         ref.listen.Init(kRate);
-        ref.listen.Design(1500.0, 0.0, kRate);
+        ref.listen.Design(1500.0, 0.0);
         ref.listen.SetActive(listen);
         for (int i = offset - primed; listen && i < offset; ++i) {
           ref.listen.Process(0, l[i]);
