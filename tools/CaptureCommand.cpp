@@ -79,9 +79,8 @@ int RunCaptureCommand(const CommandLine& line, FILE* out) {
   }
   StopIfInterrupted();
   // The file stays only once the report has gone out.
-  outputs.CommitAll([&] {
+  outputs.CommitAll(out, [&] {
     std::fprintf(out, "captured %d points of %s into %s\n", reference.GetCount(), in->Name().c_str(), path.c_str());
-    EnsurePrinted(out);
   });
   return 0;
 }

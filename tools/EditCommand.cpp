@@ -176,10 +176,7 @@ int RunEditCommand(const CommandLine& line, FILE* out) {
       }
       // The file stays only once its line has gone out: a reader gone by
       // now fails the command, and the state goes where a failed file's does.
-      outputs.CommitAll([&] {
-        std::fprintf(out, "state: %s\n", options.stateOut->c_str());
-        EnsurePrinted(out);
-      });
+      outputs.CommitAll(out, [&] { std::fprintf(out, "state: %s\n", options.stateOut->c_str()); });
     } catch (const CommandError& failed) {
       stateFile.Abandon();
       if (InterruptingSignal() != 0) throw;
