@@ -9,6 +9,7 @@
 #include "plugin/controller/ConvertWav2Capture.h"
 #include "plugin/controller/ReferenceCapture.h"
 #include "tools/AtomicFile.h"
+#include "tools/ChoiceText.h"
 #include "tools/CommandError.h"
 #include "tools/CommandLine.h"
 #include "tools/Commands.h"
@@ -41,7 +42,7 @@ std::vector<uint8_t> CaptureFileBytes(const ReferenceCapture& reference) {
     if (mkdtemp(folder.data())) break;
     folder.clear();
   }
-  if (folder.empty()) throw CommandError("cannot make a temporary folder (in " + TemporaryFolders()[0] + ")");
+  if (folder.empty()) throw CommandError("cannot make a temporary folder (in " + Listed(TemporaryFolders()) + ")");
   const std::string path = folder + "/capture.ref";
   const bool written =
       WriteCaptureFile(path.c_str(), reference.GetFrequencies(), reference.GetMagnitudes(), reference.GetCount());
