@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "tools/LooseText.h"
+#include "tools/ChoiceText.h"
 #include "tools/NumberArgument.h"
 
 namespace {
@@ -14,31 +14,12 @@ bool Contains(const std::vector<std::string>& list, const std::string& item) {
   return std::find(list.begin(), list.end(), item) != list.end();
 }
 
-// "1, 2 or 4".
-std::string Listed(const std::vector<std::string>& items) {
-  std::string out;
-  for (size_t i = 0; i < items.size(); ++i) {
-    if (i > 0) out += i + 1 == items.size() ? " or " : ", ";
-    out += items[i];
-  }
-  return out;
-}
-
 [[noreturn]] void Refuse(const std::string& flag, const std::string& takes, const std::string& text) {
   throw BenchFlagError(flag + " needs " + takes + ", not " + Quoted(text));
 }
 
 std::string WholeRange(long long minValue, long long maxValue) {
   return "a whole number from " + std::to_string(minValue) + " to " + std::to_string(maxValue);
-}
-
-// The index of text in names, by name or number; -1 when neither.
-int FindChoice(const std::vector<std::string>& names, const std::string& text) {
-  long long number = 0;
-  if (ParseIntegerArgument(text, 0, static_cast<long long>(names.size()) - 1, &number)) {
-    return static_cast<int>(number);
-  }
-  return FindByLooseName(names, text);
 }
 
 }  // namespace
@@ -145,7 +126,7 @@ std::vector<int> BenchFlags::Choices(const std::string& flag, const std::vector<
   if (texts.empty()) return fallback;
   std::vector<int> values;
   for (const std::string& text : texts) {
-    const int found = FindChoice(names, text);
+    const int found = FindNamedChoice(names, text).index;
     if (found < 0) {
       std::vector<std::string> numbered;
       for (size_t i = 0; i < names.size(); ++i) numbered.push_back(std::to_string(i) + " " + Quoted(names[i]));

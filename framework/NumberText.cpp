@@ -3,10 +3,8 @@
 #include <charconv>
 #include <clocale>
 #include <cstdlib>
-#include <cstring>
 #include <locale.h>
 
-#include <string>
 
 int PrintFixedC(double value, char* buf, int bufSize) {
   if (!buf || bufSize < 1) return -1;
@@ -44,24 +42,40 @@ bool ScanDoubleC(const char* text, double* value) {
   return true;
 }
 
+const char* DecimalNumberEnd(const char* text, bool fraction) {
+  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  const char* i = text;
+  if (*i == '+' || *i == '-') ++i;
+  int digits = 0;
+  for (; isDigit(*i); ++i) ++digits;
+  if (fraction && *i == '.') {
+    for (++i; isDigit(*i); ++i) ++digits;
+  }
+  if (digits == 0) return nullptr;
+  if (!fraction || (*i != 'e' && *i != 'E')) return i;
+  const char* exponent = i + 1;
+  if (*exponent == '+' || *exponent == '-') ++exponent;
+  if (!isDigit(*exponent)) return nullptr;
+  while (isDigit(*exponent)) ++exponent;
+  return exponent;
+}
+
 bool ScanWholeDoubleC(const char* text, double* value) {
   if (!text || !value) return false;
   const char* begin = text;
   while (*begin == ' ' || *begin == '\t') ++begin;
-  const char* end = begin;
-  // Only what a decimal number is made of: strtod alone would also take a
-  // hexadecimal number, an infinity or a NaN.
-  while (*end && std::strchr("0123456789+-.eE", *end)) ++end;
+  // Only a decimal number: strtod alone would also take a hexadecimal
+  // number, an infinity or a NaN.
+  const char* end = DecimalNumberEnd(begin, true);
+  if (!end) return false;
   for (const char* rest = end; *rest; ++rest) {
     if (*rest != ' ' && *rest != '\t') return false;
   }
-  if (end == begin) return false;
-  const std::string number(begin, end);
   const locale_t c = CLocale();
   if (!c) return false;
   char* stop = nullptr;
-  const double v = strtod_l(number.c_str(), &stop, c);
-  if (stop != number.c_str() + number.size()) return false;
+  const double v = strtod_l(begin, &stop, c);
+  if (stop != end) return false;
   *value = v;
   return true;
 }

@@ -20,3 +20,8 @@ bool ScanDoubleC(const char* text, double* value);
 // blanks around it allowed and nothing else: "1,5", "12abc", "0x10", "inf"
 // and "nan" are false, never read in part. *value is left alone then.
 bool ScanWholeDoubleC(const char* text, double* value);
+
+// The end of the decimal number text begins with (optional sign, digits with
+// an optional fraction, optional exponent; without fraction and exponent
+// when fraction is false), or null when text does not begin with one.
+const char* DecimalNumberEnd(const char* text, bool fraction);

@@ -25,17 +25,15 @@ bool IsOpenForWriting(int fd) {
   return flags != -1 && (flags & O_ACCMODE) != O_RDONLY;
 }
 
-// An unnamed file gets its name through /proc, or, without /proc, through
-// its descriptor itself, which only a privileged process may do.
+// An unnamed file gets its name only through /proc: linking its descriptor
+// itself (AT_EMPTY_PATH) takes a privilege that even root often lacks (in a
+// container), and would fail only at Commit, after all the work.
 bool HaveProcDescriptors() {
   static const bool have = ::access("/proc/self/fd", X_OK) == 0;
   return have;
 }
 
-bool CanNameUnnamedFiles() { return HaveProcDescriptors() || ::geteuid() == 0; }
-
 bool LinkDescriptor(int fd, int folder, const char* name) {
-  if (!HaveProcDescriptors()) return ::linkat(fd, "", folder, name, AT_EMPTY_PATH) == 0;
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
   return ::linkat(AT_FDCWD, self.c_str(), folder, name, AT_SYMLINK_FOLLOW) == 0;
 }
@@ -105,7 +103,7 @@ bool AtomicFile::OpenBeside(const std::string& target, bool replacing) {
 }
 
 bool AtomicFile::OpenUnnamedBeside() {
-  if (!gUnnamedFiles.load(std::memory_order_relaxed) || !CanNameUnnamedFiles()) return false;
+  if (!gUnnamedFiles.load(std::memory_order_relaxed) || !HaveProcDescriptors()) return false;
   // Fails where the file system has no unnamed files (EOPNOTSUPP, or
   // EISDIR from a kernel without them): the named way then.
   const int fd = ::openat(mTarget.Folder(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mMode);

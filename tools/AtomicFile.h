@@ -11,11 +11,15 @@
 // A file that appears at its path whole or not at all. The bytes go to a
 // temporary file in the target's folder (so the final rename cannot cross
 // file systems); Finish flushes and closes it, Commit puts it in place.
-// Where the file system has unnamed files (O_TMPFILE), the temporary file
-// has no name until Commit links it in beside the target and renames it
-// over the target, so a run ended by any signal, SIGKILL included, leaves
-// nothing behind. Elsewhere it is a named file beside the target, made
-// only once the first byte is written. Anything short of a successful
+// Where the file system has unnamed files (O_TMPFILE) and /proc can name
+// them, the temporary file has no name until Commit links it in beside the
+// target and renames it over the target, so a run ended by any signal,
+// SIGKILL included, while the file is written leaves nothing behind (a
+// kill in the moment between that link and the rename leaves the linked
+// file, and a command that keeps the replaced file until its report is out
+// (OutputFiles) can leave that one). Elsewhere it is a named file beside
+// the target, made only once the first byte is written, which SIGKILL
+// leaves. Anything short of a successful
 // Commit, the destructor included, drops the temporary file and leaves the
 // target as it was. The folder is held by a descriptor from Open on, so a
 // folder renamed meanwhile gets the commit or the clean-up all the same. A

@@ -9,6 +9,7 @@
 #include "plugin/controller/ConvertWav2Capture.h"
 #include "plugin/controller/ReferenceCapture.h"
 #include "tools/AtomicFile.h"
+#include "tools/ChoiceText.h"
 #include "tools/CommandError.h"
 #include "tools/CommandLine.h"
 #include "tools/Commands.h"
@@ -41,7 +42,7 @@ std::vector<uint8_t> CaptureFileBytes(const ReferenceCapture& reference) {
     if (mkdtemp(folder.data())) break;
     folder.clear();
   }
-  if (folder.empty()) throw CommandError("cannot make a temporary folder (in " + TemporaryFolders()[0] + ")");
+  if (folder.empty()) throw CommandError("cannot make a temporary folder (in " + Listed(TemporaryFolders()) + ")");
   const std::string path = folder + "/capture.ref";
   const bool written =
       WriteCaptureFile(path.c_str(), reference.GetFrequencies(), reference.GetMagnitudes(), reference.GetCount());
@@ -79,9 +80,8 @@ int RunCaptureCommand(const CommandLine& line, FILE* out) {
   }
   StopIfInterrupted();
   // The file stays only once the report has gone out.
-  outputs.CommitAll([&] {
+  outputs.CommitAll(out, [&] {
     std::fprintf(out, "captured %d points of %s into %s\n", reference.GetCount(), in->Name().c_str(), path.c_str());
-    EnsurePrinted(out);
   });
   return 0;
 }

@@ -39,7 +39,7 @@ struct MoreOutputs {
 // back as it was.
 struct ReportPrinter {
   FILE* out = nullptr;
-  std::function<void(const RunReport&)> print;
+  std::function<void(FILE*, const RunReport&)> print;  // writes to out
 };
 
 // What process and demo share: starts the session for the source's rate,

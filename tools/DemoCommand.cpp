@@ -49,17 +49,17 @@ int RunDemoCommand(const CommandLine& line, FILE* out) {
       WriteEditorPicture(editor.Screen(), picture, picturePath);
     };
   }
-  const auto print = [&](const RunReport& report) {
-    std::fprintf(out, "input: built-in test signal, %.1f s stereo at %u Hz (sweep 20 Hz to 20 kHz and noise)\n",
+  const auto print = [&](FILE* to, const RunReport& report) {
+    std::fprintf(to, "input: built-in test signal, %.1f s stereo at %u Hz (sweep 20 Hz to 20 kHz and noise)\n",
                  TestSignalSource::kSeconds, TestSignalSource::kSampleRate);
-    std::fprintf(out, "preset: %s\n", presetLine.c_str());
-    std::fprintf(out, "output: %s (32-bit float WAV)\n", path.c_str());
+    std::fprintf(to, "preset: %s\n", presetLine.c_str());
+    std::fprintf(to, "output: %s (32-bit float WAV)\n", path.c_str());
     if (picturePath.empty()) {
-      std::fprintf(out, "editor: not written (OUT is not a file)\n");
+      std::fprintf(to, "editor: not written (OUT is not a file)\n");
     } else {
-      std::fprintf(out, "editor: %s (PNG)\n", picturePath.c_str());
+      std::fprintf(to, "editor: %s (PNG)\n", picturePath.c_str());
     }
-    std::fputs(FormatReport(report).c_str(), out);
+    std::fputs(FormatReport(report).c_str(), to);
   };
   WarnOfClipping(ProcessAudio(session, source, path, options, false, more, {out, print}));
   return 0;

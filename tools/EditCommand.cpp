@@ -14,6 +14,7 @@
 #include "platform/windowserver/X11Backend.h"
 #include "plugin/controller/Brimlow.h"
 #include "tools/AtomicFile.h"
+#include "tools/ChoiceText.h"
 #include "tools/CommandError.h"
 #include "tools/CommandLine.h"
 #include "tools/EditBackend.h"
@@ -176,10 +177,7 @@ int RunEditCommand(const CommandLine& line, FILE* out) {
       }
       // The file stays only once its line has gone out: a reader gone by
       // now fails the command, and the state goes where a failed file's does.
-      outputs.CommitAll([&] {
-        std::fprintf(out, "state: %s\n", options.stateOut->c_str());
-        EnsurePrinted(out);
-      });
+      outputs.CommitAll(out, [&] { std::fprintf(out, "state: %s\n", options.stateOut->c_str()); });
     } catch (const CommandError& failed) {
       stateFile.Abandon();
       if (InterruptingSignal() != 0) throw;
@@ -189,11 +187,8 @@ int RunEditCommand(const CommandLine& line, FILE* out) {
       const std::vector<std::string> folders = RescueFolders(session.Instance().DataPath().Get());
       const std::string rescued = RescueState(state, *options.stateOut, folders);
       if (rescued.empty()) {
-        std::string tried;
-        for (size_t i = 0; i < folders.size(); ++i) {
-          tried += (i == 0 ? "" : i + 1 == folders.size() ? " or " : ", ") + folders[i];
-        }
-        throw CommandError(std::string(failed.what()) + "; nor could the state be saved in " + tried + ": it is lost");
+        throw CommandError(std::string(failed.what()) + "; nor could the state be saved in " + Listed(folders) +
+                           ": it is lost");
       }
       throw CommandError(std::string(failed.what()) + "; the state is saved in " + rescued + " instead");
     }

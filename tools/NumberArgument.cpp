@@ -8,7 +8,6 @@
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Finds the number's extent in text; false when anything else is there.
 bool Trim(const std::string& text, size_t* begin, size_t* end) {
@@ -20,42 +19,21 @@ bool Trim(const std::string& text, size_t* begin, size_t* end) {
   return b < e;
 }
 
-// Checks the decimal grammar; returns false on the first character outside it.
-bool IsDecimal(const std::string& text, size_t i, size_t end, bool allowFraction) {
-  if (i < end && (text[i] == '+' || text[i] == '-')) ++i;
-  size_t digits = 0;
-  while (i < end && IsDigit(text[i])) ++i, ++digits;
-  if (allowFraction && i < end && text[i] == '.') {
-    ++i;
-    while (i < end && IsDigit(text[i])) ++i, ++digits;
-  }
-  if (digits == 0) return false;
-  if (allowFraction && i < end && (text[i] == 'e' || text[i] == 'E')) {
-    ++i;
-    if (i < end && (text[i] == '+' || text[i] == '-')) ++i;
-    size_t exponentDigits = 0;
-    while (i < end && IsDigit(text[i])) ++i, ++exponentDigits;
-    if (exponentDigits == 0) return false;
-  }
-  return i == end;
-}
-
 }  // namespace
 
 bool ParseNumberArgument(const std::string& text, double* value) {
-  size_t begin = 0, end = 0;
-  if (!Trim(text, &begin, &end) || !IsDecimal(text, begin, end, true)) return false;
+  // A character 0 would end the text early.
+  if (text.find('\0') != std::string::npos) return false;
   double v = 0.0;
-  const std::string number = text.substr(begin, end - begin);
   // An exponent can still overflow to infinity ("1e999").
-  if (!ScanDoubleC(number.c_str(), &v) || !std::isfinite(v)) return false;
+  if (!ScanWholeDoubleC(text.c_str(), &v) || !std::isfinite(v)) return false;
   *value = v;
   return true;
 }
 
 bool ParseIntegerArgument(const std::string& text, long long minValue, long long maxValue, long long* value) {
   size_t begin = 0, end = 0;
-  if (!Trim(text, &begin, &end) || !IsDecimal(text, begin, end, false)) return false;
+  if (!Trim(text, &begin, &end) || DecimalNumberEnd(text.c_str() + begin, false) != text.c_str() + end) return false;
   const bool negative = text[begin] == '-';
   if (text[begin] == '+' || text[begin] == '-') ++begin;
   // Accumulated as a magnitude and stopped past the range, so no digit

@@ -10,6 +10,7 @@
 
 #include "tools/CommandError.h"
 #include "tools/Interruption.h"
+#include "tools/Report.h"
 #include "tools/StartingDescriptors.h"
 
 namespace {
@@ -217,4 +218,12 @@ void OutputFiles::CommitAll(const std::function<void()>& lastStep) {
     if (!kept[i].empty()) ::unlinkat(order[i]->entry.Folder(), kept[i].c_str(), 0);
   }
   mOutputs.clear();
+}
+
+void OutputFiles::CommitAll(FILE* out, const std::function<void()>& print) {
+  if (!print) return CommitAll();
+  CommitAll([&] {
+    print();
+    EnsurePrinted(out);
+  });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -36,6 +37,9 @@ class OutputFiles {
   // fail to print): should it throw, the regular files go back as they
   // were, a stream keeps what it got, and the exception passes on.
   void CommitAll(const std::function<void()>& lastStep = {});
+  // The same with the command's report as the last step: print writes it to
+  // out, which must then have gone out (EnsurePrinted). No print, no step.
+  void CommitAll(FILE* out, const std::function<void()>& print);
 
  private:
   struct Output {

@@ -1,6 +1,7 @@
 #include "tools/ParamSetting.h"
 
 #include <cmath>
+#include <vector>
 
 #include "framework/IPlugBase.h"
 #include "tools/CommandError.h"
@@ -29,18 +30,9 @@ std::string Accepts(const IParam& param) {
 
 int FindParamByName(const IPlugBase& plug, const std::string& name) {
   if (name.empty()) return -1;
-  for (int i = 0; i < plug.NParams(); ++i) {
-    if (name == plug.GetParam(i)->GetNameForHost()) return i;
-  }
-  const std::string loose = LooseText(name);
-  if (loose.empty()) return -1;
-  int found = -1;
-  for (int i = 0; i < plug.NParams(); ++i) {
-    if (LooseText(plug.GetParam(i)->GetNameForHost()) != loose) continue;
-    if (found >= 0) return -1;
-    found = i;
-  }
-  return found;
+  std::vector<std::string> names;
+  for (int i = 0; i < plug.NParams(); ++i) names.push_back(plug.GetParam(i)->GetNameForHost());
+  return FindByLooseName(names, name);
 }
 
 double ParseParamValue(const IParam& param, const std::string& text) {

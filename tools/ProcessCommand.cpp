@@ -129,18 +129,14 @@ RunReport ProcessAudio(HostSession& session, AudioSource& source, const std::str
   report.peak = clips.Peak();
   // A signal that came after the last window still stops the run.
   StopIfInterrupted();
-  outputs.CommitAll([&] {
-    if (!printer.print) return;
-    printer.print(report);
-    EnsurePrinted(printer.out);
-  });
+  outputs.CommitAll(printer.out, printer.print ? [&] { printer.print(printer.out, report); } : std::function<void()>());
   return report;
 }
 
 int RunProcessCommand(const CommandLine& line, FILE* out) {
   const std::unique_ptr<AudioSource> source = OpenAudioInput(line.files[0], DashInput::kStandardInput);
   HostSession session;
-  const ReportPrinter printer{out, [out](const RunReport& r) { std::fputs(FormatReport(r).c_str(), out); }};
+  const ReportPrinter printer{out, [](FILE* to, const RunReport& r) { std::fputs(FormatReport(r).c_str(), to); }};
   const RunReport report =
       ProcessAudio(session, *source, line.files[1], line.options, isatty(STDERR_FILENO) == 1, {}, printer);
   WarnOfClipping(report);

@@ -97,10 +97,9 @@ int RunScreenshotCommand(const CommandLine& line, FILE* out) {
   // A signal that came after the last window still stops the run.
   StopIfInterrupted();
   // The files stay only once the report has gone out.
-  outputs.CommitAll([&] {
+  outputs.CommitAll(out, [&] {
     std::fprintf(out, "editor: %d x %d\n", width, height);
     std::fputs(FormatMeterLines(meters).c_str(), out);
-    EnsurePrinted(out);
   });
   return 0;
 }

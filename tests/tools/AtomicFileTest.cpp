@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/ScratchFolder.h"
+#include "tests/tools/UnnamedFiles.h"
 
 namespace {
 
@@ -25,9 +26,15 @@ std::string ReadText(const std::string& path) {
 // system has unnamed files (true), else named beside the target.
 class TemporaryWays : public ::testing::TestWithParam<bool> {
  protected:
-  void SetUp() override { AtomicFile::UseUnnamedFiles(GetParam()); }
+  void SetUp() override {
+    if (GetParam() && !HasUnnamedFiles(mProbe.Path())) GTEST_SKIP() << "no unnamed files here";
+    AtomicFile::UseUnnamedFiles(GetParam());
+  }
   void TearDown() override { AtomicFile::UseUnnamedFiles(true); }
   bool Unnamed() const { return GetParam(); }
+
+ private:
+  ScratchFolder mProbe;
 };
 
 // An unnamed temporary file never shows in the folder, so a run killed

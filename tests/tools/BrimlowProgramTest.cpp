@@ -30,6 +30,7 @@
 #include "tests/ProgramRun.h"
 #include "tests/ScratchFolder.h"
 #include "tests/tools/AudioFiles.h"
+#include "tests/tools/UnnamedFiles.h"
 
 namespace {
 
@@ -269,6 +270,13 @@ TEST_P(SignalledRuns, LeaveNoFile) {
   EXPECT_EQ(WTERMSIG(status), signal);
   EXPECT_FALSE(WCOREDUMP(status));
   EXPECT_EQ(ReadText(capture.PathOf("stderr")), signal == SIGKILL ? "" : "brimlow: interrupted\n");
+  if (signal == SIGKILL && !HasUnnamedFiles(folder.Path())) {
+    // A named temporary file cut short by SIGKILL stays; the targets never appear.
+    EXPECT_FALSE(std::filesystem::exists(folder.PathOf("out.wav")));
+    EXPECT_FALSE(std::filesystem::exists(folder.PathOf("s.state")));
+    EXPECT_TRUE(std::filesystem::exists(folder.PathOf("in.wav")));
+    return;
+  }
   EXPECT_EQ(folder.FileNames(), std::vector<std::string>{"in.wav"});
 }
 

@@ -28,6 +28,13 @@ TEST(NumberArgument, ReadsWholeDecimalNumbersOnly) {
     EXPECT_EQ(ParseNumberArgument(c.text, &value), c.accepted) << "\"" << c.text << "\"";
     EXPECT_EQ(value, c.accepted ? c.value : -123.0) << "\"" << c.text << "\"";
   }
+  // A character 0 does not end the text: what follows it counts.
+  double value = -123.0;
+  EXPECT_FALSE(ParseNumberArgument(std::string("12\0x", 4), &value));
+  long long whole = -123;
+  EXPECT_FALSE(ParseIntegerArgument(std::string("12\0", 3), 0, 100, &whole));
+  EXPECT_EQ(value, -123.0);
+  EXPECT_EQ(whole, -123);
 }
 
 // A process locale with a decimal comma changes nothing.

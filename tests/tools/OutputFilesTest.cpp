@@ -105,6 +105,62 @@ TEST(OutputFiles, AFailedFirstRenameChangesNothing) {
   EXPECT_EQ(SortedNames(folder), (std::vector<std::string>{"a", "b"}));
 }
 
+// The last step (the command's report) runs with every file in place: one
+// that throws takes them all back, an old file included, and passes the
+// exception on; one that returns lets the kept old files go. Either way no
+// kept old file stays beside the targets.
+TEST(OutputFiles, TheLastStepDecidesWhetherTheFilesStay) {
+  for (const bool throws : {true, false}) {
+    SCOPED_TRACE(throws ? "throws" : "returns");
+    ScratchFolder folder;
+    ASSERT_TRUE(AtomicFile::WriteWhole(folder.PathOf("a").c_str(), "old a", 5));
+    Prepared p;
+    p.Add("A", folder.PathOf("a"), "new a");
+    p.Add("B", folder.PathOf("b"), "new b");
+    std::string seenA, seenB;
+    const auto lastStep = [&] {
+      seenA = ReadText(folder.PathOf("a"));
+      seenB = ReadText(folder.PathOf("b"));
+      if (throws) throw CommandError("cannot write to standard output (Broken pipe)");
+    };
+    if (throws) {
+      EXPECT_EQ(ErrorOf([&] { p.outputs.CommitAll(lastStep); }), "cannot write to standard output (Broken pipe)");
+    } else {
+      p.outputs.CommitAll(lastStep);
+    }
+    EXPECT_EQ(seenA, "new a");
+    EXPECT_EQ(seenB, "new b");
+    p.files.clear();
+    if (throws) {
+      EXPECT_EQ(ReadText(folder.PathOf("a")), "old a");
+      EXPECT_EQ(SortedNames(folder), std::vector<std::string>{"a"});
+    } else {
+      EXPECT_EQ(ReadText(folder.PathOf("a")), "new a");
+      EXPECT_EQ(SortedNames(folder), (std::vector<std::string>{"a", "b"}));
+    }
+  }
+}
+
+// The report's form: what print writes goes to out before the files are let
+// go, and a print that throws takes them back; no print is no step.
+TEST(OutputFiles, TheReportIsTheLastStep) {
+  ScratchFolder folder;
+  ASSERT_TRUE(AtomicFile::WriteWhole(folder.PathOf("a").c_str(), "old a", 5));
+  {
+    Prepared p;
+    p.Add("A", folder.PathOf("a"), "new a");
+    EXPECT_EQ(ErrorOf([&] { p.outputs.CommitAll(stderr, [] { throw CommandError("no report"); }); }), "no report");
+  }
+  EXPECT_EQ(ReadText(folder.PathOf("a")), "old a");
+  {
+    Prepared p;
+    p.Add("A", folder.PathOf("a"), "new a");
+    p.outputs.CommitAll(stderr, {});
+  }
+  EXPECT_EQ(ReadText(folder.PathOf("a")), "new a");
+  EXPECT_EQ(SortedNames(folder), std::vector<std::string>{"a"});
+}
+
 TEST(OutputFiles, TwoSpellingsOfOneFileAreRefused) {
   ScratchFolder folder;
   ASSERT_TRUE(std::filesystem::create_directory(folder.PathOf("sub")));

@@ -317,25 +317,26 @@ INSTANTIATE_TEST_SUITE_P(
                                      "brimlow-host",
                                      {"--list-controls"},
                                      "cannot write to standard output (Broken pipe)"},
-                      GoneReaderCase{"HostReportBeforeItsFiles",
+                      GoneReaderCase{"HostReportLostLeavesNoFiles",
                                      "brimlow-host",
                                      {"--chunk-out", "c.chunk"},
                                      "cannot write to standard output (Broken pipe)"},
-                      // The report comes before the files: none may be
-                      // put in place by a run that then fails.
-                      GoneReaderCase{"ProcessReportBeforeItsFiles",
+                      // The files are put in place before the report and
+                      // taken back when it cannot go out: a run that fails
+                      // leaves none.
+                      GoneReaderCase{"ProcessReportLostLeavesNoFiles",
                                      "brimlow",
                                      {"process", "in.wav", "out.wav", "--state-out", "s.state"},
                                      "cannot write to standard output (Broken pipe)"},
-                      GoneReaderCase{"ScreenshotReportBeforeItsFiles",
+                      GoneReaderCase{"ScreenshotReportLostLeavesNoFiles",
                                      "brimlow",
                                      {"screenshot", "e.png", "--input", "in.wav", "--state-out", "s.state"},
                                      "cannot write to standard output (Broken pipe)"},
-                      GoneReaderCase{"CaptureReportBeforeItsFile",
+                      GoneReaderCase{"CaptureReportLostLeavesNoFile",
                                      "brimlow",
                                      {"capture", "in.wav", "c.ref"},
                                      "cannot write to standard output (Broken pipe)"},
-                      GoneReaderCase{"DemoReportBeforeItsFiles",
+                      GoneReaderCase{"DemoReportLostLeavesNoFiles",
                                      "brimlow",
                                      {"demo", "d.wav"},
                                      "cannot write to standard output (Broken pipe)"},

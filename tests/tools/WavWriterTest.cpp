@@ -17,6 +17,7 @@
 
 #include "plugin/controller/AudioFileReader.h"
 #include "tests/ScratchFolder.h"
+#include "tests/tools/UnnamedFiles.h"
 
 namespace {
 
@@ -164,7 +165,8 @@ TEST(WavWriter, FailuresLeaveNothingBehind) {
     WavWriter dropped;
     ASSERT_TRUE(dropped.Open(path.c_str(), 2, 48000, 24));
     ASSERT_TRUE(dropped.WriteFrames(channels, 2));
-    EXPECT_EQ(folder.FileCount(), 1u);  // the temporary file has no name yet
+    // An unnamed temporary file has no name yet; a named one shows.
+    EXPECT_EQ(folder.FileCount(), HasUnnamedFiles(folder.Path()) ? 1u : 2u);
   }
   EXPECT_EQ(folder.FileCount(), 1u);
   EXPECT_EQ(ReadBytes(path), before);
@@ -228,7 +230,8 @@ TEST(WavWriter, FinishedFilesAppearOnlyAtCommit) {
     ASSERT_TRUE(dropped.WriteFrames(channels, 3));
     ASSERT_TRUE(dropped.Finish());
     EXPECT_FALSE(std::filesystem::exists(path));
-    EXPECT_EQ(folder.FileCount(), 0u);  // the finished temporary file has no name yet
+    // An unnamed finished temporary file has no name yet; a named one shows.
+    EXPECT_EQ(folder.FileCount(), HasUnnamedFiles(folder.Path()) ? 0u : 1u);
   }
   EXPECT_EQ(folder.FileCount(), 0u);
 

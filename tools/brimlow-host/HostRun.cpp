@@ -267,9 +267,6 @@ int RunStandInHost(const HostOptions& options, FILE* out) {
   // The report is part of the run: a reader that went away fails it before
   // any file is put in place, and the last line before any is kept.
   EnsurePrinted(out);
-  outputs.CommitAll([out] {
-    std::fprintf(out, "closed: 0\n");
-    EnsurePrinted(out);
-  });
+  outputs.CommitAll(out, [out] { std::fprintf(out, "closed: 0\n"); });
   return 0;
 }
