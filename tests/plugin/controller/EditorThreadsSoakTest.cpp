@@ -3,8 +3,8 @@
 // a window of the headless window server while parameters (the analyser's
 // among them), states, presets and resets come from other threads. Meant
 // for ThreadSanitizer, which reports any access that the plug mutex and the
-// hand-overs do not order; the outputs and the editor's picture are
-// checked too.
+// hand-overs do not order; the outputs are checked to be finite and
+// every restore to succeed.
 //
 // Two layouts: the editor on the host's thread while an offline render
 // automates between its blocks from a thread of its own; and the editor,

@@ -357,7 +357,6 @@ TEST(ConvolutionStage, ANewResponseWhilePlayingFadesFromTheOldToExactlyTheNew) {
   }
 }
 
-// Responses loaded before the first block are there at once, with no fade.
 // A pair handed over while nothing of the fade to the one before it has
 // been heard (no block ran since) takes that one's place, and the fade
 // goes from what played straight to it: the output is that of a stage
@@ -399,6 +398,7 @@ TEST(ConvolutionStage, AHandOverNobodyHeardYetIsReplacedNotCut) {
   EXPECT_NE(both, PlayLoads({&a.builder}, {0}, 2, x));
 }
 
+// Responses loaded before the first block are there at once, with no fade.
 TEST(ConvolutionStage, ResponsesLoadedBeforeTheFirstBlockTakeEffectAtOnce) {
   const Impulse before(Bell(6.0, 0), 2, 1), after(Bell(-3.0, 0), 2, 1);
   ConvolutionStage stage;
