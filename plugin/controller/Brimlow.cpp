@@ -91,6 +91,7 @@ Brimlow::~Brimlow() {
   // The builder's thread, the idle thread and the controls may reach into
   // this object; they go before any member does.
   if (mBuilder) mBuilder->Stop();
+  mEdgeThread.reset();
   DeleteGraphics();
 }
 
@@ -283,10 +284,24 @@ void Brimlow::ProcessBlock(double** inputs, double** outputs, int nFrames) {
   NotePlaying();
   // A switch whose fade ended in the last block is made at this edge (the
   // engine swaps it in and leaves what it replaced for the builder), and
-  // the latency it brought reaches the loudness match and the analyser
-  // before the block plays.
-  if (mEngine.MakeSwitchAtEdge()) ReportSwitchMade();
+  // what a change asked for is taken: an offline render's own changes
+  // built here, or what the builder staged. The latency they bring reaches
+  // the loudness match and the analyser before the block plays
+  // (BuilderListener).
+  mEngine.MakeSwitchAtEdge();
+  if (mBuilder && mBuilder->EdgeBuildWanted()) {
+    // One more fade, never a cut: a change made while a switch fades is
+    // built once the switch is made.
+    if (!mEngine.IsSwitchFading()) BuildAtEdge();
+  } else {
+    mEngine.TakeStagedAtEdge();
+  }
   mEngine.ProcessBlock(inputs, outputs, nFrames);
+}
+
+bool Brimlow::ChangeBuilt() {
+  WDL_MutexLock lock(GetMutex());
+  return !mBuilder || !mBuilder->Building();
 }
 
 void Brimlow::NotePlaying() {

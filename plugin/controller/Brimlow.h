@@ -15,6 +15,7 @@
 #include "plugin/controller/ReferenceCapture.h"
 #include "plugin/controller/ShownDisplayData.h"
 #include "plugin/controller/SpectrumAnalyzerFeed.h"
+#include "plugin/engine/EdgeBuildThread.h"
 #include "plugin/engine/EngineBuilder.h"
 #include "plugin/engine/EqualizerEngine.h"
 #include "plugin/engine/LoudnessMatcher.h"
@@ -49,11 +50,13 @@ class Brimlow : public IPlugRTAS, public IPlugGUIScale {
   void Reset() override;
   // Every parameter change, command tag and graph event takes effect here,
   // under the plug mutex. What needs building (the FIR responses and
-  // engines, converters for a new factor) is built where nobody waits for
-  // it: by the builder thread once the host has played, handed over between
-  // two blocks (also while the host has stopped calling: it may call again
-  // at any moment); in place before the first block after a start and on
-  // the thread that plays the blocks itself.
+  // engines, converters for a new factor) is a request for the settings as
+  // they stand, built once for all the calls before one block: in place
+  // before the first block after a start; at the next block edge when the
+  // thread that plays the blocks offline made it (the render call waits
+  // for it there); by the builder thread otherwise (another thread, or a
+  // render thread that plays in real time, which never waits), taken at a
+  // block edge.
   void OnParamChange(int paramIdx) override;
   // The whole signal chain for one host block, under the plug mutex that
   // the block frame's caller holds.
@@ -65,10 +68,13 @@ class Brimlow : public IPlugRTAS, public IPlugGUIScale {
   // mutex, into what the display reads.
   void UpdateAnalyzers();
 
-  // The builder: whether a change is still to be handed over to the engine,
-  // and the generations of the last change and of what the engine runs
-  // (read without the lock).
+  // The builder: whether a change is still to be heard, and the
+  // generations of the last change and of what the engine runs (read
+  // without the lock).
   bool ChangePending() const { return mBuilder && mBuilder->Pending(); }
+  // Whether what was asked for is built: it plays from the next block, if
+  // it does not already. Takes the plug mutex.
+  bool ChangeBuilt();
   uint64_t RequestedGeneration() const { return mBuilder ? mBuilder->RequestedGeneration() : 0; }
   uint64_t RunningGeneration() const { return mBuilder ? mBuilder->RunningGeneration() : 0; }
   int HandOvers() const { return mBuilder ? mBuilder->HandOvers() : 0; }
@@ -335,23 +341,22 @@ class Brimlow : public IPlugRTAS, public IPlugGUIScale {
   void ChangeFilterMode();
   // The input meters' delay follows the latency the engine computes now.
   void FollowLatency();
-  // Builds what the mirrors want now (in place) or has the builder do it.
+  // Builds what the mirrors want now (in place), at the next block edge or
+  // by the builder (see OnParamChange).
   void RequestBuild(bool fresh);
-  bool BuildsNow() const;
+  // Before the first block after a start nothing plays: a change is built
+  // where it is made.
+  bool BuildsInPlace() const;
   // The change comes from the thread that plays the blocks, while they
-  // play: a switch of path is primed here and crossfaded, as the builder's
-  // is, rather than cut.
-  bool ChangesOnPlayingThread() const;
-  // What the mirrors ask for, made between two blocks on the thread that
-  // plays them (an offline render gives the same bytes every time): a
-  // switch of path begun, or the rest built in place. It allocates here,
-  // outside the render call; what it replaces goes to the builder.
-  void ChangeOnPlayingThread(bool fresh);
-  // The latency a switch made now brought, to the loudness match, the pre
-  // analyser and the host.
-  void ReportSwitchMade();
-  // A start: every fade ends and whatever the builder still has to hand
-  // over is built in place.
+  // play.
+  bool OnPlayingThread() const;
+  // An offline render's own changes, built once at its block edge for the
+  // settings as they stand: on the edge build thread while the render call
+  // waits (it allocates; what it replaces goes to the builder). A change
+  // made while a switch of path fades waits for it to be made.
+  void BuildAtEdge();
+  // A start: every fade ends, and whatever is still to be built is built
+  // at once, as a fresh start with these settings would have it.
   void SettleBuild();
   // What the handlers invalidated is redesigned, and the latency reported.
   void RedesignAfterChange(const RedesignRequest& request);
@@ -408,13 +413,32 @@ class Brimlow : public IPlugRTAS, public IPlugGUIScale {
   bool mBuildWanted = false;
   bool mBuildFresh = false;
 
-  // What the block path records for BuildsNow, under the plug mutex.
+  // What the block path records for BuildsInPlace and OnPlayingThread,
+  // under the plug mutex.
   void NotePlaying();
   int64_t mBlocksSinceStart = 0;
   pthread_t mAudioThread{};
-  // The playing thread's own switches of path (ChangeOnPlayingThread).
+  // Switches of path prepared in place (a reset) or at an offline render's
+  // block edge.
   SwitchPreparer mSwitchPreparer;
-  // Told by the builder thread, under the plug mutex, after a hand-over.
+  // An offline render's block edge: what its change asks for, built on the
+  // edge build thread.
+  class EdgeWork : public EdgeBuildThread::Work {
+   public:
+    explicit EdgeWork(Brimlow& plug) : mPlug(plug) {}
+    void Build() override;
+    bool switchPath = false;
+    bool fresh = false;
+    std::unique_ptr<EngineHandOver> prepared;
+
+   private:
+    Brimlow& mPlug;
+  };
+  EdgeWork mEdgeWork{*this};
+  // Made at an offline render's first change while it plays.
+  std::unique_ptr<EdgeBuildThread> mEdgeThread;
+  // Told under the plug mutex, at the block edge where a hand-over is taken
+  // or a switch made.
   class BuilderListener : public EngineBuilder::Listener {
    public:
     explicit BuilderListener(Brimlow& plug) : mPlug(plug) {}

@@ -1,3 +1,6 @@
+#include <pthread.h>
+#include <sched.h>
+
 #include <algorithm>
 
 #include "graphics/IGraphics.h"
@@ -11,6 +14,15 @@ namespace {
 // A NaN on either side counts as a change, so a mirror that somehow holds
 // one is always replaced.
 bool Differs(double a, double b) { return !(a == b); }
+
+// A host's render thread that plays in real time runs at a real-time
+// priority; an offline render's (a bounce, a command-line host) does not.
+bool ThisThreadPlaysInRealTime() {
+  int policy = SCHED_OTHER;
+  sched_param param{};
+  if (pthread_getschedparam(pthread_self(), &policy, &param) != 0) return false;
+  return policy == SCHED_FIFO || policy == SCHED_RR;
+}
 
 // Clears the re-entrancy flag on every way out, an exception from an
 // allocation included: a flag left set would turn every later change into
@@ -172,22 +184,13 @@ void Brimlow::ChangeOversampling() {
 
 void Brimlow::ChangeFilterMode() {
   const ParamMirrors& m = mMirrors;
-  // A switch of path begun and not made yet heads elsewhere than the path
-  // that runs: "Zero Latency" asked for then is a change too, even when the
-  // bands run now.
-  if ((m.filterMode < 1 || m.filterMode > 6) && (mEngine.GetRunningMode() > 0 || mEngine.IsSwitchFading()) &&
-      (!BuildsNow() || ChangesOnPlayingThread())) {
-    // While the host plays, leaving a FIR mode is handed over by the
-    // builder, and the output crossfades from the FIR path to the bands.
-    mBuildWanted = true;
-    mBuildFresh = true;
-    return;
+  if (m.filterMode >= 1 && m.filterMode <= 6) {
+    mEngine.SetFirLength(FirImpulseBuilder::LengthFor(m.filterMode, m.osFactor));
   }
-  mEngine.ApplyFilterMode();
-  if (m.filterMode < 1 || m.filterMode > 6) return;
-  mEngine.SetFirLength(FirImpulseBuilder::LengthFor(m.filterMode, m.osFactor));
-  // The tail builds the impulse once, after the process banks are designed,
-  // into engines that start from silence.
+  // A request like any other, "Zero Latency" too: the tail builds the
+  // mode once, after the process banks are designed. One that returns to
+  // the mode that runs drops whatever was being prepared for the one in
+  // between.
   mBuildWanted = true;
   mBuildFresh = true;
 }
@@ -223,7 +226,7 @@ void Brimlow::RedesignAfterChange(const RedesignRequest& request) {
     // While the audio plays on, the old path keeps its bands' state (a
     // reset there rings through the fade-out) until the hand-over brings
     // bands that ran at the new rate.
-    if (request.resetStates && BuildsNow() && !ChangesOnPlayingThread()) mEngine.ResetProcessBands();
+    if (request.resetStates && BuildsInPlace()) mEngine.ResetProcessBands();
     if (mMirrors.filterMode > 0) {
       mBuildWanted = true;
       mBuildFresh = mBuildFresh || request.resetStates;
@@ -234,67 +237,73 @@ void Brimlow::RedesignAfterChange(const RedesignRequest& request) {
 }
 
 void Brimlow::RequestBuild(bool fresh) {
-  if (!BuildsNow()) {
-    mBuilder->Request(fresh);
+  if (BuildsInPlace()) {
+    mEngine.RebuildInPlace(fresh);
+    if (mBuilder) mBuilder->Settled();
     return;
   }
-  if (ChangesOnPlayingThread()) {
-    ChangeOnPlayingThread(fresh);
+  if (OnPlayingThread() && !ThisThreadPlaysInRealTime()) {
+    // An offline render automated between blocks: built at its next block
+    // edge, once for all the calls before it, and waited for there, so the
+    // render gives the same bytes every time.
+    if (!mEdgeThread) mEdgeThread = std::make_unique<EdgeBuildThread>();
+    mBuilder->RequestAtEdge(fresh);
     return;
   }
-  mEngine.RebuildInPlace(fresh);
-  if (mBuilder) mBuilder->Settled();
+  // Another thread, or a render thread that plays in real time: no block
+  // waits for the build.
+  mBuilder->Request(fresh);
 }
 
-bool Brimlow::ChangesOnPlayingThread() const {
-  return mBuilder && mBlocksSinceStart > 0 && pthread_equal(mAudioThread, pthread_self()) && mEngine.IsPlaying();
+bool Brimlow::BuildsInPlace() const { return !mBuilder || mBlocksSinceStart == 0; }
+
+bool Brimlow::OnPlayingThread() const {
+  return mBlocksSinceStart > 0 && pthread_equal(mAudioThread, pthread_self());
 }
 
-void Brimlow::ChangeOnPlayingThread(bool fresh) {
-  // A switch that was heard is made first, so what follows is prepared
-  // from the path it brings; one nobody heard yet was for older settings
-  // and is let go for what is made now.
-  if (mEngine.IsSwitchHeard()) {
-    mEngine.FinishSwitch();
-    ReportSwitchMade();
+void Brimlow::BuildAtEdge() {
+  mEngine.DropStaged();
+  if (!mEngine.MirrorsAreApplied()) {
+    mEdgeWork.switchPath = mEngine.MirrorsSwitchPath();
+    mEdgeWork.fresh = mBuilder->EdgeBuildFresh();
+    mEdgeThread->Run(mEdgeWork);
+    if (mEdgeWork.prepared) {
+      mEdgeWork.prepared->generation = mBuilder->RequestedGeneration();
+      mEngine.Take(std::move(mEdgeWork.prepared));
+    }
   }
-  if (mEngine.MirrorsSwitchPath()) {
-    std::unique_ptr<EngineHandOver> next = mSwitchPreparer.Prepare(mEngine, mMirrors);
-    next->generation = mBuilder->NextGeneration();
-    mEngine.BeginSwitch(std::move(next));
-    return;
-  }
-  mEngine.RebuildInPlace(fresh);
   mBuilder->Settled();
-}
-
-void Brimlow::ReportSwitchMade() {
-  // The latency the switch brought, as after the builder's hand-over (a
-  // change under way keeps its own flag for its tail).
-  const bool moved = mLatencyMoved;
-  mLatencyMoved = true;
   ReportLatency();
-  mLatencyMoved = moved;
 }
 
-bool Brimlow::BuildsNow() const {
-  // Before the first block after a start nothing plays; the thread that
-  // plays the blocks (an offline host, a test) waits for nobody but
-  // itself. Anywhere else the builder builds, also while the host has
-  // stopped calling: it may call again at any moment, and must find the
-  // plug mutex free.
-  return !mBuilder || mBlocksSinceStart == 0 || pthread_equal(mAudioThread, pthread_self());
+void Brimlow::EdgeWork::Build() {
+  // The render call that waits holds the plug mutex: the engine is this
+  // thread's until it returns.
+  if (switchPath) {
+    prepared = mPlug.mSwitchPreparer.Prepare(mPlug.mEngine, mPlug.mMirrors);
+  } else {
+    mPlug.mEngine.RebuildInPlace(fresh);
+  }
 }
 
 void Brimlow::SettleBuild() {
-  // A start: every fade ends (a switch begun is made), and whatever is
-  // still to be built is built in place, so the first block plays the
-  // settings as they stand.
+  // A start: every fade ends (a switch under way is made), and whatever is
+  // still to be built is built here, as a fresh start with these settings
+  // would have it: heard from the first block without a fade, a new path
+  // or mode run beforehand on the input it missed, so that nothing goes
+  // silent that a fresh start does not.
   mEngine.EndFades();
-  if (mBuilder && mBuilder->Pending()) {
-    mEngine.RebuildInPlace(false);
-    mBuilder->Settled();
+  mEngine.DropStaged();
+  if (mBuilder && (mBuilder->Pending() || mBuilder->EdgeBuildWanted()) && !mEngine.MirrorsAreApplied()) {
+    if (mEngine.MirrorsChangeMode()) {
+      std::unique_ptr<EngineHandOver> next = mSwitchPreparer.Prepare(mEngine, mMirrors);
+      next->generation = mBuilder->RequestedGeneration();
+      mEngine.Take(std::move(next));
+    } else {
+      mEngine.RebuildInPlace(false, false);
+    }
   }
+  if (mBuilder) mBuilder->Settled();
   ReportLatency();
 }
 
@@ -327,10 +336,12 @@ void Brimlow::EndParamBatch(bool controlsLater) {
 
 void Brimlow::BuilderListener::OnHandedOver(bool latencyMoved) {
   // The latency the hand-over brought, to the loudness match, the pre
-  // analyser and the host.
+  // analyser and the host (a change under way keeps its own flag for its
+  // tail).
+  const bool moved = mPlug.mLatencyMoved;
   mPlug.mLatencyMoved = latencyMoved;
   mPlug.ReportLatency();
-  mPlug.mLatencyMoved = false;
+  mPlug.mLatencyMoved = moved;
 }
 
 void Brimlow::ReportLatency() {

@@ -25,10 +25,8 @@ constexpr std::chrono::seconds kKeepSpare{2};
 // takes the mirrors anyway (a host that is not playing).
 constexpr std::chrono::milliseconds kQuietGroup{5};
 // While a fade or a switch plays, the builder is woken at its end; it
-// looks on its own this often only to find a host that stopped calling,
-// and ends the fade once none came for kStalled.
-constexpr std::chrono::milliseconds kStallLook{20};
-constexpr std::chrono::milliseconds kStalled{100};
+// looks on its own this often too.
+constexpr std::chrono::milliseconds kLook{20};
 
 }  // namespace
 
@@ -55,6 +53,7 @@ EngineBuilder::EngineBuilder(EqualizerEngine& engine, const ParamMirrors& mirror
   {
     WDL_MutexLock lock(&mMutex);
     mEngine.SetWake(&mWake);
+    mEngine.SetHandOverListener(&mListener);
     mRequested.store(mEngine.HandedGeneration());
   }
   mThread = std::thread([this] { Run(); });
@@ -68,25 +67,58 @@ void EngineBuilder::Stop() {
   if (mThread.joinable()) mThread.join();
   WDL_MutexLock lock(&mMutex);
   mEngine.SetWake(nullptr);
+  mEngine.SetHandOverListener(nullptr);
 }
 
 uint64_t EngineBuilder::RunningGeneration() const { return mEngine.RunningGeneration(); }
 
-void EngineBuilder::Request(bool fresh) {
-  mFreshPending = mFreshPending || fresh;
-  mRequested.fetch_add(1);
-  mLatestRequestBlocks = mEngine.GetBlocksPlayed();
+uint64_t EngineBuilder::NewRequestLocked() {
+  const int64_t blocks = mEngine.GetBlocksPlayed();
+  const uint64_t generation = mRequested.fetch_add(1) + 1;
+  if (const ParamMirrors* staged = mEngine.StagedSettings()) {
+    if (EqualizerEngine::SamePath(mMirrors, *staged)) {
+      mEngine.RenumberStaged(generation);
+    } else if (mEngine.StagedRequestBlocks() == blocks) {
+      // Made for requests before the same block as this one: the block
+      // hears the newest settings, not the ones in between.
+      mEngine.DropStaged();
+    }
+  }
+  mLatestRequestBlocks = blocks;
   mLatestRequestTime = std::chrono::steady_clock::now();
+  return generation;
+}
+
+void EngineBuilder::Request(bool fresh) {
+  const uint64_t generation = NewRequestLocked();
+  mFreshPending = mFreshPending || fresh;
+  if (mEngine.MirrorsAreApplied()) {
+    // Back to what runs, or to what a switch under way brings: nothing to
+    // build, and what was being prepared for the settings in between is of
+    // no use (a build under way is overtaken by the generation).
+    mEngine.DropStaged();
+    mEngine.NoteNothingToBuild(generation);
+    mFreshPending = false;
+  }
   mWake.Post();
 }
 
-uint64_t EngineBuilder::NextGeneration() {
-  mFreshPending = false;
-  return mRequested.fetch_add(1) + 1;
+void EngineBuilder::RequestAtEdge(bool fresh) {
+  NewRequestLocked();
+  // The edge builds the settings as they stand, whatever was staged.
+  mEngine.DropStaged();
+  mEdgeWanted = true;
+  mEdgeFresh = mEdgeFresh || fresh;
+}
+
+bool EngineBuilder::Building() const {
+  return mEdgeWanted || mEngine.HandedGeneration() < mRequested.load();
 }
 
 void EngineBuilder::Settled() {
   mFreshPending = false;
+  mEdgeWanted = false;
+  mEdgeFresh = false;
   mEngine.NoteBuiltInPlace(mRequested.load());
   // The engines built in place may want a spare of another layout.
   mSpareReady.store(false);
@@ -102,7 +134,7 @@ void EngineBuilder::Run() {
     CollectRetired();
     Job job;
     Step step = kIdle;
-    std::chrono::nanoseconds wait = kStallLook;
+    std::chrono::nanoseconds wait = kLook;
     {
       WDL_MutexLock lock(&mMutex);
       step = NextStepLocked(job, &wait);
@@ -117,38 +149,14 @@ void EngineBuilder::Run() {
   }
 }
 
-bool EngineBuilder::WantedLocked() const { return mEngine.HandedGeneration() < mRequested.load(); }
-
-void EngineBuilder::EndFadesIfStalledLocked() {
-  const int64_t blocks = mEngine.GetBlocksPlayed();
-  const auto now = std::chrono::steady_clock::now();
-  if (blocks != mSeenBlocks) {
-    mSeenBlocks = blocks;
-    mSeenMoving = now;
-    return;
-  }
-  if (now - mSeenMoving < kStalled) return;
-  const bool switching = mEngine.IsSwitchFading();
-  if (!switching && !mEngine.IsFadeHeard()) return;
-  mEngine.EndFades();
-  if (switching) mListener.OnHandedOver(true);
-}
-
-void EngineBuilder::RestartStallClockLocked() {
-  // What was handed over now has had no block to be heard in yet: a build
-  // that took long while no block came (a loaded machine, a host that
-  // waits for it) must not count as a host that stopped and cut its fade.
-  mSeenBlocks = mEngine.GetBlocksPlayed();
-  mSeenMoving = std::chrono::steady_clock::now();
-}
+bool EngineBuilder::WantedLocked() const { return !mEdgeWanted && mEngine.HandedGeneration() < mRequested.load(); }
 
 EngineBuilder::Step EngineBuilder::NextStepLocked(Job& job, std::chrono::nanoseconds* wait) {
   if (Stopping()) return kIdle;
-  EndFadesIfStalledLocked();
   const bool wanted = WantedLocked();
-  // A switch that was heard is made at the block edge after its fade (or
-  // above, once no block comes): anything built now would be built from
-  // the path it replaces. One nobody heard yet a newer build replaces.
+  // A switch that was heard is made at the block edge after its fade:
+  // anything built now would be built from the path it replaces. One
+  // nobody heard yet a newer build replaces.
   if (mEngine.IsSwitchFading() && (mEngine.IsSwitchHeard() || !wanted)) return kAwait;
   if (!wanted) return kIdle;
   // Changes made before one block are one change: the build waits for
@@ -167,13 +175,14 @@ EngineBuilder::Step EngineBuilder::NextStepLocked(Job& job, std::chrono::nanosec
 }
 
 bool EngineBuilder::OvertakenLocked(const Job& job) const {
-  return mEngine.HandedGeneration() >= job.generation || mEngine.GetPathEpoch() != job.pathEpoch ||
+  return mEdgeWanted || mEngine.HandedGeneration() >= job.generation || mEngine.GetPathEpoch() != job.pathEpoch ||
          mEngine.IsSwitchHeard() || (mRequested.load() > job.generation && mLatestRequestBlocks == job.requestBlocks);
 }
 
 void EngineBuilder::Build(const Job& job) {
   auto next = std::make_unique<EngineHandOver>();
   next->generation = job.generation;
+  next->settings = job.mirrors;
   int64_t caughtUp = -1, primedTo = -1;
   Follow follow = kFollowed;
   if (Prepare(job, *next)) {
@@ -192,8 +201,8 @@ void EngineBuilder::Build(const Job& job) {
     // thread was kept from running; a change still wanted is built again.
     if (follow != kGivenUp) HandOver(job, next, caughtUp, primedTo);
   }
-  // What was made and not handed over, or what the hand-over replaced, is
-  // freed (or kept for the next build) here, never on the audio thread.
+  // What was made and not staged is freed (or kept for the next build)
+  // here, never on the audio thread.
   if (!next) return;
   if (next->impulse) mImpulse = std::move(next->impulse);
   if (next->pair) mSparePair = std::move(next->pair);
@@ -222,12 +231,17 @@ void EngineBuilder::CollectRetired() {
   }
   // Under automation every hand-over starts a fade, and the pair it
   // replaced comes back once that is over: kept, the next build loads it
-  // again instead of making (and faulting in) a new one. The rest is freed
-  // here, outside the lock.
+  // again instead of making (and faulting in) a new one. A hand-over taken
+  // at a block edge brings back the impulse builder it replaced, which is
+  // kept alike. The rest is freed here, outside the lock.
   while (pairs) {
     std::unique_ptr<ConvolverPair> rest = std::move(pairs->nextRetired);
     if (!mSparePair) mSparePair = std::move(pairs);
     pairs = std::move(rest);
+  }
+  for (EngineHandOver* h = handOvers.get(); h; h = h->nextRetired.get()) {
+    if (!mImpulse && h->impulse) mImpulse = std::move(h->impulse);
+    if (!mSparePair && h->pair) mSparePair = std::move(h->pair);
   }
   RetiredList<EngineHandOver>::Free(std::move(handOvers));
 }
@@ -437,8 +451,8 @@ bool EngineBuilder::HandOver(const Job& job, std::unique_ptr<EngineHandOver>& ha
         return false;
       }
       // A fade that is heard is let finish: the change waits (the engine
-      // wakes this thread at its end) rather than cut into it.
-      EndFadesIfStalledLocked();
+      // wakes this thread at its end) rather than cut into it, however
+      // long the blocks take to come.
       waiting = mEngine.IsFadeHeard();
       const int64_t present = mEngine.GetHistory().GetTime();
       if (primedTo >= 0) primedTo = PrimeFromLocked(primedTo, next.primer->Needed());
@@ -465,18 +479,12 @@ bool EngineBuilder::HandOver(const Job& job, std::unique_ptr<EngineHandOver>& ha
           if (to < 0) return false;
           next.pair->CatchUp(to);
         }
+        // Caught up to the present: nothing the render call does before
+        // its next block moves it, and that block edge takes it (a switch
+        // of path begun there plays beside the old one while the output
+        // turns to it).
         mHandOvers.fetch_add(1);
-        if (next.primer && mEngine.IsPlaying() && mEngine.NeedsSwitchFade(next)) {
-          // The new path plays beside the old one while the output turns
-          // to it, and the audio thread makes it at the fade's end.
-          mEngine.BeginSwitch(std::move(handOver));
-          RestartStallClockLocked();
-          return true;
-        }
-        const int latencyBefore = mEngine.GetTotalLatency();
-        mEngine.HandOver(next);
-        RestartStallClockLocked();
-        mListener.OnHandedOver(mEngine.GetTotalLatency() != latencyBefore || next.realign || next.oversampling);
+        mEngine.Stage(std::move(handOver), job.requestBlocks);
         return true;
       }
       // The thread was kept from running, or the engine is not ready: the
@@ -498,7 +506,7 @@ bool EngineBuilder::HandOver(const Job& job, std::unique_ptr<EngineHandOver>& ha
       next.primer->Feed(mHistoryCopy[0].Get(), mHistoryCopy[1].Get(), fed);
       primedTo += fed;
     }
-    if (waiting && fed == 0 && to < 0) mWake.WaitFor(kStallLook);
+    if (waiting && fed == 0 && to < 0) mWake.WaitFor(kLook);
   }
   return false;
 }

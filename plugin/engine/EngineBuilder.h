@@ -9,11 +9,11 @@
 #include "framework/containers/WDL_TypedBuf.h"
 #include "plugin/engine/BandFilter.h"
 #include "plugin/engine/EngineHandOver.h"
+#include "plugin/engine/EqualizerEngine.h"
 #include "plugin/engine/ParamMirrors.h"
 #include "plugin/engine/PathPrimer.h"
 #include "plugin/engine/WakeSignal.h"
 
-class EqualizerEngine;
 class WDL_Mutex;
 
 // Builds what a change brings the engine (the FIR responses and the
@@ -21,15 +21,18 @@ class WDL_Mutex;
 // own, so that no thread waits on the plug mutex for the work: under the
 // mutex a change only updates the mirrors and asks for a build (Request);
 // the builder copies the mirrors under the mutex, builds from the copy
-// after releasing it, and hands the result over under it again
-// (EqualizerEngine::HandOver), which swaps pointers. Changes that come
-// while it builds are merged: the next build takes the mirrors as they
-// stand then, so a burst of automation costs one or two builds, not one
-// per point. Changes that reach the plug-in before the same block are one
-// change: a build waits for the block after the last request (a few
-// milliseconds at most, when no block comes), and one overtaken by a
-// request made before that same block is built again rather than handed
-// over.
+// after releasing it, and stages the result under it again
+// (EqualizerEngine::Stage), for the render call to take at the next block
+// edge by swapping pointers. Changes that come while it builds are merged:
+// the next build takes the mirrors as they stand then, so a burst of
+// automation costs one or two builds, not one per point. Changes that
+// reach the plug-in before the same block are one change: a build waits
+// for the block after the last request (a few milliseconds at most, when
+// no block comes), and one overtaken by a request made before that same
+// block, building or staged, is built again rather than heard. A request
+// for what the engine runs (or is switching to) needs nothing built: it
+// drops whatever was being prepared. An offline render's own changes are
+// built at its block edge instead (RequestAtEdge), not here.
 //
 // A band edit in a FIR mode goes on from the running engines' input: the
 // new engines are handed their recent input a piece at a time, each piece
@@ -50,26 +53,23 @@ class WDL_Mutex;
 // again from what runs then. So generations only grow, and once the last
 // request runs, the engine runs the mirrors as they stand.
 //
-// Threads. Request, Settled and NextGeneration run under the plug mutex;
+// Threads. Request, RequestAtEdge and Settled run under the plug mutex;
 // the builder's own thread takes the mutex only to copy the mirrors, to
-// copy the running engines' input, to hand over and to take back what the
+// copy the running engines' input, to stage and to take back what the
 // engine retired. Everything it makes and everything the engine retires is
 // allocated and freed on its own thread. It sleeps on a wake that the
 // changes and the engine post (the engine when a fade or a switch ends or
-// something is retired), and looks on its own only to find a host that
-// stopped calling in the middle of a fade or a switch, which it then ends.
-// It runs at normal priority and is joined by Stop (and the destructor),
-// in the middle of a build too: it stops at the next step.
+// something is retired), and looks on its own now and then. Nothing it
+// does depends on how long the blocks take to come: a host that stopped in
+// the middle of a fade finds it where it left it. It runs at normal
+// priority and is joined by Stop (and the destructor), in the middle of a
+// build too: it stops at the next step.
 class EngineBuilder {
  public:
-  // Told under the plug mutex, on the builder's thread, once a hand-over
-  // (or a switch the builder made because the blocks stopped) is done:
-  // the plug-in follows the latency it brought.
-  class Listener {
-   public:
-    virtual ~Listener() = default;
-    virtual void OnHandedOver(bool latencyMoved) = 0;
-  };
+  // Told under the plug mutex, by the render call at the block edge where
+  // a hand-over is taken or a switch made: the plug-in follows the latency
+  // it brought.
+  using Listener = EqualizerEngine::HandOverListener;
 
   EngineBuilder(EqualizerEngine& engine, const ParamMirrors& mirrors, WDL_Mutex& mutex, Listener& listener);
   ~EngineBuilder();
@@ -79,23 +79,28 @@ class EngineBuilder {
   // Under the plug mutex: the mirrors want a build; fresh: the engines
   // start from silence (a new mode or factor). Wakes the thread.
   void Request(bool fresh);
+  // Under the plug mutex: the mirrors want a build that the thread that
+  // plays the blocks makes itself, at its next block edge (an offline
+  // render's own change), then tells Settled. This thread builds nothing
+  // meanwhile, and a hand-over it staged is let go there.
+  void RequestAtEdge(bool fresh);
+  bool EdgeBuildWanted() const { return mEdgeWanted; }
+  bool EdgeBuildFresh() const { return mEdgeFresh; }
   // Under the plug mutex: the caller has just built everything for the
   // mirrors as they stand, in place; whatever the thread is building now
   // is older and is dropped. Wakes the thread, which makes a spare pair
   // for what was built.
   void Settled();
-  // Under the plug mutex: the generation of a change the caller hands the
-  // engine itself (a switch of path begun on the thread that plays the
-  // blocks); what the thread builds now is older and is dropped.
-  uint64_t NextGeneration();
-  // Whether a change is still to run.
+  // Whether a change is still to run, that is to be heard.
   bool Pending() const { return RunningGeneration() < mRequested.load(); }
+  // Under the plug mutex: whether a change is still to be built (what was
+  // asked for is not yet staged to play from the next block, or built).
+  bool Building() const;
   // The generation of the last change asked for, and of the last one the
   // engine runs.
   uint64_t RequestedGeneration() const { return mRequested.load(); }
   uint64_t RunningGeneration() const;
-  // Builds this thread handed over (or began as a switch) since
-  // construction.
+  // Builds this thread staged for a block edge since construction.
   int HandOvers() const { return mHandOvers.load(); }
   // The thread holds a pair of the running engines' layout for its next
   // build (as it last looked, while nothing was asked).
@@ -131,15 +136,16 @@ class EngineBuilder {
   // *wait: the longest to sleep for kAwait.
   Step NextStepLocked(Job& job, std::chrono::nanoseconds* wait);
   bool WantedLocked() const;
+  // Under the plug mutex: a new generation for the mirrors as they stand.
+  // A staged hand-over made for the same settings takes it; one made for
+  // requests before the same block is dropped.
+  uint64_t NewRequestLocked();
   // Under the plug mutex: the build for `job` is no longer the one to
-  // hand over (something newer runs or was handed, the path it was made
-  // from was replaced, a request before the same block came after it, or
-  // a switch is heard that must be made first).
+  // stage (something newer runs or was handed, the path it was made from
+  // was replaced, a request before the same block came after it, the
+  // block edge builds the change, or a switch is heard that must be made
+  // first).
   bool OvertakenLocked(const Job& job) const;
-  // A host that stopped calling in the middle of a fade or a switch: it is
-  // ended here (nothing plays to hear it). Under the plug mutex.
-  void EndFadesIfStalledLocked();
-  void RestartStallClockLocked();
   void Build(const Job& job);
   // Makes the spare, keeps it while changes come, waits to be woken.
   void Idle();
@@ -176,12 +182,11 @@ class EngineBuilder {
   // history no longer holds it.
   int64_t PrimeFromLocked(int64_t at, int64_t needed) const;
   static bool SwitchesPath(const Job& job);
-  // Hands `next` over once it has caught up and no heard fade plays (a
-  // switch of path while the engine plays is begun, and `next` is then
-  // null); true when handed over.
+  // Stages `next` once it has caught up and no heard fade plays (`next` is
+  // then null); true when staged.
   bool HandOver(const Job& job, std::unique_ptr<EngineHandOver>& next, int64_t caughtUp, int64_t primedTo);
-  // Takes back what the engine retired: a FIR pair is kept as the spare,
-  // the rest freed here, outside the lock.
+  // Takes back what the engine retired: a FIR pair and an impulse builder
+  // are kept for the next build, the rest freed here, outside the lock.
   void CollectRetired();
   // The spare pair, or one a fade is done with; null when there is none.
   std::unique_ptr<ConvolverPair> TakeSpare();
@@ -196,12 +201,11 @@ class EngineBuilder {
 
   // Under the plug mutex.
   bool mFreshPending = false;
+  bool mEdgeWanted = false;
+  bool mEdgeFresh = false;
   std::atomic<uint64_t> mRequested{0};
   int64_t mLatestRequestBlocks = -1;
   std::chrono::steady_clock::time_point mLatestRequestTime{};
-  // The blocks played when the engine was last seen to move, and when.
-  int64_t mSeenBlocks = -1;
-  std::chrono::steady_clock::time_point mSeenMoving{};
   std::atomic<int> mHandOvers{0};
   std::atomic<bool> mSpareReady{false};
 

@@ -8,6 +8,7 @@
 #include "plugin/engine/FilterBank.h"
 #include "plugin/engine/FirImpulseBuilder.h"
 #include "plugin/engine/OversamplingStage.h"
+#include "plugin/engine/ParamMirrors.h"
 
 class PathPrimer;
 
@@ -41,8 +42,9 @@ struct EngineHandOver {
                    std::unique_ptr<ConvolverPair> engines, bool dryRingsRunning);
 
   // The change it brings: the builder's generation of the request it was
-  // made for.
+  // made for, and the settings it was made from.
   uint64_t generation = 0;
+  ParamMirrors settings;
   // The filter mode and factor it runs.
   int filterMode = 0;
   int factor = 1;

@@ -63,6 +63,7 @@ void EqualizerEngine::Setup(double sampleRate, int blockSize, int nIn, int nOut)
   }
   SetupOversampling();
   DistributeLatency();
+  mRunningSettings = *mMirrors;
   ++mPathEpoch;
 }
 
@@ -105,6 +106,7 @@ void EqualizerEngine::Reinit(double sampleRate, int blockSize) {
   }
   ApplyFilterMode();
   DistributeLatency();
+  mRunningSettings = *mMirrors;
   ++mPathEpoch;
 }
 
@@ -113,8 +115,9 @@ void EqualizerEngine::RestartOutputRamps() {
   mPhaseRamp.SetLength(length);
   mOutputGainRamp.SetLength(length);
   mBank.JumpHeard();
-  // A switch the builder handed over was for what played before.
+  // A switch or a hand-over the builder made was for what played before.
   if (mIncoming) EndSwitch(false);
+  DropStaged();
   mSwitch.Restart(length);
   mOutputStagesPlaying = false;
 }
@@ -136,13 +139,90 @@ bool EqualizerEngine::MirrorsSwitchPath() const {
   return SwitchesPath(Factor(), mMirrors->filterMode, GetRunningFactor(), GetRunningMode());
 }
 
+bool EqualizerEngine::MirrorsChangeMode() const {
+  return Factor() != GetRunningFactor() || mMirrors->filterMode != GetRunningMode();
+}
+
+bool EqualizerEngine::SamePath(const ParamMirrors& a, const ParamMirrors& b) {
+  if (a.Factor() != b.Factor() || a.filterMode != b.filterMode) return false;
+  if (a.filterMode <= 0) return true;
+  for (int band = 0; band < kNumBands; ++band) {
+    if (a.bandActive[band] != b.bandActive[band] || a.bandType[band] != b.bandType[band] ||
+        a.bandChMode[band] != b.bandChMode[band] || a.bandSlope[band] != b.bandSlope[band] ||
+        !(a.bandGain[band] == b.bandGain[band]) || !(a.bandFreq[band] == b.bandFreq[band]) ||
+        !(a.bandQ[band] == b.bandQ[band]) || a.bandSolo[band] != b.bandSolo[band]) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool EqualizerEngine::MirrorsAreApplied() const {
+  return SamePath(*mMirrors, mIncoming ? mIncoming->settings : mRunningSettings);
+}
+
+void EqualizerEngine::NoteNothingToBuild(uint64_t generation) {
+  mHanded = std::max(mHanded, generation);
+  if (mIncoming) {
+    // It runs once the switch is made.
+    mIncoming->generation = std::max(mIncoming->generation, generation);
+  } else if (mRunning.load() < generation) {
+    mRunning.store(generation);
+  }
+}
+
+uint64_t EqualizerEngine::HandedGeneration() const {
+  return mStaged ? std::max(mHanded, mStaged->generation) : mHanded;
+}
+
+void EqualizerEngine::Stage(std::unique_ptr<EngineHandOver> next, int64_t requestBlocks) {
+  if (!next) return;
+  DropStaged();
+  mStaged = std::move(next);
+  mStagedRequestBlocks = requestBlocks;
+}
+
+void EqualizerEngine::RenumberStaged(uint64_t generation) {
+  if (mStaged) mStaged->generation = std::max(mStaged->generation, generation);
+}
+
+void EqualizerEngine::DropStaged() {
+  if (!mStaged) return;
+  Retire(std::move(mStaged));
+  mStagedRequestBlocks = -1;
+}
+
+bool EqualizerEngine::TakeStagedAtEdge() {
+  if (!mStaged) return false;
+  mStagedRequestBlocks = -1;
+  Take(std::move(mStaged));
+  return true;
+}
+
+void EqualizerEngine::Take(std::unique_ptr<EngineHandOver> next) {
+  if (!next) return;
+  if (next->primer && IsPlaying() && NeedsSwitchFade(*next)) {
+    // The new path plays beside the old one while the output turns to it;
+    // the latency moves when it is made.
+    BeginSwitch(std::move(next));
+    return;
+  }
+  const int latencyBefore = mTotalLatency;
+  HandOver(*next);
+  const bool latencyMoved = mTotalLatency != latencyBefore || next->realign || next->oversampling;
+  // What it replaced, for the builder.
+  Retire(std::move(next));
+  if (mListener) mListener->OnHandedOver(latencyMoved);
+}
+
 void EqualizerEngine::SetChannelCounts(int nIn, int nOut) {
   nIn = std::clamp(nIn, 0, 2);
   nOut = std::clamp(nOut, 0, 2);
   if (nIn == mNumInputs && nOut == mNumOutputs) return;
   // The new path was run for the old layout: it takes over now, and
-  // restarts with the rest.
+  // restarts with the rest; one the builder staged is made again.
   FinishSwitch();
+  DropStaged();
   mNumInputs = nIn;
   mNumOutputs = nOut;
   // A converter that sat idle would lag the others by its start-up.
@@ -188,14 +268,13 @@ void EqualizerEngine::Retire(std::unique_ptr<EngineHandOver> handOver) {
   PostWake();
 }
 
-void EqualizerEngine::NoteBuiltInPlace(uint64_t generation) {
-  mHanded = std::max(mHanded, generation);
-  if (mRunning.load() < generation) mRunning.store(generation);
-}
+void EqualizerEngine::NoteBuiltInPlace(uint64_t generation) { NoteNothingToBuild(generation); }
 
-void EqualizerEngine::RebuildInPlace(bool fresh) {
-  // A switch begun for older settings: what is built here is the newest.
+void EqualizerEngine::RebuildInPlace(bool fresh, bool fade) {
+  // A switch begun, or a hand-over staged, for older settings: what is
+  // built here is the newest.
   if (mIncoming) EndSwitch(false);
+  DropStaged();
   const bool newFactor = Factor() != GetRunningFactor();
   ConvolutionStage& stage = mBank.GetConvolution();
   if (newFactor) {
@@ -216,12 +295,13 @@ void EqualizerEngine::RebuildInPlace(bool fresh) {
     fresh = fresh || newFactor || mode != mBank.GetActiveMode() || !mBank.GetConvolution().IsLoaded();
     SetFirLength(FirImpulseBuilder::LengthFor(mode, Factor()));
     BuildImpulseResponse();
-    stage.SetFadeLength(FirFadeFrames(Factor()));
+    stage.SetFadeLength(fade ? FirFadeFrames(Factor()) : 0);
     mBank.UpdateConvolution(fresh, fresh, Factor());
     stage.SetFadeLength(0);
   }
   ApplyFilterMode();
   DistributeLatency();
+  mRunningSettings = *mMirrors;
   ++mPathEpoch;
 }
 
@@ -263,6 +343,7 @@ void EqualizerEngine::TakeOver(EngineHandOver& next) {
     DesignProcessBands(-1);
   }
   DistributeLatency();
+  mRunningSettings = next.settings;
   ++mPathEpoch;
   mHanded = std::max(mHanded, next.generation);
   if (mRunning.load() < next.generation) mRunning.store(next.generation);
@@ -291,6 +372,7 @@ void EqualizerEngine::BeginSwitch(std::unique_ptr<EngineHandOver> next) {
 bool EqualizerEngine::MakeSwitchAtEdge() {
   if (!mIncoming || !mSwitch.IsOver()) return false;
   EndSwitch(true);
+  if (mListener) mListener->OnHandedOver(true);
   return true;
 }
 
@@ -462,8 +544,10 @@ void EqualizerEngine::ScaleByRamp(FactorRamp& ramp, double* out0, double* out1, 
 
 void EqualizerEngine::ProcessBlock(double** inputs, double** outputs, int nFrames) {
   // A switch whose fade ended in the last block is made at this edge: its
-  // new path alone is heard from here, in its own objects.
+  // new path alone is heard from here, in its own objects; what the
+  // builder staged is taken.
   MakeSwitchAtEdge();
+  TakeStagedAtEdge();
   if (mHost && mHost->GetLatency() != mTotalLatency) mHost->SetLatency(mTotalLatency);
   ++mBlocksPlayed;
   const bool fadeHeard = IsFadeHeard();

@@ -95,8 +95,10 @@ class EqualizerEngine {
   // factor (the process bands redesigned and reset for it), the impulse and
   // the engines in a FIR mode, from silence with `fresh` or a new mode or
   // factor. What a hand-over would bring, for a caller that nothing plays
-  // beside (a start, a reset, an offline run). Allocates.
-  void RebuildInPlace(bool fresh);
+  // beside (a start, a reset, an offline run). While the engine plays, a
+  // new FIR response fades in; without `fade` it is heard from the next
+  // block as if it had always been loaded (a reset). Allocates.
+  void RebuildInPlace(bool fresh, bool fade = true);
 
   // The hand-over of what a change brought (see EngineHandOver): swapped
   // in, the replaced objects left in `next`. A new factor redesigns and
@@ -106,6 +108,56 @@ class EqualizerEngine {
   // allocation, no freeing: what it costs the lock is a few swaps and,
   // with a new factor, the per-sample designs.
   void HandOver(EngineHandOver& next);
+
+  // What a hand-over made away from the audio thread waits in until the
+  // next block edge, where the render call takes it (TakeStagedAtEdge): a
+  // request that comes before that block can still drop it, so calls
+  // before one block are one change however the builder's work falls
+  // between them. requestBlocks: the blocks played when the last request
+  // it was made for came. One staged before is let go for it. No
+  // allocation, no freeing.
+  void Stage(std::unique_ptr<EngineHandOver> next, int64_t requestBlocks);
+  bool HasStaged() const { return mStaged != nullptr; }
+  // Blocks played when the requests the staged hand-over was made for
+  // came; -1 when nothing is staged.
+  int64_t StagedRequestBlocks() const { return mStaged ? mStagedRequestBlocks : -1; }
+  const ParamMirrors* StagedSettings() const { return mStaged ? &mStaged->settings : nullptr; }
+  // What is staged was made for a newer request too (it asks for the same).
+  void RenumberStaged(uint64_t generation);
+  // What is staged goes to the retired list: a newer request made before
+  // the same block, or one that wants what runs, overtook it.
+  void DropStaged();
+  // The render call's block edge: what is staged is taken (Take); true
+  // when something was. ProcessBlock does it too.
+  bool TakeStagedAtEdge();
+  // A hand-over made for the settings as they stand, taken now: begun as a
+  // switch when it brings a new path while the engine plays, handed over
+  // otherwise (what it replaced retired, the listener told). No
+  // allocation, no freeing.
+  void Take(std::unique_ptr<EngineHandOver> next);
+  // Told, under the plug mutex, when a block edge takes a hand-over or
+  // makes a switch: the plug-in follows the latency it brought.
+  class HandOverListener {
+   public:
+    virtual ~HandOverListener() = default;
+    virtual void OnHandedOver(bool latencyMoved) = 0;
+  };
+  void SetHandOverListener(HandOverListener* listener) { mListener = listener; }
+
+  // Whether two sets of settings ask for the same path: the same factor
+  // and filter mode and, in the FIR modes, the same bands (the responses
+  // are built from them; "Zero Latency" designs its bands in place).
+  static bool SamePath(const ParamMirrors& a, const ParamMirrors& b);
+  // The mirrors ask for what the engine runs, or is switching to: a
+  // request then needs nothing built, and what was being prepared for it
+  // is of no use.
+  bool MirrorsAreApplied() const;
+  // The mirrors ask for another factor or filter mode than the one that
+  // runs.
+  bool MirrorsChangeMode() const;
+  // A request that needs nothing built (MirrorsAreApplied) runs as soon as
+  // what is applied does: at once, or when the switch under way is made.
+  void NoteNothingToBuild(uint64_t generation);
   // What a hand-over is made from, read under the plug mutex.
   int GetRunningFactor() const;
   int GetRunningMode() const { return mBank.GetActiveMode(); }
@@ -129,14 +181,15 @@ class EqualizerEngine {
   // clicks and no more is lost than the latency grows by.
   //
   // The switch's states and who moves it between them, all under the plug
-  // mutex: none -> begun (BeginSwitch, by whoever prepared it: the builder,
-  // or the thread that plays the blocks between two of them); begun and
-  // heard -> made (the render call, at the edge after the fade; a reset, a
-  // new layout or a newer switch made between blocks on the playing
-  // thread, FinishSwitch; the builder when the blocks stopped coming);
-  // begun and not yet heard -> replaced (a newer BeginSwitch or HandOver)
-  // or let go (a set-up or a build in place, which build the settings as
-  // they stand anyway). Whatever leaves the slot goes to the retired list.
+  // mutex: none -> begun (BeginSwitch, at a block edge: the render call
+  // taking what the builder staged, or an offline render's own change
+  // built there); begun and heard -> made (the render call, at the edge
+  // after the fade; a reset or a new layout, FinishSwitch); begun and not
+  // yet heard -> replaced (a newer BeginSwitch or HandOver) or let go (a
+  // set-up or a build in place, which build the settings as they stand
+  // anyway). A change made while a heard switch fades waits for it to be
+  // made: one more fade, never a cut. Whatever leaves the slot goes to the
+  // retired list.
   bool NeedsSwitchFade(const EngineHandOver& next) const;
   // Whether going from the running factor and mode to these changes the
   // path itself: another factor, to or from "Zero Latency", or FIR
@@ -154,13 +207,13 @@ class EqualizerEngine {
   bool IsSwitchHeard() const { return mIncoming && mSwitch.HasPlayed(); }
   bool IsSwitchFadeOver() const { return mIncoming && mSwitch.IsOver(); }
   // The render call's block edge: a switch whose fade is over is made;
-  // true when one was. ProcessBlock does it too.
+  // true when one was (the listener is told). ProcessBlock does it too.
   bool MakeSwitchAtEdge();
   // The switch made now, the rest of its fade left out.
   void FinishSwitch();
   // Every fade ends now (the switch made, the FIR stage's, the chains' and
-  // the output ramps'): the next block plays the settings as they stand.
-  // A host reset, or a host that stopped in the middle of one.
+  // the output ramps'): the next block plays the settings as they stand
+  // (a host reset).
   void EndFades();
 
   // The builder's signal: posted when something is retired or a fade or
@@ -174,11 +227,16 @@ class EqualizerEngine {
   std::unique_ptr<ConvolverPair> TakeRetiredPairs() { return mBank.GetConvolution().TakeRetired(); }
 
   // Generations (the builder's numbering of changes): the newest handed to
-  // the engine (begun, handed over or built in place) and the newest it
-  // runs. Both only grow. A build in place for the settings as they stand
-  // runs `generation` at once (NoteBuiltInPlace).
-  uint64_t HandedGeneration() const { return mHanded; }
+  // the engine (staged, begun, handed over or built in place) and the
+  // newest it runs, that is plays: taken at a block edge, a switch made, or
+  // built in place, where nothing else can play. The running one only
+  // grows; a staged hand-over dropped takes its generation back from the
+  // handed ones. A build in place for the settings as they stand runs
+  // `generation` at once (NoteBuiltInPlace).
+  uint64_t HandedGeneration() const;
   uint64_t RunningGeneration() const { return mRunning.load(); }
+  // Built in place for the settings as they stand (or begun as a switch:
+  // it runs once made).
   void NoteBuiltInPlace(uint64_t generation);
   // Moves each time the running path does (a hand-over, a switch made, a
   // build in place, a set-up): what a build read of the engine before is
@@ -295,6 +353,13 @@ class EqualizerEngine {
   // A switch of path: the new path and the crossfade to it.
   SwitchFader mSwitch;
   std::unique_ptr<EngineHandOver> mIncoming;
+  // What waits for the next block edge.
+  std::unique_ptr<EngineHandOver> mStaged;
+  int64_t mStagedRequestBlocks = -1;
+  HandOverListener* mListener = nullptr;
+  // The settings the running path was built for (a switch under way has
+  // its own, in mIncoming).
+  ParamMirrors mRunningSettings;
   RetiredList<EngineHandOver> mRetired;
   WakeSignal* mWake = nullptr;
   bool mWakeAtNextBlock = false;

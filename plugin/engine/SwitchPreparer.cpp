@@ -8,6 +8,7 @@
 
 std::unique_ptr<EngineHandOver> SwitchPreparer::Prepare(const EqualizerEngine& engine, const ParamMirrors& mirrors) {
   auto next = std::make_unique<EngineHandOver>();
+  next->settings = mirrors;
   const int factor = mirrors.Factor();
   const int mode = mirrors.filterMode;
   const double rate = engine.GetSampleRate();

@@ -117,8 +117,8 @@ struct Change {
   Settings settings;
   std::function<void(Brimlow&)> action;
   // The settings come from another thread, as a host's automation does
-  // while its audio thread plays: the builder makes what they bring and
-  // hands it over. The next block waits until it has (a build takes
+  // while its audio thread plays: the builder makes what they bring for the
+  // next block edge. The next block waits until it has (a build takes
   // milliseconds), so the change lands at this block boundary as one made
   // in place would.
   bool fromHostThread = false;
@@ -175,7 +175,7 @@ inline Stereo Play(const std::vector<double>& input, int block, const Settings& 
         });
         host.join();
         pacing = changes[next].paced;
-        while (!pacing && plug->ChangePending()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (!pacing && !plug->ChangeBuilt()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       } else {
         for (const Setting& s : changes[next].settings) PlugHost::SetParam(*plug, s.param, s.value, false);
       }
@@ -192,12 +192,9 @@ inline Stereo Play(const std::vector<double>& input, int block, const Settings& 
       // block or two, on a loaded one it could put off the switch by many,
       // which would stretch the time to settle. What is measured is the
       // switch, so the blocks wait for the builder until the crossfade
-      // begins, then play at about the rate a host plays them.
-      const auto preparing = [&] {
-        WDL_MutexLock lock(plug->GetMutex());
-        return plug->ChangePending() && !plug->GetEngine().IsSwitchFading();
-      };
-      while (preparing()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      // can begin at the next block, then play at about the rate a host
+      // plays them.
+      while (!plug->ChangeBuilt()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int>(1e6 * block / kRate)));
     }
     const int n = std::min(block, frames - offset);

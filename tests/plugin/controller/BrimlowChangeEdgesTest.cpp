@@ -115,15 +115,17 @@ TEST(BrimlowChangeEdges, TwoCallsBeforeOneBlockAreOneChange) {
 }
 
 // "Zero Latency" asked for again while a switch to a FIR mode is under way
-// (its fade heard or not yet) is a change like any other: the engine ends
-// on the bands, with their latency, whether the thread that plays the
-// blocks makes the changes or another one does.
+// is a change like any other: the engine ends on the bands, with their
+// latency, whether the thread that plays the blocks makes the changes or
+// another one does. Asked for before the block the switch would begin at,
+// it leaves nothing to hear of the FIR mode; once the switch is heard, it
+// is one more switch, made after the first.
 TEST(BrimlowChangeEdges, BackToThePathThatRunsWhileASwitchIsUnderWay) {
   ScopedDataHome home;
   ASSERT_TRUE(home.Ok());
   struct Case {
     bool playingThread;
-    int blocksBetween;  // 0: the switch not heard yet
+    int blocksBetween;  // 0: no block between the two calls
   };
   for (const Case c : {Case{true, 0}, Case{true, 2}, Case{false, 2}}) {
     SCOPED_TRACE(testing::Message() << (c.playingThread ? "playing thread" : "host thread") << ", "
@@ -145,20 +147,28 @@ TEST(BrimlowChangeEdges, BackToThePathThatRunsWhileASwitchIsUnderWay) {
       return plug->GetEngine().IsSwitchFading();
     };
     change(4);  // "LinearPhase Eco"
-    // On another thread the builder begins the switch a little later.
-    for (int b = 0; b < 200 && !c.playingThread && !switching(); ++b) {
-      Play(*plug, noise, 1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (c.blocksBetween > 0) {
+      // On the thread that plays the switch begins at the next block's
+      // edge; on another thread the builder begins it a little later.
+      for (int b = 0; b < 200 && !switching(); ++b) {
+        Play(*plug, noise, 1);
+        if (!c.playingThread) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      ASSERT_TRUE(switching());
+      Play(*plug, noise, c.blocksBetween);
     }
-    ASSERT_TRUE(switching());
-    Play(*plug, noise, c.blocksBetween);
     change(0);
+    bool everSwitched = false;
     for (int b = 0; b < 400 && (plug->ChangePending() || switching()); ++b) {
       Play(*plug, noise, 1);
+      everSwitched = everSwitched || switching();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     Play(*plug, noise, 4);
     EXPECT_FALSE(plug->ChangePending());
+    if (c.blocksBetween == 0) {
+      EXPECT_FALSE(everSwitched) << "a switch to the FIR mode was heard";
+    }
     WDL_MutexLock lock(plug->GetMutex());
     EXPECT_EQ(plug->GetEngine().GetRunningMode(), 0);
     EXPECT_EQ(plug->GetEngine().GetTotalLatency(), 0);
@@ -201,13 +211,12 @@ TEST(BrimlowChangeEdges, AResetEndsTheFadeARestoreBegan) {
   }
 }
 
-// A switch handed over after a long quiet (a host that paused, or a build
-// that took long on a loaded machine while the host waited for it) is
-// faded in when the blocks come again: the quiet before the hand-over is
-// no host that stopped in the middle of the switch, which the builder would
-// end it for at once. Here the plug mutex, held by the host's thread for
-// longer than the builder waits for a stopped host, stands for the long
-// build; the switch is looked at well within that wait after it.
+// A switch built during a long quiet (a host that paused, or a build that
+// took long on a loaded machine while the host waited for it) is faded in
+// when the blocks come again: the quiet is no host that stopped in the
+// middle of the switch, which would have it made without its fade. Here
+// the plug mutex, held by the host's thread after its request for longer
+// than a tenth of a second, stands for the long build.
 TEST(BrimlowChangeEdges, ASwitchHandedOverAfterALongQuietIsStillFaded) {
   ScopedDataHome home;
   ASSERT_TRUE(home.Ok());
@@ -223,8 +232,7 @@ TEST(BrimlowChangeEdges, ASwitchHandedOverAfterALongQuietIsStillFaded) {
     });
     host.join();
   };
-  // A first switch, played to its end: the builder last looks at the
-  // blocks when it is made, and none come after.
+  // A first switch, played to its end.
   fromHost(1, 0);
   while (plug->ChangePending()) {
     Play(*plug, noise, 1);
@@ -232,19 +240,15 @@ TEST(BrimlowChangeEdges, ASwitchHandedOverAfterALongQuietIsStillFaded) {
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   fromHost(0, 150);
-  const auto end = Clock::now() + std::chrono::seconds(60);
-  bool fading = false;
-  while (Clock::now() < end) {
-    {
-      WDL_MutexLock lock(plug->GetMutex());
-      fading = plug->GetEngine().IsSwitchFading();
-      if (fading || !plug->ChangePending()) break;
-    }
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  ASSERT_TRUE(WaitUntilBuilt(*plug));
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  Play(*plug, noise, 1);
+  {
+    WDL_MutexLock lock(plug->GetMutex());
+    EXPECT_TRUE(plug->GetEngine().IsSwitchFading()) << "the switch was made without its fade";
   }
-  EXPECT_TRUE(fading) << "the switch was made without its fade";
   Play(*plug, noise, 20);
-  EXPECT_TRUE(WaitUntilSettled(*plug));
+  EXPECT_FALSE(plug->ChangePending());
   WDL_MutexLock lock(plug->GetMutex());
   EXPECT_FALSE(plug->GetEngine().IsSwitchFading());
   EXPECT_EQ(plug->GetEngine().GetRunningFactor(), 1);

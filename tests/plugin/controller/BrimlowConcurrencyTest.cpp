@@ -42,10 +42,12 @@ void ExpectSameImpulse(const Brimlow& a, const Brimlow& b) {
 }
 
 // Where a change that needs building is built: in place (the generation
-// asked of the builder stays) before the first block after a start, on the
-// thread that plays and at a start; by the builder when another thread
-// plays, bypassed too, and while the host has stopped calling (it may call
-// again at any moment, and must not find the plug mutex held by a build).
+// asked of the builder stays) before the first block after a start and at
+// a start; at the next block's edge when the thread that plays makes it
+// (an offline render: not by the builder, and heard from that block); by
+// the builder when another thread plays, bypassed too, and while the host
+// has stopped calling (it may call again at any moment, and must not find
+// the plug mutex held by a build), heard from the next block.
 TEST(BrimlowConcurrency, ChangesAreBuiltInPlaceUnlessSomethingPlaysBeside) {
   ScopedDataHome home;
   ASSERT_TRUE(home.Ok());
@@ -54,7 +56,7 @@ TEST(BrimlowConcurrency, ChangesAreBuiltInPlaceUnlessSomethingPlaysBeside) {
   auto change = [&] {
     const uint64_t before = plug->RequestedGeneration();
     PlugHost::SetParam(*plug, BandParamIndex(0, kBandGain), ++gain, false);
-    return plug->RequestedGeneration() != before;  // handed to the builder
+    return plug->RequestedGeneration() != before;  // a request, not built in place
   };
   auto playOn = [&](bool otherThread, bool bypassed) {
     auto play = [&] {
@@ -74,7 +76,12 @@ TEST(BrimlowConcurrency, ChangesAreBuiltInPlaceUnlessSomethingPlaysBeside) {
   PlugHost::SetParam(*plug, BandParamIndex(0, kBandActive), 1, false);
   EXPECT_FALSE(change()) << "before the first block";
   playOn(false, false);
-  EXPECT_FALSE(change()) << "on the thread that plays";
+  const int handOvers = plug->HandOvers();
+  EXPECT_TRUE(change()) << "on the thread that plays";
+  EXPECT_TRUE(plug->ChangePending()) << "on the thread that plays, built at the next block's edge";
+  playOn(false, false);
+  EXPECT_FALSE(plug->ChangePending()) << "on the thread that plays, heard from the next block";
+  EXPECT_EQ(plug->HandOvers(), handOvers) << "on the thread that plays, built by the builder";
   playOn(true, false);
   EXPECT_TRUE(change()) << "another thread plays";
   playOn(true, true);
@@ -84,7 +91,10 @@ TEST(BrimlowConcurrency, ChangesAreBuiltInPlaceUnlessSomethingPlaysBeside) {
   playOn(true, false);
   std::this_thread::sleep_for(std::chrono::milliseconds(250));
   EXPECT_TRUE(change()) << "nothing has played for a while";
-  ASSERT_TRUE(WaitUntilSettled(*plug));
+  ASSERT_TRUE(WaitUntilBuilt(*plug));
+  EXPECT_TRUE(plug->ChangePending()) << "built while nothing plays, heard from the next block";
+  playOn(true, false);
+  EXPECT_FALSE(plug->ChangePending());
   // What the builder handed over and what was built in place since are one
   // state: the impulse of the values as they stand.
   std::unique_ptr<Brimlow> atRest = StartedPlug();

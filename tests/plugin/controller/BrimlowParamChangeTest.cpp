@@ -358,8 +358,11 @@ TEST_F(DispatchTest, FilterModeAtItsOwnValueKeepsTheLatencyAndTheLoudnessMatch) 
   EXPECT_EQ(Plug().GetEngine().GetInputMeterDelay(0), 4096);
   EXPECT_EQ(Plug().GetLoudnessMatcher().GetInputEnvelope(), envelope);
 
-  // A real change sets the match up again for the new latency.
+  // A real change sets the match up again for the new latency. Made on
+  // the thread that plays, it is built at the next block's edge (an empty
+  // block here).
   SetFromHost(Plug(), kParamFilterMode, 4);
+  Process(Plug(), {}, {});
   EXPECT_EQ(Plug().GetLoudnessMatcher().GetDelayLength(), 6144);
   EXPECT_EQ(Plug().GetLoudnessMatcher().GetInputEnvelope(), 0.0);
   EXPECT_EQ(Plug().GetLoudnessMatcher().GetMode(), 2);

@@ -72,6 +72,17 @@ inline bool WaitUntilSettled(const Brimlow& plug) {
   return true;
 }
 
+// Until what was asked for is built, waiting only for the next block to be
+// heard (or heard already); false after a long wait.
+inline bool WaitUntilBuilt(Brimlow& plug) {
+  const Clock::time_point end = Clock::now() + std::chrono::seconds(60);
+  while (!plug.ChangeBuilt()) {
+    if (Clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
 // Both instances run the same noise on this thread; the last quarter of
 // what they give must be the same bits: by then every response, converter
 // and delay in them has only heard input that both were fed. Where they

@@ -193,10 +193,12 @@ const ChangeCase kChangeCases[] = {
 INSTANTIATE_TEST_SUITE_P(Changes, HandOverCase, ::testing::ValuesIn(kChangeCases),
                          [](const ::testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
 
-// A host that stops playing while the output crossfades to a new path
-// (another factor) leaves nothing undone: the builder makes the switch
-// without the rest of the fade, and the engine runs the new path.
-TEST(EngineBuilder, ASwitchWhoseAudioStopsInTheFadeIsMadeWithoutIt) {
+// A host that stops calling in the middle of a switch's fade (a transport
+// stopped, or an offline render whose thread is busy between two blocks)
+// finds the fade where it left it, however long it stayed away: nothing is
+// cut while no block comes, and the blocks that follow finish the fade and
+// make the switch.
+TEST(EngineBuilder, ASwitchWhoseAudioStopsInTheFadeGoesOnWhenItComesBack) {
   ParamMirrors m;
   EqualizerEngine engine(&m);
   EngineTestSupport::FakeHost host;
@@ -223,18 +225,23 @@ TEST(EngineBuilder, ASwitchWhoseAudioStopsInTheFadeIsMadeWithoutIt) {
   }
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (!play() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::microseconds(200));
-  // Two blocks into the 10 ms fade, the host stops.
+  // Two blocks into the 10 ms fade, the host stays away for longer than
+  // a builder that looked for stopped hosts ever waited.
   ASSERT_TRUE(play());
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   {
     WDL_MutexLock lock(&mutex);
-    ASSERT_FALSE(engine.IsSwitchFadeOver());
+    EXPECT_TRUE(engine.IsSwitchFading());
+    EXPECT_FALSE(engine.IsSwitchFadeOver());
+    EXPECT_EQ(engine.GetRunningFactor(), 1);
   }
-  while (builder.Pending() && std::chrono::steady_clock::now() < end) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  EXPECT_TRUE(builder.Pending());
+  EXPECT_EQ(listener.handOvers, 0);
+  int blocks = 0;
+  while (play()) ++blocks;
+  EXPECT_GT(blocks, 0) << "the fade went on where it stopped";
   EXPECT_FALSE(builder.Pending());
   WDL_MutexLock lock(&mutex);
-  EXPECT_FALSE(engine.IsSwitchFading());
   EXPECT_EQ(engine.GetRunningFactor(), 2);
   EXPECT_EQ(listener.handOvers, 1);
   EXPECT_EQ(listener.latencyMoves, 1);
