@@ -114,7 +114,14 @@ int ConvolutionStage::Update(const FirImpulseBuilder& impulse, int filterMode, b
     if (!followed) next->Reset();
     const int64_t validAt = ValidFrom(*next, fromValidAt, followed);
     const int latency = next->GetLatency();
-    if (mFading) {
+    if (mFading && !IsFadeHeard()) {
+      // Nobody heard the pair that was to fade in: the new one takes its
+      // place, and the fade goes from the pair that is heard straight to
+      // it (changes made before one block are one change).
+      std::swap(mPair, next);
+      Retire(next);
+      mValidAt = validAt;
+    } else if (mFading) {
       Retire(mPending);
       mPending = std::move(next);
       mPendingValidAt = validAt;

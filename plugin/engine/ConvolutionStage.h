@@ -33,7 +33,8 @@
 // for bit. A change that comes while a fade runs waits for it (an
 // in-place one as a pending pair that runs beside, unheard, and fades in
 // next), unless nothing of the new pair has been heard yet: then the
-// newer one takes its place, and the fade goes from what was heard to it.
+// newer one takes its place, loaded in place or taken over alike, and the
+// fade goes from what was heard to it.
 class ConvolutionStage {
  public:
   // The most the stage delays, "LinearPhase Max" at 4x: two engines of

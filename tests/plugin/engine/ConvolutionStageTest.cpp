@@ -357,45 +357,53 @@ TEST(ConvolutionStage, ANewResponseWhilePlayingFadesFromTheOldToExactlyTheNew) {
   }
 }
 
-// A pair handed over while nothing of the fade to the one before it has
-// been heard (no block ran since) takes that one's place, and the fade
-// goes from what played straight to it: the output is that of a stage
-// handed the newer pair alone. The older pair is given back.
+// A pair handed over, or responses loaded in place, while nothing of the
+// fade to the one before has been heard (no block ran since) take that
+// one's place, and the fade goes from what played straight to them: the
+// output is that of a stage given the newer responses alone. The older
+// pair is given back.
 TEST(ConvolutionStage, AHandOverNobodyHeardYetIsReplacedNotCut) {
   const Impulse a(Bell(6.0, 0), 2, 1), b(Bell(-3.0, 3), 2, 1), c(Bell(9.0, 0), 2, 1);
   const int change = 20 * kFadeBlock, total = change + 40 * kFadeBlock;
   const Signal x = RandomSignal(total, 17);
-  int givenBack = 0;
-  const auto play = [&](const std::vector<const Impulse*>& handOvers) {
-    ConvolutionStage stage;
-    stage.Init();
-    stage.SetMaxBlock(kFadeBlock);
-    stage.Update(a.builder, 2, true, true);
-    Signal y(x.size()), spare(kFadeBlock);
-    for (int t = 0; t < total; t += kFadeBlock) {
-      if (t == change) {
-        stage.SetFadeLength(kFade);
-        for (const Impulse* ir : handOvers) {
-          auto pair = std::make_unique<ConvolverPair>();
-          pair->Load(ir->builder, 2, kFadeBlock);
-          pair->Reset();
-          EXPECT_EQ(stage.TakeOver(std::move(pair), true), nullptr);
+  for (const bool inPlace : {false, true}) {
+    SCOPED_TRACE(inPlace ? "loaded in place" : "taken over");
+    int givenBack = 0;
+    const auto play = [&](const std::vector<const Impulse*>& changes) {
+      ConvolutionStage stage;
+      stage.Init();
+      stage.SetMaxBlock(kFadeBlock);
+      stage.Update(a.builder, 2, true, true);
+      Signal y(x.size()), spare(kFadeBlock);
+      for (int t = 0; t < total; t += kFadeBlock) {
+        if (t == change) {
+          stage.SetFadeLength(kFade);
+          for (const Impulse* ir : changes) {
+            if (inPlace) {
+              stage.Update(ir->builder, 2, false, false);
+              continue;
+            }
+            auto pair = std::make_unique<ConvolverPair>();
+            pair->Load(ir->builder, 2, kFadeBlock);
+            pair->Reset();
+            EXPECT_EQ(stage.TakeOver(std::move(pair), true), nullptr);
+          }
+          stage.SetFadeLength(0);
+          for (std::unique_ptr<ConvolverPair> back = stage.TakeRetired(); back; back = std::move(back->nextRetired)) {
+            ++givenBack;
+          }
         }
-        stage.SetFadeLength(0);
-        for (std::unique_ptr<ConvolverPair> back = stage.TakeRetired(); back; back = std::move(back->nextRetired)) {
-          ++givenBack;
-        }
+        RunWet(stage, x.data() + t, x.data() + t, y.data() + t, spare.data(), kFadeBlock);
       }
-      RunWet(stage, x.data() + t, x.data() + t, y.data() + t, spare.data(), kFadeBlock);
-    }
-    return y;
-  };
-  const Signal newerAlone = play({&c});
-  EXPECT_EQ(givenBack, 0);
-  const Signal both = play({&b, &c});
-  EXPECT_EQ(givenBack, 1);
-  EXPECT_EQ(both, newerAlone);
-  EXPECT_NE(both, PlayLoads({&a.builder}, {0}, 2, x));
+      return y;
+    };
+    const Signal newerAlone = play({&c});
+    EXPECT_EQ(givenBack, 0);
+    const Signal both = play({&b, &c});
+    EXPECT_EQ(givenBack, 1);
+    EXPECT_EQ(both, newerAlone);
+    EXPECT_NE(both, PlayLoads({&a.builder}, {0}, 2, x));
+  }
 }
 
 // Responses loaded before the first block are there at once, with no fade.
