@@ -295,13 +295,11 @@ void Brimlow::SettleBuild() {
   mEngine.EndFades();
   mEngine.DropStaged();
   if (mBuilder && (mBuilder->Pending() || mBuilder->EdgeBuildWanted()) && !mEngine.MirrorsAreApplied()) {
-    if (mEngine.MirrorsChangeMode()) {
-      std::unique_ptr<EngineHandOver> next = mSwitchPreparer.Prepare(mEngine, mMirrors);
-      next->generation = mBuilder->RequestedGeneration();
-      mEngine.Take(std::move(next));
-    } else {
-      mEngine.RebuildInPlace(false, false);
-    }
+    // Nothing plays now (the output stages wait for the next block), so
+    // this is taken whole at once, however it differs from what ran.
+    std::unique_ptr<EngineHandOver> next = mSwitchPreparer.Prepare(mEngine, mMirrors);
+    next->generation = mBuilder->RequestedGeneration();
+    mEngine.Take(std::move(next));
   }
   if (mBuilder) mBuilder->Settled();
   ReportLatency();

@@ -139,10 +139,6 @@ bool EqualizerEngine::MirrorsSwitchPath() const {
   return SwitchesPath(Factor(), mMirrors->filterMode, GetRunningFactor(), GetRunningMode());
 }
 
-bool EqualizerEngine::MirrorsChangeMode() const {
-  return Factor() != GetRunningFactor() || mMirrors->filterMode != GetRunningMode();
-}
-
 bool EqualizerEngine::SamePath(const ParamMirrors& a, const ParamMirrors& b) {
   if (a.Factor() != b.Factor() || a.filterMode != b.filterMode) return false;
   if (a.filterMode <= 0) return true;
@@ -270,7 +266,7 @@ void EqualizerEngine::Retire(std::unique_ptr<EngineHandOver> handOver) {
 
 void EqualizerEngine::NoteBuiltInPlace(uint64_t generation) { NoteNothingToBuild(generation); }
 
-void EqualizerEngine::RebuildInPlace(bool fresh, bool fade) {
+void EqualizerEngine::RebuildInPlace(bool fresh) {
   // A switch begun, or a hand-over staged, for older settings: what is
   // built here is the newest.
   if (mIncoming) EndSwitch(false);
@@ -295,7 +291,7 @@ void EqualizerEngine::RebuildInPlace(bool fresh, bool fade) {
     fresh = fresh || newFactor || mode != mBank.GetActiveMode() || !mBank.GetConvolution().IsLoaded();
     SetFirLength(FirImpulseBuilder::LengthFor(mode, Factor()));
     BuildImpulseResponse();
-    stage.SetFadeLength(fade ? FirFadeFrames(Factor()) : 0);
+    stage.SetFadeLength(FirFadeFrames(Factor()));
     mBank.UpdateConvolution(fresh, fresh, Factor());
     stage.SetFadeLength(0);
   }

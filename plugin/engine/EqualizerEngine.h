@@ -95,10 +95,9 @@ class EqualizerEngine {
   // factor (the process bands redesigned and reset for it), the impulse and
   // the engines in a FIR mode, from silence with `fresh` or a new mode or
   // factor. What a hand-over would bring, for a caller that nothing plays
-  // beside (a start, a reset, an offline run). While the engine plays, a
-  // new FIR response fades in; without `fade` it is heard from the next
-  // block as if it had always been loaded (a reset). Allocates.
-  void RebuildInPlace(bool fresh, bool fade = true);
+  // beside (a start, an offline run). While the engine plays, a new FIR
+  // response fades in. Allocates.
+  void RebuildInPlace(bool fresh);
 
   // The hand-over of what a change brought (see EngineHandOver): swapped
   // in, the replaced objects left in `next`. A new factor redesigns and
@@ -152,9 +151,6 @@ class EqualizerEngine {
   // request then needs nothing built, and what was being prepared for it
   // is of no use.
   bool MirrorsAreApplied() const;
-  // The mirrors ask for another factor or filter mode than the one that
-  // runs.
-  bool MirrorsChangeMode() const;
   // A request that needs nothing built (MirrorsAreApplied) runs as soon as
   // what is applied does: at once, or when the switch under way is made.
   void NoteNothingToBuild(uint64_t generation);

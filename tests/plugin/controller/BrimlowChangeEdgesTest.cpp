@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "plugin/controller/Brimlow.h"
+#include "plugin/engine/BandTypes.h"
 #include "plugin/engine/ParamIndex.h"
 #include "tests/plugin/controller/PlugHost.h"
 #include "tests/plugin/controller/PlugPlay.h"
@@ -37,7 +38,7 @@ void SetBands(Brimlow& plug, int filterMode) {
 }
 
 // Blocks of noise through a plug-in on this thread, every output sample
-// kept.
+// kept (each block's left, then its right).
 std::vector<float> Play(Brimlow& plug, NoiseBlocks& noise, int blocks) {
   std::vector<float> kept;
   std::vector<float> out0(kBlock), out1(kBlock);
@@ -50,6 +51,46 @@ std::vector<float> Play(Brimlow& plug, NoiseBlocks& noise, int blocks) {
   }
   return kept;
 }
+
+void PlaySilence(Brimlow& plug, int blocks) {
+  std::vector<float> silence0(kBlock, 0.0f), silence1(kBlock, 0.0f), out0(kBlock), out1(kBlock);
+  float* in[2] = {silence0.data(), silence1.data()};
+  float* out[2] = {out0.data(), out1.data()};
+  for (int b = 0; b < blocks; ++b) PlugHost::Render(plug, in, out, 2, kBlock, false);
+}
+
+// What `played` gave, `out` (from its start, fed NoiseBlocks(seed)), is one
+// change between the instances held at the settings before and after fed
+// the same noise: every sample lies between theirs, never at the whole
+// chain's (which a solo moved as two changes passes through), and it ends
+// on the after instance's own output.
+void ExpectOneFade(const std::vector<float>& out, Brimlow& before, Brimlow& after, unsigned seed) {
+  const int blocks = static_cast<int>(out.size() / (2 * kBlock));
+  NoiseBlocks noiseBefore(seed, kBlock), noiseAfter(seed, kBlock);
+  const std::vector<float> outBefore = Play(before, noiseBefore, blocks);
+  const std::vector<float> outAfter = Play(after, noiseAfter, blocks);
+  int differing = 0;
+  for (size_t i = 0; i < out.size(); ++i) {
+    const float lo = std::min(outBefore[i], outAfter[i]), hi = std::max(outBefore[i], outAfter[i]);
+    ASSERT_GE(out[i], lo - 1e-6f) << "sample " << i / 2 << " of block " << i / (2 * kBlock);
+    ASSERT_LE(out[i], hi + 1e-6f) << "sample " << i / 2 << " of block " << i / (2 * kBlock);
+    if (outBefore[i] != outAfter[i]) ++differing;
+  }
+  EXPECT_GT(differing, 1000) << "the two settings sound alike: nothing was shown";
+  for (size_t i = out.size() - 20 * 2 * kBlock; i < out.size(); ++i) ASSERT_EQ(out[i], outAfter[i]) << i;
+}
+
+// Three instances given the same solo settings (band 2 soloed, or band 3
+// for `after`), in a FIR mode.
+struct SoloMove {
+  explicit SoloMove(int mode) {
+    for (Brimlow* plug : {played.get(), before.get(), after.get()}) SetBands(*plug, mode);
+    PlugHost::SetParam(*played, BandParamIndex(2, kBandSolo), 1, false);
+    PlugHost::SetParam(*before, BandParamIndex(2, kBandSolo), 1, false);
+    PlugHost::SetParam(*after, BandParamIndex(3, kBandSolo), 1, false);
+  }
+  std::unique_ptr<Brimlow> played = StartedPlug(), before = StartedPlug(), after = StartedPlug();
+};
 
 // A host moves a solo from band 2 to band 3 as two lanes of automation
 // send it: "Solo 2" off, then "Solo 3" on, both before the same block (the
@@ -64,11 +105,8 @@ TEST(BrimlowChangeEdges, TwoCallsBeforeOneBlockAreOneChange) {
   ASSERT_TRUE(home.Ok());
   for (int mode : {2, 5}) {  // "MinimumPhase High", "LinearPhase High"
     SCOPED_TRACE(testing::Message() << "mode " << mode);
-    std::unique_ptr<Brimlow> played = StartedPlug(), before = StartedPlug(), after = StartedPlug();
-    for (Brimlow* plug : {played.get(), before.get(), after.get()}) SetBands(*plug, mode);
-    PlugHost::SetParam(*played, BandParamIndex(2, kBandSolo), 1, false);
-    PlugHost::SetParam(*before, BandParamIndex(2, kBandSolo), 1, false);
-    PlugHost::SetParam(*after, BandParamIndex(3, kBandSolo), 1, false);
+    SoloMove s(mode);
+    std::unique_ptr<Brimlow>& played = s.played;
 
     constexpr int kBlocks = 400, kChangeAt = 100;
     std::atomic<bool> changed{false};
@@ -97,21 +135,143 @@ TEST(BrimlowChangeEdges, TwoCallsBeforeOneBlockAreOneChange) {
     audio.join();
     ASSERT_FALSE(played->ChangePending()) << "not handed over in " << kBlocks - kChangeAt << " blocks";
 
-    NoiseBlocks noiseBefore(5, kBlock), noiseAfter(5, kBlock);
-    const std::vector<float> outBefore = Play(*before, noiseBefore, kBlocks);
-    const std::vector<float> outAfter = Play(*after, noiseAfter, kBlocks);
-    ASSERT_EQ(played->TotalLatency(), after->TotalLatency());
-    int differing = 0;
-    for (size_t i = 0; i < out.size(); ++i) {
-      const float lo = std::min(outBefore[i], outAfter[i]), hi = std::max(outBefore[i], outAfter[i]);
-      ASSERT_GE(out[i], lo - 1e-6f) << "sample " << i / 2 << " of block " << i / (2 * kBlock);
-      ASSERT_LE(out[i], hi + 1e-6f) << "sample " << i / 2 << " of block " << i / (2 * kBlock);
-      if (outBefore[i] != outAfter[i]) ++differing;
-    }
-    EXPECT_GT(differing, 1000) << "the two settings sound alike: nothing was shown";
-    // The change ends on the after instance's own output.
-    for (size_t i = out.size() - 20 * 2 * kBlock; i < out.size(); ++i) ASSERT_EQ(out[i], outAfter[i]) << i;
+    ASSERT_EQ(played->TotalLatency(), s.after->TotalLatency());
+    ExpectOneFade(out, *s.before, *s.after, 5);
   }
+}
+
+// A solo moved from band 2 to band 3 as two calls before one block, on the
+// thread that plays the blocks (an offline render automating two lanes):
+// built once at that block's edge, for the settings as they stand, and
+// heard as one fade from the one solo to the other.
+TEST(BrimlowChangeEdges, ASoloMovedAsTwoCallsOnThePlayingThreadIsOneFade) {
+  ScopedDataHome home;
+  ASSERT_TRUE(home.Ok());
+  for (int mode : {2, 5}) {  // "MinimumPhase High", "LinearPhase High"
+    SCOPED_TRACE(testing::Message() << "mode " << mode);
+    SoloMove s(mode);
+    NoiseBlocks noise(5, kBlock);
+    std::vector<float> out = Play(*s.played, noise, 100);
+    PlugHost::SetParam(*s.played, BandParamIndex(2, kBandSolo), 0, false);
+    PlugHost::SetParam(*s.played, BandParamIndex(3, kBandSolo), 1, false);
+    const std::vector<float> rest = Play(*s.played, noise, 300);
+    out.insert(out.end(), rest.begin(), rest.end());
+    EXPECT_FALSE(s.played->ChangePending());
+    ASSERT_EQ(s.played->TotalLatency(), s.after->TotalLatency());
+    ExpectOneFade(out, *s.before, *s.after, 5);
+  }
+}
+
+// The response of "LinearPhase Max" moved by a hundred calls on the thread
+// that plays the blocks before one block (a lane of automation rendered
+// offline, a point every frame): one build, at that block's edge, for the
+// last value; nothing is built by the calls themselves.
+TEST(BrimlowChangeEdges, CallsBeforeOneBlockOnThePlayingThreadAreOneBuild) {
+  ScopedDataHome home;
+  ASSERT_TRUE(home.Ok());
+  std::unique_ptr<Brimlow> plug = StartedPlug(), atRest = StartedPlug();
+  SetBands(*plug, 6);
+  SetBands(*atRest, 6);
+  NoiseBlocks noise(6, kBlock);
+  Play(*plug, noise, 20);
+  const auto loads = [&] {
+    WDL_MutexLock lock(plug->GetMutex());
+    return plug->GetEngine().GetFilterBank().GetConvolution().GetLoads();
+  };
+  const uint64_t before = loads();
+  for (int i = 0; i < 100; ++i) PlugHost::SetParam(*plug, BandParamIndex(1, kBandGain), -10.0 + 0.2 * i, false);
+  EXPECT_EQ(loads(), before) << "built by the calls";
+  EXPECT_TRUE(plug->ChangePending());
+  Play(*plug, noise, 1);
+  EXPECT_EQ(loads(), before + 1) << "not built once at the block's edge";
+  EXPECT_FALSE(plug->ChangePending());
+  PlugHost::SetParam(*atRest, BandParamIndex(1, kBandGain), -10.0 + 0.2 * 99, false);
+  WDL_MutexLock lock(plug->GetMutex());
+  ExpectSameImpulse(*plug, *atRest);
+}
+
+// A host whose render thread plays in real time (at a real-time priority)
+// and automates from it: nothing is built on that thread, neither by the
+// call nor at the next block's edge; the builder builds the change beside
+// the blocks, which go on, and a later block edge takes it. Skipped where
+// the system gives no thread a real-time priority.
+TEST(BrimlowChangeEdges, ARenderThreadThatPlaysInRealTimeNeverBuilds) {
+  ScopedDataHome home;
+  ASSERT_TRUE(home.Ok());
+  std::unique_ptr<Brimlow> plug = StartedPlug();
+  SetBands(*plug, 6);
+  const auto loads = [&] {
+    WDL_MutexLock lock(plug->GetMutex());
+    return plug->GetEngine().GetFilterBank().GetConvolution().GetLoads();
+  };
+  bool realTime = false, pendingAfterBlock = false, settled = false;
+  uint64_t before = 0, afterCall = 0, afterBlock = 0;
+  const int handOvers = plug->HandOvers();
+  std::thread audio([&] {
+    sched_param param{};
+    param.sched_priority = 10;
+    realTime = pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
+    if (!realTime) return;
+    NoiseBlocks noise(7, kBlock);
+    const auto block = [&] {
+      Play(*plug, noise, 1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    for (int b = 0; b < 20; ++b) block();
+    before = loads();
+    PlugHost::SetParam(*plug, BandParamIndex(1, kBandGain), 7.5, false);
+    afterCall = loads();
+    Play(*plug, noise, 1);
+    afterBlock = loads();
+    pendingAfterBlock = plug->ChangePending();
+    const Clock::time_point end = Clock::now() + std::chrono::seconds(60);
+    while (plug->ChangePending() && Clock::now() < end) block();
+    settled = !plug->ChangePending();
+  });
+  audio.join();
+  if (!realTime) GTEST_SKIP() << "no real-time scheduling here";
+  EXPECT_EQ(afterCall, before) << "built by the call";
+  // The builder cannot have had the change ready at the very next block
+  // edge: it waits for that block before it begins.
+  EXPECT_EQ(afterBlock, before) << "built at the next block's edge";
+  EXPECT_TRUE(pendingAfterBlock);
+  EXPECT_TRUE(settled);
+  EXPECT_GT(plug->HandOvers(), handOvers) << "not built by the builder";
+}
+
+// An offline render automated between its blocks, switching "OS Mode" and
+// moving a band while the switch and the band's fade play, gives the same
+// bytes however long its thread spends between two blocks (a slow host,
+// a loaded machine): nothing of the change handling goes by the clock.
+TEST(BrimlowChangeEdges, AnOfflineRenderGivesTheSameBytesHoweverLongItsCallsTake) {
+  ScopedDataHome home;
+  ASSERT_TRUE(home.Ok());
+  const auto render = [](int pauseMs) {
+    std::unique_ptr<Brimlow> plug = StartedPlug();
+    SetBands(*plug, 2);  // "MinimumPhase High"
+    NoiseBlocks noise(8, kBlock);
+    std::vector<float> out;
+    for (int b = 0; b < 120; ++b) {
+      if (b == 30) PlugHost::SetParam(*plug, kParamOSMode, 1, false);
+      if (b == 60) PlugHost::SetParam(*plug, BandParamIndex(1, kBandGain), -3.0, false);
+      // Inside the switch's fade, and inside the band's.
+      if (b == 32 || b == 62) std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+      const std::vector<float> block = Play(*plug, noise, 1);
+      out.insert(out.end(), block.begin(), block.end());
+    }
+    return out;
+  };
+  const std::vector<float> quick = render(0);
+  const std::vector<float> slow = render(250);
+  ASSERT_EQ(quick.size(), slow.size());
+  size_t differing = 0, first = quick.size();
+  for (size_t i = 0; i < quick.size(); ++i) {
+    if (quick[i] != slow[i]) {
+      ++differing;
+      first = std::min(first, i);
+    }
+  }
+  EXPECT_EQ(differing, 0u) << "from sample " << first / 2 << " (block " << first / (2 * kBlock) << ")";
 }
 
 // "Zero Latency" asked for again while a switch to a FIR mode is under way
@@ -127,7 +287,7 @@ TEST(BrimlowChangeEdges, BackToThePathThatRunsWhileASwitchIsUnderWay) {
     bool playingThread;
     int blocksBetween;  // 0: no block between the two calls
   };
-  for (const Case c : {Case{true, 0}, Case{true, 2}, Case{false, 2}}) {
+  for (const Case c : {Case{true, 0}, Case{true, 2}, Case{false, 0}, Case{false, 2}}) {
     SCOPED_TRACE(testing::Message() << (c.playingThread ? "playing thread" : "host thread") << ", "
                                     << c.blocksBetween << " blocks between");
     std::unique_ptr<Brimlow> plug = StartedPlug();
@@ -193,10 +353,7 @@ TEST(BrimlowChangeEdges, AResetEndsTheFadeARestoreBegan) {
 
     std::unique_ptr<Brimlow> played = StartedPlug(), fresh = StartedPlug();
     SetBands(*played, mode);
-    std::vector<float> silence0(kBlock, 0.0f), silence1(kBlock, 0.0f), out0(kBlock), out1(kBlock);
-    float* in[2] = {silence0.data(), silence1.data()};
-    float* out[2] = {out0.data(), out1.data()};
-    for (int b = 0; b < 40; ++b) PlugHost::Render(*played, in, out, 2, kBlock, false);
+    PlaySilence(*played, 40);
     ASSERT_GT(PlugHost::RestoreState(*played, state), 0);
     played->Reset();
     ASSERT_GT(PlugHost::RestoreState(*fresh, state), 0);
@@ -208,6 +365,72 @@ TEST(BrimlowChangeEdges, AResetEndsTheFadeARestoreBegan) {
     int differing = 0;
     for (size_t i = 0; i < a.size(); ++i) differing += a[i] != b[i];
     EXPECT_EQ(differing, 0) << "of " << a.size();
+  }
+}
+
+// A host's reset right after a change made from its thread, before the
+// builder had it heard: from the first block after the reset the instance
+// plays what an instance held at the new settings since its start plays,
+// fed the same input: no fade from the old settings, and a new mode or
+// factor run beforehand on the input it missed, so nothing goes silent
+// that had not at the start. The change is made and the reset called on
+// another thread than the one that plays, as a host does.
+TEST(BrimlowChangeEdges, AResetMakesWhatIsPendingAsAFreshStartWould) {
+  ScopedDataHome home;
+  ASSERT_TRUE(home.Ok());
+  struct Case {
+    const char* name;
+    int modeBefore;
+    std::vector<std::pair<int, double>> change;
+    // The change comes as a state restored (the held instance's).
+    bool restore = false;
+  };
+  const Case cases[] = {
+      {"a gain in LinearPhase High", 5, {{BandParamIndex(2, kBandGain), 4.0}}},
+      {"a type in MinimumPhase High", 2, {{BandParamIndex(2, kBandType), kTypeALowCut}}},
+      {"a solo moved in LinearPhase High", 5, {{BandParamIndex(2, kBandSolo), 0}, {BandParamIndex(3, kBandSolo), 1}}},
+      {"OS Mode 4x in LinearPhase Eco", 4, {{kParamOSMode, 2}}},
+      {"OS Mode 2x in Zero Latency", 0, {{kParamOSMode, 1}}},
+      {"Zero Latency to LinearPhase High", 0, {{kParamFilterMode, 5}}},
+      {"LinearPhase Eco to LinearPhase Max", 4, {{kParamFilterMode, 6}}},
+      {"MinimumPhase High to LinearPhase High", 2, {{kParamFilterMode, 5}}},
+      {"a restore in LinearPhase High", 5, {{BandParamIndex(1, kBandGain), -6.0}, {kParamOSMode, 1}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<Brimlow> played = StartedPlug(), held = StartedPlug();
+    for (Brimlow* plug : {played.get(), held.get()}) {
+      SetBands(*plug, c.modeBefore);
+      PlugHost::SetParam(*plug, BandParamIndex(2, kBandSolo), 1, false);
+    }
+    for (const auto& [param, value] : c.change) PlugHost::SetParam(*held, param, value, false);
+    // Silence first: the held instance's converters start up on it, as
+    // those of a new path run beforehand on it do.
+    PlaySilence(*played, 40);
+    PlaySilence(*held, 40);
+    NoiseBlocks noisePlayed(13, kBlock), noiseHeld(13, kBlock);
+    Play(*played, noisePlayed, 40);
+    Play(*held, noiseHeld, 40);
+    const std::vector<unsigned char> state = PlugHost::SaveState(*held);
+    std::thread([&] {
+      if (c.restore) {
+        PlugHost::RestoreState(*played, state);
+      } else {
+        for (const auto& [param, value] : c.change) PlugHost::SetParam(*played, param, value, false);
+      }
+      played->Reset();
+    }).join();
+    EXPECT_FALSE(played->ChangePending());
+    EXPECT_EQ(played->TotalLatency(), held->TotalLatency());
+    const std::vector<float> a = Play(*played, noisePlayed, 60);
+    const std::vector<float> b = Play(*held, noiseHeld, 60);
+    double worst = 0.0;
+    size_t at = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+      const double d = std::fabs(static_cast<double>(a[i]) - b[i]);
+      if (d > worst) worst = d, at = i;
+    }
+    EXPECT_LT(worst, 1e-6) << "at sample " << at / 2 << " after the reset (block " << at / (2 * kBlock) << ")";
   }
 }
 

@@ -29,18 +29,6 @@ namespace {
 
 using namespace plugplay;
 
-void ExpectSameImpulse(const Brimlow& a, const Brimlow& b) {
-  const FirImpulseBuilder& x = a.GetEngine().GetFilterBank().GetImpulse();
-  const FirImpulseBuilder& y = b.GetEngine().GetFilterBank().GetImpulse();
-  ASSERT_EQ(x.GetLength(), y.GetLength());
-  ASSERT_GT(x.GetLength(), 0);
-  const size_t n = static_cast<size_t>(x.GetLength());
-  EXPECT_TRUE(std::equal(x.Left(), x.Left() + n, y.Left()));
-  EXPECT_TRUE(std::equal(x.Right(), x.Right() + n, y.Right()));
-  EXPECT_TRUE(std::equal(x.Mid(), x.Mid() + n, y.Mid()));
-  EXPECT_TRUE(std::equal(x.Side(), x.Side() + n, y.Side()));
-}
-
 // Where a change that needs building is built: in place (the generation
 // asked of the builder stays) before the first block after a start and at
 // a start; at the next block's edge when the thread that plays makes it

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -81,6 +82,20 @@ inline bool WaitUntilBuilt(Brimlow& plug) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   return true;
+}
+
+// The responses the running FIR engines were loaded with, the same in
+// both.
+inline void ExpectSameImpulse(const Brimlow& a, const Brimlow& b) {
+  const FirImpulseBuilder& x = a.GetEngine().GetFilterBank().GetImpulse();
+  const FirImpulseBuilder& y = b.GetEngine().GetFilterBank().GetImpulse();
+  ASSERT_EQ(x.GetLength(), y.GetLength());
+  ASSERT_GT(x.GetLength(), 0);
+  const size_t n = static_cast<size_t>(x.GetLength());
+  EXPECT_TRUE(std::equal(x.Left(), x.Left() + n, y.Left()));
+  EXPECT_TRUE(std::equal(x.Right(), x.Right() + n, y.Right()));
+  EXPECT_TRUE(std::equal(x.Mid(), x.Mid() + n, y.Mid()));
+  EXPECT_TRUE(std::equal(x.Side(), x.Side() + n, y.Side()));
 }
 
 // Both instances run the same noise on this thread; the last quarter of
