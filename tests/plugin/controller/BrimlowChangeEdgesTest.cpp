@@ -251,11 +251,12 @@ TEST(BrimlowChangeEdges, AnOfflineRenderGivesTheSameBytesHoweverLongItsCallsTake
     SetBands(*plug, 2);  // "MinimumPhase High"
     NoiseBlocks noise(8, kBlock);
     std::vector<float> out;
-    for (int b = 0; b < 120; ++b) {
-      if (b == 30) PlugHost::SetParam(*plug, kParamOSMode, 1, false);
-      if (b == 60) PlugHost::SetParam(*plug, BandParamIndex(1, kBandGain), -3.0, false);
+    // Past the mode's latency (8192 frames) first, so the changes are heard.
+    for (int b = 0; b < 220; ++b) {
+      if (b == 130) PlugHost::SetParam(*plug, kParamOSMode, 1, false);
+      if (b == 170) PlugHost::SetParam(*plug, BandParamIndex(1, kBandGain), -3.0, false);
       // Inside the switch's fade, and inside the band's.
-      if (b == 32 || b == 62) std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+      if (b == 132 || b == 172) std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
       const std::vector<float> block = Play(*plug, noise, 1);
       out.insert(out.end(), block.begin(), block.end());
     }
@@ -285,11 +286,17 @@ TEST(BrimlowChangeEdges, BackToThePathThatRunsWhileASwitchIsUnderWay) {
   ASSERT_TRUE(home.Ok());
   struct Case {
     bool playingThread;
-    int blocksBetween;  // 0: no block between the two calls
+    // Blocks played between the two calls: once the switch is heard, or
+    // at once (the "one block later": the switch may be built or
+    // not, heard or not).
+    int blocksBetween;
+    bool switchHeard;
   };
-  for (const Case c : {Case{true, 0}, Case{true, 2}, Case{false, 0}, Case{false, 2}}) {
+  for (const Case c : {Case{true, 0, false}, Case{true, 2, true}, Case{false, 0, false}, Case{false, 1, false},
+                       Case{false, 2, true}}) {
     SCOPED_TRACE(testing::Message() << (c.playingThread ? "playing thread" : "host thread") << ", "
-                                    << c.blocksBetween << " blocks between");
+                                    << c.blocksBetween << " blocks between"
+                                    << (c.switchHeard ? " once the switch is heard" : ""));
     std::unique_ptr<Brimlow> plug = StartedPlug();
     SetBands(*plug, 0);
     NoiseBlocks noise(3, kBlock);
@@ -306,8 +313,8 @@ TEST(BrimlowChangeEdges, BackToThePathThatRunsWhileASwitchIsUnderWay) {
       WDL_MutexLock lock(plug->GetMutex());
       return plug->GetEngine().IsSwitchFading();
     };
-    change(4);  // "LinearPhase Eco"
-    if (c.blocksBetween > 0) {
+    change(5);  // "LinearPhase High"
+    if (c.switchHeard) {
       // On the thread that plays the switch begins at the next block's
       // edge; on another thread the builder begins it a little later.
       for (int b = 0; b < 200 && !switching(); ++b) {
@@ -315,8 +322,8 @@ TEST(BrimlowChangeEdges, BackToThePathThatRunsWhileASwitchIsUnderWay) {
         if (!c.playingThread) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
       ASSERT_TRUE(switching());
-      Play(*plug, noise, c.blocksBetween);
     }
+    Play(*plug, noise, c.blocksBetween);
     change(0);
     bool everSwitched = false;
     for (int b = 0; b < 400 && (plug->ChangePending() || switching()); ++b) {

@@ -74,6 +74,12 @@ enum class Expect {
   // rise, no gap, splatter within a few dB of that crossfade's, and the
   // new output exact once the fade is over.
   kCrossfade,
+  // A second switch asked for during a switch's fade: heard after it, as
+  // one more faded switch, never a cut (on the sine, where the path in
+  // between rises no more than the held ones: no rise, little splatter),
+  // settled in time. On noise the path in between is heard for a while,
+  // louder in places than the two held instances, and is only recorded.
+  kSwitchDuringASwitch,
 };
 
 // The band audition before and after the change: none, switched on at the
@@ -288,6 +294,27 @@ std::vector<ChangeSpec> Specs() {
                                 {Setting{kParamFilterMode, kLinearPhaseMax}}, {kLinearPhaseHigh}});
   longerHere.newOutputWithinMs = kNewFirOutputMs;
   specs.push_back(longerHere);
+  // A change made there while the switch's fade goes on (3 ms in): once
+  // the switch is made, one more switch, faded alike; never a cut.
+  const auto thenDuring = [&](ChangeSpec spec, Settings during) {
+    spec = here(spec);
+    spec.during = during;
+    spec.duringMs = 3.0;
+    spec.expect = spec.firExpect = Expect::kSwitchDuringASwitch;
+    return spec;
+  };
+  specs.push_back(thenDuring({"MinimumPhase High to Zero Latency and back on the playing thread", {},
+                              {Setting{kParamFilterMode, kZeroLatency}}, {kMinimumPhaseHigh}},
+                             {Setting{kParamFilterMode, kMinimumPhaseHigh}}));
+  specs.push_back(thenDuring({"Zero Latency to LinearPhase High and back on the playing thread", {},
+                              {Setting{kParamFilterMode, kLinearPhaseHigh}}, {kZeroLatency}},
+                             {Setting{kParamFilterMode, kZeroLatency}}));
+  specs.push_back(thenDuring({"OS Off to 2x and back on the playing thread", {}, {Setting{kParamOSMode, kOs2x}},
+                              kAllModes, {kOsOff}},
+                             {Setting{kParamOSMode, kOsOff}}));
+  specs.push_back(thenDuring({"MinimumPhase High to Zero Latency, then 2x, on the playing thread", {},
+                              {Setting{kParamFilterMode, kZeroLatency}}, {kMinimumPhaseHigh}, {kOsOff}},
+                             {Setting{kParamOSMode, kOs2x}}));
   return specs;
 }
 
@@ -505,6 +532,13 @@ void Listening::Check(const ChangeSpec& spec) {
       EXPECT_LE(f.settleMs, kSwitchSettleMs + changeMs);
       break;
     }
+    case Expect::kSwitchDuringASwitch:
+      if (sine) {
+        EXPECT_LE(f.overDb, 0.5);
+        EXPECT_LE(f.splatterDbfs, -50.0);
+      }
+      EXPECT_LE(f.settleMs, kSwitchSettleMs);
+      break;
     case Expect::kCrossfade: {
       const Figures ideal = listening::MeasureStereo(listening::Crossfade(held0, held1, changeFrame, 10.0), held0,
                                                      held1, changeFrame, sine);
