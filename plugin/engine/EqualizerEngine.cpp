@@ -98,7 +98,7 @@ void EqualizerEngine::Reinit(double sampleRate, int blockSize) {
   FreeOversampling();
   SetupOversampling();
   RestartOutputRamps();
-  DesignProcessBands(-1);
+  DesignRunningBands(-1);
   DesignDisplayBands(-1);
   if (mMirrors->filterMode > 0) {
     BuildImpulseResponse();
@@ -225,7 +225,16 @@ void EqualizerEngine::SetChannelCounts(int nIn, int nOut) {
   mOversampling->Restart();
 }
 
-void EqualizerEngine::DesignProcessBands(int band) { mBank.DesignProcessBands(band, GetRunningFactor()); }
+void EqualizerEngine::DesignProcessBands(int band) {
+  // While "Zero Latency" plays and the mirrors ask for a FIR mode (a switch
+  // to it on its way), the bands heard keep their designs: the switch
+  // fades from them to the new path, built for the settings as they stand.
+  // Asked for again before it is heard, "Zero Latency" designs them all.
+  if (GetRunningMode() <= 0 && mMirrors->filterMode > 0) return;
+  DesignRunningBands(band);
+}
+
+void EqualizerEngine::DesignRunningBands(int band) { mBank.DesignProcessBands(band, GetRunningFactor()); }
 
 int EqualizerEngine::GetRunningFactor() const {
   return mOversampling->IsActive() ? mOversampling->GetFactor() : 1;
@@ -283,7 +292,7 @@ void EqualizerEngine::RebuildInPlace(bool fresh) {
     mOversampling = std::make_unique<OversamplingStage>();
     Retire(std::move(back));
     SetupOversampling();
-    DesignProcessBands(-1);
+    DesignRunningBands(-1);
     ResetProcessBands();
   }
   const int mode = mMirrors->filterMode;
@@ -327,7 +336,7 @@ void EqualizerEngine::TakeOver(EngineHandOver& next) {
     // Every band runs at a new rate: its state means nothing there (bands
     // that ran at it elsewhere bring theirs, below).
     if (!next.bands) {
-      DesignProcessBands(-1);
+      DesignRunningBands(-1);
       ResetProcessBands();
     }
     mBank.GetListen().Redesign(mOversampling->GetFactor() * mSampleRate);
@@ -336,7 +345,7 @@ void EqualizerEngine::TakeOver(EngineHandOver& next) {
   // they missed, designed for the settings as they stand now.
   if (next.bands) {
     mBank.StartBandsFrom(*next.bands);
-    DesignProcessBands(-1);
+    DesignRunningBands(-1);
   }
   DistributeLatency();
   mRunningSettings = next.settings;

@@ -73,8 +73,8 @@ inline std::vector<double> Sine(int frames) {
 
 // White noise from a fixed-seed xorshift generator through Paul Kellet's
 // pink filter, scaled to the RMS level over the whole length.
-inline std::vector<double> Pink(int frames) {
-  uint64_t s = 0x9E3779B97F4A7C15ull;
+inline std::vector<double> Pink(int frames, uint64_t seed = 0x9E3779B97F4A7C15ull) {
+  uint64_t s = seed;
   double b[7] = {};
   std::vector<double> x(static_cast<size_t>(frames));
   double sumSquares = 0.0;

@@ -294,6 +294,15 @@ std::vector<ChangeSpec> Specs() {
                                 {Setting{kParamFilterMode, kLinearPhaseMax}}, {kLinearPhaseHigh}});
   longerHere.newOutputWithinMs = kNewFirOutputMs;
   specs.push_back(longerHere);
+  // A state restored from "Zero Latency" into a FIR mode with other bands:
+  // the bands heard keep playing as they were while the output turns to
+  // the new path.
+  ChangeSpec restoreSwitch = here({"state restore into MinimumPhase High", {},
+                                   {Setting{kParamFilterMode, kMinimumPhaseHigh}, Band(kChanged, kBandGain, -12),
+                                    Band(kChanged, kBandFreq, 2000), Band(1, kBandFreq, 120)},
+                                   {kZeroLatency}});
+  restoreSwitch.restore = true;
+  specs.push_back(restoreSwitch);
   // A change made there while the switch's fade goes on (3 ms in): once
   // the switch is made, one more switch, faded alike; never a cut.
   const auto thenDuring = [&](ChangeSpec spec, Settings during) {

@@ -140,4 +140,43 @@ inline void ExpectSameOutputOnceFlushed(Brimlow& a, Brimlow& b) {
   EXPECT_GT(compared, 0);
 }
 
+// Both instances run the same noise on this thread until the one that
+// played has no fade left (a FIR pair that started from rest plays only
+// once it has filled, up to a second on), then for twice the latency (the
+// fresh one's output starts after it, and its response is as long) and a
+// second more: a further second of each must agree to -100 dB of the
+// signal. What the played
+// instance heard before (its bands' decaying state, where its converters'
+// and engines' blocks fall) leaves far less; a setting, a path or a fade
+// that differs, far more.
+inline void ExpectSameOutputOnceSettled(Brimlow& played, Brimlow& fresh) {
+  NoiseBlocks noiseA(23, kBlock), noiseB(23, kBlock);
+  std::vector<float> outA[2], outB[2];
+  for (auto* o : {&outA[0], &outA[1], &outB[0], &outB[1]}) o->resize(kBlock);
+  float* oa[2] = {outA[0].data(), outA[1].data()};
+  float* ob[2] = {outB[0].data(), outB[1].data()};
+  const int blocksPerSecond = static_cast<int>(played.DspSampleRate()) / kBlock;
+  const int flushBlocks = 2 * fresh.TotalLatency() / kBlock + blocksPerSecond;
+  int settledAt = -1;
+  for (int blk = 0; blk < 20 * blocksPerSecond; ++blk) {
+    noiseA.Next();
+    noiseB.Next();
+    PlugHost::Render(played, noiseA.in, oa, 2, kBlock, false);
+    PlugHost::Render(fresh, noiseB.in, ob, 2, kBlock, false);
+    if (settledAt < 0) {
+      WDL_MutexLock lock(played.GetMutex());
+      if (!played.GetEngine().GetFilterBank().GetConvolution().IsFading()) settledAt = blk;
+    }
+    if (settledAt < 0 || blk < settledAt + flushBlocks) continue;
+    for (int c = 0; c < 2; ++c) {
+      for (int i = 0; i < kBlock; ++i) {
+        ASSERT_NEAR(outA[c][i], outB[c][i], 1e-5) << "block " << blk << " channel " << c << ", settled at block "
+                                                  << settledAt;
+      }
+    }
+    if (blk >= settledAt + flushBlocks + blocksPerSecond) return;
+  }
+  FAIL() << "a FIR fade still plays after 20 s";
+}
+
 }  // namespace plugplay
