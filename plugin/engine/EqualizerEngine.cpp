@@ -98,7 +98,7 @@ void EqualizerEngine::Reinit(double sampleRate, int blockSize) {
   FreeOversampling();
   SetupOversampling();
   RestartOutputRamps();
-  DesignRunningBands(-1);
+  DesignProcessBands(-1);
   DesignDisplayBands(-1);
   if (mMirrors->filterMode > 0) {
     BuildImpulseResponse();
@@ -225,16 +225,7 @@ void EqualizerEngine::SetChannelCounts(int nIn, int nOut) {
   mOversampling->Restart();
 }
 
-void EqualizerEngine::DesignProcessBands(int band) {
-  // While "Zero Latency" plays and the mirrors ask for a FIR mode (a switch
-  // to it on its way), the bands heard keep their designs: the switch
-  // fades from them to the new path, built for the settings as they stand.
-  // Asked for again before it is heard, "Zero Latency" designs them all.
-  if (GetRunningMode() <= 0 && mMirrors->filterMode > 0) return;
-  DesignRunningBands(band);
-}
-
-void EqualizerEngine::DesignRunningBands(int band) { mBank.DesignProcessBands(band, GetRunningFactor()); }
+void EqualizerEngine::DesignProcessBands(int band) { mBank.DesignProcessBands(band, GetRunningFactor()); }
 
 int EqualizerEngine::GetRunningFactor() const {
   return mOversampling->IsActive() ? mOversampling->GetFactor() : 1;
@@ -292,7 +283,7 @@ void EqualizerEngine::RebuildInPlace(bool fresh) {
     mOversampling = std::make_unique<OversamplingStage>();
     Retire(std::move(back));
     SetupOversampling();
-    DesignRunningBands(-1);
+    DesignProcessBands(-1);
     ResetProcessBands();
   }
   const int mode = mMirrors->filterMode;
@@ -336,7 +327,7 @@ void EqualizerEngine::TakeOver(EngineHandOver& next) {
     // Every band runs at a new rate: its state means nothing there (bands
     // that ran at it elsewhere bring theirs, below).
     if (!next.bands) {
-      DesignRunningBands(-1);
+      DesignProcessBands(-1);
       ResetProcessBands();
     }
     mBank.GetListen().Redesign(mOversampling->GetFactor() * mSampleRate);
@@ -345,7 +336,7 @@ void EqualizerEngine::TakeOver(EngineHandOver& next) {
   // they missed, designed for the settings as they stand now.
   if (next.bands) {
     mBank.StartBandsFrom(*next.bands);
-    DesignRunningBands(-1);
+    DesignProcessBands(-1);
   }
   DistributeLatency();
   mRunningSettings = next.settings;

@@ -71,8 +71,7 @@ class EqualizerEngine {
   void SetChannelCounts(int nIn, int nOut);
 
   // Redesigns for the parameter code; band -1 means all twelve. The
-  // process bands are designed for the running factor, except while
-  // "Zero Latency" plays and the mirrors ask for a FIR mode.
+  // process bands are designed for the running factor.
   void DesignProcessBands(int band);
   void ResetProcessBands();
   void DesignDisplayBands(int band);
@@ -292,9 +291,6 @@ class EqualizerEngine {
  private:
   // The mirrors' oversampling factor, 1, 2 or 4.
   int Factor() const;
-  // The process bands for the mirrors at the running factor, whatever
-  // plays.
-  void DesignRunningBands(int band);
   // The most latency any mode can report at the engine's rate, and the
   // input meters' delay sized for it.
   void ReserveLatency();

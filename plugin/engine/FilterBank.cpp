@@ -83,7 +83,9 @@ void FilterBank::CopyBankDesign(const BandFilter* from, BandFilter* to, int band
 }
 
 void FilterBank::DesignProcessBands(int band, int factor) {
-  if (mZeroLatencyPlaying && mMirrors->filterMode <= 0) KeepHeardChain();
+  // Keyed to the mode that plays: a change that also asks for a FIR mode
+  // (a restore) is heard in "Zero Latency" until the switch is made.
+  if (mZeroLatencyPlaying && mActiveMode <= 0) KeepHeardChain();
   mDesignedSinceBlock = true;
   const int fadeFrames = std::max(1, static_cast<int>(std::lround(kChainFadeMs * 0.001 * factor * mHostRate)));
   mFader.SetLength(fadeFrames);

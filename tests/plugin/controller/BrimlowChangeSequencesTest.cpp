@@ -12,20 +12,22 @@
 // both heard the same input, gives its output.
 //
 // BRIMLOW_SEQUENCE_SEEDS (seeds 1 to N) and BRIMLOW_SEQUENCE_STEPS make a
-// longer run (scripts/sequence-soak.sh). The bands are peaks and shelves;
-// three kinds of change are left out unless asked for.
-// BRIMLOW_SEQUENCE_STEEP=1 adds cuts and band passes, up to 96 dB/oct,
-// whose frequency and Q jump too: in "Zero Latency" such a band that
-// starts from rest on a tone in its stop band (switched on, or given
-// another type, slope or channel) rings above both settings for a few
-// milliseconds, and one whose frequency jumps far keeps a state that its
-// new coefficients can ring up by many orders. BRIMLOW_SEQUENCE_HEARD=1
-// adds "AB" and the display's band audition. BRIMLOW_SEQUENCE_MID_SIDE=1
-// puts bands on "Mid" and "Side" too: in "Zero Latency" a band that moves
-// between the left/right and the mid/side passes keeps its place in the
-// chain, and one switched on joins it at its end, so that the chain's
-// order differs from a fresh instance's, which runs every mid/side band
-// after every left/right one.
+// longer run (scripts/sequence-soak.sh). Three kinds of change are left
+// out unless asked for. BRIMLOW_SEQUENCE_ZERO_LATENCY_EDITS=1 adds band
+// edits made while "Zero Latency" plays (heard there until a switch of
+// path that comes with them is made): there a band whose structure stays
+// keeps its filter state across the redesign, which its new coefficients
+// can ring from above both settings (a gain or frequency jump of a low
+// shelf with some Q, by a few dB; a far frequency jump of a steep cut or
+// band pass, by many orders), and a band that starts from rest (switched
+// on, soloed, given another type, slope or channel) rings from its start
+// on a tone in its stop band. (Band edits in the FIR modes are always in.)
+// BRIMLOW_SEQUENCE_HEARD=1 adds "AB" and the display's band audition.
+// BRIMLOW_SEQUENCE_MID_SIDE=1 puts bands on "Mid" and "Side" too: in "Zero
+// Latency" a band that moves between the left/right and the mid/side
+// passes keeps its place in the chain, and one switched on joins it at its
+// end, so that the chain's order differs from a fresh instance's, which
+// runs every mid/side band after every left/right one.
 
 #include <gtest/gtest.h>
 
@@ -133,7 +135,7 @@ std::string Describe(const Sound& s) {
 // ---- The sequence -------------------------------------------------------
 
 struct Options {
-  bool steep = false;
+  bool zeroLatencyEdits = false;
   bool heard = false;
   bool midSide = false;
 };
@@ -164,6 +166,25 @@ class SequenceMaker {
   }
 
   Step Next(const Sound& now) {
+    for (;;) {
+      Step step = Draw(now);
+      if (mOptions.zeroLatencyEdits || now.mode != 0 || !BandsDiffer(now, step.after)) return step;
+    }
+  }
+
+ private:
+  static bool BandsDiffer(const Sound& a, const Sound& b) {
+    for (int i = 0; i < kNumBands; ++i) {
+      const BandSound &x = a.bands[i], &y = b.bands[i];
+      if (x.active != y.active || x.type != y.type || x.chMode != y.chMode || x.slope != y.slope ||
+          x.gain != y.gain || x.freq != y.freq || x.q != y.q || x.solo != y.solo) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  Step Draw(const Sound& now) {
     Step step;
     step.after = now;
     Sound& s = step.after;
@@ -261,7 +282,6 @@ class SequenceMaker {
     return step;
   }
 
- private:
   int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(mRng); }
   double Uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(mRng); }
 
@@ -274,7 +294,7 @@ class SequenceMaker {
     static const int kPeaksAndShelves[] = {kTypeAPeak, kTypeALowShelf, kTypeAHighShelf,
                                            kTypeDPeak, kTypeDLowShelf, kTypeDHighShelf};
     static const int kSteep[] = {kTypeALowCut, kTypeAHighCut, kTypeABandPass, kTypeDLowCut, kTypeDHighCut, kTypeDBandPass};
-    if (mOptions.steep && Pick(3) == 0) {
+    if (Pick(3) == 0) {
       b.type = kSteep[Pick(6)];
       b.slope = Pick(16);
     } else {
@@ -418,13 +438,20 @@ bool Settled(Brimlow& plug) {
 struct Verdict {
   double overDb = listening::kFloorDb;
   double gapMs = 0.0;
+  // Above 5 kHz, beyond what the held instances have there themselves (a
+  // tone's noise floor, raised by a band with a steep resonance).
   double splatterDbfs = listening::kFloorDb;
 };
 
+// The most a click's splatter may reach, and how far above the held
+// instances' own.
+constexpr double kSplatterDbfs = -50.0;
+constexpr double kSplatterOverHeldDb = 6.0;
+
 // One channel of what was heard from `from` to `to` against the held
-// instances; `high` is the output high-passed from its start.
-Verdict Judge(const std::vector<float>& out, const std::vector<float>& high, const std::vector<float>& before,
-              const std::vector<float>& after, int from, int to, bool tone) {
+// instances; the high vectors are the three high-passed from their start.
+Verdict Judge(const std::vector<float>& out, const std::vector<float>& before, const std::vector<float>& after,
+              const std::vector<float>* high, int from, int to, bool tone) {
   Verdict v;
   const int window = listening::MsToFrames(listening::kWindowMs);
   int gapRun = 0, longestGap = 0;
@@ -442,7 +469,12 @@ Verdict Judge(const std::vector<float>& out, const std::vector<float>& high, con
     longestGap = std::max(longestGap, gapRun);
   }
   v.gapMs = listening::FramesToMs(longestGap * window);
-  if (tone) v.splatterDbfs = listening::ToDb(peak(high, from, to));
+  if (tone) {
+    const double held = std::max(peak(high[1], from, to), peak(high[2], from, to));
+    const double allowed = std::max(std::pow(10.0, kSplatterDbfs / 20.0), held * std::pow(10.0, kSplatterOverHeldDb / 20.0));
+    // Reported against -50 dBFS: what lies above the allowance shows.
+    v.splatterDbfs = listening::ToDb(peak(high[0], from, to) / allowed) + kSplatterDbfs;
+  }
   return v;
 }
 
@@ -527,7 +559,7 @@ void PlaySequence(unsigned seed, int steps, Options options) {
 
   // Each change against the instances held at the settings before and
   // after it.
-  const std::vector<float> high[2] = {HighPassed(played.left), HighPassed(played.right)};
+  const std::vector<float> playedHigh[2] = {HighPassed(played.left), HighPassed(played.right)};
   Verdict worst;
   int judged = 0;
   for (size_t i = 0; i < done.size(); ++i) {
@@ -544,21 +576,18 @@ void PlaySequence(unsigned seed, int steps, Options options) {
     const int judgedFrom = step.reset ? std::min(to, from + static_cast<int>(kAfterResetSeconds * kRate)) : from;
     for (int c = 0; c < 2; ++c) {
       const std::vector<float>& out = c == 0 ? played.left : played.right;
-      const Verdict v = Judge(out, high[c], c == 0 ? before.left : before.right, c == 0 ? after.left : after.right,
-                              judgedFrom, to, tone && !step.reset);
+      const std::vector<float>& heldBefore = c == 0 ? before.left : before.right;
+      const std::vector<float>& heldAfter = c == 0 ? after.left : after.right;
+      const bool splatter = tone && !step.reset;
+      std::vector<float> high[3];
+      if (splatter) high[0] = playedHigh[c], high[1] = HighPassed(heldBefore), high[2] = HighPassed(heldAfter);
+      const Verdict v = Judge(out, heldBefore, heldAfter, high, judgedFrom, to, splatter);
       EXPECT_LE(v.overDb, 0.5) << "channel " << c;
       EXPECT_LE(v.gapMs, growthMs) << "channel " << c;
-      EXPECT_LE(v.splatterDbfs, -50.0) << "channel " << c;
+      EXPECT_LE(v.splatterDbfs, kSplatterDbfs) << "channel " << c << " (above what the held instances have)";
       worst.overDb = std::max(worst.overDb, v.overDb);
       worst.gapMs = std::max(worst.gapMs, v.gapMs);
       worst.splatterDbfs = std::max(worst.splatterDbfs, v.splatterDbfs);
-    }
-    if (getenv("SEQ_DEBUG") && i == (size_t)atoi(getenv("SEQ_DEBUG"))) {
-      for (const Call& c : step.hostCalls) printf("  host call %d = %g\n", c.param, c.value);
-      for (const Call& c : step.playingCalls) printf("  playing call %d = %g\n", c.param, c.value);
-      printf("  latency %d -> %d, restore %zu bytes\n", latencies[i], latencies[i+1], step.restore.size());
-      for (int k = 0; k < 2; ++k) for (int b = 0; b < kNumBands; ++b) { const BandSound& x = sounds[i+k].bands[b]; printf("  %s {%d,%d,%d,%d,%g,%g,%g,%d}\n", k?"after ":"before", x.active, x.type, x.chMode, x.slope, x.gain, x.freq, x.q, x.solo); }
-      for (int f0 = from; f0 < std::min(to, from + 48000); f0 += 480) { double o=0,bb=0,aa=0,h=0; for (int f=f0; f<std::min(to,f0+480); ++f) { o=std::max(o,(double)std::fabs(played.left[f])); bb=std::max(bb,(double)std::fabs(before.left[f])); aa=std::max(aa,(double)std::fabs(after.left[f])); h=std::max(h,(double)std::fabs(high[0][f]));} printf("  %6d out %.4g before %.4g after %.4g high %.3g\n", f0-from, o, bb, aa, h); }
     }
     for (int f = from; f < to; ++f) {
       ASSERT_TRUE(std::isfinite(played.left[static_cast<size_t>(f)]) && std::isfinite(played.right[static_cast<size_t>(f)]));
@@ -589,7 +618,7 @@ TEST(BrimlowChangeSequences, EachChangeIsHeardAsOneAndEndsAsAFreshInstance) {
   ScopedDataHome home;
   ASSERT_TRUE(home.Ok());
   Options options;
-  options.steep = EnvInt("BRIMLOW_SEQUENCE_STEEP", 0) != 0;
+  options.zeroLatencyEdits = EnvInt("BRIMLOW_SEQUENCE_ZERO_LATENCY_EDITS", 0) != 0;
   options.heard = EnvInt("BRIMLOW_SEQUENCE_HEARD", 0) != 0;
   options.midSide = EnvInt("BRIMLOW_SEQUENCE_MID_SIDE", 0) != 0;
   const int first = EnvInt("BRIMLOW_SEQUENCE_FIRST_SEED", 1);

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# A longer run of the randomized sequences of changes made while the
+# plug-in plays (BrimlowChangeSequences in controller_tests): each seed in
+# turn, each a sequence of STEPS changes (CI runs a few seeds of a few).
+# Prints each seed's worst figures and fails when any seed fails.
+# --zero-latency-edits, --heard and --mid-side add the kinds of change the
+# test leaves out by default (see the test's head comment).
+#
+#   scripts/sequence-soak.sh [--build DIR] [--steps N] [--zero-latency-edits] [--heard] [--mid-side] [FIRST_SEED [LAST_SEED]]
+#   scripts/sequence-soak.sh --steps 20 1 200
+set -euo pipefail
+
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="$root/build"
+steps=16
+export BRIMLOW_SEQUENCE_ZERO_LATENCY_EDITS=0 BRIMLOW_SEQUENCE_HEARD=0 BRIMLOW_SEQUENCE_MID_SIDE=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --build) build="$2"; shift 2 ;;
+    --steps) steps="$2"; shift 2 ;;
+    --zero-latency-edits) BRIMLOW_SEQUENCE_ZERO_LATENCY_EDITS=1; shift ;;
+    --heard) BRIMLOW_SEQUENCE_HEARD=1; shift ;;
+    --mid-side) BRIMLOW_SEQUENCE_MID_SIDE=1; shift ;;
+    *) break ;;
+  esac
+done
+first=${1:-1}
+last=${2:-$((first + 19))}
+program="$build/tests/plugin/controller/controller_tests"
+[ -x "$program" ] || { echo "sequence-soak: no test program at $program (build it first)" >&2; exit 1; }
+
+failed=0
+for seed in $(seq "$first" "$last"); do
+  log=$(mktemp)
+  if BRIMLOW_SEQUENCE_FIRST_SEED=$seed BRIMLOW_SEQUENCE_SEEDS=1 BRIMLOW_SEQUENCE_STEPS=$steps "$program" \
+    --gtest_filter='BrimlowChangeSequences.*' >"$log" 2>&1; then
+    echo "$(grep -m 1 '^\[sequence\]' "$log" | sed 's/^\[sequence\] //')"
+  else
+    echo "seed $seed: FAILED"
+    grep -E 'Failure|Expected|actual|step [0-9]+:|never settled' "$log" | head -20
+    failed=$((failed + 1))
+  fi
+  rm -f "$log"
+done
+echo "sequence-soak: $((last - first + 1 - failed)) passed, $failed failed"
+[ "$failed" -eq 0 ]
