@@ -3,9 +3,19 @@
 // every bank, the editor's controls). In "Zero Latency", where no build
 // follows, at 1x and 4x; the band's gain moves between two values so that
 // every point designs.
+//
+// And what a block costs the thread that plays it when that thread made
+// changes before it (a host automating from its render thread): a lane of
+// `points` band gains, then the block, in a FIR mode. At normal priority
+// that is an offline render, whose block edge builds once for all the
+// points and waits for it; run at a real-time priority (chrt -f 10, as a
+// host's audio thread runs) the builder builds beside the blocks, which
+// never wait for it. Timed by the clock: the offline build runs on a thread
+// of the plug-in's own while the one that plays waits.
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
 #include "bench/HostCalls.h"
 #include "plugin/engine/ParamIndex.h"
@@ -26,7 +36,46 @@ void BM_HostBandGainPoint(benchmark::State& state) {
   }
 }
 
+void BM_ChangesBeforeABlockOnTheRenderThread(benchmark::State& state) {
+  ScopedDataHome home;
+  std::unique_ptr<Brimlow> plug = MakeResetPlug();
+  SetParamAsHost(*plug, kParamFilterMode, static_cast<double>(state.range(0)));
+  SetParamAsHost(*plug, kParamOSMode, static_cast<double>(state.range(1)));
+  for (int b = 0; b < kNumBands; b += 2) SetParamAsHost(*plug, BandParamIndex(b, kBandActive), 1.0);
+  const int points = static_cast<int>(state.range(2));
+  constexpr int kBlock = 64;
+  std::vector<float> in0(kBlock, 0.1f), in1(kBlock, -0.1f), out0(kBlock), out1(kBlock);
+  float* in[2] = {in0.data(), in1.data()};
+  float* out[2] = {out0.data(), out1.data()};
+  const auto block = [&] {
+    WDL_MutexLock lock(plug->GetMutex());
+    plug->ConnectChannels(2, 2);
+    plug->RenderLocked(in, out, kBlock, false);
+  };
+  block();
+  const int gain = BandParamIndex(4, kBandGain);
+  double value = 3.0;
+  for (auto _ : state) {
+    for (int p = 0; p < points; ++p) {
+      value = value > 2.0 ? -3.0 : value + 0.05;
+      SetParamAsHost(*plug, gain, value);
+    }
+    block();
+  }
+}
+
 }  // namespace
 
 // OS Mode ("Off" 0, "4x" 2).
 BENCHMARK(BM_HostBandGainPoint)->ArgName("os")->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
+// Filter Mode ("LinearPhase High" 5, "LinearPhase Max" 6), OS Mode, points.
+BENCHMARK(BM_ChangesBeforeABlockOnTheRenderThread)
+    ->ArgNames({"mode", "os", "points"})
+    ->Args({5, 0, 1})
+    ->Args({5, 0, 100})
+    ->Args({6, 0, 1})
+    ->Args({6, 0, 100})
+    ->Args({6, 2, 1})
+    ->Args({6, 2, 100})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);

@@ -170,8 +170,10 @@ inline void ExpectSameOutputOnceSettled(Brimlow& played, Brimlow& fresh) {
     if (settledAt < 0 || blk < settledAt + flushBlocks) continue;
     for (int c = 0; c < 2; ++c) {
       for (int i = 0; i < kBlock; ++i) {
-        ASSERT_NEAR(outA[c][i], outB[c][i], 1e-5) << "block " << blk << " channel " << c << ", settled at block "
-                                                  << settledAt;
+        // -100 dB of the signal, or of full scale where it is quieter.
+        const double tolerance = 1e-5 * std::max(1.0, std::fabs(static_cast<double>(outB[c][i])));
+        ASSERT_NEAR(outA[c][i], outB[c][i], tolerance) << "block " << blk << " channel " << c
+                                                       << ", settled at block " << settledAt;
       }
     }
     if (blk >= settledAt + flushBlocks + blocksPerSecond) return;
