@@ -2,18 +2,19 @@
 // plays, each heard as a listener hears it and judged against instances
 // held at the settings before and after it, fed the same input from their
 // start: no burst above the louder of the two, no gap beyond what the
-// latency grows by, and, on a tone, no click (nothing above 5 kHz, where a
-// tone through any equaliser setting has nothing). A change is one call or
-// several made before one block, from the host's thread, from the thread
-// that plays the blocks (an offline render) or from both: band edits with
-// large jumps, solo moves, filter modes, factors, restores, returns to
-// what plays, a host that pauses while it changes, a reset after it. After
-// each sequence the instance reports a fresh instance's latency and, once
-// both heard the same input, gives its output.
+// latency grows by, and, on tones, no click (nothing above 5 kHz, where
+// tones below it through any equaliser setting have nothing). A change is
+// one call or several made before one block, from the host's thread, from
+// the thread that plays the blocks (an offline render) or from both: band
+// edits with large jumps, solo moves, filter modes, factors, restores,
+// returns to what plays, a host that pauses while it changes, a reset
+// after it. After each sequence the instance reports a fresh instance's
+// latency and, once both heard the same input, gives its output.
 //
-// BRIMLOW_SEQUENCE_SEEDS (seeds 1 to N) and BRIMLOW_SEQUENCE_STEPS make a
-// longer run (scripts/sequence-soak.sh). Three kinds of change are left
-// out unless asked for. BRIMLOW_SEQUENCE_ZERO_LATENCY_EDITS=1 adds band
+// BRIMLOW_SEQUENCE_FIRST_SEED, BRIMLOW_SEQUENCE_SEEDS (how many from it)
+// and BRIMLOW_SEQUENCE_STEPS make a longer run (scripts/sequence-soak.sh).
+// Three kinds of change are left out unless asked for.
+// BRIMLOW_SEQUENCE_ZERO_LATENCY_EDITS=1 adds band
 // edits made while "Zero Latency" plays (heard there until a switch of
 // path that comes with them is made): there a band whose structure stays
 // keeps its filter state across the redesign, which its new coefficients
@@ -379,17 +380,23 @@ class SequenceMaker {
 
 // ---- Playing ------------------------------------------------------------
 
-// The input, the same for every instance: a tone (997 Hz, -12 dBFS on the
-// left, -18 dBFS and a quarter period later on the right) or pink noise
-// (-18 dBFS RMS, the right partly its own).
+// The input, the same for every instance: tones (150, 400 and 997 Hz, each
+// -20 dBFS on the left and -26 dBFS a quarter period later on the right:
+// a band that cuts one deep leaves the others) or pink noise (-18 dBFS
+// RMS, the right partly its own).
 class Input {
  public:
   Input(bool tone, int frames) : mLeft(static_cast<size_t>(frames)), mRight(static_cast<size_t>(frames)) {
     if (tone) {
       for (int i = 0; i < frames; ++i) {
-        const double phase = 2.0 * listening::kPi * listening::kSineHz * i / kRate;
-        mLeft[static_cast<size_t>(i)] = static_cast<float>(0.25 * std::sin(phase));
-        mRight[static_cast<size_t>(i)] = static_cast<float>(0.125 * std::cos(phase));
+        double left = 0.0, right = 0.0;
+        for (double hz : {150.0, 400.0, listening::kSineHz}) {
+          const double phase = 2.0 * listening::kPi * hz * i / kRate;
+          left += 0.1 * std::sin(phase);
+          right += 0.05 * std::cos(phase);
+        }
+        mLeft[static_cast<size_t>(i)] = static_cast<float>(left);
+        mRight[static_cast<size_t>(i)] = static_cast<float>(right);
       }
       return;
     }
@@ -499,7 +506,7 @@ constexpr double kMostSeconds = 60.0;
 void PlaySequence(unsigned seed, int steps, Options options) {
   SCOPED_TRACE(testing::Message() << "seed " << seed);
   SequenceMaker maker(seed, options);
-  const bool tone = seed % 2 == 1;
+  const bool tone = seed % 2 == 1;  // tones, else pink noise
   const Input input(tone, static_cast<int>(kMostSeconds * kRate));
   Output played{std::vector<float>(static_cast<size_t>(input.Frames())),
                 std::vector<float>(static_cast<size_t>(input.Frames()))};
@@ -595,7 +602,7 @@ void PlaySequence(unsigned seed, int steps, Options options) {
     ++judged;
   }
   std::printf("[sequence] seed %u (%s): %d changes over %.1f s, worst over %+.2f dB, gap %.1f ms, splatter %.1f dBFS\n",
-              seed, tone ? "tone" : "pink noise", judged, at / kRate, worst.overDb, worst.gapMs, worst.splatterDbfs);
+              seed, tone ? "tones" : "pink noise", judged, at / kRate, worst.overDb, worst.gapMs, worst.splatterDbfs);
 
   // And where it ends: a fresh instance given its state.
   const std::vector<unsigned char> state = PlugHost::SaveState(*plug);
