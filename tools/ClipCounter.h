@@ -3,10 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 
-// Watches what goes into an integer WAV file: the samples beyond full
-// scale (magnitude above 1.0), which the writer can only clip, and the
-// largest magnitude met. NaN, which the writer turns into 0, counts as
-// neither.
+// Watches what a command writes: the samples beyond full scale (magnitude
+// above 1.0), which an integer WAV file can only clip, the largest
+// magnitude met, and the samples at the largest 32-bit float, where the
+// plug-in limits what a host's floats cannot hold. NaN, which the integer
+// writer turns into 0, counts as none of these.
 class ClipCounter {
  public:
   // channels[c][i] for c < channelCount, i < frames.
@@ -14,8 +15,10 @@ class ClipCounter {
 
   uint64_t Clipped() const { return mClipped; }
   double Peak() const { return mPeak; }
+  uint64_t Limited() const { return mLimited; }
 
  private:
   uint64_t mClipped = 0;
   double mPeak = 0.0;
+  uint64_t mLimited = 0;
 };

@@ -479,8 +479,9 @@ void EqualizerEngine::ProcessBlock(double** inputs, double** outputs, int nFrame
       RunFilterBank(inputs, outputs, nFrames);
       ApplyOutputStages(inputs, outputs, nFrames);
       // The gains after the bank can still take input near the largest
-      // double past it; nothing non-finite reaches the meters or the host.
-      mOutputGuard.Silence(outputs[0], mNumOutputs >= 2 ? outputs[1] : nullptr, nFrames);
+      // double past it; nothing non-finite reaches the meters or the host,
+      // and nothing its 32-bit floats cannot hold.
+      mOutputGuard.LimitToFloat(outputs[0], mNumOutputs >= 2 ? outputs[1] : nullptr, nFrames);
       // Both meters at the end, together: the input meter reads the
       // untouched inputs through its delay, the output meter the final
       // outputs.

@@ -218,7 +218,8 @@ class EqualizerEngine {
   // Non-finite input samples are set to 0 in the input buffers themselves
   // before anything reads them. No non-finite sample leaves: a band,
   // converter or convolution that makes one has that block silenced and
-  // its state cleared (NonFiniteGuard), and so has the output itself.
+  // its state cleared (NonFiniteGuard), and so has the output itself,
+  // whose samples beyond the largest 32-bit float are limited to it.
   void ProcessBlock(double** inputs, double** outputs, int nFrames);
 
   const BandFilter* GetDisplayBands() const { return mBank.GetDisplayBands(); }
@@ -227,8 +228,9 @@ class EqualizerEngine {
   const FilterBank& GetFilterBank() const { return mBank; }
   const OversamplingStage& GetOversampling() const { return *mOversampling; }
   // Blocks silenced at the very end because a stage after the filter bank
-  // (the gains, on input near the largest double) made them non-finite.
-  // The bank's stages count their own (GetFilterBank, GetOversampling).
+  // (the gains, on input near the largest double) made them non-finite,
+  // and samples limited there to the largest 32-bit float. The bank's
+  // stages count their own (GetFilterBank, GetOversampling).
   const NonFiniteGuard& GetOutputGuard() const { return mOutputGuard; }
   double GetSampleRate() const { return mSampleRate; }
   int GetNumInputs() const { return mNumInputs; }

@@ -28,6 +28,20 @@ TEST(ClipCounter, CountsWhatLiesBeyondFullScaleOnBothChannels) {
   EXPECT_EQ(clips.Peak(), inf);
 }
 
+// What the plug-in limits lands exactly on the largest float; a sample
+// just below it, or an infinity (which no host should get), is not counted.
+TEST(ClipCounter, CountsTheSamplesAtTheLargestFloat) {
+  const double largest = std::numeric_limits<float>::max();
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::vector<double> left = {largest, -largest, 0.5, std::nextafter(largest, 0.0)};
+  const std::vector<double> right = {inf, -largest, 1e38, 0.0};
+  const double* channels[] = {left.data(), right.data()};
+  ClipCounter counter;
+  counter.Add(channels, 2, left.size());
+  EXPECT_EQ(counter.Limited(), 3u);
+  EXPECT_EQ(counter.Clipped(), 6u);
+}
+
 TEST(ClipCounter, NothingBeyondFullScaleIsNoClip) {
   const std::vector<double> quiet = {0.0, 1.0, -1.0, 0.25};
   const double* channels[] = {quiet.data()};
@@ -35,6 +49,7 @@ TEST(ClipCounter, NothingBeyondFullScaleIsNoClip) {
   clips.Add(channels, 1, quiet.size());
   EXPECT_EQ(clips.Clipped(), 0u);
   EXPECT_EQ(clips.Peak(), 1.0);
+  EXPECT_EQ(clips.Limited(), 0u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "tests/plugin/engine/EngineTestSupport.h"
@@ -596,6 +597,40 @@ TEST_F(EngineSteps, AnOutputThatOverflowsLeavesAsSilence) {
   }
   // The output meters saw the silence, not what the gain made of the input.
   for (int i = 0; i < 512; ++i) ASSERT_EQ(meters.out[i].a, 0.0) << i;
+}
+
+// Finite input that the output gain takes past the largest float: each
+// sample that would turn into infinity in the host's floats leaves as the
+// largest float of its sign and is counted; every other sample is the
+// input at its gain, untouched.
+TEST_F(EngineSteps, AnOutputBeyondTheFloatRangeIsLimitedToIt) {
+  Start();
+  Hook();
+  m.outputGainDb = 48.0;
+  loudness.gain = 1.0;
+  std::vector<double> in = EngineTestSupport::Noise(1024, 46);
+  for (double& x : in) x *= 1e37;
+  const Channels out = EngineTestSupport::Run(engine, {in, in}, 2, 512);
+  const double gain = std::pow(10.0, 48.0 / 20.0);
+  const double largest = std::numeric_limits<float>::max();
+  int64_t beyond = 0;
+  for (int ch = 0; ch < 2; ++ch) {
+    for (int i = 0; i < 1024; ++i) {
+      const double want = gain * in[i];
+      if (std::fabs(want) > largest) {
+        ++beyond;
+        ASSERT_EQ(out[ch][i], std::copysign(largest, want)) << ch << " at " << i;
+      } else {
+        ASSERT_NEAR(out[ch][i], want, 1e-12 * largest) << ch << " at " << i;
+      }
+      ASSERT_TRUE(std::isfinite(static_cast<float>(out[ch][i]))) << ch << " at " << i;
+    }
+  }
+  ASSERT_GT(beyond, 100);
+  EXPECT_EQ(engine.GetOutputGuard().GetLimitedSamples(), beyond);
+  EXPECT_EQ(engine.GetOutputGuard().GetSilencedBlocks(), 0);
+  // The output meters saw what leaves.
+  for (int i = 0; i < 512; ++i) ASSERT_EQ(meters.out[i].a, out[0][i]) << i;
 }
 
 struct FeedCase {
