@@ -169,7 +169,7 @@ void PresetXML::Begin(const char* vendor, const char* product, const char* versi
 void PresetXML::AddParam(const char* name, double value) {
   if (!mParameter) return;
   char text[kNumberTextSize];
-  PrintFixedC(value, text, sizeof text);
+  PrintExactC(value, text, sizeof text);
   TiXmlElement* param = new TiXmlElement("Param");
   param->SetAttribute("name", name ? name : "");
   param->SetAttribute("val", text);

@@ -36,7 +36,8 @@ class PresetXML {
   // ---- Writing ---------------------------------------------------------------
   // Starts a new document; data null means no "Data" element.
   void Begin(const char* vendor, const char* product, const char* version, const char* data, const char* presetName);
-  // Appends one "Param"; the value is printed with "%f" in the C locale.
+  // Appends one "Param"; the value is printed in the C locale so that it
+  // reads back exactly: with "%f" wherever six decimals do (PrintExactC).
   void AddParam(const char* name, double value);
   // The document as the payload carries it (four-blank indent, "\n").
   std::string Print() const;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "plugin/controller/Brimlow.h"
 #include "plugin/controller/FactoryPresets.h"
 #include "plugin/engine/ParamIndex.h"
+#include "tests/plugin/controller/PlugTestSupport.h"
 #include "tests/plugin/controller/TempDataHome.h"
 
 namespace {
@@ -432,6 +434,40 @@ TEST_F(BrimlowPresets, SavedUserDefaultIsWhatTheNextInstanceStartsFrom) {
   for (int i = 0; i < next->NParams(); ++i) next->GetParam(i)->Set(next->GetParam(i)->GetDefault());
   ASSERT_TRUE(next->RestorePreset(0));
   EXPECT_EQ(Values(*next), saved);
+}
+
+// Band values a hair beside a half step of the mirrors' grids, either side
+// and either sign, as a host's normalised number puts them: the preset file
+// carries each exactly, so the next instance rounds it as the saving one
+// did and plays the same band.
+TEST_F(BrimlowPresets, UserDefaultBringsBackValuesBesideAHalfStepAsTheyWereHeard) {
+  const struct {
+    const char* name;
+    double halfStep;
+  } fields[] = {{"Gain 2", -2.065}, {"Gain 3", 2.065}, {"Freq 4", 1234.5675}, {"Q 5", 0.7005}};
+  for (const double toward : {-1e300, 1e300}) {
+    std::vector<double> saved;
+    ParamMirrors heard;
+    {
+      std::unique_ptr<Brimlow> plug(MakePlug());
+      for (const auto& f : fields) {
+        for (int idx = 0; idx < plug->NParams(); ++idx) {
+          if (plug->GetParam(idx) != Named(*plug, f.name)) continue;
+          plugtest::SetFromHost(*plug, idx, std::nextafter(f.halfStep, toward));
+        }
+      }
+      saved = Values(*plug);
+      heard = plug->Mirrors();
+      ASSERT_TRUE(plug->SaveUserDefaultPreset(WDL_String("")));
+    }
+    std::unique_ptr<Brimlow> next(MakePlug());
+    EXPECT_EQ(Values(*next), saved) << toward;
+    const ParamMirrors& m = next->Mirrors();
+    EXPECT_EQ(m.bandGain[1], heard.bandGain[1]) << toward;
+    EXPECT_EQ(m.bandGain[2], heard.bandGain[2]) << toward;
+    EXPECT_EQ(m.bandFreq[3], heard.bandFreq[3]) << toward;
+    EXPECT_EQ(m.bandQ[4], heard.bandQ[4]) << toward;
+  }
 }
 
 TEST_F(BrimlowPresets, UserDefaultWithSeveralSolosAndItsOwnCurveSwitchesComesBackAsSaved) {
