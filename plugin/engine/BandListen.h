@@ -76,6 +76,9 @@ class BandListen {
   // Frames the record holds at most: none before Reserve, and Record then
   // keeps nothing.
   int GetRecordCapacity() const { return mHeard.GetCapacity(); }
+  // What was recorded: the bank's input at the processing rate, which the
+  // bank's own bands are brought up to the present on too.
+  const InputHistory& GetRecord() const { return mHeard; }
   // Runs a listen switched on over what was recorded, up to the present
   // or kPrimeFramesPerCall frames, whichever comes first; true once it
   // runs. No allocation.

@@ -27,7 +27,8 @@ class ChainFader {
   // at the last sample then become the start of the move that MoveTo,
   // called next, begins.
   void Hand(int from, int to);
-  // From the next sample on, all weight moves to source.
+  // From the next sample on, all weight moves to source, also to the
+  // target a Hand during a move left part of the mix with.
   void MoveTo(int source);
 
   bool IsMoving() const { return mRamp.IsMoving(); }

@@ -16,6 +16,21 @@ namespace {
 // a click at once, long enough to leave no splatter above a few kHz.
 constexpr double kChainFadeMs = 10.0;
 
+// A band whose poles move by more than this share of their distance from
+// z = 1 (a twelfth of an octave, for a move in frequency alone) takes a
+// state of the new filter's own: up to it, a kept state sounds as a small
+// move (a host automating a lane moves a few thousandths a block); a
+// 96 dB/oct cut moved a third of an octave on its kept state overshoots.
+constexpr double kFarMove = 0.06;
+// What one block may spend bringing far-moved bands up to the present:
+// section steps over both channels at once (about a tenth of a
+// millisecond), or twice the block, whichever is more.
+constexpr int64_t kPrimeSteps = int64_t{1} << 16;
+// The longest the chain as it was is heard on while far-moved bands are
+// brought up to the present (changes that keep coming can restart it);
+// after that they are heard as they stand.
+constexpr double kMaxHoldMs = 50.0;
+
 // What the chains' selection depends on, five bits a band (active, soloed,
 // channel mode), so a block can tell in a few steps that nothing changed.
 uint64_t SelectionKey(const ParamMirrors& m) {
@@ -103,11 +118,17 @@ void FilterBank::ResetProcessBands() {
   }
   mZeroLatencyPlaying = false;
   mKeptSlot = -1;
+  StopPriming();
+  mHolding = false;
   mFader.Reset(ChainFader::kMain);
 }
 
 void FilterBank::EndFades() {
-  mFader.Reset(mFader.Target());
+  // Far-moved bands still being brought up to the present are heard as
+  // they stand.
+  mFader.Reset(mHolding ? mHoldTarget : mFader.Target());
+  mHolding = false;
+  StopPriming();
   mKeptSlot = -1;
   mCutNextChange = true;
   // "AB" and band listen are taken as they stand at the next block too.
@@ -130,7 +151,9 @@ void FilterBank::StartBandsFrom(const FilterBank& primed) {
 // outgoing chain that is not playing. During a fade that is the second
 // one; with both playing the change reaches the chain the fades move to.
 void FilterBank::KeepHeardChain() {
-  if (mKeptSlot >= 0) return;
+  // While far-moved bands are brought up to the present, the copy of the
+  // chain as it was is what is heard, and stays so.
+  if (mKeptSlot >= 0 || mHolding) return;
   int slot = 0;
   while (slot < kOutgoingSlots && mFader.Uses(ChainFader::kOutgoing + slot)) ++slot;
   if (slot == kOutgoingSlots) return;
@@ -174,11 +197,92 @@ void FilterBank::RestartChangedBands(const BandChain& before, const BandChain& n
   }
 }
 
-void FilterBank::FollowZeroLatencyChanges() {
+void FilterBank::FindFarMoves(bool* moved) {
+  for (int b = 0; b < kNumBands; ++b) {
+    if (mPoles[b].Describes(mFirst[b])) continue;
+    BandPoles now;
+    now.Take(mFirst[b]);
+    moved[b] = BandPoles::Move(mPoles[b], now) > kFarMove;
+    mPoles[b] = now;
+  }
+}
+
+bool FilterBank::FollowFarMoves(const BandChain& main, const BandChain& solo, int heard, const bool* mainChanged,
+                                const bool* soloChanged, int n) {
+  bool moved[kNumBands] = {};
+  FindFarMoves(moved);
+  bool any = false;
+  for (int b = 0; b < kNumBands; ++b) {
+    // A band that changed structure starts from rest anyway.
+    if (!moved[b] || mainChanged[b] || soloChanged[b]) continue;
+    // Its state belongs to no filter near the new one: until the primer
+    // hands it one, it runs from rest, which cannot ring up.
+    for (BandFilter* bank : {mFirst, mSecond, mSoloFirst, mSoloSecond}) ResetBand(bank[b]);
+    mPrimeBands[b] = true;
+    any = true;
+  }
+  const bool soloHeard = heard == ChainFader::kSolo;
+  const BandChain& chain = soloHeard ? solo : main;
+  BandFilter* first = soloHeard ? mSoloFirst : mFirst;
+  BandFilter* second = soloHeard ? mSoloSecond : mSecond;
+  if (!any && !mPrimer.IsActive()) return true;
+  if (!any && chain == mPrimeChain) {
+    mPrimer.FollowDesigns(first, second);
+    return false;
+  }
+  // A new far move, or another chain heard: over again, from rest, for
+  // every band still waiting for its state.
+  mPrimeChain = chain;
+  mPrimer.Begin(chain, first, second, mPrimeBands, mPoles, mListen.GetRecord(), mRecordFrom);
+  if (mPrimer.IsActive() && !RunPrimer(n)) return false;
+  HandPrimedBands(main, solo);
+  return true;
+}
+
+bool FilterBank::RunPrimer(int n) {
+  const int chunk = mWork[0].GetSize();
+  return mPrimer.Run(mListen.GetRecord(), kPrimeSteps, 2 * static_cast<int64_t>(n), mCascade, mWork[0].Get(),
+                     mWork[1].Get(), mScratch.Get(), chunk);
+}
+
+void FilterBank::HandPrimedBands(const BandChain& main, const BandChain& solo) {
+  // The chain that was not primed gets the same state: it hears other bands
+  // before it, but the state belongs to its filter.
+  if (mPrimer.IsActive()) {
+    mPrimer.Hand(main, mFirst, mSecond);
+    mPrimer.Hand(solo, mSoloFirst, mSoloSecond);
+  }
+  StopPriming();
+}
+
+void FilterBank::StopPriming() {
+  mPrimer.Stop();
+  for (bool& waiting : mPrimeBands) waiting = false;
+}
+
+void FilterBank::ContinuePriming(int n) {
+  const bool ready = !mPrimer.IsActive() || RunPrimer(n);
+  mHoldFrames += n;
+  const bool overdue = mHoldFrames >= static_cast<int64_t>(std::ceil(kMaxHoldMs * 0.001 * mFirst[0].mSampleRate));
+  if (!ready && !overdue) return;
+  // Up to the present (or held long enough, the bands then heard as they
+  // stand): the chain the settings ask for is heard from here on, through
+  // the fade.
+  if (ready) {
+    HandPrimedBands(mChain, mSoloChain);
+  } else {
+    StopPriming();
+  }
+  mFader.MoveTo(mHoldTarget);
+  mHolding = false;
+}
+
+void FilterBank::FollowZeroLatencyChanges(int n) {
   const ParamMirrors& m = *mMirrors;
   const uint64_t key = SelectionKey(m);
   const bool cut = mCutNextChange;
   mCutNextChange = false;
+  if (mHolding && mZeroLatencyPlaying) ContinuePriming(n);
   if (mZeroLatencyPlaying && !mDesignedSinceBlock && key == mSelectionKey) return;
   mSelectionKey = key;
   bool anySolo = false;
@@ -201,6 +305,10 @@ void FilterBank::FollowZeroLatencyChanges() {
       mMainStructure[b] = StructureOf(mFirst[b]);
       mSoloStructure[b] = StructureOf(mSoloFirst[b]);
     }
+    for (int b = 0; b < kNumBands; ++b) mPoles[b].Take(mFirst[b]);
+    mRecordFrom = mListen.GetRecord().GetTime();
+    StopPriming();
+    mHolding = false;
     mFader.Reset(heard);
     mZeroLatencyPlaying = true;
     mKeptSlot = -1;
@@ -214,6 +322,21 @@ void FilterBank::FollowZeroLatencyChanges() {
   // The solo objects ran at the last block only if the solo chain was mixed in.
   const BandChain soloBefore = mFader.Uses(ChainFader::kSolo) ? mSoloChain : BandChain();
   RestartChangedBands(soloBefore, solo, mSoloFirst, mSoloSecond, mSoloStructure, soloChanged);
+  const bool primeDone = FollowFarMoves(main, solo, heard, mainChanged, soloChanged, n);
+  if (mHolding) {
+    // The copy of the chain as it was still plays alone: whatever changes
+    // meanwhile is heard with the far move, through its fade.
+    mHoldTarget = heard;
+    if (primeDone) {
+      mHolding = false;
+      mFader.MoveTo(heard);
+    }
+    mChain = main;
+    if (anySolo || !mFader.Uses(ChainFader::kSolo)) mSoloChain = solo;
+    mKeptSlot = -1;
+    mDesignedSinceBlock = false;
+    return;
+  }
 
   // The heard output changes when another chain is heard, when the heard
   // chain takes in or lets go of a band, or when one of its bands changes
@@ -241,11 +364,27 @@ void FilterBank::FollowZeroLatencyChanges() {
     }
   }
   if (fade && cut) {
+    // Taken as it stands: a far move not yet up to the present starts
+    // from rest, as after a reset.
+    StopPriming();
     mFader.Reset(heard);
+  } else if (fade && !primeDone && mKeptSlot >= 0) {
+    // Far-moved bands that need more than this block to come up to the
+    // present: the copy goes on alone (a fade under way ends on it) until
+    // they are there.
+    mFader.Hand(heardBefore, ChainFader::kOutgoing + mKeptSlot);
+    mFader.MoveTo(ChainFader::kOutgoing + mKeptSlot);
+    mHolding = true;
+    mHoldTarget = heard;
+    mHoldFrames = 0;
   } else if (fade) {
+    // No copy to hold on to: heard as they stand.
+    if (!primeDone) StopPriming();
     if (mKeptSlot >= 0) mFader.Hand(heardBefore, ChainFader::kOutgoing + mKeptSlot);
     mFader.MoveTo(heard);
   }
+  // A state handed to a chain that is heard, without a fade, would be a step.
+  if (!mHolding) StopPriming();
   mChain = main;
   // A solo chain that fades out plays on as it was.
   if (anySolo || !mFader.Uses(ChainFader::kSolo)) mSoloChain = solo;
@@ -292,28 +431,7 @@ void CopyApart(double* to, const double* from, int n) {
 
 void FilterBank::RunChain(const BandChain& chain, BandFilter* first, BandFilter* second, double* l, double* r,
                           int n) {
-  double* scratch = mScratch.Get();
-  // Only mid/side segments take the round trip through mid and side, which
-  // elsewhere would only add rounding.
-  for (int s = 0; s < chain.SegmentCount(); ++s) {
-    const BandChain::Segment& segment = chain.GetSegment(s);
-    const BandChain::Entry* entries = chain.SegmentEntries(s);
-    if (segment.pass != 2) {
-      mCascade.RunEntries(entries, segment.count, first, second, l, r, scratch, n);
-      continue;
-    }
-    for (int i = 0; i < n; ++i) {
-      const double mid = (l[i] + r[i]) * 0.5, side = (l[i] - r[i]) * 0.5;
-      l[i] = mid;
-      r[i] = side;
-    }
-    mCascade.RunEntries(entries, segment.count, first, second, l, r, scratch, n);
-    for (int i = 0; i < n; ++i) {
-      const double mid = l[i], side = r[i];
-      l[i] = mid + side;
-      r[i] = mid - side;
-    }
-  }
+  mCascade.RunChain(chain, first, second, l, r, mScratch.Get(), n);
 }
 
 void FilterBank::RunZeroLatency(const double* in0, const double* in1, double* out0, double* out1, int n) {
@@ -428,7 +546,7 @@ void FilterBank::ProcessChannels(double** in, double** out, int n, int nIn, int 
     if (mBandsResting) ResetProcessBands();
     mBandsResting = false;
     mConvolution.Rest();
-    FollowZeroLatencyChanges();
+    FollowZeroLatencyChanges(n);
   } else {
     mBandsResting = true;
   }

@@ -8,6 +8,8 @@
 #include "plugin/engine/BandChain.h"
 #include "plugin/engine/BandFilter.h"
 #include "plugin/engine/BandListen.h"
+#include "plugin/engine/BandPoles.h"
+#include "plugin/engine/BandPrimer.h"
 #include "plugin/engine/BandStructure.h"
 #include "plugin/engine/ChainFader.h"
 #include "plugin/engine/ChannelProcessor.h"
@@ -52,7 +54,8 @@ class FilterBank : public ChannelProcessor {
   // correction only at 1x; their state is kept. While "Zero Latency" plays,
   // the chain that is heard is first copied, so a change of the chain, of a
   // band's structure or of its coefficients can fade from it (see
-  // FollowZeroLatencyChanges).
+  // FollowZeroLatencyChanges); a band moved too far for its state takes one
+  // of the new filter's own first (FollowFarMoves).
   void DesignProcessBands(int band, int factor);
   // Every band of every chain from rest; the next block takes the settings
   // as they stand, without a fade.
@@ -137,13 +140,33 @@ class FilterBank : public ChannelProcessor {
                 double* out1, int n);
   // One chain's segments over n frames in place, in order.
   void RunChain(const BandChain& chain, BandFilter* first, BandFilter* second, double* l, double* r, int n);
-  // Once per block in "Zero Latency": the chains the mirrors ask for now,
-  // the bands that must start from rest, and the fade a change needs.
-  void FollowZeroLatencyChanges();
+  // Once per block of n frames in "Zero Latency": the chains the mirrors
+  // ask for now, the bands that must start from rest or be primed, and the
+  // fade a change needs.
+  void FollowZeroLatencyChanges(int n);
   // Resets the bank objects of a chain that run now but did not run before
   // or whose band changed its structure; records the structures.
   void RestartChangedBands(const BandChain& before, const BandChain& now, BandFilter* first, BandFilter* second,
                            BandStructure* ran, bool* structureChanged);
+  // The bands whose poles moved too far since the last block for the state
+  // they hold (BandPoles::Move); records the poles.
+  void FindFarMoves(bool* moved);
+  // Far-moved bands that keep their structure start from rest and wait for
+  // a state of their own from the primer, begun (or begun again) on the
+  // chain now heard; true when none waits any more after this block's
+  // share of the work.
+  bool FollowFarMoves(const BandChain& main, const BandChain& solo, int heard, const bool* mainChanged,
+                      const bool* soloChanged, int n);
+  // This block's share of the priming (n: the block's frames); true once
+  // up to the present.
+  bool RunPrimer(int n);
+  // The waiting bands' objects in both chains take the primed state.
+  void HandPrimedBands(const BandChain& main, const BandChain& solo);
+  void StopPriming();
+  // At a block's start: the priming goes on, and once it is up to the
+  // present (or the copy was held long enough), the heard output turns to
+  // the chain the settings ask for.
+  void ContinuePriming(int n);
   void KeepHeardChain();
   void DesignBank(BandFilter* bank, int band, double rate, bool noCorrection, double heardRate);
   // The other banks take the design `from` has, and keep their state.
@@ -176,6 +199,19 @@ class FilterBank : public ChannelProcessor {
   // The structures the main and solo objects ran with at the last block.
   BandStructure mMainStructure[kNumBands];
   BandStructure mSoloStructure[kNumBands];
+  // Far moves. The poles each band's state belongs to (its design at the
+  // last block); the record time from which the record holds what the
+  // bands heard; the primer, the chain it was begun on and the bands that
+  // wait for its state; and while it works, the copy of the chain as it
+  // was is held alone (mHolding) until the fade to mHoldTarget.
+  BandPoles mPoles[kNumBands];
+  int64_t mRecordFrom = 0;
+  BandPrimer mPrimer;
+  BandChain mPrimeChain;
+  bool mPrimeBands[kNumBands] = {};
+  bool mHolding = false;
+  int mHoldTarget = ChainFader::kMain;
+  int64_t mHoldFrames = 0;
   bool mZeroLatencyPlaying = false;  // a block ran since the last reset
   int mKeptSlot = -1;                // the outgoing chain that holds the heard one, or -1
   bool mDesignedSinceBlock = false;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -94,9 +95,13 @@ struct ChangeSpec {
   Expect expect = Expect::kRecord;
   // What it must meet in the FIR modes (where it is played in them).
   Expect firExpect = Expect::kRecord;
-  // A run of settings, one every stepMs from the change on (automation).
+  // A run of settings, one every stepMs from the change on (automation):
+  // the changed band's field from rampFrom to rampTo, in even steps (of
+  // the ratio, for a frequency).
   int steps = 1;
   double stepMs = 0.0;
+  int rampField = kBandGain;
+  double rampFrom = 0.0, rampTo = 6.0;
   // The change arrives as a whole state restored, as a host recalls one.
   bool restore = false;
   // The change comes from the host's thread while the audio plays.
@@ -116,6 +121,11 @@ struct ChangeSpec {
   // Where set, how soon (ms) the output must be the new settings' own.
   double newOutputWithinMs = 0.0;
 };
+
+Settings Concat(Settings a, const Settings& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
 
 const std::vector<int> kAllModes = {kZeroLatency, kMinimumPhaseHigh, kLinearPhaseHigh};
 const std::vector<int> kEveryMode = {0, 1, 2, 3, 4, 5, 6};
@@ -199,6 +209,34 @@ std::vector<ChangeSpec> Specs() {
   ramp.steps = 20;
   ramp.stepMs = 10.0;
   specs.push_back(ramp);
+  // A steep cut moved far in one change, down and up: heard as a move from
+  // the one filter to the other, never ringing up on the state the old one
+  // left (in "Zero Latency" the band first takes a state of its own).
+  const Settings steepCut = {Band(kChanged, kBandType, kTypeDHighCut), Band(kChanged, kBandSlope, 7),
+                             Band(kChanged, kBandGain, 7)};
+  specs.push_back(heard({"48 dB/oct D - High Cut 10503 Hz to 50 Hz", Concat(steepCut, band(kBandFreq, 10503)),
+                         band(kBandFreq, 50)}));
+  specs.push_back(heard({"48 dB/oct D - High Cut 50 Hz to 10503 Hz", Concat(steepCut, band(kBandFreq, 50)),
+                         band(kBandFreq, 10503)}));
+  // A host automating frequency lanes, a step every 10 ms: a bell, and a
+  // 96 dB/oct cut over the sine; each step fades from the chain as it was.
+  // Measured only: the settings on the way are louder than both ends in
+  // places (a bell at 1.4 kHz on noise), which the held instances at the
+  // two ends do not show.
+  ChangeSpec lane{"freq ramp 1 to 2 kHz", {}, {}};
+  lane.steps = 20;
+  lane.stepMs = 10.0;
+  lane.rampField = kBandFreq;
+  lane.rampFrom = 1000.0;
+  lane.rampTo = 2000.0;
+  specs.push_back(lane);
+  ChangeSpec steepLane = lane;
+  steepLane.name = "freq ramp of a 96 dB/oct D - High Cut 2 to 1.2 kHz";
+  steepLane.setup = {Band(kChanged, kBandType, kTypeDHighCut), Band(kChanged, kBandSlope, 15),
+                     Band(kChanged, kBandFreq, 2000)};
+  steepLane.rampFrom = 2000.0;
+  steepLane.rampTo = 1200.0;
+  specs.push_back(steepLane);
   // Output stages.
   // Output stages: a turn in every mode.
   for (ChangeSpec spec : {ChangeSpec{"phase invert", {}, {Setting{kParamPhase, 1}}},
@@ -295,8 +333,10 @@ std::vector<ChangeSpec> Specs() {
 // are even fractions of the way from the set-up's value to the target.
 Settings StepSettings(const ChangeSpec& spec, int step) {
   if (spec.steps <= 1) return spec.change;
-  const double value = 6.0 * (step + 1) / spec.steps;
-  return {Band(kChanged, kBandGain, value)};
+  const double share = static_cast<double>(step + 1) / spec.steps;
+  const double value = spec.rampField == kBandFreq ? spec.rampFrom * std::pow(spec.rampTo / spec.rampFrom, share)
+                                                   : spec.rampFrom + (spec.rampTo - spec.rampFrom) * share;
+  return {Band(kChanged, spec.rampField, value)};
 }
 
 struct Group {
@@ -347,11 +387,6 @@ std::vector<Group> Groups() {
     }
   }
   return groups;
-}
-
-Settings Concat(Settings a, const Settings& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
 }
 
 // The state a host would have saved from an instance at the settings.

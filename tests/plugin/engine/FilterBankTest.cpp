@@ -11,6 +11,7 @@
 #include "plugin/engine/BandDesign.h"
 #include "plugin/engine/BandProcessing.h"
 #include "plugin/engine/BandTypes.h"
+#include "tests/plugin/engine/FilterBankTestSupport.h"
 #include "tests/plugin/engine/EngineTestSupport.h"
 
 namespace {
@@ -18,30 +19,6 @@ namespace {
 using EngineTestSupport::Channels;
 constexpr double kRate = 48000.0;
 constexpr int kMaxFrames = 8192;
-
-// Runs the bank in blocks on buffers of exactly the block's length; in
-// place, the outputs are the inputs' buffers, as hosts hand them.
-Channels RunBank(FilterBank& bank, const Channels& in, int nOut, int block, int from = 0, int to = -1,
-                 bool inPlace = false) {
-  const int total = static_cast<int>(in[0].size());
-  if (to < 0) to = total;
-  const int nIn = static_cast<int>(in.size());
-  Channels out(nOut, std::vector<double>(to - from));
-  for (int offset = from; offset < to; offset += block) {
-    const int n = std::min(block, to - offset);
-    Channels inBlock(nIn), outBlock(nOut, std::vector<double>(n));
-    double* ins[2] = {nullptr, nullptr};
-    double* outs[2] = {nullptr, nullptr};
-    for (int c = 0; c < nIn; ++c) {
-      inBlock[c].assign(in[c].begin() + offset, in[c].begin() + offset + n);
-      ins[c] = inBlock[c].data();
-    }
-    for (int c = 0; c < nOut; ++c) outs[c] = inPlace ? ins[c] : outBlock[c].data();
-    bank.ProcessChannels(ins, outs, n, nIn, nOut);
-    for (int c = 0; c < nOut; ++c) std::copy(outs[c], outs[c] + n, out[c].begin() + offset - from);
-  }
-  return out;
-}
 
 // The zero-latency chain written out band by band on bands of its own:
 // left/right bands, then mid/side bands on the mid/side signals.
@@ -333,9 +310,10 @@ TEST_P(ZeroLatencyBlocks, EqualsThePerSampleChainBitForBit) {
         }
         fadeEnd = offset + 480;
       }
+      // Small moves, which keep the bands' state.
       if (phase == 3 && m.bandGain[0] == 6.0) {
-        m.bandGain[0] = 9.0;
-        m.bandFreq[7] = 7000.0;
+        m.bandGain[0] = 6.5;
+        m.bandFreq[7] = 6100.0;
         fresh.DesignProcessBands(-1, 1);
         ref.Design(m);
         fadeEnd = offset + 480;
@@ -521,6 +499,8 @@ TEST_F(FilterBankTest, ABandMovedBetweenPassesMidChainKeepsItsPlaceSoAlikeChanne
   }
 }
 
+// A small move (half a decibel and a few hundredths of an octave, as a
+// host automating a lane makes them): the band keeps its state.
 TEST_F(FilterBankTest, ACoefficientChangeFadesFromTheChainAsItWas) {
   ChangeBase(m);
   Redesign();
@@ -529,8 +509,8 @@ TEST_F(FilterBankTest, ACoefficientChangeFadesFromTheChainAsItWas) {
   const Channels in = {EngineTestSupport::Noise(total, 15), EngineTestSupport::Noise(total, 16)};
   RunBank(bank, in, 2, 256, 0, at);
   ParamMirrors after = m;
-  after.bandGain[4] = 0.0;
-  after.bandFreq[4] = 2000.0;
+  after.bandGain[4] = 5.5;
+  after.bandFreq[4] = 1030.0;
   m = after;
   bank.DesignProcessBands(-1, 1);
   const Channels out = RunBank(bank, in, 2, 256, at, total);
@@ -567,30 +547,14 @@ TEST_F(FilterBankTest, ACoefficientChangeFadesFromTheChainAsItWas) {
   }
 }
 
-// The bank's band chain per sample on bands of its own, redesigned when
-// asked and keeping its state, as the bank's objects are.
-struct RedesignedChain {
-  BandFilter first[kNumBands], second[kNumBands];
-  BandChain chain;
-  void Design(const ParamMirrors& s) {
-    for (int k = 0; k < kNumBands; ++k) {
-      for (BandFilter* band : {&first[k], &second[k]}) {
-        DesignBand(*band, s.bandType[k], s.bandFreq[k], s.bandGain[k], s.bandQ[k], s.bandSlope[k], kRate, false);
-      }
-    }
-    chain.Select(s);
-  }
-  void Run(double& l, double& r) { chain.RunPass1(first, second, l, r); }
-};
-
 TEST_F(FilterBankTest, AChangeDuringAFadeFadesFromACopyOfItsOwn) {
   ChangeBase(m);
   Redesign();
   const ParamMirrors before = m;
   ParamMirrors first = m, second = m;
-  first.bandGain[4] = 0.0;
-  second.bandGain[4] = 0.0;
-  second.bandFreq[4] = 2000.0;
+  first.bandGain[4] = 5.5;
+  second.bandGain[4] = 5.5;
+  second.bandFreq[4] = 1030.0;
   const int at = 2048, later = at + 256, total = 6000;
   const Channels in = {EngineTestSupport::Noise(total, 17), EngineTestSupport::Noise(total, 18)};
   RunBank(bank, in, 2, 128, 0, at);
