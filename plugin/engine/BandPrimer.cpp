@@ -5,8 +5,17 @@
 #include "plugin/engine/BandCopy.h"
 #include "plugin/engine/BandProcessing.h"
 
+namespace {
+
+// Frames a Run at this pace takes, with stepsPerFrame section steps a frame.
+int64_t FramesPerRun(const BandPrimer::Pace& pace, int stepsPerFrame) {
+  return std::max(2 * pace.blockFrames, pace.budgetSteps / std::max(1, stepsPerFrame));
+}
+
+}  // namespace
+
 void BandPrimer::Begin(const BandChain& chain, const BandFilter* first, const BandFilter* second, const bool* moved,
-                       const BandPoles* poles, const InputHistory& record, int64_t recordFrom) {
+                       const BandPoles* poles, const InputHistory& record, int64_t recordFrom, const Pace& pace) {
   int last = -1;
   for (int i = 0; i < chain.EntryCount(); ++i) {
     if (moved[chain.EntryAt(i).band]) last = i;
@@ -29,6 +38,10 @@ void BandPrimer::Begin(const BandChain& chain, const BandFilter* first, const Ba
     frames = std::max(frames, poles[b].SettleFrames(held));
     mStepsPerFrame += std::max(1, poles[b].GetStageCount());
   }
+  // Each block gains what it runs beyond its own frames on the present.
+  const int64_t perRun = FramesPerRun(pace, mStepsPerFrame);
+  const int64_t blocks = pace.mostFrames / std::max<int64_t>(1, pace.blockFrames);
+  frames = std::min(frames, perRun + std::max<int64_t>(0, perRun - pace.blockFrames) * blocks);
   mPrimedTo = record.GetTime() - frames;
   mEpoch = record.GetEpoch();
 }
@@ -42,14 +55,13 @@ void BandPrimer::FollowDesigns(const BandFilter* first, const BandFilter* second
   }
 }
 
-bool BandPrimer::Run(const InputHistory& record, int64_t budgetSteps, int64_t minFrames, BandCascade& cascade,
-                     double* work0, double* work1, double* scratch, int chunk) {
+bool BandPrimer::Run(const InputHistory& record, const Pace& pace, BandCascade& cascade, double* work0, double* work1,
+                     double* scratch, int chunk) {
   if (!mActive) return false;
   // A record cleared since (another rate) holds nothing of this stream:
   // the copies stand where they are, as the present.
   if (record.GetEpoch() != mEpoch || mPrimedTo < record.OldestHeld()) mPrimedTo = record.GetTime();
-  const int64_t most = std::max(minFrames, budgetSteps / std::max(1, mStepsPerFrame));
-  const int64_t until = std::min(record.GetTime(), mPrimedTo + most);
+  const int64_t until = std::min(record.GetTime(), mPrimedTo + FramesPerRun(pace, mStepsPerFrame));
   while (mPrimedTo < until && chunk > 0) {
     const int n = static_cast<int>(std::min<int64_t>(chunk, until - mPrimedTo));
     record.Copy(mPrimedTo, n, work0, work1);

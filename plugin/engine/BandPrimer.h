@@ -23,12 +23,22 @@
 // bands remember little is up to the present within the block it came in.
 class BandPrimer {
  public:
+  // How much a block may spend (section steps), how long its blocks are,
+  // and how many frames the priming may take at most, in blocks' time.
+  struct Pace {
+    int64_t budgetSteps;
+    int64_t blockFrames;
+    int64_t mostFrames;
+  };
+
   // Starts over for the moved bands of `chain`, whose objects are `first`
-  // and `second`, from rest `frames` before the record's present (as far as
-  // the record holds since `recordFrom`). The copies take the objects'
-  // designs. No allocation.
+  // and `second`, from rest as far before the record's present as they
+  // remember: no further than the record holds since `recordFrom`, nor
+  // than blocks at this pace catch up with in mostFrames (a band that
+  // remembers longer keeps a remnant of its start). The copies take the
+  // objects' designs. No allocation.
   void Begin(const BandChain& chain, const BandFilter* first, const BandFilter* second, const bool* moved,
-             const BandPoles* poles, const InputHistory& record, int64_t recordFrom);
+             const BandPoles* poles, const InputHistory& record, int64_t recordFrom, const Pace& pace);
   // The copies follow a redesign of the objects they were taken from,
   // keeping their state, as the objects themselves do.
   void FollowDesigns(const BandFilter* first, const BandFilter* second);
@@ -38,12 +48,12 @@ class BandPrimer {
   bool Primes(int band) const { return mActive && mMoved[band]; }
   const BandChain& GetChain() const { return mChain; }
 
-  // Runs the copies on from where they stand over the record: at most
-  // budgetSteps section steps, but at least minFrames frames; true once
-  // they are up to the present. work0, work1 hold chunk doubles each,
-  // scratch chunk more for the cascade.
-  bool Run(const InputHistory& record, int64_t budgetSteps, int64_t minFrames, BandCascade& cascade, double* work0,
-           double* work1, double* scratch, int chunk);
+  // Runs the copies on from where they stand over the record, a block's
+  // share at the pace: the budget's steps, but at least twice the block;
+  // true once they are up to the present. work0, work1 hold chunk doubles
+  // each, scratch chunk more for the cascade.
+  bool Run(const InputHistory& record, const Pace& pace, BandCascade& cascade, double* work0, double* work1,
+           double* scratch, int chunk);
   // The moved bands' objects in `first` and `second` that `chain` runs take
   // the copies' state (and design).
   void Hand(const BandChain& chain, BandFilter* first, BandFilter* second) const;

@@ -23,12 +23,14 @@ constexpr double kChainFadeMs = 10.0;
 // 96 dB/oct cut moved a third of an octave on its kept state overshoots.
 constexpr double kFarMove = 0.06;
 // What one block may spend bringing far-moved bands up to the present:
-// section steps over both channels at once (about a tenth of a
-// millisecond), or twice the block, whichever is more.
-constexpr int64_t kPrimeSteps = int64_t{1} << 16;
+// section steps over both channels at once (as many as a listen's priming
+// takes a call), or twice the block, whichever is more, so it gains on the
+// present.
+constexpr int64_t kPrimeSteps = int64_t{1} << 15;
 // The longest the chain as it was is heard on while far-moved bands are
-// brought up to the present (changes that keep coming can restart it);
-// after that they are heard as they stand.
+// brought up to the present: a priming goes no further back than it can
+// catch up from in that time, and changes that keep coming and restart it
+// are heard, as they stand, after it.
 constexpr double kMaxHoldMs = 50.0;
 
 // What the chains' selection depends on, five bits a band (active, soloed,
@@ -233,16 +235,20 @@ bool FilterBank::FollowFarMoves(const BandChain& main, const BandChain& solo, in
   // A new far move, or another chain heard: over again, from rest, for
   // every band still waiting for its state.
   mPrimeChain = chain;
-  mPrimer.Begin(chain, first, second, mPrimeBands, mPoles, mListen.GetRecord(), mRecordFrom);
+  mPrimer.Begin(chain, first, second, mPrimeBands, mPoles, mListen.GetRecord(), mRecordFrom, PrimePace(n));
   if (mPrimer.IsActive() && !RunPrimer(n)) return false;
   HandPrimedBands(main, solo);
   return true;
 }
 
+BandPrimer::Pace FilterBank::PrimePace(int n) const {
+  return {kPrimeSteps, n, static_cast<int64_t>(std::ceil(kMaxHoldMs * 0.001 * mFirst[0].mSampleRate))};
+}
+
 bool FilterBank::RunPrimer(int n) {
   const int chunk = mWork[0].GetSize();
-  return mPrimer.Run(mListen.GetRecord(), kPrimeSteps, 2 * static_cast<int64_t>(n), mCascade, mWork[0].Get(),
-                     mWork[1].Get(), mScratch.Get(), chunk);
+  return mPrimer.Run(mListen.GetRecord(), PrimePace(n), mCascade, mWork[0].Get(), mWork[1].Get(), mScratch.Get(),
+                     chunk);
 }
 
 void FilterBank::HandPrimedBands(const BandChain& main, const BandChain& solo) {
@@ -263,7 +269,7 @@ void FilterBank::StopPriming() {
 void FilterBank::ContinuePriming(int n) {
   const bool ready = !mPrimer.IsActive() || RunPrimer(n);
   mHoldFrames += n;
-  const bool overdue = mHoldFrames >= static_cast<int64_t>(std::ceil(kMaxHoldMs * 0.001 * mFirst[0].mSampleRate));
+  const bool overdue = mHoldFrames >= PrimePace(n).mostFrames;
   if (!ready && !overdue) return;
   // Up to the present (or held long enough, the bands then heard as they
   // stand): the chain the settings ask for is heard from here on, through

@@ -157,6 +157,9 @@ class FilterBank : public ChannelProcessor {
   // share of the work.
   bool FollowFarMoves(const BandChain& main, const BandChain& solo, int heard, const bool* mainChanged,
                       const bool* soloChanged, int n);
+  // How the primer works in blocks of n frames: its budget, and no more
+  // than it can catch up from while the copy is held.
+  BandPrimer::Pace PrimePace(int n) const;
   // This block's share of the priming (n: the block's frames); true once
   // up to the present.
   bool RunPrimer(int n);
