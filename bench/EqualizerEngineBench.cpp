@@ -88,8 +88,9 @@ BENCHMARK(BM_EngineStereoBlock)
 // in which a band switched on fades in (the chain as it was runs beside the
 // new one for 10 ms, all inside one block), kind 2 the block after a gain
 // edit of one band, which fades the same way, kind 3 the block after a
-// second edit made 128 frames into the first one's fade (both copies of the
-// chain as it was run beside it, the worst a block of automation meets),
+// second edit (a small one, as automation makes them) made 128 frames into
+// the first one's fade (both copies of the chain as it was run beside it,
+// the worst a block of automation meets),
 // kind 4 the block after a far move of that band (its frequency between
 // 2 kHz and 60 Hz), in which the bands up to it are run from rest over the
 // recorded input to bring it up to the present, at most a budget of work a
@@ -124,7 +125,7 @@ void BM_EngineZeroLatencyChange(benchmark::State& state) {
       engine.DesignProcessBands(6);
       if (kind == 3) {
         engine.ProcessBlock(io.in, io.out, 128);
-        m.bandQ[6] = m.bandQ[6] == 1.2 ? 2.0 : 1.2;
+        m.bandQ[6] = m.bandQ[6] == 1.2 ? 1.3 : 1.2;
         engine.DesignProcessBands(6);
       }
       state.ResumeTiming();
