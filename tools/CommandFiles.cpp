@@ -5,7 +5,7 @@
 
 #include "tools/CommandError.h"
 #include "tools/OutputFiles.h"
-#include "tools/OutputTarget.h"
+#include "framework/files/OutputTarget.h"
 #include "tools/StartingDescriptors.h"
 
 namespace {

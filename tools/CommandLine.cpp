@@ -6,7 +6,7 @@
 #include "tools/EditorScale.h"
 #include "tools/CommandFiles.h"
 #include "tools/NumberArgument.h"
-#include "tools/OutputTarget.h"
+#include "framework/files/OutputTarget.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/FileIdentity.h"
+#include "framework/files/FileIdentity.h"
 
 // Whether "-" names standard input, as for the audio input of process and
 // capture, or a file called "-".

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/FolderEntry.h"
-#include "tools/OutputTarget.h"
+#include "framework/files/FolderEntry.h"
+#include "framework/files/OutputTarget.h"
 
 // The files one command writes, put in place together or not at all.
 //

@@ -1,4 +1,4 @@
-#include "tools/OutputTarget.h"
+#include "framework/files/OutputTarget.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "tools/FolderEntry.h"
+#include "framework/files/FolderEntry.h"
 
 #include <fcntl.h>
 #include <sys/random.h>

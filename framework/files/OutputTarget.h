@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tools/FileIdentity.h"
+#include "framework/files/FileIdentity.h"
 
 // What an output's path leads to, found before anything is written.
 struct OutputTarget {
