@@ -2,11 +2,11 @@
 
 #include <set>
 
+#include "framework/files/OutputTarget.h"
 #include "tools/CommandError.h"
 #include "tools/EditorScale.h"
 #include "tools/CommandFiles.h"
 #include "tools/NumberArgument.h"
-#include "framework/files/OutputTarget.h"
 
 namespace {
 
