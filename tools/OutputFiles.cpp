@@ -106,7 +106,17 @@ bool IsStandardOutput(const std::string& path) {
 
 std::string OutputError(const std::string& path, int error) {
   if (error == EISDIR) return path + ": is a directory";
-  if (error == ENOENT) return path + ": cannot write (no such folder)";
+  if (error == ENOENT) {
+    // A folder that is there but takes no new files (/proc, /sys) says
+    // ENOENT too when one is made in it.
+    OutputTarget target;
+    const std::string folder = FolderOf(FindOutputTarget(path, &target) ? target.path : path);
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+      return path + ": cannot write (no file can be made in " + folder + ")";
+    }
+    return path + ": cannot write (no such folder)";
+  }
   return path + ": cannot write (" + std::strerror(error) + ")";
 }
 

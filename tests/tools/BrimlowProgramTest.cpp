@@ -184,6 +184,9 @@ TEST_P(UnwritableOutputs, FailAndChangeNoFile) {
     chmod(folder.PathOf("ro").c_str(), 0755);
     GTEST_SKIP() << "a read-only folder is writable here (running as root)";
   }
+  if (target.target.rfind("/proc/", 0) == 0 && geteuid() != 0) {
+    GTEST_SKIP() << "only root gets as far as making a file in /proc";
+  }
   std::vector<std::string> args = output.args;
   for (std::string& a : args) {
     if (a == "T") a = target.target;
@@ -211,7 +214,10 @@ INSTANTIATE_TEST_SUITE_P(
         ::testing::Values(TargetCase{"Folder", "adir", "adir: is a directory"},
                           TargetCase{"FolderWithSlash", "adir/", "adir/: is a directory"},
                           TargetCase{"MissingFolder", "nodir/x", "nodir/x: cannot write (no such folder)"},
-                          TargetCase{"ReadOnlyFolder", "ro/x", "ro/x: cannot write (Permission denied)"})),
+                          TargetCase{"ReadOnlyFolder", "ro/x", "ro/x: cannot write (Permission denied)"},
+                          // There, but taking no new files: not missing.
+                          TargetCase{"FolderTakingNoFiles", "/proc/x",
+                                     "/proc/x: cannot write (no file can be made in /proc)"})),
     [](const ::testing::TestParamInfo<std::tuple<OutputCase, TargetCase>>& info) {
       return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
     });
