@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "framework/files/OutputTarget.h"
 #include "tools/StartingDescriptors.h"
@@ -24,18 +23,8 @@ AtomicFile::~AtomicFile() { Abandon(); }
 
 bool AtomicFile::Open(const char* path) {
   Abandon();
-  if (!path || !*path) {
-    errno = ENOENT;
-    return false;
-  }
-  // The temporary file would go beside a folder, or into one, and only the
-  // final rename would fail.
-  if (path[std::strlen(path) - 1] == '/') {
-    errno = EISDIR;
-    return false;
-  }
   OutputTarget target;
-  if (!FindOutputTarget(path, &target)) return false;
+  if (!FindFileTarget(path, &target)) return false;
   bool opened = false;
   switch (target.kind) {
     case OutputTarget::Kind::kFolder: errno = EISDIR; return false;

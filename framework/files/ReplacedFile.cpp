@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 
 #include "framework/files/NamedTemporaries.h"
 #include "framework/files/OutputTarget.h"
@@ -37,18 +36,8 @@ ReplacedFile::~ReplacedFile() { Abandon(); }
 
 bool ReplacedFile::Open(const char* path) {
   Abandon();
-  if (!path || !*path) {
-    errno = ENOENT;
-    return false;
-  }
-  // The temporary file would go beside a folder, or into one, and only the
-  // final rename would fail.
-  if (path[std::strlen(path) - 1] == '/') {
-    errno = EISDIR;
-    return false;
-  }
   OutputTarget target;
-  return FindOutputTarget(path, &target) && Open(target);
+  return FindFileTarget(path, &target) && Open(target);
 }
 
 bool ReplacedFile::Open(const OutputTarget& target) {
