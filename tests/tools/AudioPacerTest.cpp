@@ -39,6 +39,7 @@ TEST(AudioPacer, ALongPauseIsSkippedNotRacedThrough) {
     AudioPacer pacer(rate, block);
     long long run = 0;
     for (int frame = 1; frame <= 60; ++frame) run += pacer.BlocksDue(frame * kFrameSeconds, kFrameSeconds);
+    EXPECT_EQ(run, static_cast<long long>(rate) / block) << block;
     // Five seconds pass without a frame.
     const double resumed = 6.0;
     const int first = pacer.BlocksDue(resumed, kFrameSeconds);
