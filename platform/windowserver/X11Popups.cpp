@@ -2,6 +2,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "platform/corefoundation/RunLoop.h"
 #include "platform/windowserver/MenuPlacement.h"
@@ -98,7 +99,9 @@ class MenuSession {
     while (!mLevels.empty()) CloseDeepest();
   }
 
-  MenuChoice Run() {
+  // Until a choice, Escape, a click outside, a lost display, or stop
+  // answering true (which chooses nothing).
+  MenuChoice Run(const std::function<bool()>& stop) {
     Window grab = mLevels.front().window;
     XGrabPointer(mX.display, grab, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
                  GrabModeAsync, None, None, CurrentTime);
@@ -113,6 +116,7 @@ class MenuSession {
       if (mDone || mX.lost) break;
       // The editor's timers go on while the menu is open, as on the Mac.
       RunLoopPass();
+      if (stop && stop()) break;
       XFlush(mX.display);
       pollfd fd{ConnectionNumber(mX.display), POLLIN, 0};
       poll(&fd, 1, 20);
@@ -311,9 +315,10 @@ MenuChoice X11Backend::TrackMenu(const MenuTree& menu, const ScreenPoint& topLef
   // A scripted answer still wins: a session under test needs no user.
   if (NextAnswerIs(ScriptedAnswer::kMenu)) return HeadlessBackend::TrackMenu(menu, topLeft);
   Log().menus.push_back(HeadlessLog::ShownMenu{std::make_shared<const MenuTree>(menu), topLeft});
-  if (menu.items.empty() || mX->lost) return MenuChoice();
+  const std::function<bool()> stop = ModalStop();
+  if (menu.items.empty() || mX->lost || stop()) return MenuChoice();
   MenuSession session(*mX, menu, topLeft);
-  return session.Run();
+  return session.Run(stop);
 }
 
 void DrawField(X11State& x, const X11State::Field& f) {

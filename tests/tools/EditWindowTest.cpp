@@ -172,6 +172,80 @@ TEST_P(EditWindowGone, TheStateIsSavedAndEditEndsWell) {
 
 INSTANTIATE_TEST_SUITE_P(Endings, EditWindowGone, ::testing::Values(Ending::kWindowDestroyed, Ending::kClientKilled));
 
+// A menu left open holds nothing up: the window destroyed under it
+// (xdotool windowclose) ends the session as any close does, the state
+// saved; Ctrl-C or a termination request ends the run as it ends any run,
+// nothing written. The menus the editor opens: SETTINGS and its "GUI
+// Scale" submenu, the preset menu, a band's TYPE menu.
+enum class OpenMenu { kSettings, kGuiScaleSubmenu, kPresets, kBandType };
+
+struct OpenMenuCase {
+  const char* name;
+  OpenMenu menu;
+  int signal;  // 0: the window is destroyed instead
+  Manager manager;
+};
+
+class EditMenuOpen : public ::testing::TestWithParam<OpenMenuCase> {};
+
+TEST_P(EditMenuOpen, EndsTheSessionAsItWouldEndWithoutTheMenu) {
+  const OpenMenuCase& c = GetParam();
+  Display* d = gDisplay;
+  ASSERT_TRUE(HasXTest(d));
+  ScratchFolder folder;
+  TestWindowManager manager(d, c.manager, folder);
+  if (!manager.Ready()) GTEST_SKIP() << "twm is not installed (or did not start)";
+  const std::string state = folder.PathOf("s.state");
+  EditRun run(folder, {"--state-out", state, "--set", "Active 3=on", "--set", "Freq 3=3210"});
+  ASSERT_TRUE(run.Started());
+  int left = 0, top = 0;
+  const Window editor = manager.EditorAtRest(&left, &top);
+  ASSERT_NE(editor, 0u) << run.Output();
+  // The SETTINGS button at the top right, the preset button beside the
+  // preset's name, band 1's TYPE selector.
+  const int x = c.menu == OpenMenu::kPresets ? 341 : c.menu == OpenMenu::kBandType ? 94 : 800;
+  const int y = c.menu == OpenMenu::kPresets ? 18 : c.menu == OpenMenu::kBandType ? 487 : 57;
+  Send(d, editor, ButtonPress, x, y, 0);
+  Send(d, editor, ButtonRelease, x, y, Button1Mask);
+  WaitForMenuLevels(d, 1);
+  size_t levels = 1;
+  if (c.menu == OpenMenu::kGuiScaleSubmenu) {
+    TypeKeys(d, {XK_Down, XK_Down, XK_Down, XK_Down, XK_Down, XK_Right});
+    WaitForMenuLevels(d, levels = 2);
+  }
+  ASSERT_EQ(ShownPopups(d).size(), levels) << run.Output();
+
+  if (c.signal != 0) {
+    run.Signal(c.signal);
+  } else {
+    XDestroyWindow(d, editor);
+    XFlush(d);
+  }
+  ASSERT_TRUE(run.WaitForExit()) << "still running: " << run.Output();
+  if (c.signal != 0) {
+    EXPECT_TRUE(run.KilledBy(c.signal)) << run.Output();
+    EXPECT_NE(run.Output().find("brimlow: interrupted: nothing written"), std::string::npos) << run.Output();
+    EXPECT_FALSE(std::filesystem::exists(state));
+  } else {
+    EXPECT_TRUE(run.ExitedWithZero()) << run.Output();
+    Restored restored(state);
+    ASSERT_TRUE(restored.found) << run.Output();
+    EXPECT_NEAR(restored.Band(2, kBandFreq), 3210.0, 1e-6);
+  }
+  EXPECT_TRUE(ShownPopups(d).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EditMenuOpen,
+    ::testing::Values(
+        OpenMenuCase{"SettingsWindowDestroyed_NoWindowManager", OpenMenu::kSettings, 0, Manager::kNone},
+        OpenMenuCase{"GuiScaleSubmenuInterrupted_NoWindowManager", OpenMenu::kGuiScaleSubmenu, SIGINT, Manager::kNone},
+        OpenMenuCase{"PresetsTerminated_NoWindowManager", OpenMenu::kPresets, SIGTERM, Manager::kNone},
+        OpenMenuCase{"BandTypeWindowDestroyed_NoWindowManager", OpenMenu::kBandType, 0, Manager::kNone},
+        OpenMenuCase{"GuiScaleSubmenuWindowDestroyed_Twm", OpenMenu::kGuiScaleSubmenu, 0, Manager::kTwm},
+        OpenMenuCase{"BandTypeInterrupted_Twm", OpenMenu::kBandType, SIGINT, Manager::kTwm}),
+    [](const ::testing::TestParamInfo<OpenMenuCase>& info) { return std::string(info.param.name); });
+
 // The X server itself goes: a display of the test's own, killed under it.
 // An Xvfb of its own on a display it picks; the display's name, or empty
 // when it could not start. Servers starting together can race for one

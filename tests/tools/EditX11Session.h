@@ -118,6 +118,10 @@ class EditRun {
     waitpid(mPid, nullptr, 0);
   }
   bool Started() const { return mStarted; }
+  // A signal sent as a user (Ctrl-C) or the system (a shutdown) sends it.
+  void Signal(int signal) {
+    if (mStarted && !mDone) kill(mPid, signal);
+  }
   // Sanitizer builds take their time to save and unwind.
   bool WaitForExit() {
     for (int i = 0; i < 2400 && !mDone; ++i) {
@@ -129,6 +133,7 @@ class EditRun {
   bool ExitedWithZero() const { return ExitCode() == 0; }
   // -1 while running, or when a signal ended it.
   int ExitCode() const { return mDone && WIFEXITED(mStatus) ? WEXITSTATUS(mStatus) : -1; }
+  bool KilledBy(int signal) const { return mDone && WIFSIGNALED(mStatus) && WTERMSIG(mStatus) == signal; }
   std::string Output() const {
     std::ifstream in(mErr);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
