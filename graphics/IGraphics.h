@@ -181,9 +181,10 @@ class IGraphics {
   // A popup of the display texts for an enumeration (or a two-state
   // parameter with display texts), otherwise a text entry.
   void PromptUserInput(IControl* control, IParam* param, IRECT* rect);
-  // The platform hands back the typed text. Display texts map to their
-  // value (an unknown text to 0); numbers may carry a k for thousands
-  // ("2k5" is 2500). A text that holds no number leaves the value alone.
+  // The platform hands back the typed text (UTF-8). Display texts map to
+  // their value (an unknown text to 0); numbers may carry a k for
+  // thousands ("2k5" is 2500) and the minus sign U+2212. A text that is
+  // not one number, all of it, leaves the value alone.
   void SetFromStringAfterPrompt(IControl* control, IParam* param, const char* text);
 
   // ---- Bitmaps and fonts --------------------------------------------------------------

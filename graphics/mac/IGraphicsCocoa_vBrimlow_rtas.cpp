@@ -4,7 +4,6 @@
 #include "framework/IPopupMenu.h"
 #include "graphics/IControl.h"
 #include "graphics/mac/CocoaCoordinates.h"
-#include "graphics/mac/CocoaFormatter_vBrimlow_rtas.h"
 #include "graphics/mac/IGraphicsMac.h"
 #include "graphics/mac/IGraphicsMenuRcvr_vBrimlow_rtas.h"
 #include "graphics/mac/IGraphicsNSMenu_vBrimlow_rtas.h"
@@ -252,23 +251,10 @@ void IGraphicsCocoa_vBrimlow_rtas::createTextEntry(IControl* control, IParam* pa
     case IText::kAlignFar: field->setAlignment(NSRightTextAlignment); break;
     default: break;
   }
-  if (param) {
-    auto* characters = new NSMutableCharacterSet;
-    switch (param->Type()) {
-      // k for thousands, as the typed number is read.
-      case IParam::kTypeDouble: characters->addCharactersInString("0123456789.-+kK"); break;
-      case IParam::kTypeBool:
-      case IParam::kTypeInt:
-      case IParam::kTypeEnum: characters->addCharactersInString("0123456789-+"); break;
-      default: break;
-    }
-    auto* formatter = new CocoaFormatter_vBrimlow_rtas;
-    formatter->setAcceptableCharacterSet(characters);
-    formatter->setMaximumLength(control->GetTextEntryLength());
-    field->setFormatter(formatter);
-    formatter->release();
-    characters->release();
-  }
+  // No formatter filters the typing, whatever the parameter: a character
+  // dropped as it is typed changes the number the user sees into another
+  // ("1,5" into 15). What cannot be read as a value is refused whole when
+  // the entry ends.
   field->cell()->setLineBreakMode(NSLineBreakByTruncatingTail);
   field->setAllowsEditingTextAttributes(false);
   const IColor& fg = text->mTextEntryFGColor;

@@ -21,7 +21,9 @@
 // Keyboard: Return and Escape work in menus; Escape in a text field leaves
 // it without taking its text (the window is told it was deactivated). An
 // open text field takes the keyboard focus for its window, wherever the
-// pointer is, and gives it back when it closes.
+// pointer is, and gives it back when it closes. A key reaches the window
+// with the text it types in UTF-8, whatever the character and the locale;
+// a text field shows any character its font has.
 //
 // A window manager may frame a window and put it elsewhere, and the user
 // may move it: its frame follows, so menus, text fields and help tags open

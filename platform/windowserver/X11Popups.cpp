@@ -26,9 +26,6 @@ constexpr int kPopupBorder = 1;  // pixels round a popup's window
 
 int LineHeight(const X11State& x) { return x.font ? x.font->ascent + x.font->descent + kItemPadding : 16; }
 int Ascent(const X11State& x) { return x.font ? x.font->ascent : 11; }
-int TextWidth(const X11State& x, const std::string& text) {
-  return x.font ? XTextWidth(x.font, text.c_str(), static_cast<int>(text.size())) : 7 * static_cast<int>(text.size());
-}
 
 Window MakePopup(X11State& x, int left, int top, int width, int height, long events) {
   XSetWindowAttributes attributes{};
@@ -131,7 +128,7 @@ class MenuSession {
  private:
   int ContentWidth(const MenuTree& menu) const {
     int width = 60;
-    for (const MenuTree::Item& item : menu.items) width = std::max(width, TextWidth(mX, item.text) + 2 * kSideMargin);
+    for (const MenuTree::Item& item : menu.items) width = std::max(width, mX.TextWidth(item.text) + 2 * kSideMargin);
     return width;
   }
   int ContentHeight(const MenuTree& menu) const {
@@ -326,9 +323,13 @@ void DrawField(X11State& x, const X11State::Field& f) {
   XClearWindow(x.display, f.xwindow);
   XSetForeground(x.display, x.gc, BlackPixel(x.display, x.screen));
   const std::string text = f.field->FieldText();
-  x.DrawText(f.xwindow, 3, Ascent(x) + 2, text);
+  // A text longer than the field shows its end, where the caret is and
+  // the typing goes on: the field holds all of it.
+  const int width = x.TextWidth(text), room = static_cast<int>(f.field->FieldFrame().width) - 6;
+  const int left = 3 - std::max(0, width + 2 - room);
+  x.DrawText(f.xwindow, left, Ascent(x) + 2, text);
   // The caret at the end.
-  const int caret = 3 + TextWidth(x, text) + 1;
+  const int caret = left + width + 1;
   XDrawLine(x.display, f.xwindow, x.gc, caret, 2, caret, Ascent(x) + 4);
   XFlush(x.display);
 }
@@ -375,7 +376,7 @@ void X11Backend::ShowHelpTag(const ScreenRect& hot, const std::string& text) {
   HideHelpTag();
   if (mX->lost) return;
   mX->tagText = text;
-  const int width = TextWidth(*mX, text) + 8;
+  const int width = mX->TextWidth(text) + 8;
   mX->tag = MakePopup(*mX, static_cast<int>(hot.x), static_cast<int>(hot.y + hot.height), width, LineHeight(*mX),
                       ExposureMask);
   XSetWindowBackground(mX->display, mX->tag, mX->Pack(255, 255, 200));

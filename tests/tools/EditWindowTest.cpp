@@ -142,6 +142,50 @@ TEST(EditWindow, AValueTypedWithThePointerOnItsFieldIsTaken) {
   EXPECT_NEAR(restored.Band(0, kBandFreq), 2500.0, 1e-6) << run.Output();
 }
 
+// Typed into value fields as a user types: what reads as a number is taken
+// whole ("1.250e+04", longer than the field, is 12500 Hz; the minus sign
+// U+2212 is a minus), and a text that does not ("12345678x") leaves the
+// value as it was. Nothing is cut off or dropped on the way.
+TEST(EditWindow, ATypedValueIsTakenWholeOrNotAtAll) {
+  Display* d = gDisplay;
+  ASSERT_TRUE(HasXTest(d));
+  ScratchFolder folder;
+  const std::string state = folder.PathOf("s.state");
+  EditRun run(folder, {"--state-out", state, "--set", "Freq 3=3210"});
+  ASSERT_TRUE(run.Started());
+  const Window editor = WaitForEditor(d);
+  ASSERT_NE(editor, 0u) << run.Output();
+  TextKeyboard keyboard(d);
+  // A band's FREQ and GAIN readouts: 60 x 22 at (63 + 64 x band, 553) and
+  // (.., 576) of the editor at 100 %.
+  const struct {
+    int band, y;
+    const char* typed;
+  } entries[] = {{0, 564, "1.250e+04"}, {1, 587, "\xE2\x88\x92" "3"}, {2, 564, "12345678x"}};
+  for (const auto& e : entries) {
+    int rootX = 0, rootY = 0;
+    Window child = 0;
+    XTranslateCoordinates(d, editor, DefaultRootWindow(d), 93 + 64 * e.band, e.y, &rootX, &rootY, &child);
+    XTestFakeMotionEvent(d, DefaultScreen(d), rootX, rootY, CurrentTime);
+    XTestFakeButtonEvent(d, Button3, True, CurrentTime);
+    XTestFakeButtonEvent(d, Button3, False, CurrentTime);
+    XFlush(d);
+    Pause(500);
+    ASSERT_TRUE(keyboard.Type(e.typed)) << "no spare key";
+    TypeKeys(d, {XK_Return});
+    Pause(300);
+  }
+  AskToClose(d, editor);
+
+  ASSERT_TRUE(run.WaitForExit()) << run.Output();
+  ASSERT_TRUE(run.ExitedWithZero()) << run.Output();
+  Restored restored(state);
+  ASSERT_TRUE(restored.found);
+  EXPECT_NEAR(restored.Band(0, kBandFreq), 12500.0, 1e-6) << run.Output();
+  EXPECT_NEAR(restored.Band(1, kBandGain), -3.0, 1e-6) << run.Output();
+  EXPECT_NEAR(restored.Band(2, kBandFreq), 3210.0, 1e-6) << run.Output();
+}
+
 // However the window goes from outside, the session's edits are kept.
 enum class Ending { kWindowDestroyed, kClientKilled };
 
