@@ -119,14 +119,14 @@ struct Counts {
   }
 };
 
-// The editor open for a few dozen frames on the calling thread, then
-// closed. The host's thread, where the editor lives beside the host calls,
-// automates every fourth frame too.
+// The editor open for fewest to most frames (a few dozen unless asked) on
+// the calling thread, then closed. The host's thread, where the editor
+// lives beside the host calls, automates every fourth frame too.
 void ShowEditorOnce(Brimlow& plug, const std::atomic<bool>& stop, Counts& counts, std::mt19937& rng,
-                    bool hostCalls) {
+                    bool hostCalls, int fewest = 5, int most = 44) {
   OpenEditor editor(plug);
   counts.opens.fetch_add(1);
-  const int open = 5 + static_cast<int>(rng() % 40);
+  const int open = fewest + static_cast<int>(rng() % static_cast<unsigned>(most - fewest + 1));
   for (int f = 0; f < open && !stop.load(); ++f) {
     OpenEditor::Tick();
     counts.frames.fetch_add(1);
@@ -287,13 +287,13 @@ TEST_F(EditorThreads, EditorAutomationRestoresAndResetsOnThreadsThatComeAndGo) {
       std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
   });
-  // Each time the editor opens, on a thread of its own that ends with the
-  // close.
+  // Each time the editor opens, for a few frames, on a thread of its own
+  // that ends with the close: many ends, however slow the frames.
   threads.emplace_back([&] {
     std::mt19937 rng(5);
     OnThreadsThatComeAndGo(mStop, 1, [&](int) {
       platform::ResetRunLoop();
-      ShowEditorOnce(plug, mStop, mCounts, rng, false);
+      ShowEditorOnce(plug, mStop, mCounts, rng, false, 1, 4);
       platform::ResetRunLoop();
     });
   });
