@@ -104,6 +104,19 @@ TEST(EditWindow, ADraggedBandHandleIsInTheSavedState) {
   EXPECT_EQ(restored.Band(0, kBandActive), 1.0);
 }
 
+// A right-click at the point of the editor's window (the pointer moved
+// there, on the root at rootX, rootY), as a user opens a value field; the
+// field has half a second to open.
+void RightClick(Display* d, Window editor, int x, int y, int* rootX, int* rootY) {
+  Window child = 0;
+  XTranslateCoordinates(d, editor, DefaultRootWindow(d), x, y, rootX, rootY, &child);
+  XTestFakeMotionEvent(d, DefaultScreen(d), *rootX, *rootY, CurrentTime);
+  XTestFakeButtonEvent(d, Button3, True, CurrentTime);
+  XTestFakeButtonEvent(d, Button3, False, CurrentTime);
+  XFlush(d);
+  Pause(500);
+}
+
 // With no window manager the keyboard follows the pointer, which rests on
 // the value field that a right-click opened: the typed value still lands.
 TEST(EditWindow, AValueTypedWithThePointerOnItsFieldIsTaken) {
@@ -120,13 +133,7 @@ TEST(EditWindow, AValueTypedWithThePointerOnItsFieldIsTaken) {
 
   // Band 1's frequency readout: 60 x 22 at (63, 553) of the editor at 100 %.
   int rootX = 0, rootY = 0;
-  Window child = 0;
-  XTranslateCoordinates(d, editor, DefaultRootWindow(d), 93, 564, &rootX, &rootY, &child);
-  XTestFakeMotionEvent(d, DefaultScreen(d), rootX, rootY, CurrentTime);
-  XTestFakeButtonEvent(d, Button3, True, CurrentTime);
-  XTestFakeButtonEvent(d, Button3, False, CurrentTime);
-  XFlush(d);
-  Pause(500);
+  RightClick(d, editor, 93, 564, &rootX, &rootY);
   // Nudged, still on the field.
   XTestFakeMotionEvent(d, DefaultScreen(d), rootX + 3, rootY + 2, CurrentTime);
   XFlush(d);
@@ -164,13 +171,7 @@ TEST(EditWindow, ATypedValueIsTakenWholeOrNotAtAll) {
   } entries[] = {{0, 564, "1.250e+04"}, {1, 587, "\xE2\x88\x92" "3"}, {2, 564, "12345678x"}};
   for (const auto& e : entries) {
     int rootX = 0, rootY = 0;
-    Window child = 0;
-    XTranslateCoordinates(d, editor, DefaultRootWindow(d), 93 + 64 * e.band, e.y, &rootX, &rootY, &child);
-    XTestFakeMotionEvent(d, DefaultScreen(d), rootX, rootY, CurrentTime);
-    XTestFakeButtonEvent(d, Button3, True, CurrentTime);
-    XTestFakeButtonEvent(d, Button3, False, CurrentTime);
-    XFlush(d);
-    Pause(500);
+    RightClick(d, editor, 93 + 64 * e.band, e.y, &rootX, &rootY);
     ASSERT_TRUE(keyboard.Type(e.typed)) << "no spare key";
     TypeKeys(d, {XK_Return});
     Pause(300);

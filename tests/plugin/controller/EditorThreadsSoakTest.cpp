@@ -194,6 +194,14 @@ class EditorThreads : public ::testing::Test {
     if (!PlayBlock(*mPlug, noise)) mFinite.store(false);
     mCounts.blocks.fetch_add(1);
   }
+  // The audio thread of a host that plays in real time, more or less.
+  void PlayUntilStopped() {
+    NoiseBlocks noise(2, kBlock);
+    while (!mStop.load()) {
+      Play(noise);
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+  }
   void Soak(std::vector<std::thread> threads) {
     WaitFor(SoakSeconds());
     mStop.store(true);
@@ -244,13 +252,7 @@ TEST_F(EditorThreads, EditorOnTheHostThreadBesideAnOfflineRenderThatAutomates) {
 TEST_F(EditorThreads, EditorAutomationRestoresAndResetsEachOnAThreadOfTheirOwn) {
   Brimlow& plug = *mPlug;
   std::vector<std::thread> threads;
-  threads.emplace_back([&] {
-    NoiseBlocks noise(2, kBlock);
-    while (!mStop.load()) {
-      Play(noise);
-      std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
-  });
+  threads.emplace_back([&] { PlayUntilStopped(); });
   threads.emplace_back([&] { RunEditor(plug, mStop, mCounts, 3, false); });
   threads.emplace_back([&] {
     std::mt19937 rng(4);
@@ -280,13 +282,7 @@ TEST_F(EditorThreads, EditorAutomationRestoresAndResetsEachOnAThreadOfTheirOwn) 
 TEST_F(EditorThreads, EditorAutomationRestoresAndResetsOnThreadsThatComeAndGo) {
   Brimlow& plug = *mPlug;
   std::vector<std::thread> threads;
-  threads.emplace_back([&] {
-    NoiseBlocks noise(2, kBlock);
-    while (!mStop.load()) {
-      Play(noise);
-      std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
-  });
+  threads.emplace_back([&] { PlayUntilStopped(); });
   // Each time the editor opens, for a few frames, on a thread of its own
   // that ends with the close: many ends, however slow the frames.
   threads.emplace_back([&] {
