@@ -67,7 +67,9 @@ std::string KeyEventText(X11State& x, XKeyEvent* event, KeySym* sym) {
     const int length = Xutf8LookupString(x.keyContext, event, text, sizeof text, sym, &status);
     if (status == XLookupChars || status == XLookupBoth) return std::string(text, static_cast<size_t>(length));
     if (status == XBufferOverflow) return "\xEF\xBF\xBD";
-    return std::string();
+    // A keysym without characters: a key that types none, or a character
+    // Xlib cannot name, which must not vanish either.
+    return status == XLookupKeySym ? KeysymText(*sym, nullptr, 0) : std::string();
   }
   const int length = XLookupString(event, text, sizeof text, sym, nullptr);
   return KeysymText(*sym, text, length);

@@ -152,8 +152,8 @@ int TrapErrors(X11State& x, const std::function<void()>& requests);
 void DrawField(X11State& x, const X11State::Field& field);
 
 // What a key event types, as UTF-8 (X11Keys.cpp): read through the input
-// context, which knows every keysym, else from the keysym (and what
-// XLookupString gave) by KeysymText.
+// context, else from the keysym (and what XLookupString gave) by
+// KeysymText, as is a keysym the context has no characters for.
 std::string KeyEventText(X11State& x, XKeyEvent* event, KeySym* sym);
 // The text of a keysym: Unicode and Latin-1 keysyms as their character,
 // ASCII as XLookupString gave it (lookedUp, length bytes), and any other
