@@ -4,6 +4,7 @@
 #include "framework/IPopupMenu.h"
 #include "graphics/IControl.h"
 #include "graphics/mac/CocoaCoordinates.h"
+#include "graphics/mac/CocoaFormatter_vBrimlow_rtas.h"
 #include "graphics/mac/IGraphicsMac.h"
 #include "graphics/mac/IGraphicsMenuRcvr_vBrimlow_rtas.h"
 #include "graphics/mac/IGraphicsNSMenu_vBrimlow_rtas.h"
@@ -251,10 +252,16 @@ void IGraphicsCocoa_vBrimlow_rtas::createTextEntry(IControl* control, IParam* pa
     case IText::kAlignFar: field->setAlignment(NSRightTextAlignment); break;
     default: break;
   }
-  // No formatter filters the typing, whatever the parameter: a character
-  // dropped as it is typed changes the number the user sees into another
-  // ("1,5" into 15). What cannot be read as a value is refused whole when
-  // the entry ends.
+  if (param) {
+    // With no character set and no length limit the formatter takes any
+    // character at any length, whatever the parameter: a character dropped
+    // as it is typed changes the number the user sees into another ("1,5"
+    // into 15, "1.250e+04" into 1.250). What cannot be read as a value is
+    // refused whole when the entry ends.
+    auto* formatter = new CocoaFormatter_vBrimlow_rtas;
+    field->setFormatter(formatter);
+    formatter->release();
+  }
   field->cell()->setLineBreakMode(NSLineBreakByTruncatingTail);
   field->setAllowsEditingTextAttributes(false);
   const IColor& fg = text->mTextEntryFGColor;
