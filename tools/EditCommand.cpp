@@ -84,8 +84,8 @@ int RunEditCommand(const CommandLine& line, FILE* out) {
   std::unique_ptr<platform::X11Backend> display = platform::X11Backend::Open(nullptr);
   if (!display) throw CommandError(NoDisplayMessage(std::getenv("DISPLAY")));
   platform::X11Backend* x11 = display.get();
-  // Ctrl-C ends an open dialog too, so the run stops at once.
-  x11->SetDialogInterruption([] { return InterruptingSignal() != 0; });
+  // Ctrl-C ends an open menu or dialog too, so the run stops at once.
+  x11->SetModalInterruption([] { return InterruptingSignal() != 0; });
   platform::InstallBackend(std::make_unique<EditBackend>(std::move(display), out));
   platform::UseRealRunLoopClock(true);
 
