@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -192,6 +193,14 @@ bool WriteAll(int fd, const std::string& bytes) {
   return true;
 }
 
+// Frames [first, first + count) of the stream, a few thousand at a time.
+bool WriteFrames(int fd, const StreamSpec& spec, uint64_t first, uint64_t count) {
+  for (uint64_t f = first; f < first + count; f += 4096) {
+    if (!WriteAll(fd, StreamFrames(spec, f, std::min<uint64_t>(4096, first + count - f)))) return false;
+  }
+  return true;
+}
+
 // The program started with its standard input the read end of a pipe, its
 // temporary files in `temporaryFolder` and no X display; the write end in
 // *writeEnd.
@@ -225,14 +234,10 @@ TEST_F(ProgramStreams, AStreamIsNotHeldWhileItIsRead) {
   int writeEnd = -1;
   const pid_t pid = SpawnOnPipe({"process", "-", "out.wav"}, mFolder.Path(), temporary.Path(), capture, &writeEnd);
   ASSERT_GT(pid, 0);
-  bool written = WriteAll(writeEnd, StreamHeader(spec));
-  for (uint64_t f = 0; written && f < firstFrames; f += 4096) written = WriteAll(writeEnd, StreamFrames(spec, f, 4096));
-  EXPECT_TRUE(written);
+  EXPECT_TRUE(WriteAll(writeEnd, StreamHeader(spec)) && WriteFrames(writeEnd, spec, 0, firstFrames));
   const Held held = HeldBy(pid, temporary.Path());
   EXPECT_LT(held.inMemory + held.inTemporaryFiles, 4096) << "bytes held while the stream runs";
-  for (uint64_t f = firstFrames; written && f < 2 * firstFrames; f += 4096) {
-    written = WriteAll(writeEnd, StreamFrames(spec, f, 4096));
-  }
+  EXPECT_TRUE(WriteFrames(writeEnd, spec, firstFrames, firstFrames));
   close(writeEnd);
   const ProgramEnd r = WaitForProgram(pid, capture, kDeadlineSeconds);
   EXPECT_EQ(r.ExitCode(), 0) << r.err;
@@ -252,9 +257,7 @@ TEST_F(ProgramStreams, AStreamEditLoopsIsHeldInATemporaryFile) {
   const pid_t pid = SpawnOnPipe({"edit", "--input", "/dev/stdin"}, mFolder.Path(), temporary.Path(), capture, &writeEnd);
   ASSERT_GT(pid, 0);
   const std::string header = StreamHeader(spec);
-  bool written = WriteAll(writeEnd, header);
-  for (uint64_t f = 0; written && f < frames; f += 4096) written = WriteAll(writeEnd, StreamFrames(spec, f, 4096));
-  EXPECT_TRUE(written);
+  EXPECT_TRUE(WriteAll(writeEnd, header) && WriteFrames(writeEnd, spec, 0, frames));
   // All but what the pipe and one read may still hold.
   const Held held = HeldBy(pid, temporary.Path());
   EXPECT_EQ(held.inMemory, 0);
