@@ -23,10 +23,10 @@ constexpr double kChainFadeMs = 10.0;
 // 96 dB/oct cut moved a third of an octave on its kept state overshoots.
 constexpr double kFarMove = 0.06;
 // What one block may spend bringing far-moved bands up to the present:
-// section steps over both channels at once (as many as a listen's priming
-// takes a call), or twice the block, whichever is more, so it gains on the
-// present.
-constexpr int64_t kPrimeSteps = int64_t{1} << 15;
+// section steps over both channels at once (twice what a listen's priming
+// takes a call: a steep cut moved to 50 Hz at 2x catches up within the
+// hold), or twice the block, whichever is more, so it gains on the present.
+constexpr int64_t kPrimeSteps = int64_t{1} << 16;
 // The longest the chain as it was is heard on while far-moved bands are
 // brought up to the present: a priming goes no further back than it can
 // catch up from in that time, and changes that keep coming and restart it
