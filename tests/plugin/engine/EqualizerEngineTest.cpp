@@ -409,46 +409,50 @@ TEST_F(EngineTest, FirPathAfterAbOffGoesOnAsIfItHadNeverStopped) {
   }
 }
 
-// A band listen switched on while the engine plays, at 4x in 512-frame
-// blocks, low enough that bringing it up to the present takes a few
-// blocks: the input those blocks bring joins what it is brought up on, so
-// once it is heard it gives what a listen that ran from the start gives,
-// to within the remnant of its start from rest: below -140 dB of the band
-// at 64 Hz, about -80 dB at 40 Hz (0.2 s of priming is 12.6 of its time
-// constants there).
-TEST(EngineListen, ALowListenSwitchedOnLeavesNoMoreOfItsStartThanItsPrimingDoes) {
-  constexpr int kBlock = 512, kStartAt = 200 * kBlock, kTotal = kStartAt + 100 * kBlock;
-  const std::vector<double> noise = EngineTestSupport::Noise(kTotal, 71);
-  for (const double frequencyHz : {64.0, 40.0}) {
-    SCOPED_TRACE(frequencyHz);
-    Channels out[2];
-    int heardAt = kTotal;
-    for (int always = 0; always < 2; ++always) {
-      ParamMirrors mirrors;
-      EqualizerEngine e(&mirrors);
-      e.Setup(kRate, kBlock, 2, 2);
-      EngineTestSupport::ApplyModes(e, mirrors, 0, 4);
-      if (always) e.StartListen(frequencyHz, 0.0);
-      out[always].assign(2, std::vector<double>());
-      for (int at = 0; at < kTotal; at += kBlock) {
-        if (at == kStartAt && !always) e.StartListen(frequencyHz, 0.0);
-        const std::vector<double> block(noise.begin() + at, noise.begin() + at + kBlock);
-        const Channels piece = EngineTestSupport::Run(e, {block, block}, 2, kBlock);
-        for (int c = 0; c < 2; ++c) out[always][c].insert(out[always][c].end(), piece[c].begin(), piece[c].end());
-        if (!always && heardAt == kTotal && e.GetHeard().GetListen().IsRunning()) heardAt = at;
+// A band listen switched on while the engine plays at 4x, low enough that
+// bringing it up to the present takes more than one block's share of
+// priming: it is heard within two blocks however long they are (the
+// priming takes what each block brings beside its own share, so it always
+// catches up), and the input those blocks bring joins what it is brought
+// up on without moving its start. Once heard it gives what a listen that
+// ran from the start gives, to within the remnant of its start from rest:
+// below -140 dB of the band at 64 Hz, and -80 dB at 40 Hz, where 0.2 s of
+// priming is 12.6 of its time constants.
+TEST(EngineListen, ALowListenSwitchedOnIsHeardWithinTwoBlocksAsIfItHadAlwaysRun) {
+  for (const int block : {512, 2048}) {
+    const int startAt = 200 * 512, total = startAt + 100 * 512;
+    const std::vector<double> noise = EngineTestSupport::Noise(total, 71);
+    for (const double frequencyHz : {64.0, 40.0}) {
+      SCOPED_TRACE(testing::Message() << frequencyHz << " Hz, blocks of " << block);
+      Channels out[2];
+      int heardAt = total;
+      for (int always = 0; always < 2; ++always) {
+        ParamMirrors mirrors;
+        EqualizerEngine e(&mirrors);
+        e.Setup(kRate, block, 2, 2);
+        EngineTestSupport::ApplyModes(e, mirrors, 0, 4);
+        if (always) e.StartListen(frequencyHz, 0.0);
+        out[always].assign(2, std::vector<double>());
+        for (int at = 0; at < total; at += block) {
+          if (at == startAt && !always) e.StartListen(frequencyHz, 0.0);
+          const std::vector<double> piece(noise.begin() + at, noise.begin() + at + block);
+          const Channels played = EngineTestSupport::Run(e, {piece, piece}, 2, block);
+          for (int c = 0; c < 2; ++c) out[always][c].insert(out[always][c].end(), played[c].begin(), played[c].end());
+          if (!always && heardAt == total && e.GetHeard().GetListen().IsRunning()) heardAt = at;
+        }
       }
+      ASSERT_LE(heardAt, startAt + block);
+      // From the end of the 10 ms turn to the listen.
+      double apart = 0.0, loudest = 0.0;
+      for (int t = heardAt + 480; t < total; ++t) {
+        apart = std::max(apart, std::fabs(out[0][0][t] - out[1][0][t]));
+        loudest = std::max(loudest, std::fabs(out[1][0][t]));
+      }
+      const double remnantDb = 20.0 * std::log10(std::max(apart, 1e-300) / loudest);
+      std::printf("listen at %.0f Hz, blocks of %d: the start's remnant %.1f dB under the band\n", frequencyHz, block,
+                  remnantDb);
+      EXPECT_LT(remnantDb, frequencyHz >= 64.0 ? -140.0 : -80.0);
     }
-    ASSERT_LT(heardAt, kStartAt + 8 * kBlock);
-    // From the end of the 10 ms turn to the listen.
-    const int from = heardAt + 480;
-    double apart = 0.0, loudest = 0.0;
-    for (int t = from; t < kTotal; ++t) {
-      apart = std::max(apart, std::fabs(out[0][0][t] - out[1][0][t]));
-      loudest = std::max(loudest, std::fabs(out[1][0][t]));
-    }
-    const double remnantDb = 20.0 * std::log10(std::max(apart, 1e-300) / loudest);
-    std::printf("listen at %.0f Hz: the start's remnant %.1f dB under the band\n", frequencyHz, remnantDb);
-    EXPECT_LT(remnantDb, frequencyHz >= 64.0 ? -140.0 : -80.0);
   }
 }
 
