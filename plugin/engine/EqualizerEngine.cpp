@@ -28,7 +28,7 @@ void ScaleAboveFloor(double* samples, int n, double factor) {
 }
 
 // A NaN or infinity from the host would stay in every recursive band, the
-// converters, the dry delays, the meters and the analysers for good. Taken
+// converters, the input history, the meters and the analysers for good. Taken
 // out here, before anything keeps state, it costs one compare per sample.
 void ZeroNonFinite(double* samples, int n) { SampleLoops::Best().zeroNonFinite(samples, n); }
 

@@ -5,7 +5,6 @@
 #include "framework/containers/WDL_TypedBuf.h"
 #include "plugin/engine/ChannelProcessor.h"
 #include "plugin/engine/EngineHandOver.h"
-#include "plugin/engine/NonFiniteGuard.h"
 #include "plugin/engine/ParamMirrors.h"
 
 // Runs the input a new path missed through it before it is heard, on the
