@@ -330,7 +330,8 @@ class Brimlow : public IPlugRTAS, public IPlugGUIScale {
   void SetGuiScaleIndex(int index);
   void ChangeOversampling();
   void ChangeFilterMode();
-  // The input meters' delay follows the latency the engine computes now.
+  // What hears the input as late as the output follows the latency the
+  // engine computes now.
   void FollowLatency();
   // Builds what the mirrors want now (in place) or has the builder do it.
   void RequestBuild(bool fresh);

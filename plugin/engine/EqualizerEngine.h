@@ -87,7 +87,7 @@ class EqualizerEngine {
   int GetFirLength() const { return mFirLength; }
   void BuildImpulseResponse();
   // Loads the impulse into the convolution engines, then recomputes the
-  // latency and the input-meter delay (DistributeLatency).
+  // latency and what reads the input at it (DistributeLatency).
   void UpdateConvolution(bool resetChannels, bool forceRealign);
 
   // Builds or frees the converters for the mirrors' factor.

@@ -568,14 +568,10 @@ TEST_P(Listening, EachChangeAsAListenerHearsIt) {
   for (const ChangeSpec& spec : Specs()) Check(spec);
 }
 
-// A switch of path while a band is auditioned: the listener hears the
-// band throughout, as the instances held at the settings before and after
-// give it. Disabled: the incoming path of a switch plays the full-band
-// signal (a FIR path) or its own wet output (a "Zero Latency" bank, whose
-// listen is never switched on) for the 10 ms of the fade, and the band
-// comes back only once the switch is made. Between engines of one length
-// (MinimumPhase High to LinearPhase High, no switch of path) the band
-// drops out for about 250 ms instead.
+// A switch of path, or between the FIR engines of one length, while a band
+// is auditioned: the listener hears the band throughout, as the instances
+// held at the settings before and after give it, never the full band of
+// the incoming path nor a gap while a new latency's delay fills.
 TEST_P(Listening, ASwitchWhileABandIsAuditioned) {
   const auto auditioned = [](ChangeSpec spec) {
     spec = Switched(spec);
@@ -596,9 +592,10 @@ TEST_P(Listening, ASwitchWhileABandIsAuditioned) {
   }
 }
 
-// "AB" turned off while the fade of a switch goes on: the incoming path
-// turns to the dry signal as smoothly as the outgoing one. Disabled: it
-// jumps there in the incoming path.
+// "AB" turned off while the fade of a switch goes on: what is heard is
+// mixed after the switch's crossfade, so the output turns to the dry
+// signal as smoothly as it would without the switch, no step in either
+// path.
 TEST_P(Listening, ABOffDuringASwitch) {
   const auto abOffDuring = [](ChangeSpec spec) {
     // Paced, the switch begins at the change's block, so that the second
@@ -634,7 +631,7 @@ TEST_P(Listening, EverySwitchWithTheDryInputAListenOrTheLoudnessMatchHeard) {
   static const char* const kModeTexts[] = {"Zero Latency",     "MinimumPhase Eco", "MinimumPhase High",
                                            "MinimumPhase Max", "LinearPhase Eco",  "LinearPhase High",
                                            "LinearPhase Max"};
-  static const char* const kOsTexts[] = {"OS Off", "OS 2x", "OS 4x"};
+  static const char* const kOsTexts[] = {"Off", "2x", "4x"};
   const auto sameLength = [](int a, int b) {
     return IsFir(a) && IsFir(b) && FirImpulseBuilder::LengthFor(a, 1) == FirImpulseBuilder::LengthFor(b, 1);
   };
@@ -652,7 +649,7 @@ TEST_P(Listening, EverySwitchWithTheDryInputAListenOrTheLoudnessMatchHeard) {
   if (g.mode == kZeroLatency || g.mode == kLinearPhaseHigh) {
     for (int os = kOsOff; os <= kOs4x; ++os) {
       if (os == g.os) continue;
-      switches.push_back(Switched({std::string(kOsTexts[g.os]) + " to " + (kOsTexts[os] + 3), {},
+      switches.push_back(Switched({std::string("OS ") + kOsTexts[g.os] + " to " + kOsTexts[os], {},
                                    {Setting{kParamOSMode, double(os)}}, {g.mode}, {g.os}}));
     }
   }
