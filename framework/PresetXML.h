@@ -40,8 +40,9 @@ class PresetXML {
   void AddParam(const char* name, double value);
   // The document as the payload carries it (four-blank indent, "\n").
   std::string Print() const;
-  // Writes a temporary beside path and renames it over path, so a write
-  // that fails part way leaves any earlier file whole.
+  // Writes a temporary file beside the file path leads to and renames it
+  // over that file, so a write that fails part way leaves any earlier file
+  // whole, and a symbolic link at path stays, leading to the new file.
   bool SaveFile(const char* path) const;
 
   // ---- Reading ---------------------------------------------------------------

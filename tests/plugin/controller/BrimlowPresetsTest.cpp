@@ -469,6 +469,36 @@ TEST_F(BrimlowPresets, UserDefaultWithSeveralSolosAndItsOwnCurveSwitchesComesBac
   for (int c = 0; c < 5; ++c) EXPECT_EQ(next->Mirrors().showCurve[c], saved[kParamShowCurveAll + c]) << c;
 }
 
+// A user who keeps the default among other files (a dotfiles folder) and
+// links it in: "Save as Default" writes the file the link leads to, and the
+// link stays, as the command line's outputs do.
+TEST_F(BrimlowPresets, UserDefaultSavedThroughALinkKeepsTheLink) {
+  namespace fs = std::filesystem;
+  const std::string kept = mDataHome + "/dotfiles/brimlow-default.tps";
+  fs::create_directories(mDataHome + "/dotfiles");
+  fs::create_directories(HostFolder());
+  WriteFile(kept, "an earlier default");
+  fs::permissions(kept, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  const fs::path link = HostFolder() + "default.tps";
+  fs::create_symlink("../../dotfiles/brimlow-default.tps", link);
+  std::vector<double> saved;
+  {
+    std::unique_ptr<Brimlow> plug(MakePlug());
+    Named(*plug, "Gain 4")->Set(-7.5);
+    saved = Values(*plug);
+    ASSERT_TRUE(plug->SaveUserDefaultPreset(WDL_String("")));
+  }
+  ASSERT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(fs::read_symlink(link), "../../dotfiles/brimlow-default.tps");
+  EXPECT_EQ(fs::status(kept).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  // No temporary file left beside the link.
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(HostFolder())) names.push_back(entry.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"default.tps"});
+  std::unique_ptr<Brimlow> next(MakePlug());
+  EXPECT_EQ(Values(*next), saved);
+}
+
 TEST_F(BrimlowPresets, UserDefaultLabelKeepsItsBlanks) {
   // The label is the name of the preset in force when the default was
   // saved, such as a preset file's name.
