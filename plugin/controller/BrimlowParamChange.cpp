@@ -194,12 +194,6 @@ void Brimlow::ChangeFilterMode() {
 
 void Brimlow::FollowLatency() { mEngine.DistributeLatency(); }
 
-void Brimlow::AlignPreAnalyzer() {
-  if (!mPreAnalyzer) return;
-  const int delay = std::min(mEngine.GetTotalLatency(), SpectrumAnalyzer::kDelayCapacity);
-  if (mPreAnalyzer->DelaySamples() != delay) mPreAnalyzer->SetDelay(delay);
-}
-
 void Brimlow::RedesignAfterChange(const RedesignRequest& request) {
   if (mInParamBatch) {
     // A restore changes up to a hundred fields: what they invalidate is
@@ -326,8 +320,7 @@ void Brimlow::EndParamBatch(bool controlsLater) {
 }
 
 void Brimlow::BuilderListener::OnHandedOver(bool latencyMoved) {
-  // The latency the hand-over brought, to the loudness match, the pre
-  // analyser and the host.
+  // The latency the hand-over brought, to the host.
   mPlug.mLatencyMoved = latencyMoved;
   mPlug.ReportLatency();
   mPlug.mLatencyMoved = false;
@@ -335,10 +328,8 @@ void Brimlow::BuilderListener::OnHandedOver(bool latencyMoved) {
 
 void Brimlow::ReportLatency() {
   FollowLatency();
-  // The loudness match compares the input, delayed by the latency, with
-  // the output: after a filter-mode or oversampling change it must take the
-  // final latency, not the one before the impulse was loaded.
+  // After a filter-mode or oversampling change the final latency, not the
+  // one before the impulse was loaded.
   if (mLatencyMoved || mEngine.GetTotalLatency() != mTotalLatency) ApplyLatency();
-  AlignPreAnalyzer();
   mEngine.UpdateHostLatency(mEngine.GetTotalLatency());
 }

@@ -12,8 +12,9 @@
 // fade turns smoothly too. Once a move is over the chain it moved to is
 // copied through untouched, bit for bit.
 //
-// The bank mixes what is heard ("AB" and band listen: the filtered, the
-// dry and the listened signal) with one of its own, alike.
+// What is heard (HeardStage) is mixed alike: the filtered, the dry and the
+// listened signal with one fader, the dry input read at an old and a new
+// latency with another.
 class ChainFader {
  public:
   enum ESource { kMain = 0, kSolo = 1, kOutgoing = 2, kOutgoingLater = 3, kNumSources = 4 };

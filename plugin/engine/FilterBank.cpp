@@ -55,9 +55,6 @@ void FilterBank::Init(double hostRate, int maxHostBlock, int factor) {
   ResetProcessBands();
   DesignProcessBands(-1, factor);
   DesignDisplayBands(-1, factor);
-  mListen.Init(factor * hostRate);
-  mHeard.Reset(kHeardWet);
-  mHeardPlaying = false;
   mBuilder->Init();
   mActiveMode = 0;
   mConvolution.Init();
@@ -66,7 +63,8 @@ void FilterBank::Init(double hostRate, int maxHostBlock, int factor) {
 
 void FilterBank::SetHostRate(double hostRate) {
   mHostRate = hostRate;
-  mListen.Reserve(4.0 * hostRate);
+  const int frames = static_cast<int>(std::ceil(kRecordSeconds * 4.0 * hostRate));
+  if (frames > mHeardInput.GetCapacity()) mHeardInput.SetCapacity(frames);
 }
 
 void FilterBank::SetMaxHostBlock(int maxHostBlock) {
@@ -75,8 +73,8 @@ void FilterBank::SetMaxHostBlock(int maxHostBlock) {
   mSpareOutput.Resize(4 * mMaxHostBlock, false);
   mZeroLatencySliceFrames = 4 * mMaxHostBlock;
   for (WDL_TypedBuf<double>* buf :
-       {&mWork[0], &mWork[1], &mScratch, &mSoloWork[0], &mSoloWork[1], &mOutgoingWork[0][0], &mOutgoingWork[0][1],
-        &mOutgoingWork[1][0], &mOutgoingWork[1][1]}) {
+       {&mScratch, &mSoloWork[0], &mSoloWork[1], &mOutgoingWork[0][0], &mOutgoingWork[0][1],
+        &mOutgoingWork[1][0], &mOutgoingWork[1][1], &mPrimeWork[0], &mPrimeWork[1]}) {
     buf->Resize(4 * mMaxHostBlock, false);
     if (buf->Get()) std::memset(buf->Get(), 0, sizeof(double) * static_cast<size_t>(buf->GetSize()));
   }
@@ -104,7 +102,6 @@ void FilterBank::DesignProcessBands(int band, int factor) {
   mDesignedSinceBlock = true;
   const int fadeFrames = std::max(1, static_cast<int>(std::lround(kChainFadeMs * 0.001 * factor * mHostRate)));
   mFader.SetLength(fadeFrames);
-  mHeard.SetLength(fadeFrames);
   // The solo chain's objects are designed with the main ones: a band can
   // be soloed by any path (the band menu, a restore) without a redesign.
   // All four take one design: made once, since it is made under the plug
@@ -133,8 +130,6 @@ void FilterBank::EndFades() {
   StopPriming();
   mKeptSlot = -1;
   mCutNextChange = true;
-  // "AB" and band listen are taken as they stand at the next block too.
-  mHeardPlaying = false;
 }
 
 void FilterBank::StartBandsFrom(const FilterBank& primed) {
@@ -235,7 +230,7 @@ bool FilterBank::FollowFarMoves(const BandChain& main, const BandChain& solo, in
   // A new far move, or another chain heard: over again, from rest, for
   // every band still waiting for its state.
   mPrimeChain = chain;
-  mPrimer.Begin(chain, first, second, mPrimeBands, mPoles, mListen.GetRecord(), mRecordFrom, PrimePace(n));
+  mPrimer.Begin(chain, first, second, mPrimeBands, mPoles, mHeardInput, mRecordFrom, PrimePace(n));
   if (mPrimer.IsActive() && !RunPrimer(n)) return false;
   HandPrimedBands(main, solo);
   return true;
@@ -246,8 +241,8 @@ BandPrimer::Pace FilterBank::PrimePace(int n) const {
 }
 
 bool FilterBank::RunPrimer(int n) {
-  const int chunk = mWork[0].GetSize();
-  return mPrimer.Run(mListen.GetRecord(), PrimePace(n), mCascade, mWork[0].Get(), mWork[1].Get(), mScratch.Get(),
+  const int chunk = mPrimeWork[0].GetSize();
+  return mPrimer.Run(mHeardInput, PrimePace(n), mCascade, mPrimeWork[0].Get(), mPrimeWork[1].Get(), mScratch.Get(),
                      chunk);
 }
 
@@ -312,7 +307,7 @@ void FilterBank::FollowZeroLatencyChanges(int n) {
       mSoloStructure[b] = StructureOf(mSoloFirst[b]);
     }
     for (int b = 0; b < kNumBands; ++b) mPoles[b].Take(mFirst[b]);
-    mRecordFrom = mListen.GetRecord().GetTime();
+    mRecordFrom = mHeardInput.GetTime();
     StopPriming();
     mHolding = false;
     mFader.Reset(heard);
@@ -440,15 +435,9 @@ void FilterBank::RunChain(const BandChain& chain, BandFilter* first, BandFilter*
   mCascade.RunChain(chain, first, second, l, r, mScratch.Get(), n);
 }
 
-void FilterBank::RunZeroLatency(const double* in0, const double* in1, double* out0, double* out1, int n) {
-  // The dry signal is the input itself: recorded before the outputs, which
-  // may be the inputs, are written.
-  mListen.Record(in0, in1, n);
-  // Heard or not, the bands run, so their state stays current; unless
-  // their result is heard alone, it goes to the work buffers and is mixed.
-  const bool wetOnly = HearsOnly(kHeardWet);
-  double* l = wetOnly ? out0 : mWork[0].Get();
-  double* r = wetOnly ? out1 : mWork[1].Get();
+void FilterBank::RunZeroLatency(const double* in0, const double* in1, double* l, double* r, int n) {
+  // Kept before the outputs, which may be the inputs, are written.
+  mHeardInput.Write(in0, in1, n);
   // The solo and outgoing chains run only while they are mixed in.
   static_assert(ChainFader::kOutgoing + kOutgoingSlots == ChainFader::kNumSources, "a source for each chain");
   double* sources[ChainFader::kNumSources][2] = {{l, r}, {nullptr, nullptr}, {nullptr, nullptr}, {nullptr, nullptr}};
@@ -477,65 +466,12 @@ void FilterBank::RunZeroLatency(const double* in0, const double* in1, double* ou
     if (work[0]) RunChain(mOutgoingChain[slot], mOutgoingFirst[slot], mOutgoingSecond[slot], work[0], work[1], n);
   }
   if (mFader.IsMoving() || mFader.Target() != ChainFader::kMain) mFader.Mix(sources, l, r, mScratch.Get(), n);
-  // Heard or not, a band that went non-finite would keep it: all start
-  // again from rest.
+  // A band that went non-finite would keep it: all start again from rest.
   if (mBandGuard.Silence(l, r, n)) ResetProcessBands();
-  // The filtered result joins the mix from the work buffers; the dry input
-  // may be the outputs themselves (the mix reads each frame before it
-  // writes it).
-  if (!wetOnly) MixHeard(in0, in1, l, r, out0, out1, n);
 }
 
 void FilterBank::RunFir(const double* in0, const double* in1, double* out0, double* out1, int n) {
-  // The dry delay's output goes straight to the outputs when it is heard
-  // alone, and is mixed from the work buffers otherwise (the bands', idle
-  // in the FIR modes).
-  const bool dryOnly = HearsOnly(kHeardDry);
-  double* dry0 = dryOnly ? out0 : mWork[0].Get();
-  double* dry1 = dryOnly ? out1 : mWork[1].Get();
-  mConvolution.Process(in0, in1, out0, out1, dry0, dry1, n, mHeard.Uses(kHeardWet));
-  mListen.Record(dry0, dry1, n);
-  if (!dryOnly && !HearsOnly(kHeardWet)) MixHeard(dry0, dry1, out0, out1, out0, out1, n);
-}
-
-void FilterBank::FollowHeard() {
-  // The listen sections run while they are heard or fade out; once
-  // silent they rest, and the next listen is primed again.
-  if (mListen.IsRunning() && !mListen.IsActive() && !mHeard.Uses(kHeardListen)) mListen.Rest();
-  const bool listen = mListen.IsActive() && mListen.Prime();
-  const int target = listen ? kHeardListen : mMirrors->abEnabled != 0 ? kHeardWet : kHeardDry;
-  if (mHeardPlaying) {
-    // A move under way to the same target goes on.
-    if (target != mHeard.Target()) mHeard.MoveTo(target);
-  } else {
-    // Settings made before the first block (or a reset) are taken as they
-    // stand.
-    mHeard.Reset(target);
-    mHeardPlaying = true;
-  }
-}
-
-void FilterBank::MixHeard(const double* dry0, const double* dry1, const double* wet0, const double* wet1,
-                          double* out0, double* out1, int n) {
-  const bool listen = mHeard.Uses(kHeardListen);
-  for (int offset = 0; offset < n; offset += kMixChunk) {
-    const int k = std::min(kMixChunk, n - offset);
-    // The mix only reads its sources.
-    double* sources[ChainFader::kNumSources][2] = {};
-    sources[kHeardWet][0] = const_cast<double*>(wet0 + offset);
-    sources[kHeardWet][1] = const_cast<double*>(wet1 + offset);
-    sources[kHeardDry][0] = const_cast<double*>(dry0 + offset);
-    sources[kHeardDry][1] = const_cast<double*>(dry1 + offset);
-    if (listen) {
-      // The listen sections on the dry signal before the mix writes the
-      // outputs, which may be where it lies.
-      mListen.ProcessBlock(0, dry0 + offset, mListenChunk[0], k);
-      mListen.ProcessBlock(1, dry1 + offset, mListenChunk[1], k);
-      sources[kHeardListen][0] = mListenChunk[0];
-      sources[kHeardListen][1] = mListenChunk[1];
-    }
-    mHeard.Mix(sources, out0 + offset, out1 + offset, mMixWeights, k);
-  }
+  mConvolution.Process(in0, in1, out0, out1, n);
 }
 
 void FilterBank::ProcessChannels(double** in, double** out, int n, int nIn, int nOut) {
@@ -547,7 +483,7 @@ void FilterBank::ProcessChannels(double** in, double** out, int n, int nIn, int 
   const int slice = zeroLatency ? mZeroLatencySliceFrames : mSliceFrames;
   // Each path rests while the other runs: the bands come back from rest,
   // not with the state they had when they were left; the convolution
-  // stage empties its dry delay at its next load.
+  // stage's fades end.
   if (zeroLatency) {
     if (mBandsResting) ResetProcessBands();
     mBandsResting = false;
@@ -561,7 +497,6 @@ void FilterBank::ProcessChannels(double** in, double** out, int n, int nIn, int 
     const double* in0 = in[0] + offset;
     const double* in1 = (stereo ? in[1] : in[0]) + offset;
     double* out0 = out[0] + offset;
-    FollowHeard();
     if (zeroLatency) {
       // On a mono bus output 0 keeps the left chain's result, as the FIR
       // modes do; the right one goes to the spare buffer.

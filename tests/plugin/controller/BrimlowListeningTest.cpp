@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "plugin/engine/BandTypes.h"
+#include "plugin/engine/FirImpulseBuilder.h"
 #include "tests/plugin/ListeningHarness.h"
 
 // Every change a user or a host makes while the plug-in plays, in each
@@ -84,7 +85,7 @@ enum class Listen { kNone, kOn, kOff };
 constexpr bool IsFir(int mode) { return mode != kZeroLatency; }
 
 struct ChangeSpec {
-  const char* name;
+  std::string name;
   Settings setup;  // on top of the base bands, before the first block
   Settings change;
   // The modes and "OS Mode" values the change is played in (the change may
@@ -253,8 +254,8 @@ std::vector<ChangeSpec> Specs() {
                           ChangeSpec{"AB on", {Setting{kParamAB, 0}}, {Setting{kParamAB, 1}}},
                           ChangeSpec{"listen on", {}, {}}, ChangeSpec{"listen off", {}, {}},
                           ChangeSpec{"listen on, AB off", {Setting{kParamAB, 0}}, {}}}) {
-    if (std::string(spec.name).rfind("listen on", 0) == 0) spec.listen = Listen::kOn;
-    if (std::string(spec.name) == "listen off") spec.listen = Listen::kOff;
+    if (spec.name.rfind("listen on", 0) == 0) spec.listen = Listen::kOn;
+    if (spec.name == "listen off") spec.listen = Listen::kOff;
     spec.modes = spec.targetModes = kEveryMode;
     spec.oss = {kOsOff, kOs2x, kOs4x};
     spec.expect = Expect::kCrossfade;
@@ -356,6 +357,14 @@ constexpr double kCrossfadeSettleMs = 60.0;
 
 // How soon a switch must be over beyond its change of latency.
 constexpr double kSwitchSettleMs = 150.0;
+// How long a switch may sink 6 dB below both settings: its crossfade,
+// where two outputs unlike each other (noise, or a tone shifted by half a
+// period) partly cancel.
+constexpr double kSwitchDipMs = 10.0;
+// How far from the instance at the new settings a switch with the loudness
+// match on may lie once its crossfade is over: the match goes on from what
+// it measured before the switch, about the same music.
+constexpr double kMatchedStrayDb = 1.0;
 
 // How soon a change that keeps the latency must be over, a band moved
 // between the engines too. In the FIR modes the new engines take over the
@@ -404,6 +413,13 @@ std::string Key(const Settings& settings) {
   std::string key;
   for (const Setting& s : settings) key += std::to_string(s.param) + "=" + std::to_string(s.value) + ";";
   return key;
+}
+
+bool LoudnessMatched(const ChangeSpec& spec) {
+  for (const Setting& s : spec.setup) {
+    if (s.param == kParamDAVILiteMode && s.value != 0) return true;
+  }
+  return false;
 }
 
 bool SwitchesToFir(const ChangeSpec& spec) {
@@ -492,10 +508,17 @@ void Listening::Check(const ChangeSpec& spec) {
   }
   const Stereo out = listening::Play(mInput, g.block, before, changes, audition);
   Figures f = listening::MeasureStereo(out, held0, held1, changeFrame, g.signal == Signal::kSine);
+  if (!spec.during.empty()) {
+    // The output passes through the settings of the first change alone:
+    // it may rise as high as they do.
+    const Stereo& between = Held(Concat(before, spec.change), spec.auditioned);
+    f.overDb = listening::MeasureStereo(out, listening::Louder(held0, between), held1, changeFrame, false).overDb;
+  }
   // A ramp settles from its last step.
   f.settleMs = std::max(0.0, f.settleMs - listening::FramesToMs(lastChange - changeFrame));
 
-  std::printf("[listening] %-26s %-40s %s\n", GroupName(g).c_str(), spec.name, listening::Describe(f).c_str());
+  std::printf("[listening] %-26s %-40s %s\n", GroupName(g).c_str(), spec.name.c_str(),
+              listening::Describe(f).c_str());
   EXPECT_TRUE(f.finite);
   if (spec.twice) {
     const Stereo again = listening::Play(mInput, g.block, before, changes, audition);
@@ -504,7 +527,13 @@ void Listening::Check(const ChangeSpec& spec) {
   if (spec.fromHostThread) {
     EXPECT_GT(out.handOvers, 0) << "made in place, not by the builder";
   }
-  EXPECT_TRUE(f.settled) << "still apart from the instance at the new settings after " << f.settleMs << " ms";
+  // The loudness match's envelopes remember what played before the change
+  // for seconds: the output comes near the instance at the new settings,
+  // but not to within its bits in the run.
+  const bool matched = LoudnessMatched(spec);
+  if (!matched) {
+    EXPECT_TRUE(f.settled) << "still apart from the instance at the new settings after " << f.settleMs << " ms";
+  }
   if (spec.newOutputWithinMs > 0.0) {
     EXPECT_LE(f.settleMs, spec.newOutputWithinMs) << "the new output came late";
   }
@@ -534,10 +563,15 @@ void Listening::Check(const ChangeSpec& spec) {
       const double changeMs = listening::FramesToMs(std::abs(held1.latency - held0.latency));
       EXPECT_LE(f.overDb, 0.5);
       EXPECT_LE(f.gapMs, growthMs);
+      EXPECT_LE(f.dipMs, kSwitchDipMs + growthMs);
       if (sine) {
         EXPECT_LE(f.splatterDbfs, -50.0);
       }
-      EXPECT_LE(f.settleMs, kSwitchSettleMs + changeMs);
+      if (matched) {
+        EXPECT_LE(f.strayDb, kMatchedStrayDb);
+      } else {
+        EXPECT_LE(f.settleMs, kSwitchSettleMs + changeMs);
+      }
       break;
     }
     case Expect::kCrossfade: {
@@ -569,15 +603,11 @@ TEST_P(Listening, EachChangeAsAListenerHearsIt) {
   for (const ChangeSpec& spec : Specs()) Check(spec);
 }
 
-// A switch of path while a band is auditioned: the listener hears the
-// band throughout, as the instances held at the settings before and after
-// give it. Disabled: the incoming path of a switch plays the full-band
-// signal (a FIR path) or its own wet output (a "Zero Latency" bank, whose
-// listen is never switched on) for the 10 ms of the fade, and the band
-// comes back only once the switch is made. Between engines of one length
-// (MinimumPhase High to LinearPhase High, no switch of path) the band
-// drops out for about 250 ms instead.
-TEST_P(Listening, DISABLED_ASwitchWhileABandIsAuditioned) {
+// A switch of path, or between the FIR engines of one length, while a band
+// is auditioned: the listener hears the band throughout, as the instances
+// held at the settings before and after give it, never the full band of
+// the incoming path nor a gap while a new latency's delay fills.
+TEST_P(Listening, ASwitchWhileABandIsAuditioned) {
   const auto auditioned = [](ChangeSpec spec) {
     spec = Switched(spec);
     spec.auditioned = true;
@@ -597,15 +627,15 @@ TEST_P(Listening, DISABLED_ASwitchWhileABandIsAuditioned) {
   }
 }
 
-// "AB" turned off while the fade of a switch goes on: the incoming path
-// turns to the dry signal as smoothly as the outgoing one. Disabled: it
-// jumps there in the incoming path.
-TEST_P(Listening, DISABLED_ABOffDuringASwitch) {
+// "AB" turned off while the fade of a switch goes on: what is heard is
+// mixed after the switch's crossfade, so the output turns to the dry
+// signal as smoothly as it would without the switch, no step in either
+// path.
+TEST_P(Listening, ABOffDuringASwitch) {
   const auto abOffDuring = [](ChangeSpec spec) {
+    // Paced, the switch begins at the change's block, so that the second
+    // change lands in its fade.
     spec = Switched(spec);
-    // Begun at the change's block, so that the second change lands in
-    // its fade.
-    spec.pacedSwitch = false;
     spec.during = {Setting{kParamAB, 0}};
     spec.duringMs = 3.0;
     return spec;
@@ -617,6 +647,56 @@ TEST_P(Listening, DISABLED_ABOffDuringASwitch) {
                      {kZeroLatency}}),
         abOffDuring({"OS Off to 2x, AB off", {}, {Setting{kParamOSMode, kOs2x}}, kAllModes, {kOsOff}})}) {
     Check(spec);
+  }
+}
+
+// Every switch of filter mode and of "OS Mode" with something else heard
+// than the filtered output alone ("AB" off, a band auditioned) or with the
+// loudness match on ("DA-VI Lite fast"): judged, as the switches above,
+// against instances held at the settings before and after (no gap beyond
+// what the latency grows by, no dip beyond the crossfade, no rise, no
+// step), and, but for the loudness match's memory, settling on the
+// instance at the new settings. On the sine in 512-frame blocks: from each
+// mode to every other at "OS Mode" Off, from each FIR mode to the other of
+// its length at 2x and 4x too, and from each factor to every other in "Zero
+// Latency" and "LinearPhase High".
+TEST_P(Listening, EverySwitchWithTheDryInputAListenOrTheLoudnessMatchHeard) {
+  const Group g = GetParam();
+  if (g.block != 512 || g.signal != Signal::kSine) return;
+  static const char* const kModeTexts[] = {"Zero Latency",     "MinimumPhase Eco", "MinimumPhase High",
+                                           "MinimumPhase Max", "LinearPhase Eco",  "LinearPhase High",
+                                           "LinearPhase Max"};
+  static const char* const kOsTexts[] = {"Off", "2x", "4x"};
+  const auto sameLength = [](int a, int b) {
+    return IsFir(a) && IsFir(b) && FirImpulseBuilder::LengthFor(a, 1) == FirImpulseBuilder::LengthFor(b, 1);
+  };
+  std::vector<ChangeSpec> switches;
+  for (int to = 0; to < 7; ++to) {
+    if (to == g.mode || (g.os != kOsOff && !sameLength(g.mode, to))) continue;
+#ifdef BRIMLOW_SLOW_BUILD
+    // Sanitizer and Debug builds: the "Max" modes' second of latency is
+    // left out here too.
+    if (to == kMinimumPhaseMax || to == kLinearPhaseMax) continue;
+#endif
+    switches.push_back(Switched({std::string(kModeTexts[g.mode]) + " to " + kModeTexts[to], {},
+                                 {Setting{kParamFilterMode, double(to)}}, {g.mode}, {g.os}}));
+  }
+  if (g.mode == kZeroLatency || g.mode == kLinearPhaseHigh) {
+    for (int os = kOsOff; os <= kOs4x; ++os) {
+      if (os == g.os) continue;
+      switches.push_back(Switched({std::string("OS ") + kOsTexts[g.os] + " to " + kOsTexts[os], {},
+                                   {Setting{kParamOSMode, double(os)}}, {g.mode}, {g.os}}));
+    }
+  }
+  for (const ChangeSpec& plain : switches) {
+    ChangeSpec abOff = plain, auditioned = plain, matched = plain;
+    abOff.name += ", AB off";
+    abOff.setup = {Setting{kParamAB, 0}};
+    auditioned.name += ", auditioned";
+    auditioned.auditioned = true;
+    matched.name += ", DA-VI Lite fast";
+    matched.setup = {Setting{kParamDAVILiteMode, 1}};
+    for (const ChangeSpec& spec : {abOff, auditioned, matched}) Check(spec);
   }
 }
 
