@@ -88,13 +88,21 @@ TEST(ChainFader, ASecondMoveSetsOffFromTheMixHeard) {
   EXPECT_EQ(l.back(), 100.0);
 }
 
-TEST(ChainFader, AHandDuringAMoveGoesOnFromTheMixHeard) {
+// A fader 40 samples into a 100-sample move from a copy of the main chain
+// to the main chain; what it gave at the last of them.
+ChainFader FortyIntoAMove(double* reached) {
   ChainFader fader;
   fader.SetLength(100);
   fader.Reset(ChainFader::kMain);
   fader.Hand(ChainFader::kMain, ChainFader::kOutgoing);
   fader.MoveTo(ChainFader::kMain);
-  const double reached = MixLeft(fader, 40).back();
+  *reached = MixLeft(fader, 40).back();
+  return fader;
+}
+
+TEST(ChainFader, AHandDuringAMoveGoesOnFromTheMixHeard) {
+  double reached = 0.0;
+  ChainFader fader = FortyIntoAMove(&reached);
   // A second change: the main chain's share so far passes to the second
   // copy, and both copies fade out from their shares.
   fader.Hand(ChainFader::kMain, ChainFader::kOutgoingLater);
@@ -121,12 +129,8 @@ TEST(ChainFader, AHandDuringAMoveGoesOnFromTheMixHeard) {
 // copy, from the mix heard, never by a step; later the move to the changed
 // chain starts from the copy alone.
 TEST(ChainFader, AMoveToTheCopyThatTookTheShareGoesOnFromTheMixHeard) {
-  ChainFader fader;
-  fader.SetLength(100);
-  fader.Reset(ChainFader::kMain);
-  fader.Hand(ChainFader::kMain, ChainFader::kOutgoing);
-  fader.MoveTo(ChainFader::kMain);
-  MixLeft(fader, 40);
+  double reached = 0.0;
+  ChainFader fader = FortyIntoAMove(&reached);
   const double s40 = Share(40, 100);
   fader.Hand(ChainFader::kMain, ChainFader::kOutgoingLater);
   fader.MoveTo(ChainFader::kOutgoingLater);

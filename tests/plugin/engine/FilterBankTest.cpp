@@ -181,17 +181,8 @@ INSTANTIATE_TEST_SUITE_P(Pairs, ImpulseChannelFlip,
 // The zero-latency path as it ran one frame at a time, on banks of its own
 // designed like the bank's: the left/right pass and the mid/side round
 // trip (only with mid/side bands).
-struct PerSampleZeroLatency {
-  BandFilter first[kNumBands], second[kNumBands];
-  BandChain chain;
-
-  void Design(const ParamMirrors& m) {
-    for (int b = 0; b < kNumBands; ++b) {
-      for (BandFilter* band : {&first[b], &second[b]}) {
-        DesignBand(*band, m.bandType[b], m.bandFreq[b], m.bandGain[b], m.bandQ[b], m.bandSlope[b], kRate, false);
-      }
-    }
-  }
+struct PerSampleZeroLatency : RedesignedChain {
+  PerSampleZeroLatency() : RedesignedChain(kRate) {}
   void Process(const ParamMirrors& m, const double* in0, const double* in1, double* out0, double* out1, int n) {
     chain.Select(m);
     for (int i = 0; i < n; ++i) {
