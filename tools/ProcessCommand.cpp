@@ -88,7 +88,8 @@ RunReport ProcessAudio(HostSession& session, AudioSource& source, const std::str
   const bool integerOutput = options.bits != 32;
   AlignedRender render(session, source.Channels(), options.blockSize, options.latencyCompensation,
                        [&](const double* const* channels, size_t frames) {
-                         clips.Add(channels, source.Channels(), frames);
+                         if (integerOutput) clips.Add(channels, source.Channels(), frames);
+                         clips.AddLimited(channels, source.Channels(), frames);
                          errno = 0;
                          if (writer.WriteFrames(channels, frames)) return true;
                          // No call failed (0): the file would pass the 4 GB of a RIFF size.
@@ -125,7 +126,7 @@ RunReport ProcessAudio(HostSession& session, AudioSource& source, const std::str
   report.outputMeter = session.OutputMeterText();
   report.meterMode = session.MeterMode();
   report.bits = options.bits;
-  report.clippedSamples = integerOutput ? clips.Clipped() : 0;
+  report.clippedSamples = clips.Clipped();
   report.peak = clips.Peak();
   report.limitedSamples = clips.Limited();
   // A signal that came after the last window still stops the run.

@@ -37,9 +37,20 @@ TEST(ClipCounter, CountsTheSamplesAtTheLargestFloat) {
   const std::vector<double> right = {inf, -largest, 1e38, 0.0};
   const double* channels[] = {left.data(), right.data()};
   ClipCounter counter;
-  counter.Add(channels, 2, left.size());
+  counter.AddLimited(channels, 2, left.size());
   EXPECT_EQ(counter.Limited(), 3u);
-  EXPECT_EQ(counter.Clipped(), 6u);
+  EXPECT_EQ(counter.Clipped(), 0u);
+  // Blocks of every length around the vector steps, the sample anywhere.
+  for (size_t n : {1u, 3u, 4u, 7u, 8u, 9u, 17u, 100u}) {
+    for (size_t at = 0; at < n; ++at) {
+      std::vector<double> block(n, 0.5);
+      block[at] = -largest;
+      const double* one[] = {block.data()};
+      ClipCounter c;
+      c.AddLimited(one, 1, n);
+      ASSERT_EQ(c.Limited(), 1u) << n << " " << at;
+    }
+  }
 }
 
 TEST(ClipCounter, NothingBeyondFullScaleIsNoClip) {
@@ -49,6 +60,7 @@ TEST(ClipCounter, NothingBeyondFullScaleIsNoClip) {
   clips.Add(channels, 1, quiet.size());
   EXPECT_EQ(clips.Clipped(), 0u);
   EXPECT_EQ(clips.Peak(), 1.0);
+  clips.AddLimited(channels, 1, quiet.size());
   EXPECT_EQ(clips.Limited(), 0u);
 }
 

@@ -223,7 +223,7 @@ int RunStandInHost(const HostOptions& options, FILE* out) {
       int writeErrno = 0;
       AlignedRender render(renderer, channels, renderer.BlockFrames(), true,
                            [&](const double* const* planes, size_t frames) {
-                             limits.Add(planes, channels, frames);
+                             limits.AddLimited(planes, channels, frames);
                              errno = 0;
                              if (writer.WriteFrames(planes, frames)) return true;
                              // 0: the file would pass the 4 GB of a RIFF size.
