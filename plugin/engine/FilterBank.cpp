@@ -48,7 +48,7 @@ uint64_t SelectionKey(const ParamMirrors& m) {
 }  // namespace
 
 void FilterBank::Init(double hostRate, int maxHostBlock, int factor) {
-  mHostRate = hostRate;
+  SetHostRate(hostRate);
   for (BandFilter* bank : {mFirst, mSecond, mDisplay, mFir}) {
     for (int b = 0; b < kNumBands; ++b) ResetBand(bank[b]);
   }

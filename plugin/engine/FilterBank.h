@@ -40,8 +40,8 @@ class FilterBank : public ChannelProcessor {
   void SetMirrors(const ParamMirrors* mirrors) { mMirrors = mirrors; }
 
   // Allocates for host blocks of up to maxHostBlock frames at any
-  // oversampling factor, and resets and designs all four banks (processing
-  // rate factor x hostRate).
+  // oversampling factor and for the record of what the bands hear, and
+  // resets and designs all four banks (processing rate factor x hostRate).
   void Init(double hostRate, int maxHostBlock, int factor);
   // A new host rate; the banks are designed for it by the next designs,
   // and the record of the bands' input is sized for it. Allocates.

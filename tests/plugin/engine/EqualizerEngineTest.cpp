@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -199,6 +200,58 @@ TEST_P(EngineBlockSizes, OutputDoesNotDependOnTheBlockSize) {
 INSTANTIATE_TEST_SUITE_P(Modes, EngineBlockSizes,
                          ::testing::Values(InvarianceCase{0, 1}, InvarianceCase{1, 1}, InvarianceCase{4, 1},
                                            InvarianceCase{0, 2}, InvarianceCase{2, 4}));
+
+// Steep bands moved from 10.5 kHz to 50 Hz in one edit, in an engine just
+// set up, on a low tone with a little noise: heard as a move from the one
+// filter to the other, against engines held at the settings before and
+// after (every 10 ms never more than 1 dB above the louder, -80 dB below
+// the input standing for silence). On its kept state the cut rang up by
+// ten orders; started from rest at the edit, the band-pass would ring at
+// 50 Hz on the tone, 4 dB above both.
+TEST_F(EngineTest, AFarMoveOfASteepBandIsBoundedByTheTwoSettings) {
+  for (const int type : {11, 7}) {  // "D - High Cut", "A - Band Pass"
+    SCOPED_TRACE(type);
+    const auto steep = [type](ParamMirrors& mirrors, double frequencyHz) {
+      EngineTestSupport::SetPeak(mirrors, 7, frequencyHz, 7.0, 1.0);
+      mirrors.bandType[7] = type;
+      mirrors.bandSlope[7] = 7;  // 48 dB/oct
+    };
+    m = ParamMirrors();
+    steep(m, 10503.0);
+    EqualizerEngine changing(&m);
+    changing.Setup(kRate, 512, 2, 2);
+    ParamMirrors before = m, after = m;
+    steep(after, 50.0);
+    EqualizerEngine held0(&before), held1(&after);
+    held0.Setup(kRate, 512, 2, 2);
+    held1.Setup(kRate, 512, 2, 2);
+    const int total = 48000, at = 12288;
+    Channels in = {EngineTestSupport::Noise(total, 31), EngineTestSupport::Noise(total, 32)};
+    const std::vector<double> tone = EngineTestSupport::Sine(total, 100.0, kRate, 0.5);
+    for (std::vector<double>& c : in) {
+      for (int i = 0; i < total; ++i) c[i] = 0.01 * c[i] + tone[i];
+    }
+    const Channels head = {std::vector<double>(in[0].begin(), in[0].begin() + at),
+                           std::vector<double>(in[1].begin(), in[1].begin() + at)};
+    const Channels tail = {std::vector<double>(in[0].begin() + at, in[0].end()),
+                           std::vector<double>(in[1].begin() + at, in[1].end())};
+    EngineTestSupport::Run(changing, head, 2, 512);
+    m = after;
+    EngineTestSupport::ApplyBandEdit(changing, m);
+    const Channels out = EngineTestSupport::Run(changing, tail, 2, 512);
+    const Channels b = EngineTestSupport::Run(held0, in, 2, 512), a = EngineTestSupport::Run(held1, in, 2, 512);
+    for (int w = at; w + 480 <= total; w += 480) {
+      double got = 0.0, louder = 0.0;
+      for (int ch = 0; ch < 2; ++ch) {
+        for (int i = w; i < w + 480; ++i) {
+          got = std::max(got, std::fabs(out[ch][i - at]));
+          louder = std::max({louder, std::fabs(b[ch][i]), std::fabs(a[ch][i])});
+        }
+      }
+      ASSERT_LE(got, louder * 1.122 + 1e-4) << "at " << (w - at) / 48.0 << " ms";
+    }
+  }
+}
 
 TEST_F(EngineTest, DryDelayHoldsTheLongestFilterLatency) {
   // "LinearPhase Max" at 4x delays by three FIR lengths of 65536 at the
