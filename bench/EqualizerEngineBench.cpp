@@ -88,9 +88,13 @@ BENCHMARK(BM_EngineStereoBlock)
 // in which a band switched on fades in (the chain as it was runs beside the
 // new one for 10 ms, all inside one block), kind 2 the block after a gain
 // edit of one band, which fades the same way, kind 3 the block after a
-// second edit made 128 frames into the first one's fade (both copies of the
-// chain as it was run beside it, the worst a block of automation meets),
-// against BM_EngineStereoBlock's
+// second edit (a small one, as automation makes them) made 128 frames into
+// the first one's fade (both copies of the chain as it was run beside it,
+// the worst a block of automation meets),
+// kind 4 the block after a far move of that band (its frequency between
+// 2 kHz and 60 Hz), in which the bands up to it are run from rest over the
+// recorded input to bring it up to the present, at most a budget of work a
+// block, against BM_EngineStereoBlock's
 // mode 0 as the steady cost. The change itself is made outside the timing,
 // as the parameter code makes it outside the audio thread.
 void BM_EngineZeroLatencyChange(benchmark::State& state) {
@@ -110,13 +114,18 @@ void BM_EngineZeroLatencyChange(benchmark::State& state) {
       m.bandActive[6] = !m.bandActive[6];
       engine.DesignProcessBands(-1);
       state.ResumeTiming();
+    } else if (kind == 4) {
+      state.PauseTiming();
+      m.bandFreq[6] = m.bandFreq[6] == 2000.0 ? 60.0 : 2000.0;
+      engine.DesignProcessBands(6);
+      state.ResumeTiming();
     } else if (kind >= 2) {
       state.PauseTiming();
       m.bandGain[6] = m.bandGain[6] == 5.0 ? 2.0 : 5.0;
       engine.DesignProcessBands(6);
       if (kind == 3) {
         engine.ProcessBlock(io.in, io.out, 128);
-        m.bandQ[6] = m.bandQ[6] == 1.2 ? 2.0 : 1.2;
+        m.bandQ[6] = m.bandQ[6] == 1.2 ? 1.3 : 1.2;
         engine.DesignProcessBands(6);
       }
       state.ResumeTiming();
@@ -130,7 +139,7 @@ void BM_EngineZeroLatencyChange(benchmark::State& state) {
 
 BENCHMARK(BM_EngineZeroLatencyChange)
     ->ArgNames({"fading", "os"})
-    ->ArgsProduct({{0, 1, 2, 3}, {1, 2, 4}})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {1, 2, 4}})
     ->Unit(benchmark::kMicrosecond);
 
 // The two peak meters with their lamps over a host block of noise, the

@@ -65,6 +65,7 @@
 #include "bench/CpuKeepAwake.h"
 #include "bench/CycledNoise.h"
 #include "bench/FilterModeNames.h"
+#include "bench/PrivateDataHome.h"
 #include "bench/TimingFlags.h"
 #include "framework/containers/ChunkBuffer.h"
 #include "graphics/IGraphics.h"
@@ -430,9 +431,8 @@ int main(int argc, char** argv) {
   } catch (const BenchFlagError& e) {
     return RefuseFlags("host_play_bench", e);
   }
-  // A private data folder: the plug-in writes its presets there.
-  char folder[] = "/tmp/host_play_bench.XXXXXX";
-  if (mkdtemp(folder)) setenv("XDG_DATA_HOME", folder, 1);
+  // The plug-in writes its folders and presets there, not into the user's.
+  const PrivateDataHome dataHome("host_play_bench");
 
   std::printf(
       "| block | filter mode | OS | scenario | mean | p99 | worst | lock wait | late (steady) | overran | change heard "

@@ -1,5 +1,7 @@
 // The audio path's last guard: one pass over a block to find a NaN or an
-// infinity, run on every block the bands, converters and convolution make.
+// infinity, run on every block the bands, converters and convolution make,
+// and at the output for a sample past the largest float (the same scan with
+// another bound).
 // The plain loop and the vector ones over the sizes one channel's pass takes
 // (a host block of 512 frames at 1x, 2x and 4x), of finite noise, the case
 // that matters: the steady path pays this and nothing else.
@@ -23,7 +25,7 @@ void BM_AllFinite(benchmark::State& state, simd::Variant variant) {
   const NonFiniteGuard::Scan scan = NonFiniteGuard::Variants().Get(variant);
   const int n = static_cast<int>(state.range(0));
   const std::vector<double> samples = Noise(n);
-  for (auto _ : state) benchmark::DoNotOptimize(scan(samples.data(), n));
+  for (auto _ : state) benchmark::DoNotOptimize(scan(samples.data(), n, NonFiniteGuard::kLargestFloat));
   state.SetItemsProcessed(state.iterations() * n);
 }
 

@@ -59,20 +59,6 @@ void BM_PushThrough(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 
-// The loudness match's input history, stereo.
-void BM_FiniteEnergies(benchmark::State& state) {
-  SampleLoops::Kernels k;
-  if (!Pick(state, &k)) return;
-  const int n = static_cast<int>(state.range(1));
-  const std::vector<double> l = Noise(n, 5), r = Noise(n, 6);
-  std::vector<double> e(static_cast<size_t>(n));
-  for (auto _ : state) {
-    k.finiteEnergies(l.data(), r.data(), e.data(), n);
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * n);
-}
-
 // The analyser's three per-bin passes over one spectrum.
 void BM_AnalyserBins(benchmark::State& state) {
   SampleLoops::Kernels k;
@@ -116,7 +102,6 @@ void Blocks(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_ZeroNonFinite)->Apply(Blocks);
 BENCHMARK(BM_ScaleAboveFloor)->Apply(Blocks);
 BENCHMARK(BM_PushThrough)->Apply(Blocks);
-BENCHMARK(BM_FiniteEnergies)->Apply(Blocks);
 BENCHMARK(BM_AnalyserBins)->Apply(Blocks);
 BENCHMARK(BM_MeterReadings)->Apply(Blocks);
 

@@ -19,6 +19,23 @@ int PrintFixedC(double value, char* buf, int bufSize) {
   return static_cast<int>(r.ptr - buf);
 }
 
+int PrintExactC(double value, char* buf, int bufSize) {
+  const int length = PrintFixedC(value, buf, bufSize);
+  if (length < 0) return -1;
+  double back = 0.0;
+  const std::from_chars_result read = std::from_chars(buf, buf + length, back);
+  if (read.ec == std::errc() && read.ptr == buf + length && back == value) return length;
+  // Without a precision, to_chars gives the shortest text that reads back
+  // as value, here in fixed notation.
+  const std::to_chars_result r = std::to_chars(buf, buf + bufSize - 1, value, std::chars_format::fixed);
+  if (r.ec != std::errc()) {
+    buf[0] = 0;
+    return -1;
+  }
+  *r.ptr = 0;
+  return static_cast<int>(r.ptr - buf);
+}
+
 namespace {
 
 locale_t CLocale() {

@@ -11,6 +11,15 @@ constexpr int kNumberTextSize = 512;
 // length, or -1 when buf is too small (buf then holds "").
 int PrintFixedC(double value, char* buf, int bufSize);
 
+// Prints value so that reading it back gives value exactly: as PrintFixedC
+// does when its six decimals read back as value (every value a user types
+// or a preset holds, so such files keep their form), else in fixed notation
+// with the fewest decimals that do. A stored value then brings back what the
+// running instance held, not a neighbour six decimals away (on a half step
+// of a rounding grid, the neighbour can round the other way). Returns the
+// length, or -1 when buf is too small (buf then holds "").
+int PrintExactC(double value, char* buf, int bufSize);
+
 // Reads the leading number of text as "%lf" does in the C locale: leading
 // blanks are skipped and whatever follows the number is ignored. Returns
 // false, leaving *value alone, when text does not begin with a number.

@@ -1,10 +1,5 @@
 #include "framework/PresetXML.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +10,7 @@
 #include "framework/IParam.h"
 #include "framework/NumberText.h"
 #include "framework/PresetFileBytes.h"
+#include "framework/files/ReplacedFile.h"
 
 namespace {
 
@@ -169,7 +165,7 @@ void PresetXML::Begin(const char* vendor, const char* product, const char* versi
 void PresetXML::AddParam(const char* name, double value) {
   if (!mParameter) return;
   char text[kNumberTextSize];
-  PrintFixedC(value, text, sizeof text);
+  PrintExactC(value, text, sizeof text);
   TiXmlElement* param = new TiXmlElement("Param");
   param->SetAttribute("name", name ? name : "");
   param->SetAttribute("val", text);
@@ -184,31 +180,13 @@ std::string PresetXML::Print() const {
 
 bool PresetXML::SaveFile(const char* path) const {
   if (!path || !*path) return false;
-  static std::atomic<unsigned> serial{0};
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = std::string(path) + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(serial++);
-    // 0666 lets the umask decide, as a plain fopen would.
-    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return false;
-  }
-  if (fd < 0) return false;
-  FILE* file = fdopen(fd, "w");
-  if (!file) {
-    close(fd);
-    unlink(temp.c_str());
-    return false;
-  }
-  bool ok = mDoc->SaveFile(file);
-  ok = std::fflush(file) == 0 && ok;
-  ok = fsync(fileno(file)) == 0 && ok;
-  ok = std::fclose(file) == 0 && ok;
-  if (!ok || std::rename(temp.c_str(), path) != 0) {
-    unlink(temp.c_str());
-    return false;
-  }
-  return true;
+  // As the command line's outputs are written: whole or not at all, a
+  // replaced file's mode kept, and a link left in place with its file
+  // replaced.
+  ReplacedFile file;
+  if (!file.Open(path) || !file.File()) return false;
+  if (!mDoc->SaveFile(file.File())) return false;
+  return file.Finish() && file.Commit();
 }
 
 bool PresetXML::Parse(const char* text) {

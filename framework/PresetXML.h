@@ -36,12 +36,14 @@ class PresetXML {
   // ---- Writing ---------------------------------------------------------------
   // Starts a new document; data null means no "Data" element.
   void Begin(const char* vendor, const char* product, const char* version, const char* data, const char* presetName);
-  // Appends one "Param"; the value is printed with "%f" in the C locale.
+  // Appends one "Param"; the value is printed in the C locale so that it
+  // reads back exactly: with "%f" wherever six decimals do (PrintExactC).
   void AddParam(const char* name, double value);
   // The document as the payload carries it (four-blank indent, "\n").
   std::string Print() const;
-  // Writes a temporary beside path and renames it over path, so a write
-  // that fails part way leaves any earlier file whole.
+  // Writes a temporary file beside the file path leads to and renames it
+  // over that file, so a write that fails part way leaves any earlier file
+  // whole, and a symbolic link at path stays, leading to the new file.
   bool SaveFile(const char* path) const;
 
   // ---- Reading ---------------------------------------------------------------

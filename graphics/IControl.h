@@ -135,7 +135,6 @@ class IControl : public IResize {
     mClampLo = lo;
     mClampHi = hi;
   }
-  int GetTextEntryLength() const { return mTextEntryLength; }
   IText* GetIText() { return &mText; }
   void SetIText(const IText& text) { mText = text; }
   const IChannelBlend* GetBlend() const { return &mBlend; }
@@ -146,7 +145,6 @@ class IControl : public IResize {
  protected:
   IRECTResize mRECTResize;
   bool mRescale = true;
-  int mTextEntryLength = 7;
   IText mText{12, kColorBlack, "Verdana", IText::kStyleNormal, IText::kAlignCenter};
   IPlugBase* mPlug;
   IRECT mRECT;        // what the control paints and dirty tracking reports

@@ -6,8 +6,26 @@
 #include "graphics/IControl.h"
 #include "graphics/controls/IPanelControl.h"
 
+namespace {
+
+// The calling thread's number, given the first time it asks: the threads
+// of the process count up from 1, and 64 bits never run out, so no two
+// threads, however many come and go, share one.
+uint64_t ThisThreadNumber() {
+  static std::atomic<uint64_t> next{1};
+  thread_local const uint64_t number = next.fetch_add(1, std::memory_order_relaxed);
+  return number;
+}
+
+}  // namespace
+
 IGraphics::IGraphics(IPlugBase* plug, int width, int height, int fps)
-    : mPlug(plug), mWidth(width), mHeight(height), mFPS(fps > 0 ? fps : 25), mGuiThread(std::this_thread::get_id()) {
+    : mPlug(plug),
+      mWidth(width),
+      mHeight(height),
+      mFPS(fps > 0 ? fps : 25),
+      mMakingThread(ThisThreadNumber()),
+      mGuiThread(mMakingThread) {
   mIdleThread.Start(&IGraphics::IdleTick, this);
 }
 
@@ -26,6 +44,16 @@ void IGraphics::IdleTick(void* graphics) {
   IPlugBase* plug = static_cast<IGraphics*>(graphics)->mPlug;
   if (plug && plug->IdleThreadTicksEnabled()) plug->OnIdleThreadTick();
 }
+
+// ---- The GUI thread --------------------------------------------------------------
+
+// Release and acquire: what the thread that had the controls did to them
+// is seen by the one that has them next.
+void IGraphics::TakeGuiThread() { mGuiThread.store(ThisThreadNumber(), std::memory_order_release); }
+
+void IGraphics::GiveBackGuiThread() { mGuiThread.store(mMakingThread, std::memory_order_release); }
+
+bool IGraphics::OnGuiThread() const { return mGuiThread.load(std::memory_order_acquire) == ThisThreadNumber(); }
 
 // ---- Controls ------------------------------------------------------------------
 

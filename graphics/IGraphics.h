@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "framework/containers/WDL_PtrList.h"
@@ -145,11 +145,15 @@ class IGraphics {
   void SetAllControlsDirty(bool push);
 
   // ---- The GUI thread ------------------------------------------------------------
-  // The thread that owns the controls: the one that made this object until
-  // a window is opened, then the one that opened it (the platform class
-  // calls TakeGuiThread when it opens one).
-  void TakeGuiThread() { mGuiThread.store(std::this_thread::get_id(), std::memory_order_release); }
-  bool OnGuiThread() const { return mGuiThread.load(std::memory_order_acquire) == std::this_thread::get_id(); }
+  // The thread that owns the controls: the one that opened the window while
+  // one is open, else the one that made this object (the platform class
+  // calls TakeGuiThread when it opens a window and GiveBackGuiThread when
+  // it closes it). A thread is known by a number no other thread of the
+  // process ever gets, not by its std::thread::id, which the system gives
+  // to threads made after it ended: one of those must not pass for it.
+  void TakeGuiThread();
+  void GiveBackGuiThread();
+  bool OnGuiThread() const;
 
   // ---- Parameter binding -----------------------------------------------------------
   // Room for the values of nParams parameters published from other threads;
@@ -177,9 +181,10 @@ class IGraphics {
   // A popup of the display texts for an enumeration (or a two-state
   // parameter with display texts), otherwise a text entry.
   void PromptUserInput(IControl* control, IParam* param, IRECT* rect);
-  // The platform hands back the typed text. Display texts map to their
-  // value (an unknown text to 0); numbers may carry a k for thousands
-  // ("2k5" is 2500). A text that holds no number leaves the value alone.
+  // The platform hands back the typed text (UTF-8). Display texts map to
+  // their value (an unknown text to 0); numbers may carry a k for
+  // thousands ("2k5" is 2500) and the minus sign U+2212. A text that is
+  // not one number, all of it, leaves the value alone.
   void SetFromStringAfterPrompt(IControl* control, IParam* param, const char* text);
 
   // ---- Bitmaps and fonts --------------------------------------------------------------
@@ -368,7 +373,8 @@ class IGraphics {
   BitmapStorage mScaledBitmaps;
   IIdleThread mIdleThread;
 
-  std::atomic<std::thread::id> mGuiThread;
+  const uint64_t mMakingThread;
+  std::atomic<uint64_t> mGuiThread;
   // Values published from other threads, one slot per parameter: the last
   // value and whether the controls still have to take it. Made once, in
   // BindParams; any thread writes a slot, only the GUI thread clears it.

@@ -43,10 +43,15 @@ std::string WithoutUnit(const char* text, const char* unit) {
 // The number a user typed: a decimal number in the C locale, with a k (or
 // else a K) as the decimal point of thousands ("2k5" is 2500, "1.5k" 1500,
 // "1.2 kHz" 1200) and the parameter's unit after it if the user likes.
-// False for any other text, which changes nothing: read only in part,
-// "1,5" would set 1 and, with the comma dropped, 15, neither typed.
+// The minus sign (U+2212), which typeset texts and some keyboards give, is
+// a minus. False for any other text, which changes nothing: read only in
+// part, "1,5" would set 1 and, with the comma dropped, 15, neither typed.
 bool ReadTypedNumber(const char* text, const char* unit, double* value) {
   std::string s = WithoutUnit(text, unit);
+  static const char kMinusSign[] = "\xE2\x88\x92";
+  for (size_t at = s.find(kMinusSign); at != std::string::npos; at = s.find(kMinusSign, at)) {
+    s.replace(at, sizeof kMinusSign - 1, "-");
+  }
   std::string::size_type k = s.find('k');
   if (k == std::string::npos) k = s.find('K');
   const bool kilo = k != std::string::npos;

@@ -10,5 +10,13 @@ werror=OFF
 if [ -n "${CI:-}" ]; then
   werror=ON
 fi
-cmake -S "$root" -B "$dir" -DBRIMLOW_WERROR="$werror" "$@" >/dev/null
+# The configure step's chatter stays out of sight, but not what it says is
+# missing and so not built (nor, on a failure, any of it).
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+if ! cmake -S "$root" -B "$dir" -DBRIMLOW_WERROR="$werror" "$@" >"$log"; then
+  cat "$log"
+  exit 1
+fi
+sed -n 's/^-- \(.* not found: .*\)$/\1/p' "$log"
 cmake --build "$dir" -j "$(nproc)" ${BRIMLOW_BUILD_TARGET:+--target "$BRIMLOW_BUILD_TARGET"}

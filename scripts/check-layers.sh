@@ -19,11 +19,14 @@ layers='
 simd :
 # Plain containers and the mutex, which every library uses.
 framework/containers :
+# Files replaced whole through a temporary file: the system calls alone, so
+# the plug-in preset files and the program outputs share them.
+framework/files :
 # The Mac and host stand-ins over Linux and X11; they ask only the processor.
 platform : simd
 # Parameters, presets and the plug-in base object: host-independent, no
 # platform.
-framework : framework/containers
+framework : framework/containers framework/files
 # Drawing into bitmaps; text through the platform stand-ins fonts. No
 # signal processing: lice and dsp stay apart.
 lice : platform framework/containers simd

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds Brimlow and runs its tests.
+# Sets up the machine, builds Brimlow (every target: the programs, the
+# plug-in bundle, the tests and the benchmarks) and runs its tests.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"

@@ -61,11 +61,15 @@ struct ProgramDescriptors {
   int err = -1;  // -1: the file errPath
   std::vector<std::pair<int, int>> given;  // {the test's descriptor, the program's number}
   std::vector<int> closed;                 // the program's numbers left closed (0 to 2 included)
+  // Signals the program starts with ignored, as nohup leaves the hang-up
+  // and a shell without job control leaves INT and QUIT to a background job.
+  std::vector<int> ignored;
 };
 
 // Starts `program` in `cwd` as a shell would: descriptors as described, and
 // every signal's action the default (the test may ignore SIGPIPE; a shell
-// would not pass that on). The process id, or -1 when it could not start.
+// would not pass that on) but those fds.ignored. The process id, or -1 when
+// it could not start.
 inline pid_t SpawnProgramWith(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
                               const std::string& outPath, const std::string& errPath, const ProgramDescriptors& fds) {
   posix_spawn_file_actions_t actions;
@@ -105,11 +109,22 @@ inline pid_t SpawnProgramWith(const std::string& program, const std::vector<std:
   sigset_t none, defaults;
   sigemptyset(&none);
   sigfillset(&defaults);
+  // An ignored signal passes to the program only from this process, which
+  // ignores it while the program starts.
+  std::vector<std::pair<int, struct sigaction>> saved;
+  for (const int signal : fds.ignored) {
+    sigdelset(&defaults, signal);
+    struct sigaction ignore {}, old {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    if (sigaction(signal, &ignore, &old) == 0) saved.emplace_back(signal, old);
+  }
   posix_spawnattr_setsigmask(&attributes, &none);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), env.data());
+  for (const auto& [signal, old] : saved) sigaction(signal, &old, nullptr);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   return spawned == 0 ? pid : -1;
@@ -173,15 +188,21 @@ inline ProgramEnd RunProgramFor(const std::string& program, const std::vector<st
   return WaitForProgram(pid, capture, seconds);
 }
 
-// Whether the process has a handler of its own for `signal`, by the caught
-// signals the kernel lists for it (bit signal - 1 of "SigCgt").
-inline bool CatchesSignal(pid_t pid, int signal) {
+// Whether `signal` is in one of the signal sets the kernel lists for the
+// process in its status ("SigCgt:" caught, "SigIgn:" ignored, "ShdPnd:"
+// pending), as bit signal - 1.
+inline bool StatusSignalSetHas(pid_t pid, const std::string& field, int signal) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   for (std::string line; std::getline(status, line);) {
-    if (line.rfind("SigCgt:", 0) == 0) return ((std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1) != 0;
+    if (line.rfind(field, 0) == 0) {
+      return ((std::stoull(line.substr(field.size()), nullptr, 16) >> (signal - 1)) & 1) != 0;
+    }
   }
   return false;
 }
+
+// Whether the process has a handler of its own for `signal`.
+inline bool CatchesSignal(pid_t pid, int signal) { return StatusSignalSetHas(pid, "SigCgt:", signal); }
 
 // Runs `program` in `cwd` with no input and its output in files of a
 // folder of its own.

@@ -1,34 +1,19 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstddef>
 #include <cstdio>
 #include <string>
 
-#include "tools/FolderEntry.h"
+#include "framework/files/ReplacedFile.h"
+#include "framework/files/WriteBuffer.h"
 
-// A file that appears at its path whole or not at all. The bytes go to a
-// temporary file in the target's folder (so the final rename cannot cross
-// file systems); Finish flushes and closes it, Commit puts it in place.
-// Where the file system has unnamed files (O_TMPFILE) and /proc can name
-// them, the temporary file has no name until Commit links it in beside the
-// target and renames it over the target, so a run ended by any signal,
-// SIGKILL included, while the file is written leaves nothing behind (a
-// kill in the moment between that link and the rename leaves the linked
-// file, and a command that keeps the replaced file until its report is out
-// (OutputFiles) can leave that one). Elsewhere it is a named file beside
-// the target, made only once the first byte is written, which SIGKILL
-// leaves. Anything short of a successful
-// Commit, the destructor included, drops the temporary file and leaves the
-// target as it was. The folder is held by a descriptor from Open on, so a
-// folder renamed meanwhile gets the commit or the clean-up all the same. A
-// replaced file's mode (and, for root, its owner and group) passes to the
-// new one.
+// A file that appears at its path whole or not at all: a regular file (or
+// none yet) is a ReplacedFile, written to a temporary file beside it and
+// renamed over it at Commit (see ReplacedFile.h for how, and what is left
+// when the program is killed).
 //
-// A symbolic link is never replaced: the file it leads to is. A target
-// that is a character device or a FIFO (/dev/null, a pipe's name) is never
-// replaced either: the bytes go to an unnamed temporary file, and Commit
+// A target that is a character device or a FIFO (/dev/null, a pipe's name)
+// is never replaced: the bytes go to an unnamed temporary file, and Commit
 // opens the target only then and writes them through. One of the
 // program's own descriptors (/dev/stdout, /dev/fd/N) is written the same
 // way through the descriptor itself, at its offset. A stream cannot be
@@ -61,7 +46,7 @@ class AtomicFile {
   bool Commit();
   void Abandon();
 
-  bool IsOpen() const { return mFile != nullptr || mNamedPending; }
+  bool IsOpen() const { return mFile != nullptr || mReplaced.IsOpen(); }
   // Whether the target is written through (a device, a FIFO, a descriptor).
   bool IsStream() const { return mStreamCopy >= 0; }
 
@@ -73,20 +58,12 @@ class AtomicFile {
   static void UseUnnamedFiles(bool use);
 
  private:
-  bool OpenBeside(const std::string& target, bool replacing);
-  bool OpenUnnamedBeside();
-  bool MakeNamedBeside();
-  bool LinkUnnamedBeside();
   bool OpenUnnamed();
-  bool Fail();  // drops everything, keeping errno
-  void KeepReplacedOwnerAndMode();
 
+  ReplacedFile mReplaced;   // a regular file, or none yet
+  // A stream's copy, written while the command runs.
   FILE* mFile = nullptr;
-  FolderEntry mTarget;    // the folder and the name the file goes to
-  mode_t mMode = 0600;    // of the temporary file while it is written
-  int mUnnamed = -1;      // the unnamed temporary file, linked in at Commit
-  bool mNamedPending = false;  // the named temporary file is made at the first write
-  std::string mTempName;  // the temporary file's name in that folder
+  WriteBuffer mBuffer;
   std::string mStreamPath;  // a device or FIFO, opened at Commit
   int mDescriptor = -1;     // or one of the program's descriptors
   int mStreamCopy = -1;     // the unnamed temporary file of a stream, read at Commit

@@ -2,18 +2,22 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/containers/WDL_String.h"
 #include "plugin/controller/CaptureFile.h"
+#include "plugin/controller/CaptureMeasurement.h"
 #include "plugin/controller/ConvertWav2Capture.h"
 #include "plugin/controller/ReferenceCapture.h"
 #include "tools/AtomicFile.h"
+#include "tools/AudioInput.h"
 #include "tools/ChoiceText.h"
 #include "tools/CommandError.h"
 #include "tools/CommandLine.h"
 #include "tools/Commands.h"
-#include "tools/FileAudioSource.h"
 #include "tools/FileBytes.h"
 #include "tools/InputFile.h"
 #include "tools/Interruption.h"
@@ -54,6 +58,36 @@ std::vector<uint8_t> CaptureFileBytes(const ReferenceCapture& reference) {
   return bytes;
 }
 
+// The input's average spectrum, read as process reads its audio (so a
+// file one refuses the other refuses in the same words), its samples as
+// the plug-in gets them: a NaN or an infinity counts as silence, as the
+// engine clears it.
+std::unique_ptr<CMFFT> MeasureInput(const std::string& name, const std::string& shown) {
+  const std::unique_ptr<AudioSource> source = OpenAudioInput(name, DashInput::kStandardInput);
+  CaptureMeasurement measurement(source->Channels(), source->SampleRate());
+  std::vector<double> samples[2];
+  const double* in[2] = {nullptr, nullptr};
+  for (;;) {
+    StopIfInterrupted();
+    const float* const* channels = nullptr;
+    const size_t frames = source->Next(&channels);
+    if (frames == 0) break;
+    for (int c = 0; c < source->Channels(); ++c) {
+      samples[c].resize(frames);
+      for (size_t i = 0; i < frames; ++i) {
+        const double x = channels[c][i];
+        samples[c][i] = std::isfinite(x) ? x : 0.0;
+      }
+      in[c] = samples[c].data();
+    }
+    measurement.Push(in, static_cast<uint32_t>(frames));
+  }
+  WDL_String status;
+  std::unique_ptr<CMFFT> fft = FinishMeasurement(measurement, &status);
+  if (!fft) throw CommandError(shown + ": " + StatusMessage(status.Get()));
+  return fft;
+}
+
 }  // namespace
 
 int RunCaptureCommand(const CommandLine& line, FILE* out) {
@@ -64,15 +98,13 @@ int RunCaptureCommand(const CommandLine& line, FILE* out) {
   AtomicFile file;
   outputs.Add("OUT", path, [&] { return file.Commit(); });
   if (!file.Open(path.c_str())) throw CommandError(OutputError(path, errno));
-  const std::shared_ptr<const InputFile> in = FileAudioSource::OpenInput(line.files[0], DashInput::kStandardInput);
+  const std::string shown = InputName(line.files[0], DashInput::kStandardInput);
+  const std::unique_ptr<CMFFT> fft = MeasureInput(line.files[0], shown);
   ReferenceCapture reference;
   WDL_String status;
-  if (!MakeReferenceFromAudioFile(in->ReadPath().c_str(), &reference, &status, kCaptureWindowFrames,
-                                  in->IsStream() ? AudioFileOrigin::kWholeStream : AudioFileOrigin::kFile)) {
-    throw CommandError(in->Name() + ": " + StatusMessage(status.Get()));
+  if (!MakeReferenceFromSpectrum(*fft, &reference, &status)) {
+    throw CommandError(shown + ": " + StatusMessage(status.Get()));
   }
-  // The measurement cannot be stopped part of the way; a signal during it
-  // stops the command here.
   StopIfInterrupted();
   const std::vector<uint8_t> bytes = CaptureFileBytes(reference);
   if (!file.Write(bytes.data(), bytes.size()) || !file.Finish()) {
@@ -81,7 +113,7 @@ int RunCaptureCommand(const CommandLine& line, FILE* out) {
   StopIfInterrupted();
   // The file stays only once the report has gone out.
   outputs.CommitAll(out, [&] {
-    std::fprintf(out, "captured %d points of %s into %s\n", reference.GetCount(), in->Name().c_str(), path.c_str());
+    std::fprintf(out, "captured %d points of %s into %s\n", reference.GetCount(), shown.c_str(), path.c_str());
   });
   return 0;
 }

@@ -3,9 +3,9 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include "framework/files/OutputTarget.h"
 #include "tools/CommandError.h"
 #include "tools/OutputFiles.h"
-#include "tools/OutputTarget.h"
 #include "tools/StartingDescriptors.h"
 
 namespace {

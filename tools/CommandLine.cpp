@@ -2,11 +2,11 @@
 
 #include <set>
 
+#include "framework/files/OutputTarget.h"
 #include "tools/CommandError.h"
 #include "tools/EditorScale.h"
 #include "tools/CommandFiles.h"
 #include "tools/NumberArgument.h"
-#include "tools/OutputTarget.h"
 
 namespace {
 
@@ -299,11 +299,12 @@ const char* HelpText() {
          "\n"
          "Files of every command:\n"
          "  - An input may be a pipe, a FIFO or a device (process <(sox ...) out.wav,\n"
-         "    sox ... -t wav - | brimlow process - out.wav). The audio of process and\n"
-         "    screenshot is decoded as it comes when its format comes first; other\n"
-         "    inputs are read to their end first (audio at most 4 GiB, the others\n"
-         "    256 MiB) and then used as a file of the same bytes would be. A stream's\n"
-         "    WAV data size of 0, 0xFFFFFFFF or 0x7ffff000 runs to its end.\n"
+         "    sox ... -t wav - | brimlow process - out.wav). The audio of process,\n"
+         "    capture and screenshot is decoded as it comes when its format comes\n"
+         "    first; other inputs are read to their end first (audio at most 4 GiB,\n"
+         "    the others 256 MiB) into a temporary file and then used as a file of\n"
+         "    the same bytes would be. A stream's WAV data size of 0, 0xFFFFFFFF or\n"
+         "    0x7ffff000 runs to its end.\n"
          "  - A regular file is replaced whole through a temporary file in its folder\n"
          "    (unnamed where the file system allows, so nothing is left behind), put\n"
          "    in place once everything is complete, with the replaced file's mode (and,\n"

@@ -51,6 +51,7 @@ RunReport ProcessAudio(HostSession& session, AudioSource& source, const std::str
                        const ProcessOptions& options, bool showProgress, const MoreOutputs& more = {},
                        const ReportPrinter& report = {});
 
-// The clipping ProcessAudio saw, as one line on standard error; nothing
-// when no sample clipped.
+// The clipping ProcessAudio saw and the samples the plug-in limited to the
+// 32-bit float range, each as one line on standard error; nothing for
+// either when there were none.
 void WarnOfClipping(const RunReport& report);

@@ -14,6 +14,7 @@
 #include "platform/windowserver/X11Backend.h"
 #include "plugin/controller/Brimlow.h"
 #include "tools/AtomicFile.h"
+#include "tools/AudioPacer.h"
 #include "tools/ChoiceText.h"
 #include "tools/CommandError.h"
 #include "tools/CommandLine.h"
@@ -32,13 +33,9 @@
 
 namespace {
 
-// The audio is caught up with the clock once a frame, just before the
-// editor's timer fires. One catch-up may do a few frames' worth (so the
-// window keeps answering on a slow machine), and the audio may fall behind
-// this far (a long menu or dialog) before the lost time is skipped.
+// The audio is caught up with the clock once a frame (AudioPacer), just
+// before the editor's timer fires.
 constexpr double kAudioLeadSeconds = 1e-6;
-constexpr double kMaxWorkFrames = 2.0;
-constexpr double kMaxLagSeconds = 0.25;
 // The longest sleep between passes when no timer is nearer; X events and
 // signals end it early.
 constexpr double kEventWaitSeconds = 0.05;
@@ -87,8 +84,8 @@ int RunEditCommand(const CommandLine& line, FILE* out) {
   std::unique_ptr<platform::X11Backend> display = platform::X11Backend::Open(nullptr);
   if (!display) throw CommandError(NoDisplayMessage(std::getenv("DISPLAY")));
   platform::X11Backend* x11 = display.get();
-  // Ctrl-C ends an open dialog too, so the run stops at once.
-  x11->SetDialogInterruption([] { return InterruptingSignal() != 0; });
+  // Ctrl-C ends an open menu or dialog too, so the run stops at once.
+  x11->SetModalInterruption([] { return InterruptingSignal() != 0; });
   platform::InstallBackend(std::make_unique<EditBackend>(std::move(display), out));
   platform::UseRealRunLoopClock(true);
 
@@ -107,17 +104,12 @@ int RunEditCommand(const CommandLine& line, FILE* out) {
   EditorWindow editor(session.Instance());
   // The audio keeps pace with the clock, on the main thread like every
   // other call into the plug-in.
-  const double rate = looped.SampleRate();
+  AudioPacer pacer(looped.SampleRate(), options.blockSize);
   const double start = platform::RunLoopTime();
-  double processed = 0.0;
   double frameSeconds = 1.0 / 60.0;
   const auto catchUp = [&] {
-    const double due = (platform::RunLoopTime() - start) * rate;
-    if (due - processed > kMaxLagSeconds * rate) processed = due - options.blockSize;
-    const double until = std::min(due, processed + kMaxWorkFrames * frameSeconds * rate);
-    while (until - processed >= options.blockSize) {
+    for (int blocks = pacer.BlocksDue(platform::RunLoopTime() - start, frameSeconds); blocks > 0; --blocks) {
       looped.RunBlock(session);
-      processed += options.blockSize;
     }
   };
   // On a timer, which menus and dialogs run too, so the audio goes on

@@ -1,9 +1,11 @@
 #include "tools/FileAudioSource.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "plugin/controller/AudioFileResult.h"
 #include "tools/CommandError.h"
+#include "tools/StreamAudioSource.h"
 
 std::string FileAudioSource::DescribeResult(int result, const char* refusal) {
   if (result == kAudioFileUnsupported && refusal && *refusal) return std::string("unsupported ") + refusal;
@@ -18,7 +20,13 @@ std::string FileAudioSource::DescribeResult(int result, const char* refusal) {
 }
 
 std::shared_ptr<const InputFile> FileAudioSource::OpenInput(const std::string& name, DashInput dash) {
-  return std::make_shared<const InputFile>(name, kMaxAudioStreamBytes, dash);
+  auto input = std::make_shared<InputFile>(name, kMaxAudioStreamBytes, dash, StreamReading::kOnDemand);
+  // A stream is held whole only once its head shows audio: what is held of
+  // anything else already says what is wrong, and the rest need not come.
+  if (input->IsStream() && StreamAudioSource::HoldHead(*input) != StreamAudioSource::Head::kNotAudio) {
+    input->Hold(UINT64_MAX);
+  }
+  return input;
 }
 
 FileAudioSource::FileAudioSource(const std::string& path) : FileAudioSource(OpenInput(path)) {}

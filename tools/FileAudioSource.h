@@ -41,8 +41,10 @@ class FileAudioSource : public AudioSource {
   // ("unsupported sample format 64-bit float").
   static std::string DescribeResult(int result, const char* refusal = "");
 
-  // The input as the audio commands open it: "-" for standard input where
-  // allowed, a pipe or FIFO read to its end.
+  // The input as a command that reads it more than once opens it (edit
+  // loops it): "-" for standard input where allowed, a pipe or FIFO held to
+  // its end once its first bytes show audio (anything else is refused by
+  // the reader after those).
   static std::shared_ptr<const InputFile> OpenInput(const std::string& name, DashInput dash = DashInput::kFileName);
 
  private:

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,8 +11,10 @@
 #include <cstring>
 #include <functional>
 
+#include "tools/ChoiceText.h"
 #include "tools/CommandError.h"
 #include "tools/Interruption.h"
+#include "tools/TemporaryFolders.h"
 
 namespace {
 
@@ -76,14 +77,14 @@ void ReadStream(int fd, const std::string& shown, uint64_t maxBytes,
   }
 }
 
-std::string ShownName(const std::string& name, DashInput dash) {
+}  // namespace
+
+std::string InputName(const std::string& name, DashInput dash) {
   return IsStandardInput(name, dash) ? "standard input" : name;
 }
 
-}  // namespace
-
 InputFile::InputFile(const std::string& name, uint64_t maxStreamBytes, DashInput dash, StreamReading reading)
-    : mName(ShownName(name, dash)), mReadPath(name), mMaxHeld(maxStreamBytes) {
+    : mName(InputName(name, dash)), mReadPath(name), mMaxHeld(maxStreamBytes) {
   Descriptor input(OpenInput(name, mName, dash));
   struct stat info {};
   if (::fstat(input.Get(), &info) != 0) throw CommandError(mName + ": cannot open" + Reason(errno));
@@ -93,17 +94,21 @@ InputFile::InputFile(const std::string& name, uint64_t maxStreamBytes, DashInput
     if (IsStandardInput(name, dash)) mReadPath = "/proc/self/fd/0";
     return;
   }
-  // The bytes go into a file in memory, which the readers open by its name
-  // in /proc like any file.
-  mMemory = ::memfd_create("brimlow-input", MFD_CLOEXEC);
-  if (mMemory < 0) throw CommandError(mName + ": cannot be held in memory" + Reason(errno));
-  mReadPath = "/proc/self/fd/" + std::to_string(mMemory);
+  // The bytes go into an unnamed file among the temporary files (not into
+  // memory: a stream may run to gigabytes), which the readers open by its
+  // name in /proc like any file.
+  mHeldFile = OpenUnnamedTemporary();
+  if (mHeldFile < 0) {
+    throw CommandError(mName + ": cannot be held in a temporary file (in " + Listed(TemporaryFolders()) + ")" +
+                       Reason(errno));
+  }
+  mReadPath = "/proc/self/fd/" + std::to_string(mHeldFile);
   mStream = input.Release();
   if (reading == StreamReading::kWhole) Hold(UINT64_MAX);
 }
 
 InputFile::~InputFile() {
-  if (mMemory >= 0) ::close(mMemory);
+  if (mHeldFile >= 0) ::close(mHeldFile);
   if (mStream >= 0) ::close(mStream);
 }
 
@@ -136,9 +141,9 @@ uint64_t InputFile::Hold(uint64_t bytes, unsigned char* copy) {
       throw CommandError(mName + ": too large (more than " + std::to_string(mMaxHeld) + " bytes)");
     }
     for (const char* piece = buffer; piece < buffer + n;) {
-      const ssize_t w = ::write(mMemory, piece, static_cast<size_t>(buffer + n - piece));
+      const ssize_t w = ::write(mHeldFile, piece, static_cast<size_t>(buffer + n - piece));
       if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) throw CommandError(mName + ": cannot be held in memory" + Reason(w < 0 ? errno : ENOSPC));
+      if (w <= 0) throw CommandError(mName + ": cannot be held in a temporary file" + Reason(w < 0 ? errno : ENOSPC));
       piece += w;
     }
     if (copy) std::memcpy(copy + held, buffer, n);

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/FileIdentity.h"
+#include "framework/files/FileIdentity.h"
 
 // Whether "-" names standard input, as for the audio input of process and
 // capture, or a file called "-".
@@ -16,16 +16,18 @@ enum class StreamReading { kWhole, kOnDemand };
 
 // An input named on the command line. A regular file is read by its name,
 // which the readers may open again and seek in. Anything else (a pipe, a
-// FIFO, a terminal, a device) is a stream: its bytes are held in memory,
-// never more than maxStreamBytes, and the readers get a name for the bytes
-// held, so they see exactly what a regular file of the same bytes would
-// give them. With kWhole the stream is held to its end at once. Every wait
+// FIFO, a terminal, a device) is a stream: the bytes of it that must be
+// held are held in an unnamed temporary file (TemporaryFolders.h), never
+// more than maxStreamBytes, and the readers get a name for the bytes held,
+// so they see exactly what a regular file of the same bytes would give
+// them. With kWhole the stream is held to its end at once. Every wait
 // for the input ends when a signal interrupts the run (Interruption.h).
 class InputFile {
  public:
   // Throws CommandError: "NAME: cannot open (REASON)", "NAME: is a
   // directory", "NAME: read failed (REASON)", "NAME: too large (more than
-  // N bytes)", or "interrupted". Hold, Take and Drain throw the same.
+  // N bytes)", "NAME: cannot be held in a temporary file ...", or
+  // "interrupted". Hold, Take and Drain throw the same.
   InputFile(const std::string& name, uint64_t maxStreamBytes, DashInput dash = DashInput::kFileName,
             StreamReading reading = StreamReading::kWhole);
   ~InputFile();
@@ -38,7 +40,7 @@ class InputFile {
   // the file, or the bytes of a stream held so far.
   const std::string& ReadPath() const { return mReadPath; }
   // Anything but a regular file.
-  bool IsStream() const { return mMemory >= 0; }
+  bool IsStream() const { return mHeldFile >= 0; }
 
   // A stream read on demand (nothing happens for a file, or once a stream
   // has ended). Hold adds up to `bytes` more of it to the bytes held and
@@ -56,11 +58,15 @@ class InputFile {
 
   std::string mName;
   std::string mReadPath;
-  int mMemory = -1;  // the bytes held from a stream
+  int mHeldFile = -1;  // the bytes held from a stream
   int mStream = -1;  // the stream, open until its end
   uint64_t mHeld = 0;
   uint64_t mMaxHeld = 0;
 };
+
+// The input as messages name it: as typed, "standard input" for "-" where
+// "-" is standard input.
+std::string InputName(const std::string& name, DashInput dash);
 
 // What an input's name reaches ("-" as for InputFile), for refusing an
 // output that is the input before any work; nothing for a missing file.

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 
+#include "framework/files/NamedTemporaries.h"
 #include "tools/CommandError.h"
 
 namespace {
@@ -28,7 +29,23 @@ constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, 
 
 void OnSignal(int signal) {
   const int saved = errno;
-  gSignal.store(signal, std::memory_order_relaxed);
+  int none = 0;
+  if (!gSignal.compare_exchange_strong(none, signal, std::memory_order_relaxed)) {
+    // A second signal: the program ends at once, by it, but first removes
+    // the named temporary files that would stay beside the outputs.
+    RemoveNamedTemporaries();
+    // No core file either (a plain system call, as the rest here).
+    const struct rlimit noCore = {0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    ::sigaction(signal, &fallback, nullptr);
+    // Blocked while this runs: it arrives the moment the handler returns.
+    ::raise(signal);
+    errno = saved;
+    return;
+  }
   const int wake = gWakeWrite.load(std::memory_order_relaxed);
   if (wake >= 0) {
     const ssize_t ignored = ::write(wake, "!", 1);
@@ -81,9 +98,16 @@ void CatchInterruptions() {
   struct sigaction action {};
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
-  // Reads and writes carry on; the second signal takes the default action.
-  action.sa_flags = SA_RESTART | SA_RESETHAND;
-  for (const int signal : kSignals) sigaction(signal, &action, nullptr);
+  // Reads and writes carry on.
+  action.sa_flags = SA_RESTART;
+  for (const int signal : kSignals) {
+    // A signal the caller set to be ignored stays ignored: nohup's hang-up,
+    // the INT and QUIT a shell without job control keeps from its
+    // background jobs.
+    struct sigaction current {};
+    if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
+    sigaction(signal, &action, nullptr);
+  }
   std::signal(SIGXFSZ, SIG_IGN);
 }
 

@@ -4,9 +4,11 @@
 // signal while a command runs. The first such signal only marks the run
 // interrupted: the command stops at its next check and fails the ordinary
 // way, so its temporary files go and no output appears; a second signal
-// ends the program at once. A file-size limit (ulimit -f) is no signal to
-// die of: the write past it fails (EFBIG) and is reported as any failed
-// write is.
+// ends the program at once, by that signal, removing first the named
+// temporary files beside its outputs (NamedTemporaries.h). A signal that was
+// ignored when the program started (nohup, a background job of a script)
+// stays ignored. A file-size limit (ulimit -f) is no signal to die of: the
+// write past it fails (EFBIG) and is reported as any failed write is.
 //
 // Only the program installs the handlers; without them nothing is ever
 // interrupted.

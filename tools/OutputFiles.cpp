@@ -15,23 +15,12 @@
 
 namespace {
 
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // Two spellings of one folder entry ("out.wav", "./out.wav") that has no
 // file yet: the second rename would replace the first output.
 bool SameEntry(const std::string& a, const std::string& b) {
-  if (NameOf(a) != NameOf(b)) return false;
+  if (NamePart(a) != NamePart(b)) return false;
   struct stat folderA {}, folderB {};
-  return ::stat(FolderOf(a).c_str(), &folderA) == 0 && ::stat(FolderOf(b).c_str(), &folderB) == 0 &&
+  return ::stat(FolderPart(a).c_str(), &folderA) == 0 && ::stat(FolderPart(b).c_str(), &folderB) == 0 &&
          folderA.st_dev == folderB.st_dev && folderA.st_ino == folderB.st_ino;
 }
 
@@ -106,7 +95,17 @@ bool IsStandardOutput(const std::string& path) {
 
 std::string OutputError(const std::string& path, int error) {
   if (error == EISDIR) return path + ": is a directory";
-  if (error == ENOENT) return path + ": cannot write (no such folder)";
+  if (error == ENOENT) {
+    // A folder that is there but takes no new files (/proc, /sys) says
+    // ENOENT too when one is made in it.
+    OutputTarget target;
+    const std::string folder = FolderPart(FindOutputTarget(path, &target) ? target.path : path);
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+      return path + ": cannot write (no file can be made in " + folder + ")";
+    }
+    return path + ": cannot write (no such folder)";
+  }
   return path + ": cannot write (" + std::strerror(error) + ")";
 }
 
@@ -142,7 +141,7 @@ std::string OutputPathProblem(const std::string& path) {
   }
   if (path.back() == '/') return path + ": cannot write (a file name cannot end in /)";
   // The temporary file goes beside the file the path leads to.
-  const std::string folder = FolderOf(target.path);
+  const std::string folder = FolderPart(target.path);
   struct stat info {};
   if (::stat(folder.c_str(), &info) != 0) return OutputError(path, errno);
   if (!S_ISDIR(info.st_mode)) return path + ": cannot write (" + folder + " is not a folder)";

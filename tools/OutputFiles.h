@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/FolderEntry.h"
-#include "tools/OutputTarget.h"
+#include "framework/files/FolderEntry.h"
+#include "framework/files/OutputTarget.h"
 
 // The files one command writes, put in place together or not at all.
 //
@@ -70,5 +70,7 @@ bool IsStandardOutput(const std::string& path);
 // of one folder entry that has no file yet.
 bool IsSameOutput(const std::string& a, const std::string& b);
 
-// The message for a write to path that failed with errno error.
+// The message for a write to path that failed with errno error: ENOENT
+// says "no such folder", or, where the folder is there, that it takes no
+// new files ("/proc/o.wav: cannot write (no file can be made in /proc)").
 std::string OutputError(const std::string& path, int error);

@@ -89,6 +89,7 @@ RunReport ProcessAudio(HostSession& session, AudioSource& source, const std::str
   AlignedRender render(session, source.Channels(), options.blockSize, options.latencyCompensation,
                        [&](const double* const* channels, size_t frames) {
                          if (integerOutput) clips.Add(channels, source.Channels(), frames);
+                         clips.AddLimited(channels, source.Channels(), frames);
                          errno = 0;
                          if (writer.WriteFrames(channels, frames)) return true;
                          // No call failed (0): the file would pass the 4 GB of a RIFF size.
@@ -127,6 +128,7 @@ RunReport ProcessAudio(HostSession& session, AudioSource& source, const std::str
   report.bits = options.bits;
   report.clippedSamples = clips.Clipped();
   report.peak = clips.Peak();
+  report.limitedSamples = clips.Limited();
   // A signal that came after the last window still stops the run.
   StopIfInterrupted();
   outputs.CommitAll(printer.out, printer.print ? [&] { printer.print(printer.out, report); } : std::function<void()>());
@@ -143,7 +145,4 @@ int RunProcessCommand(const CommandLine& line, FILE* out) {
   return 0;
 }
 
-void WarnOfClipping(const RunReport& report) {
-  const std::string warning = FormatClipWarning(report);
-  if (!warning.empty()) std::fprintf(stderr, "brimlow: warning: %s\n", warning.c_str());
-}
+void WarnOfClipping(const RunReport& report) { WarnOfLimits("brimlow", report); }

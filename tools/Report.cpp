@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "tools/CommandError.h"
 
@@ -36,6 +37,20 @@ std::string FormatClipWarning(const RunReport& report) {
   std::snprintf(peak, sizeof peak, "%+.1f", 20.0 * std::log10(report.peak));
   return std::to_string(report.clippedSamples) + (report.clippedSamples == 1 ? " sample" : " samples") +
          " clipped at " + std::to_string(report.bits) + " bits (peak " + peak + " dBFS)";
+}
+
+std::string FormatLimitWarning(uint64_t limitedSamples) {
+  if (limitedSamples == 0) return "";
+  char level[32];
+  std::snprintf(level, sizeof level, "%+.1f", 20.0 * std::log10(std::numeric_limits<float>::max()));
+  return std::to_string(limitedSamples) + (limitedSamples == 1 ? " sample" : " samples") +
+         " limited to the 32-bit float range (" + level + " dBFS)";
+}
+
+void WarnOfLimits(const char* program, const RunReport& report) {
+  for (const std::string& warning : {FormatClipWarning(report), FormatLimitWarning(report.limitedSamples)}) {
+    if (!warning.empty()) std::fprintf(stderr, "%s: warning: %s\n", program, warning.c_str());
+  }
 }
 
 std::string PrintingFailure(FILE* out) {

@@ -15,6 +15,9 @@ struct RunReport {
   int bits = 32;
   uint64_t clippedSamples = 0;
   double peak = 0.0;
+  // Samples the plug-in limited to the largest 32-bit float, which is all
+  // a host's floats can hold.
+  uint64_t limitedSamples = 0;
 };
 
 // The unit and measure a readout in a "Main Meter Mode" is given in:
@@ -31,6 +34,14 @@ std::string FormatReport(const RunReport& report);
 // "N samples clipped at B bits (peak +X.X dBFS)" without the program's
 // prefix, or "" when nothing clipped.
 std::string FormatClipWarning(const RunReport& report);
+
+// "N samples limited to the 32-bit float range (+770.6 dBFS)" without the
+// program's prefix, or "" when the plug-in limited none.
+std::string FormatLimitWarning(uint64_t limitedSamples);
+
+// The two warnings, each as one line "PROGRAM: warning: ..." on standard
+// error; nothing for one whose count is 0.
+void WarnOfLimits(const char* program, const RunReport& report);
 
 // Flushes out (standard output or error); "" when everything printed to it
 // has gone out, else the line that says it has not: "cannot write to

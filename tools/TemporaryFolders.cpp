@@ -1,5 +1,8 @@
 #include "tools/TemporaryFolders.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdlib>
 
 std::vector<std::string> TemporaryFolders() {
@@ -11,4 +14,17 @@ std::vector<std::string> TemporaryFolders() {
   if (!chosen.empty() && chosen != fallback) folders.push_back(chosen);
   folders.push_back(fallback);
   return folders;
+}
+
+int OpenUnnamedTemporary() {
+  for (const std::string& folder : TemporaryFolders()) {
+    int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0) return fd;
+    std::string name = folder + "/brimlow-XXXXXX";
+    fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) continue;
+    ::unlink(name.c_str());
+    return fd;
+  }
+  return -1;
 }

@@ -9,6 +9,8 @@
 
 namespace Dsp {
 
+class Cascade;
+
 constexpr int kMaxParameters = 8;
 // A design's parameter vector; the meaning of each index is the design's.
 using Params = std::array<double, kMaxParameters>;
@@ -43,6 +45,9 @@ class Filter {
   // and channel count (nothing happens for any other), so a copy made with
   // the same parameters goes on as the original would.
   virtual void copyStateFrom(const Filter& other) = 0;
+  // The stages the design placed: where its poles lie, for a caller that
+  // must know how long the filter remembers.
+  virtual const Cascade& getCascade() const = 0;
 
   // Stores the parameters and redesigns. The processing state is kept, so a
   // running filter changes its response without a click from a reset.

@@ -32,7 +32,7 @@ class FilterDesignBase : public Filter {
   void designFromParams(const Params& parameters) override { mDesign.designFromParams(parameters); }
 
   const DesignClass& getDesign() const { return mDesign; }
-  const Cascade& getCascade() const { return mDesign.getCascade(); }
+  const Cascade& getCascade() const override { return mDesign.getCascade(); }
 
  protected:
   DesignClass mDesign;

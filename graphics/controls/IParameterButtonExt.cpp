@@ -8,7 +8,6 @@ namespace {
 
 // A drag over this many heights of the field sweeps the whole range.
 constexpr double kButtonGearing = 8.0;
-constexpr int kButtonTextEntryLength = 8;
 constexpr int kValueTextLength = 64;
 
 }  // namespace
@@ -22,7 +21,6 @@ IParameterButtonExt::IParameterButtonExt(IPlugBase* plug, const IRECT& rect, int
       mUnscaledText(text ? *text : IText()),
       mDisplayParamIdx(paramIdx) {
   mText = mUnscaledText;
-  mTextEntryLength = kButtonTextEntryLength;
   mDisablePrompt = false;
 }
 

@@ -57,9 +57,6 @@ class IGraphicsCarbon {
   // The Carbon menu for the IPopupMenu, or null for an empty one (or one
   // nested deeper than any real menu, which only a menu holding itself is).
   MenuRef CreateMenu(IPopupMenu* menu, int depth = 0);
-  // Whether the typed character may go into the field: any character, while
-  // the text stays within the control's length limit.
-  bool AcceptsCharacter(char c) const;
   // Removes the field from the view without touching the editor.
   void RemoveTextEntry();
 

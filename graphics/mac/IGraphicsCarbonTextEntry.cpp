@@ -18,8 +18,6 @@ namespace {
 
 const EventTypeSpec kFieldEvents[] = {{kEventClassKeyboard, kEventRawKeyDown}, {kEventClassKeyboard, kEventRawKeyRepeat}};
 
-enum { kMacLeftArrow = 123, kMacUpArrow = 126 };
-
 template <typename T>
 T Param(EventRef event, EventParamName name, EventParamType type) {
   T value{};
@@ -72,23 +70,6 @@ void IGraphicsCarbon::CreateTextEntry(IControl* control, IText* text, IRECT* tex
   mEdParam = param;
 }
 
-bool IGraphicsCarbon::AcceptsCharacter(char) const {
-  // Every character is taken, whatever the parameter: one dropped as it is
-  // typed changes the number the user sees into another ("1,5" into 15).
-  // What cannot be read as a value is refused when the entry ends.
-  // The length the text will have: a typed character replaces the
-  // selection, so a selected value at the limit can still be typed over.
-  // A limit of 0 is none.
-  const int limit = mEdControl ? mEdControl->GetTextEntryLength() : 0;
-  if (limit <= 0) return true;
-  Size length = 0;
-  GetControlDataSize(mTextEntryView, kControlEntireControl, kControlEditTextTextTag, &length);
-  ControlEditTextSelectionRec selection{0, 0};
-  GetControlData(mTextEntryView, kControlEntireControl, kControlEditTextSelectionTag, sizeof selection, &selection,
-                 nullptr);
-  return length - (selection.selEnd - selection.selStart) < limit;
-}
-
 OSStatus IGraphicsCarbon::TextEntryHandler(EventHandlerCallRef, EventRef event, void* view) {
   auto* self = static_cast<IGraphicsCarbon*>(view);
   const uint32_t kind = GetEventKind(event);
@@ -96,15 +77,15 @@ OSStatus IGraphicsCarbon::TextEntryHandler(EventHandlerCallRef, EventRef event, 
     return eventNotHandledErr;
   }
   const char c = Param<char>(event, kEventParamKeyMacCharCodes, typeChar);
-  const uint32_t code = Param<uint32_t>(event, kEventParamKeyCode, typeUInt32);
   if (c == 3 || c == 13) {
     self->EndUserInput(true);
     return noErr;
   }
-  // The field moves its caret and deletes by itself, even at the limit.
-  if ((code >= kMacLeftArrow && code <= kMacUpArrow) || c == 8 || c == 127) return eventNotHandledErr;
-  // Swallowed: handled here, so the field never types it.
-  return self->AcceptsCharacter(c) ? eventNotHandledErr : static_cast<OSStatus>(noErr);
+  // Every other key is the field's, whatever the parameter and however
+  // long the text: a character dropped as it is typed changes the number
+  // the user sees into another ("1,5" into 15, "1.250e+04" into 1.25).
+  // What cannot be read as a value is refused whole when the entry ends.
+  return eventNotHandledErr;
 }
 
 void IGraphicsCarbon::RemoveTextEntry() {

@@ -253,21 +253,14 @@ void IGraphicsCocoa_vBrimlow_rtas::createTextEntry(IControl* control, IParam* pa
     default: break;
   }
   if (param) {
-    auto* characters = new NSMutableCharacterSet;
-    switch (param->Type()) {
-      // k for thousands, as the typed number is read.
-      case IParam::kTypeDouble: characters->addCharactersInString("0123456789.-+kK"); break;
-      case IParam::kTypeBool:
-      case IParam::kTypeInt:
-      case IParam::kTypeEnum: characters->addCharactersInString("0123456789-+"); break;
-      default: break;
-    }
+    // With no character set and no length limit the formatter takes any
+    // character at any length, whatever the parameter: a character dropped
+    // as it is typed changes the number the user sees into another ("1,5"
+    // into 15, "1.250e+04" into 1.250). What cannot be read as a value is
+    // refused whole when the entry ends.
     auto* formatter = new CocoaFormatter_vBrimlow_rtas;
-    formatter->setAcceptableCharacterSet(characters);
-    formatter->setMaximumLength(control->GetTextEntryLength());
     field->setFormatter(formatter);
     formatter->release();
-    characters->release();
   }
   field->cell()->setLineBreakMode(NSLineBreakByTruncatingTail);
   field->setAllowsEditingTextAttributes(false);

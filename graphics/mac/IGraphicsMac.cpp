@@ -57,25 +57,28 @@ void* IGraphicsMac::OpenWindow(void* parentView) {
 }
 
 void IGraphicsMac::CloseWindow() {
-  if (mGraphicsCarbon || mGraphicsCocoa) ++mViewGeneration;
+  if (!mGraphicsCarbon && !mGraphicsCocoa) return;
+  ++mViewGeneration;
   if (mGraphicsCarbon) {
     IGraphicsCarbon* view = mGraphicsCarbon;
     mGraphicsCarbon = nullptr;
     delete view;
-    return;
+  } else {
+    IGraphicsCocoa_vBrimlow_rtas* view = mGraphicsCocoa;
+    view->removeAllToolTips();
+    view->killTimer();
+    mGraphicsCocoa = nullptr;
+    // The view clears its own pointer first when its superview removes it,
+    // so the two never call each other in a circle.
+    if (view->mGraphics) {
+      view->mGraphics = nullptr;
+      view->removeFromSuperview();
+    }
+    view->release();
   }
-  if (!mGraphicsCocoa) return;
-  IGraphicsCocoa_vBrimlow_rtas* view = mGraphicsCocoa;
-  view->removeAllToolTips();
-  view->killTimer();
-  mGraphicsCocoa = nullptr;
-  // The view clears its own pointer first when its superview removes it,
-  // so the two never call each other in a circle.
-  if (view->mGraphics) {
-    view->mGraphics = nullptr;
-    view->removeFromSuperview();
-  }
-  view->release();
+  // Last: taking the view down may still touch the controls (an open
+  // text entry ends), on the thread that had them.
+  GiveBackGuiThread();
 }
 
 void IGraphicsMac::AttachSubWindow(void* hostWindow) {

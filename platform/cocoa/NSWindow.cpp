@@ -246,7 +246,10 @@ void NSWindow::Pointer(const platform::PointerInput& input) {
 }
 
 void NSWindow::Key(const platform::KeyInput& input) {
-  const std::string text = input.character ? std::string(1, input.character) : std::string();
+  // A key that types nothing still carries its character code (Return,
+  // the arrows), as NSEvent's characters do.
+  const std::string typed = platform::KeyText(input);
+  const std::string text = !typed.empty() ? typed : input.character ? std::string(1, input.character) : std::string();
   sendEvent(NSEvent::keyEventWithType(NSKeyDown, NSMakePoint(0, 0), CocoaModifiers(input.modifiers), text, text,
                                       static_cast<unsigned short>(input.keyCode), this));
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace platform {
 
@@ -38,6 +39,20 @@ inline size_t UTF8SequenceAt(const unsigned char* s, size_t n, uint32_t* cp) {
   if (value < minimum[extra] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
   *cp = value;
   return extra + 1;
+}
+
+// Appends the code point's UTF-8 sequence; U+FFFD for a surrogate or a
+// value past U+10FFFF, which have none.
+inline void AppendUTF8Sequence(uint32_t cp, std::string* out) {
+  if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) cp = 0xFFFD;
+  if (cp < 0x80) {
+    out->push_back(static_cast<char>(cp));
+    return;
+  }
+  const int extra = cp < 0x800 ? 1 : cp < 0x10000 ? 2 : 3;
+  const unsigned lead[4] = {0, 0xC0, 0xE0, 0xF0};
+  out->push_back(static_cast<char>(lead[extra] | (cp >> (6 * extra))));
+  for (int k = extra - 1; k >= 0; --k) out->push_back(static_cast<char>(0x80 | ((cp >> (6 * k)) & 0x3F)));
 }
 
 }  // namespace platform

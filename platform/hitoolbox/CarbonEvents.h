@@ -102,6 +102,9 @@ enum : EventParamName {
   kEventParamMouseWheelDelta = FourCC("mwdl"),
   kEventParamKeyCode = FourCC("kcod"),
   kEventParamKeyMacCharCodes = FourCC("kchr"),
+  // The text the key types, read as typeUTF8Text (the Mac also gives it
+  // as UTF-16); absent for a key that types nothing.
+  kEventParamKeyUnicodes = FourCC("kuni"),
   kEventParamCGContextRef = FourCC("cntx"),
   kEventParamRgnHandle = FourCC("rgnh"),
 };
@@ -114,6 +117,7 @@ enum : EventParamType {
   typeMouseButton = FourCC("mbtn"),
   typeMouseWheelAxis = FourCC("mwax"),
   typeChar = FourCC("TEXT"),
+  typeUTF8Text = FourCC("utf8"),
   typeCGContextRef = FourCC("cntx"),
   typeWindowRef = FourCC("wind"),
   typeControlRef = FourCC("ctrl"),

@@ -69,6 +69,8 @@ void CarbonWindowSink::Key(const KeyInput& input) {
   EventRef event = MakeEvent(kEventClassKeyboard, input.repeat ? kEventRawKeyRepeat : kEventRawKeyDown);
   SetParam(event, kEventParamKeyCode, typeUInt32, static_cast<uint32_t>(input.keyCode));
   SetParam(event, kEventParamKeyMacCharCodes, typeChar, input.character);
+  const std::string text = KeyText(input);
+  if (!text.empty()) SetEventParameter(event, kEventParamKeyUnicodes, typeUTF8Text, text.size(), text.data());
   SetParam(event, kEventParamKeyModifiers, typeUInt32, CarbonModifiers(input.modifiers));
   EventTargetRef target = mWindow->keyboardFocus ? GetControlEventTarget(mWindow->keyboardFocus)
                                                  : GetWindowEventTarget(mWindow);

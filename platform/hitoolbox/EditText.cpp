@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "platform/corefoundation/CFStringObject.h"
 #include "platform/hitoolbox/EditTextState.h"
@@ -51,6 +52,19 @@ OSStatus TypeKey(ControlRef control, EventRef event) {
   GetEventParameter(event, kEventParamKeyCode, typeUInt32, nullptr, sizeof code, nullptr, &code);
   const unsigned char ch = static_cast<unsigned char>(c);
   const int length = static_cast<int>(s->text.size());
+  // What the key types is its Unicode text; a character code alone is
+  // read as ASCII, and one beyond it stands for a character this field
+  // cannot know (U+FFFD), so that no number is read without it.
+  ByteCount size = 0;
+  std::string typed;
+  if (GetEventParameter(event, kEventParamKeyUnicodes, typeUTF8Text, nullptr, 0, &size, nullptr) == noErr) {
+    typed.resize(size);
+    GetEventParameter(event, kEventParamKeyUnicodes, typeUTF8Text, nullptr, size, nullptr, typed.data());
+  } else if (ch >= 128) {
+    typed = "\xEF\xBF\xBD";
+  } else if (ch >= 32 && ch != 127) {
+    typed.assign(1, c);
+  }
   if (ch == '\t') return eventNotHandledErr;  // focus moves on; not ours
   if (code == 123 || ch == 28) {
     s->selStart = s->selEnd = s->selStart < s->selEnd ? s->selStart : PreviousBoundary(s->text, s->selStart);
@@ -66,8 +80,8 @@ OSStatus TypeKey(ControlRef control, EventRef event) {
   } else if (ch == 127) {
     if (s->selStart == s->selEnd) s->selEnd = NextBoundary(s->text, s->selEnd);
     ReplaceSelection(s, "");
-  } else if (ch >= 32) {
-    ReplaceSelection(s, std::string(1, c));
+  } else if (!typed.empty() && static_cast<unsigned char>(typed[0]) >= 32) {
+    ReplaceSelection(s, typed);
   } else {
     // Return, Enter, Escape and other control characters type nothing.
     return noErr;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/corefoundation/RunLoop.h"
+#include "platform/coretext/UTF8Sequence.h"
 #include "platform/windowserver/InputSink.h"
 #include "platform/windowserver/ScreenWindow.h"
 #include "platform/windowserver/ScriptedAnswers.h"
@@ -104,8 +105,13 @@ void HeadlessBackend::TypeIntoOpenField() {
     return w ? w->Sink() : nullptr;
   };
   if (answer.before) answer.before();
-  for (char c : answer.text) {
-    if (InputSink* s = sink()) s->Key(KeyInput{MacKeyCodeForCharacter(c), c, 0, false});
+  // A key a character, as a user types them.
+  const auto* bytes = reinterpret_cast<const unsigned char*>(answer.text.data());
+  for (size_t at = 0; at < answer.text.size();) {
+    uint32_t cp = 0;
+    const size_t length = std::max<size_t>(UTF8SequenceAt(bytes + at, answer.text.size() - at, &cp), 1);
+    if (InputSink* s = sink()) s->Key(KeyTyping(answer.text.substr(at, length)));
+    at += length;
   }
   InputSink* s = sink();
   if (!s) return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/windowserver/ScreenGeometry.h"
 
@@ -31,11 +32,25 @@ struct PointerInput {
 };
 
 struct KeyInput {
-  int keyCode = 0;       // the Mac's virtual key code
-  char character = 0;    // 0 for a key that types nothing
+  int keyCode = 0;  // the Mac's virtual key code
+  // The Mac's character code: the character typed when it is ASCII, the
+  // code of a key that types none (Return 13, the arrows 0x1C to 0x1F),
+  // else 0.
+  char character = 0;
   uint32_t modifiers = 0;
   bool repeat = false;
+  // What the key types, as UTF-8, when that is more than its character
+  // says (the minus sign U+2212, a letter with an accent); else empty.
+  std::string text{};
 };
+
+// What the key types, as UTF-8: its text, else its character when that is
+// a printable one; empty for a key that types nothing.
+inline std::string KeyText(const KeyInput& key) {
+  if (!key.text.empty()) return key.text;
+  const unsigned char c = static_cast<unsigned char>(key.character);
+  return c >= 32 && c < 127 ? std::string(1, key.character) : std::string();
+}
 
 // Mac virtual key codes of the keys the window server translates by name.
 enum MacKeyCode {
@@ -66,5 +81,9 @@ class InputSink {
 // The key code of a printable character on a US keyboard (letters, digits,
 // space), or -1.
 int MacKeyCodeForCharacter(char c);
+
+// The key that types the text (one character, UTF-8), as a US keyboard
+// types it where it can.
+KeyInput KeyTyping(const std::string& text);
 
 }  // namespace platform

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -17,6 +18,18 @@ int MacKeyCodeForCharacter(char c) {
     if (kByCode[code] == lower) return static_cast<int>(code);
   }
   return -1;
+}
+
+KeyInput KeyTyping(const std::string& text) {
+  KeyInput key;
+  const unsigned char first = text.empty() ? 0 : static_cast<unsigned char>(text[0]);
+  if (text.size() == 1 && first < 128) {
+    key.character = text[0];
+    key.keyCode = std::max(MacKeyCodeForCharacter(text[0]), 0);
+  } else {
+    key.text = text;
+  }
+  return key;
 }
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/coretext/UTF8Sequence.h"
 #include "platform/corefoundation/RunLoop.h"
 #include "platform/windowserver/InputSink.h"
 #include "platform/windowserver/ScreenWindow.h"
@@ -65,8 +66,28 @@ X11State::Shown* X11State::FindX(Window xwindow) {
   return nullptr;
 }
 
+std::vector<XChar2b> X11State::Glyphs(const std::string& text) const {
+  std::vector<XChar2b> glyphs;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  for (size_t at = 0; at < text.size();) {
+    uint32_t cp = '?';
+    const size_t length = UTF8SequenceAt(bytes + at, text.size() - at, &cp);
+    at += length > 0 ? length : 1;
+    if (length == 0 || cp > (unicodeFont ? 0xFFFFu : 0xFFu)) cp = '?';
+    glyphs.push_back(XChar2b{static_cast<unsigned char>(cp >> 8), static_cast<unsigned char>(cp & 0xFF)});
+  }
+  return glyphs;
+}
+
 void X11State::DrawText(Window w, int x, int y, const std::string& text) {
-  XDrawString(display, w, gc, x, y, text.c_str(), static_cast<int>(text.size()));
+  const std::vector<XChar2b> glyphs = Glyphs(text);
+  XDrawString16(display, w, gc, x, y, glyphs.data(), static_cast<int>(glyphs.size()));
+}
+
+int X11State::TextWidth(const std::string& text) const {
+  const std::vector<XChar2b> glyphs = Glyphs(text);
+  if (!font) return 7 * static_cast<int>(glyphs.size());
+  return XTextWidth16(font, glyphs.data(), static_cast<int>(glyphs.size()));
 }
 
 X11Backend::X11Backend(std::unique_ptr<X11State> state) : mX(std::move(state)) {}
@@ -90,7 +111,12 @@ std::unique_ptr<X11Backend> X11Backend::Open(const char* displayName) {
   state->blueShift = ShiftOf(info.blue_mask);
   state->wmProtocols = XInternAtom(display, "WM_PROTOCOLS", False);
   state->wmDelete = XInternAtom(display, "WM_DELETE_WINDOW", False);
-  state->font = XLoadQueryFont(display, "fixed");
+  // The usual "fixed" font, with its glyphs in Unicode order where the
+  // server has it so (what a field holds may be any character), else in
+  // Latin-1.
+  state->font = XLoadQueryFont(display, "-misc-fixed-medium-r-semicondensed--13-120-75-75-c-60-iso10646-1");
+  state->unicodeFont = state->font != nullptr;
+  if (!state->font) state->font = XLoadQueryFont(display, "fixed");
   state->gc = XCreateGC(display, state->root, 0, nullptr);
   if (state->font) XSetFont(display, state->gc, state->font->fid);
   state->arrow = XCreateFontCursor(display, XC_left_ptr);
@@ -107,12 +133,25 @@ std::unique_ptr<X11Backend> X11Backend::Open(const char* displayName) {
   // on another machine.
   const char* noShm = std::getenv("BRIMLOW_X11_NO_SHM");
   state->shm = !(noShm && *noShm && std::strcmp(noShm, "0") != 0) && XShmQueryVersion(display, &major, &minor, &pixmaps);
+  // XLookupString gives a key's text in the locale's encoding, Latin-1
+  // alone in the C locale; an input context gives UTF-8 whatever the
+  // locale. Xlib's own input method, with no server behind it: a key types
+  // what its keysym stands for. This program opens no other.
+  XSetLocaleModifiers("@im=none");
+  state->keyMethod = XOpenIM(display, nullptr, nullptr, nullptr);
+  if (state->keyMethod) {
+    state->keyContext =
+        XCreateIC(state->keyMethod, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, static_cast<char*>(nullptr));
+  }
   InstallErrorHandlers(*state);
   return std::unique_ptr<X11Backend>(new X11Backend(std::move(state)));
 }
 
 X11Backend::~X11Backend() {
   Display* d = mX->display;
+  // Xlib's own input method lives in the client: it goes, server or not.
+  if (mX->keyContext) XDestroyIC(mX->keyContext);
+  if (mX->keyMethod) XCloseIM(mX->keyMethod);
   if (mX->lost) {
     // Nothing more can be said to the server; the shared segments and the
     // connection's memory still go.
@@ -434,11 +473,10 @@ void Deliver(X11State& x, XEvent& event) {
       return;
     }
     case KeyPress: {
-      char text[8] = {};
       KeySym sym = 0;
-      const int length = XLookupString(&event.xkey, text, sizeof text - 1, &sym, nullptr);
+      const std::string text = KeyEventText(x, &event.xkey, &sym);
       KeyInput key;
-      if (!TranslateKey(sym, text, length, &key)) return;
+      if (!TranslateKey(sym, text, &key)) return;
       key.modifiers = TranslateModifiers(event.xkey.state);
       // Escape leaves an open field without taking its text.
       if (key.keyCode == kKeyEscape && !x.fields.empty()) {

@@ -21,7 +21,9 @@
 // Keyboard: Return and Escape work in menus; Escape in a text field leaves
 // it without taking its text (the window is told it was deactivated). An
 // open text field takes the keyboard focus for its window, wherever the
-// pointer is, and gives it back when it closes.
+// pointer is, and gives it back when it closes. A key reaches the window
+// with the text it types in UTF-8, whatever the character and the locale;
+// a text field shows any character its font has.
 //
 // A window manager may frame a window and put it elsewhere, and the user
 // may move it: its frame follows, so menus, text fields and help tags open
@@ -30,7 +32,9 @@
 //
 // A window destroyed by another client, or a connection to the server that
 // breaks, does not end the program: the window reads as closed and the
-// caller winds down as after a close.
+// caller winds down as after a close. An open menu, alert or panel ends,
+// choosing nothing, once a window is closed so, or the program is
+// interrupted (SetModalInterruption), so nothing holds that up.
 namespace platform {
 
 struct X11State;
@@ -80,16 +84,19 @@ class X11Backend : public HeadlessBackend {
   // The window was closed from outside: the window manager asked to close
   // it, another client destroyed it, or the display itself is gone.
   bool CloseRequested(const ScreenWindow* window) const;
-  // An open alert or panel is cancelled once this answers true (the
-  // program interrupted).
-  void SetDialogInterruption(std::function<bool()> interrupted);
+  // An open menu, alert or panel ends, cancelled, once this answers true
+  // (the program interrupted).
+  void SetModalInterruption(std::function<bool()> interrupted);
   // The connection to the X server broke; nothing is shown any more.
   bool DisplayLost() const;
 
  private:
   explicit X11Backend(std::unique_ptr<X11State> state);
+  // When a modal loop (a menu, an alert, a panel) gives up (X11Dialogs.cpp).
+  std::function<bool()> ModalStop() const;
+
   std::unique_ptr<X11State> mX;
-  std::function<bool()> mDialogInterruption;
+  std::function<bool()> mModalInterruption;
 };
 
 // Opens the display and installs the backend; the run loop switches to the

@@ -1,5 +1,6 @@
 #include <X11/keysym.h>
 
+#include "platform/coretext/UTF8Sequence.h"
 #include "platform/windowserver/X11State.h"
 
 namespace platform {
@@ -27,19 +28,51 @@ const NamedKey kNamedKeys[] = {
 
 }  // namespace
 
-bool TranslateKey(KeySym sym, const char* text, int length, KeyInput* out) {
+bool TranslateKey(KeySym sym, const std::string& text, KeyInput* out) {
   for (const NamedKey& k : kNamedKeys) {
     if (k.sym == sym) {
+      *out = KeyInput();
       out->keyCode = k.code;
       out->character = k.character;
       return true;
     }
   }
-  if (length != 1 || static_cast<unsigned char>(text[0]) < 32) return false;
-  const int code = MacKeyCodeForCharacter(text[0]);
-  out->keyCode = code < 0 ? 0 : code;
-  out->character = text[0];
+  // Control characters (Ctrl held) type nothing.
+  if (text.empty() || static_cast<unsigned char>(text[0]) < 32 || text[0] == 127) return false;
+  *out = KeyTyping(text);
   return true;
+}
+
+std::string KeysymText(KeySym sym, const char* lookedUp, int length) {
+  std::string text;
+  if (sym >= 0x01000100 && sym <= 0x0110FFFF) {
+    AppendUTF8Sequence(static_cast<uint32_t>(sym - 0x01000000), &text);
+  } else if (sym >= 0xA0 && sym <= 0xFF) {
+    AppendUTF8Sequence(static_cast<uint32_t>(sym), &text);
+  } else if (length == 1 && static_cast<unsigned char>(lookedUp[0]) < 128) {
+    // ASCII, the keypad's keys and the control characters among it.
+    text.assign(lookedUp, 1);
+  } else if (length > 0 || (sym >= 0x100 && sym < 0xFE00)) {
+    // A character this cannot name (the legacy keysyms beyond Latin-1).
+    AppendUTF8Sequence(0xFFFD, &text);
+  }
+  return text;
+}
+
+std::string KeyEventText(X11State& x, XKeyEvent* event, KeySym* sym) {
+  char text[64];
+  *sym = NoSymbol;
+  if (x.keyContext) {
+    Status status = 0;
+    const int length = Xutf8LookupString(x.keyContext, event, text, sizeof text, sym, &status);
+    if (status == XLookupChars || status == XLookupBoth) return std::string(text, static_cast<size_t>(length));
+    if (status == XBufferOverflow) return "\xEF\xBF\xBD";
+    // A keysym without characters: a key that types none, or a character
+    // Xlib cannot name, which must not vanish either.
+    return status == XLookupKeySym ? KeysymText(*sym, nullptr, 0) : std::string();
+  }
+  const int length = XLookupString(event, text, sizeof text, sym, nullptr);
+  return KeysymText(*sym, text, length);
 }
 
 uint32_t TranslateModifiers(unsigned state) {

@@ -2,6 +2,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "platform/corefoundation/RunLoop.h"
 #include "platform/windowserver/MenuPlacement.h"
@@ -25,9 +26,6 @@ constexpr int kPopupBorder = 1;  // pixels round a popup's window
 
 int LineHeight(const X11State& x) { return x.font ? x.font->ascent + x.font->descent + kItemPadding : 16; }
 int Ascent(const X11State& x) { return x.font ? x.font->ascent : 11; }
-int TextWidth(const X11State& x, const std::string& text) {
-  return x.font ? XTextWidth(x.font, text.c_str(), static_cast<int>(text.size())) : 7 * static_cast<int>(text.size());
-}
 
 Window MakePopup(X11State& x, int left, int top, int width, int height, long events) {
   XSetWindowAttributes attributes{};
@@ -98,7 +96,9 @@ class MenuSession {
     while (!mLevels.empty()) CloseDeepest();
   }
 
-  MenuChoice Run() {
+  // Until a choice, Escape, a click outside, a lost display, or stop
+  // answering true (which chooses nothing).
+  MenuChoice Run(const std::function<bool()>& stop) {
     Window grab = mLevels.front().window;
     XGrabPointer(mX.display, grab, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
                  GrabModeAsync, None, None, CurrentTime);
@@ -113,6 +113,7 @@ class MenuSession {
       if (mDone || mX.lost) break;
       // The editor's timers go on while the menu is open, as on the Mac.
       RunLoopPass();
+      if (stop && stop()) break;
       XFlush(mX.display);
       pollfd fd{ConnectionNumber(mX.display), POLLIN, 0};
       poll(&fd, 1, 20);
@@ -127,7 +128,7 @@ class MenuSession {
  private:
   int ContentWidth(const MenuTree& menu) const {
     int width = 60;
-    for (const MenuTree::Item& item : menu.items) width = std::max(width, TextWidth(mX, item.text) + 2 * kSideMargin);
+    for (const MenuTree::Item& item : menu.items) width = std::max(width, mX.TextWidth(item.text) + 2 * kSideMargin);
     return width;
   }
   int ContentHeight(const MenuTree& menu) const {
@@ -311,9 +312,10 @@ MenuChoice X11Backend::TrackMenu(const MenuTree& menu, const ScreenPoint& topLef
   // A scripted answer still wins: a session under test needs no user.
   if (NextAnswerIs(ScriptedAnswer::kMenu)) return HeadlessBackend::TrackMenu(menu, topLeft);
   Log().menus.push_back(HeadlessLog::ShownMenu{std::make_shared<const MenuTree>(menu), topLeft});
-  if (menu.items.empty() || mX->lost) return MenuChoice();
+  const std::function<bool()> stop = ModalStop();
+  if (menu.items.empty() || mX->lost || stop()) return MenuChoice();
   MenuSession session(*mX, menu, topLeft);
-  return session.Run();
+  return session.Run(stop);
 }
 
 void DrawField(X11State& x, const X11State::Field& f) {
@@ -321,9 +323,13 @@ void DrawField(X11State& x, const X11State::Field& f) {
   XClearWindow(x.display, f.xwindow);
   XSetForeground(x.display, x.gc, BlackPixel(x.display, x.screen));
   const std::string text = f.field->FieldText();
-  x.DrawText(f.xwindow, 3, Ascent(x) + 2, text);
+  // A text longer than the field shows its end, where the caret is and
+  // the typing goes on: the field holds all of it.
+  const int width = x.TextWidth(text), room = static_cast<int>(f.field->FieldFrame().width) - 6;
+  const int left = 3 - std::max(0, width + 2 - room);
+  x.DrawText(f.xwindow, left, Ascent(x) + 2, text);
   // The caret at the end.
-  const int caret = 3 + TextWidth(x, text) + 1;
+  const int caret = left + width + 1;
   XDrawLine(x.display, f.xwindow, x.gc, caret, 2, caret, Ascent(x) + 4);
   XFlush(x.display);
 }
@@ -370,7 +376,7 @@ void X11Backend::ShowHelpTag(const ScreenRect& hot, const std::string& text) {
   HideHelpTag();
   if (mX->lost) return;
   mX->tagText = text;
-  const int width = TextWidth(*mX, text) + 8;
+  const int width = mX->TextWidth(text) + 8;
   mX->tag = MakePopup(*mX, static_cast<int>(hot.x), static_cast<int>(hot.y + hot.height), width, LineHeight(*mX),
                       ExposureMask);
   XSetWindowBackground(mX->display, mX->tag, mX->Pack(255, 255, 200));

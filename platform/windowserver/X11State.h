@@ -27,6 +27,10 @@ struct X11State {
   int redShift = 0, greenShift = 0, blueShift = 0;
   Atom wmProtocols = 0, wmDelete = 0;
   XFontStruct* font = nullptr;
+  bool unicodeFont = false;  // the font's glyphs are indexed by Unicode, not Latin-1
+  // Reads keys as UTF-8 text; null where no input method opened.
+  XIM keyMethod = nullptr;
+  XIC keyContext = nullptr;
   GC gc = nullptr;
   Cursor arrow = 0, resize = 0, blank = 0, current = 0;
   bool shm = false;   // the server takes images in shared memory
@@ -105,7 +109,10 @@ struct X11State {
   // Converts the window's pixels in the area and puts them on the screen:
   // all of them, or only the part that differs from what was last put.
   void Put(Shown& s, int left, int top, int right, int bottom, bool changesOnly = false);
+  // Texts in UTF-8; what the font has no glyph for shows as "?".
   void DrawText(Window w, int x, int y, const std::string& text);
+  int TextWidth(const std::string& text) const;
+  std::vector<XChar2b> Glyphs(const std::string& text) const;
 };
 
 // Hands an X event to the window it is for (X11Backend.cpp).
@@ -144,9 +151,19 @@ int TrapErrors(X11State& x, const std::function<void()>& requests);
 // Draws a text field's window: its text on white (X11Popups.cpp).
 void DrawField(X11State& x, const X11State::Field& field);
 
-// X keys as the Mac's key codes and characters; false for keys that are
-// not passed on (modifier keys alone, for one).
-bool TranslateKey(KeySym sym, const char* text, int length, KeyInput* out);
+// What a key event types, as UTF-8 (X11Keys.cpp): read through the input
+// context, else from the keysym (and what XLookupString gave) by
+// KeysymText, as is a keysym the context has no characters for.
+std::string KeyEventText(X11State& x, XKeyEvent* event, KeySym* sym);
+// The text of a keysym: Unicode and Latin-1 keysyms as their character,
+// ASCII as XLookupString gave it (lookedUp, length bytes), and any other
+// key that types a character as U+FFFD, which no number holds: a text it
+// was typed into is then refused whole, not taken without it.
+std::string KeysymText(KeySym sym, const char* lookedUp, int length);
+// X keys, with the text they type (UTF-8), as the Mac's key codes and
+// characters; false for keys that are not passed on (modifier keys alone,
+// control characters).
+bool TranslateKey(KeySym sym, const std::string& text, KeyInput* out);
 uint32_t TranslateModifiers(unsigned state);
 
 }  // namespace platform

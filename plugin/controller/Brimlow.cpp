@@ -142,6 +142,8 @@ void Brimlow::SetupAnalyzer(SpectrumAnalyzer& analyzer) {
   analyzer.SetSampleRate(mDspSampleRate);
   analyzer.AllocAnalyzerBuffers();
   analyzer.SetSpeed(mMirrors.analyzerSpeedMs * 0.001, 0.0, mGuiFps);
+  // The engine feeds the pre analyser the input as late as the output:
+  // neither delays it again.
   analyzer.SetDelay(0);
   analyzer.SetEnabled(true);
 }
@@ -151,8 +153,6 @@ int Brimlow::CreateDSP() {
   mPostAnalyzer = std::make_unique<SpectrumAnalyzer>();
   SetupAnalyzer(*mPreAnalyzer);
   SetupAnalyzer(*mPostAnalyzer);
-  // Only the pre analyser is delayed, by the latency.
-  mPreAnalyzer->ReserveDelay();
   mPreFeed.SetAnalyzer(mPreAnalyzer.get());
   mPostFeed.SetAnalyzer(mPostAnalyzer.get());
 
@@ -166,7 +166,7 @@ int Brimlow::CreateDSP() {
   mMeters.SetChannelMode(mMirrors.mainMeterChannelMode);
   mMeters.ClearClipLamps();
   mMeters.SetClipLampTiming(mDspSampleRate);
-  mLoudnessMatcher.ReserveDelay(kMaxLatencySamples);
+  mLoudnessMatcher.SetLoudnessMatchMode(mMirrors.daviLiteMode, mDspSampleRate);
 
   mEngine.SetHost(&mHooks);
   mEngine.SetMeterHook(&mHooks);
@@ -182,10 +182,7 @@ int Brimlow::CreateDSP() {
   return mTotalLatency;
 }
 
-void Brimlow::ApplyLatency() {
-  mTotalLatency = mEngine.GetTotalLatency();
-  mLoudnessMatcher.SetLoudnessMatchMode(mMirrors.daviLiteMode, mTotalLatency, mDspSampleRate);
-}
+void Brimlow::ApplyLatency() { mTotalLatency = mEngine.GetTotalLatency(); }
 
 void Brimlow::InitDSP() {
   WDL_MutexLock lock(GetMutex());
@@ -211,9 +208,11 @@ void Brimlow::InitDSP() {
 
   mMeters.SetMeterMode(mMirrors.mainMeterMode, mDspSampleRate);
   mMeters.SetClipLampTiming(mDspSampleRate);
+  // The envelopes were measured at the old rate, on a stream that starts
+  // over.
+  mLoudnessMatcher.SetLoudnessMatchMode(mMirrors.daviLiteMode, mDspSampleRate);
 
   ApplyLatency();
-  AlignPreAnalyzer();
   // The analysers' points and the rate changed.
   mEditorNotes.displayData = true;
   ShowNotedIfEditorThread();

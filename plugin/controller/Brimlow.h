@@ -37,9 +37,6 @@ class Brimlow : public IPlugRTAS, public IPlugGUIScale {
   static constexpr int kEditorWidth = 872;
   static constexpr int kEditorHeight = 632;
   static constexpr double kGuiFps = 60.0;
-  // The loudness match's input delay is sized for this once, so a latency
-  // change never allocates; it is the engine's input-meter delay capacity.
-  static constexpr int kMaxLatencySamples = EqualizerEngine::kInputMeterDelayCapacity;
   static constexpr const char* kBundleID = "com.kestrelbay.rtas.Brimlow";
 
   Brimlow();
@@ -339,7 +336,8 @@ class Brimlow : public IPlugRTAS, public IPlugGUIScale {
   void SetGuiScaleIndex(int index);
   void ChangeOversampling();
   void ChangeFilterMode();
-  // The input meters' delay follows the latency the engine computes now.
+  // What hears the input as late as the output follows the latency the
+  // engine computes now.
   void FollowLatency();
   // Builds what the mirrors want now (in place), at the next block edge or
   // by the builder (see OnParamChange).
@@ -396,8 +394,6 @@ class Brimlow : public IPlugRTAS, public IPlugGUIScale {
   bool mBatchBuildWanted = false;
   bool mBatchBuildFresh = false;
   bool mBatchLatencyMoved = false;
-  // The pre-filter analyser sees its input as late as the output leaves.
-  void AlignPreAnalyzer();
   // The parameter's plain value (never NaN: the parameter refuses one).
   double ParamValue(int paramIdx) const;
   bool ChangedFromMouse() const;
@@ -461,9 +457,10 @@ class Brimlow : public IPlugRTAS, public IPlugGUIScale {
   int CreateDSP();
   // Everything that depends on the rate, redesigned for mDspSampleRate.
   void InitDSP();
-  // The loudness match follows the engine's latency and the host rate: its
-  // input energy must line up with the output. The parameter code calls
-  // this after every filter-mode or oversampling change as well.
+  // The latency the engine runs with, as the plug-in reports it. What hears
+  // the input as late as the output (the loudness match, the meters, the
+  // pre-filter analyser) reads the engine's input history at it: nothing
+  // of theirs is set up again for a new latency.
   void ApplyLatency();
   // The connected channels of the block frame (leading ones).
   void TakeChannelCounts(int* numInputs, int* numOutputs) const;

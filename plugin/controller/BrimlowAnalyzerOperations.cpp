@@ -42,9 +42,8 @@ void Brimlow::ReconfigureAnalyzers(bool hiRes) {
     analyzer->SetResolution(kResolution);
     analyzer->AllocAnalyzerBuffers();
     analyzer->SetSpeed(kRebuiltSpeedSeconds, 0.0, mGuiFps);
-    const bool pre = analyzer == mPreAnalyzer.get();
-    analyzer->SetDelay(pre ? std::min(mEngine.CalcLatency(), SpectrumAnalyzer::kDelayCapacity) : 0);
     analyzer->SetEnabled(true);
+    const bool pre = analyzer == mPreAnalyzer.get();
     if (pre && analyzer->BinCount() != mReferenceGridCount) {
       // The reference is drawn on the pre analyser's bins: count and values
       // move together (the rate is the one they were laid for).

@@ -165,7 +165,7 @@ void Brimlow::OnDisplayParamChange(int paramIdx, double v) {
       break;
     case kParamDAVILiteMode:
       m.daviLiteMode = e;
-      ApplyLatency();
+      mLoudnessMatcher.SetLoudnessMatchMode(e, mDspSampleRate);
       break;
     case kParamToggleTooltips: m.toggleTooltips = e; break;
     default: break;

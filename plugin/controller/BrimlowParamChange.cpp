@@ -197,12 +197,6 @@ void Brimlow::ChangeFilterMode() {
 
 void Brimlow::FollowLatency() { mEngine.DistributeLatency(); }
 
-void Brimlow::AlignPreAnalyzer() {
-  if (!mPreAnalyzer) return;
-  const int delay = std::min(mEngine.GetTotalLatency(), SpectrumAnalyzer::kDelayCapacity);
-  if (mPreAnalyzer->DelaySamples() != delay) mPreAnalyzer->SetDelay(delay);
-}
-
 void Brimlow::RedesignAfterChange(const RedesignRequest& request) {
   if (mInParamBatch) {
     // A restore changes up to a hundred fields: what they invalidate is
@@ -333,9 +327,8 @@ void Brimlow::EndParamBatch(bool controlsLater) {
 }
 
 void Brimlow::BuilderListener::OnHandedOver(bool latencyMoved) {
-  // The latency the hand-over brought, to the loudness match, the pre
-  // analyser and the host (a change under way keeps its own flag for its
-  // tail).
+  // The latency the hand-over brought, to the host (a change under way
+  // keeps its own flag for its tail).
   const bool moved = mPlug.mLatencyMoved;
   mPlug.mLatencyMoved = latencyMoved;
   mPlug.ReportLatency();
@@ -344,10 +337,8 @@ void Brimlow::BuilderListener::OnHandedOver(bool latencyMoved) {
 
 void Brimlow::ReportLatency() {
   FollowLatency();
-  // The loudness match compares the input, delayed by the latency, with
-  // the output: after a filter-mode or oversampling change it must take the
-  // final latency, not the one before the impulse was loaded.
+  // After a filter-mode or oversampling change the final latency, not the
+  // one before the impulse was loaded.
   if (mLatencyMoved || mEngine.GetTotalLatency() != mTotalLatency) ApplyLatency();
-  AlignPreAnalyzer();
   mEngine.UpdateHostLatency(mEngine.GetTotalLatency());
 }

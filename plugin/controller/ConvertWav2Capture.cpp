@@ -7,12 +7,11 @@
 #include "framework/containers/WDL_String.h"
 #include "plugin/controller/AudioFileReader.h"
 #include "plugin/controller/AudioFileResult.h"
+#include "plugin/controller/CaptureMeasurement.h"
 #include "plugin/controller/ReferenceCapture.h"
 
 namespace {
 
-constexpr double kCaptureBins = 16384.0;
-constexpr double kSixthOctaveBands = 3.0;
 constexpr int kReferenceResolution = 2;
 // ProcessSpectrumOnly counts frames in an int.
 constexpr uint32_t kLargestWindowFrames = 1u << 24;
@@ -63,46 +62,32 @@ std::unique_ptr<CMFFT> ConvertWav2Capture(const char* path, WDL_String* captureS
     return nullptr;
   }
 
-  auto fft = std::make_unique<CMFFT>();
-  fft->SetNumInputChannels(channels);
-  fft->SetNumOutputChannels(channels);
-  fft->SetSampleRate(static_cast<double>(sampleRate));
-  fft->SetParameter(0, kCaptureBins);
-  fft->SetParameter(1, kSixthOctaveBands);
-  fft->SetParameter(2, 0.0);
-
+  CaptureMeasurement measurement(channels, sampleRate);
   if (frames > 0) {
     const uint32_t window = std::min({windowFrames > 0 ? windowFrames : kCaptureWindowFrames,
                                       kLargestWindowFrames, frames});
     std::vector<double> samples[2];
-    double* in[2] = {nullptr, nullptr};
+    const double* in[2] = {nullptr, nullptr};
     for (uint16_t c = 0; c < channels; ++c) {
       samples[c].resize(window);
       in[c] = samples[c].data();
     }
-    // A file that fits one window is loaded once however often it is pushed.
-    const bool oneWindow = window == frames;
-    bool loaded = false;
-    uint64_t pushed = 0;
-    do {
-      uint32_t start = 0;
-      while (start < frames) {
-        const uint32_t count = std::min(window, frames - start);
-        if (!(oneWindow && loaded)) {
-          if (!LoadWindow(reader, path, origin, start, count, channels, sampleRate, samples)) {
-            SetStatus(captureStatus, "Error: file corrupt or unsupported!");
-            return nullptr;
-          }
-          loaded = true;
-        }
-        fft->ProcessSpectrumOnly(in, nullptr, static_cast<int>(count));
-        pushed += count;
-        start += count;
+    for (uint32_t start = 0; start < frames;) {
+      const uint32_t count = std::min(window, frames - start);
+      if (!LoadWindow(reader, path, origin, start, count, channels, sampleRate, samples)) {
+        SetStatus(captureStatus, "Error: file corrupt or unsupported!");
+        return nullptr;
       }
-    } while (pushed < kCaptureMinimumFrames);
+      measurement.Push(in, count);
+      start += count;
+    }
   }
+  return FinishMeasurement(measurement, captureStatus);
+}
 
-  if (fft->GetInfoDouble(9) == 0.0) {
+std::unique_ptr<CMFFT> FinishMeasurement(CaptureMeasurement& measurement, WDL_String* captureStatus) {
+  std::unique_ptr<CMFFT> fft = measurement.Finish();
+  if (!fft || fft->GetInfoDouble(9) == 0.0) {
     SetStatus(captureStatus, "Error: no frames detected!");
     return nullptr;
   }
@@ -114,10 +99,14 @@ bool MakeReferenceFromAudioFile(const char* path, ReferenceCapture* reference, W
                                 uint32_t windowFrames, AudioFileOrigin origin) {
   if (!reference) return false;
   const std::unique_ptr<CMFFT> fft = ConvertWav2Capture(path, captureStatus, windowFrames, origin);
-  if (!fft) return false;
-  const int bins = fft->GetBinCount();
-  const double* average = reinterpret_cast<const double*>(fft->GetInfoInt(6));
-  const int n = fft->InitBandTable(kReferenceResolution);
+  return fft && MakeReferenceFromSpectrum(*fft, reference, captureStatus);
+}
+
+bool MakeReferenceFromSpectrum(CMFFT& fft, ReferenceCapture* reference, WDL_String* captureStatus) {
+  if (!reference) return false;
+  const int bins = fft.GetBinCount();
+  const double* average = reinterpret_cast<const double*>(fft.GetInfoInt(6));
+  const int n = fft.InitBandTable(kReferenceResolution);
   // A conversion that reported success but yields no reference (a float
   // file holding a NaN or an infinity spreads it over every band) is no
   // success: the message shown after the load must say so.
@@ -130,7 +119,7 @@ bool MakeReferenceFromAudioFile(const char* path, ReferenceCapture* reference, W
   // MapBinsToBands skips the points it cannot measure; starting from zeros
   // keeps them empty rather than holding an earlier reference's values.
   std::vector<double> magnitudes(n, 0.0);
-  fft->GetBandFrequencies(kReferenceResolution, frequencies.data());
-  CMFFT::MapBinsToBands(average, bins, frequencies.data(), n, magnitudes.data(), fft->GetSampleRate());
+  fft.GetBandFrequencies(kReferenceResolution, frequencies.data());
+  CMFFT::MapBinsToBands(average, bins, frequencies.data(), n, magnitudes.data(), fft.GetSampleRate());
   return reference->Set(frequencies.data(), magnitudes.data(), n) || refuse();
 }

@@ -6,14 +6,12 @@
 #include "dsp/analyzer/CMFFT.h"
 #include "plugin/controller/AudioFileStream.h"
 
+class CaptureMeasurement;
 class ReferenceCapture;
 class WDL_String;
 
 // Frames read and decoded per window: a long file is never held whole.
 constexpr uint32_t kCaptureWindowFrames = 1 << 16;
-// A shorter file is pushed again and again until this many frames have gone
-// through, so that at least one 16384-bin frame is analysed.
-constexpr uint32_t kCaptureMinimumFrames = 16384;
 
 // Measures the long-term average spectrum of a WAV, AIFF or AIFC file of one
 // or two channels with a CMFFT of 16384 bins and the sixth-octave band grid,
@@ -26,6 +24,10 @@ std::unique_ptr<CMFFT> ConvertWav2Capture(const char* path, WDL_String* captureS
                                           uint32_t windowFrames = kCaptureWindowFrames,
                                           AudioFileOrigin origin = AudioFileOrigin::kFile);
 
+// Ends a measurement: the processor, with the status "Success!", or null
+// with "Error: no frames detected!".
+std::unique_ptr<CMFFT> FinishMeasurement(CaptureMeasurement& measurement, WDL_String* captureStatus);
+
 // The measurement behind loading a reference from an audio file: the file's
 // average spectrum reduced to the reference points (10 Hz to 22050 Hz,
 // whatever the file's rate). Points whose band reaches past the file's half
@@ -36,3 +38,8 @@ std::unique_ptr<CMFFT> ConvertWav2Capture(const char* path, WDL_String* captureS
 bool MakeReferenceFromAudioFile(const char* path, ReferenceCapture* reference, WDL_String* captureStatus,
                                 uint32_t windowFrames = kCaptureWindowFrames,
                                 AudioFileOrigin origin = AudioFileOrigin::kFile);
+
+// The second half of that: the reference points from a measured spectrum.
+// False, with the status "Error: file corrupt or unsupported!" and the
+// reference as it was, when the spectrum gives no finite reference.
+bool MakeReferenceFromSpectrum(CMFFT& fft, ReferenceCapture* reference, WDL_String* captureStatus);

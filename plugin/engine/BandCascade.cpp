@@ -185,3 +185,28 @@ void BandCascade::RunEntries(const BandChain::Entry* entries, int count, BandFil
   RunSlots(first, second, scratch, n);
   StoreStates();
 }
+
+void BandCascade::RunChain(const BandChain& chain, BandFilter* firstBank, BandFilter* secondBank, double* left,
+                           double* right, double* scratch, int n) {
+  // Only mid/side segments take the round trip through mid and side, which
+  // elsewhere would only add rounding.
+  for (int s = 0; s < chain.SegmentCount(); ++s) {
+    const BandChain::Segment& segment = chain.GetSegment(s);
+    const BandChain::Entry* entries = chain.SegmentEntries(s);
+    if (segment.pass != 2) {
+      RunEntries(entries, segment.count, firstBank, secondBank, left, right, scratch, n);
+      continue;
+    }
+    for (int i = 0; i < n; ++i) {
+      const double mid = (left[i] + right[i]) * 0.5, side = (left[i] - right[i]) * 0.5;
+      left[i] = mid;
+      right[i] = side;
+    }
+    RunEntries(entries, segment.count, firstBank, secondBank, left, right, scratch, n);
+    for (int i = 0; i < n; ++i) {
+      const double mid = left[i], side = right[i];
+      left[i] = mid + side;
+      right[i] = mid - side;
+    }
+  }
+}

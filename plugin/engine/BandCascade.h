@@ -35,6 +35,10 @@ class BandCascade {
   // The same for count entries of one pass in running order (a segment).
   void RunEntries(const BandChain::Entry* entries, int count, BandFilter* firstBank, BandFilter* secondBank,
                   double* first, double* second, double* scratch, int n);
+  // A whole chain's segments over n frames of left and right in place, in
+  // order, each mid/side segment between its conversions.
+  void RunChain(const BandChain& chain, BandFilter* firstBank, BandFilter* secondBank, double* left, double* right,
+                double* scratch, int n);
 
  private:
   enum EKind { kSection = 0, kSectionTwice = 1, kGain = 2, kDesign = 3 };

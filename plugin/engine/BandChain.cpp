@@ -49,6 +49,12 @@ void BandChain::KeepOrder(const BandChain& before) {
   }
 }
 
+BandChain BandChain::Prefix(int count) const {
+  BandChain prefix;
+  for (int i = 0; i < count && i < mCount; ++i) prefix.Append(mEntries[i], PassOfEntry(i));
+  return prefix;
+}
+
 int BandChain::PassOfEntry(int index) const {
   for (int s = 0; s < mSegmentCount; ++s) {
     if (index < mSegments[s].first + mSegments[s].count) return mSegments[s].pass;

@@ -52,6 +52,13 @@ class BandChain {
   const Segment& GetSegment(int i) const { return mSegments[i]; }
   const Entry* SegmentEntries(int i) const { return mEntries + mSegments[i].first; }
 
+  // Every entry in running order, across the segments.
+  int EntryCount() const { return mCount; }
+  const Entry& EntryAt(int i) const { return mEntries[i]; }
+  // The first count entries in running order, each in the pass it has
+  // here: what the bands after them hear is left out.
+  BandChain Prefix(int count) const;
+
   // pass 1 or 2: its entries in running order, for a chain that Select
   // made (one segment a pass at most).
   int Count(int pass) const;

@@ -29,17 +29,11 @@ double HeldFrequency(double frequencyHz, double rate) {
 
 }  // namespace
 
-void BandListen::Init(double processRate) {
+void BandListen::Init(double rate) {
   ClearState();
   mActive = mRunning = mPriming = false;
-  mHeard.Clear();
-  mRate = processRate;
+  mRate = rate;
   Design(kStartFrequencyHz, 0.0);
-}
-
-void BandListen::Reserve(double maxProcessRate) {
-  const int frames = static_cast<int>(std::ceil(kMaxPrimeSeconds * maxProcessRate));
-  if (frames > mHeard.GetCapacity()) mHeard.SetCapacity(frames);
 }
 
 void BandListen::ClearState() {
@@ -48,18 +42,18 @@ void BandListen::ClearState() {
   }
 }
 
-int BandListen::PrimeFrames(double frequencyHz, double processRate) {
-  if (!(processRate > 0.0)) return 0;
+int BandListen::PrimeFrames(double frequencyHz, double rate) {
+  if (!(rate > 0.0)) return 0;
   const double d = 0.999 * kWidth + 0.001;
-  const double frames = kPrimeTimeConstants * processRate / (d * kPi * HeldFrequency(frequencyHz, processRate));
-  return static_cast<int>(std::ceil(std::min(frames, kMaxPrimeSeconds * processRate)));
+  const double frames = kPrimeTimeConstants * rate / (d * kPi * HeldFrequency(frequencyHz, rate));
+  return static_cast<int>(std::ceil(std::min(frames, kMaxPrimeSeconds * rate)));
 }
 
 void BandListen::StartPriming() {
   ClearState();
   mRunning = false;
   mPriming = true;
-  mPrimedTo = std::max(mHeard.OldestHeld(), mHeard.GetTime() - PrimeFrames(mFrequencyHz, mRate));
+  mPrimeBegun = false;
 }
 
 void BandListen::SetActive(bool active) {
@@ -68,19 +62,25 @@ void BandListen::SetActive(bool active) {
   mActive = active;
 }
 
-bool BandListen::Prime() {
+bool BandListen::Prime(const InputHistory& heard, int64_t until, int coming) {
   if (!mPriming) return mRunning;
-  // What was recorded since the priming began may have pushed its start
-  // out of the record.
-  mPrimedTo = std::max(mPrimedTo, mHeard.OldestHeld());
-  const int64_t until = std::min(mHeard.GetTime(), mPrimedTo + kPrimeFramesPerCall);
-  while (mPrimedTo < until) {
-    const int n = static_cast<int>(std::min<int64_t>(kPrimeChunk, until - mPrimedTo));
-    mHeard.Copy(mPrimedTo, n, mChunk[0], mChunk[1]);
+  if (!mPrimeBegun || heard.GetEpoch() != mPrimeEpoch || until != mNextUntil) {
+    // The sections hear another stretch than the one they were being
+    // brought up on: from rest again, on this one.
+    ClearState();
+    mPrimedTo = std::max<int64_t>(0, until - PrimeFrames(mFrequencyHz, mRate));
+    mPrimeEpoch = heard.GetEpoch();
+    mPrimeBegun = true;
+  }
+  const int64_t stop = std::min(until, mPrimedTo + kPrimeFramesPerCall + std::max(coming, 0));
+  while (mPrimedTo < stop) {
+    const int n = static_cast<int>(std::min<int64_t>(kPrimeChunk, stop - mPrimedTo));
+    heard.Read(mPrimedTo, n, mChunk[0], mChunk[1]);
     for (int c = 0; c < 2; ++c) ProcessBlock(c, mChunk[c], mChunk[c], n);
     mPrimedTo += n;
   }
-  if (mPrimedTo >= mHeard.GetTime()) {
+  mNextUntil = until + coming;
+  if (mPrimedTo >= until) {
     mPriming = false;
     mRunning = true;
   }
@@ -100,11 +100,8 @@ void BandListen::Design(double frequencyHz, double gainDb) {
   if (mPriming) StartPriming();
 }
 
-void BandListen::Redesign(double processRate) {
-  if (processRate != mRate) {
-    mHeard.Clear();
-    mRate = processRate;
-  }
+void BandListen::Redesign(double rate) {
+  mRate = rate;
   Design(mFrequencyHz, mGainDb);
 }
 

@@ -30,9 +30,9 @@ struct ListenSection {
 
 // A listen that started from rest would ring in at the band's frequency
 // (a residual of -12 dBFS for tens of milliseconds at a few hundred Hz),
-// so the sections are brought up to the present first: the bank records
-// what they hear, or would hear (Record), and a listen switched on runs
-// them from rest over the last stretch of it (Prime), long enough for
+// so the sections are brought up to the present first: a listen switched
+// on runs them from rest over the last stretch of what they would have
+// heard (Prime), read from the engine's input history, long enough for
 // their response to the input before it to have decayed, before the
 // output turns to them.
 class BandListen {
@@ -43,46 +43,44 @@ class BandListen {
   // sections' memory of their start has decayed below -140 dB from 64 Hz
   // up; a listen under it starts with a remnant of that far back.
   static constexpr double kMaxPrimeSeconds = 0.2;
-  // Frames primed in one call at most, so no block takes much longer
-  // than the others: a low listen is ready a few blocks later.
+  // Frames primed in one call at most, beside the frames of the block the
+  // call comes before, so no block takes much longer than the others: a
+  // low listen is ready a call or two later, whatever the blocks' size.
   static constexpr int kPrimeFramesPerCall = 8192;
 
   // Designs all four sections at the start frequency with unity gain and
-  // clears their state and what they heard; listening off.
-  void Init(double processRate);
-  // Room to record kMaxPrimeSeconds at up to this rate. Allocates.
-  void Reserve(double maxProcessRate);
+  // clears their state; listening off.
+  void Init(double rate);
   // Redesigns at a new frequency and gain, at the rate of Init or
   // Redesign; the state is kept. The frequency is held below half the
   // rate, where the prewarp would turn negative and the sections unstable.
   void Design(double frequencyHz, double gainDb);
-  // Keeps frequency and gain, for a new processing rate; what was recorded
-  // at another rate is forgotten.
-  void Redesign(double processRate);
+  // Keeps frequency and gain, for a new rate.
+  void Redesign(double rate);
 
   // On: unless the sections still run (a listen that fades out), they are
-  // primed before they are heard. Off: the bank fades them out and then
+  // primed before they are heard. Off: the caller fades them out and then
   // lets them rest (Rest).
   void SetActive(bool active);
   bool IsActive() const { return mActive; }
   // The sections are up to the present: they can be heard.
   bool IsRunning() const { return mRunning; }
-  void Rest() { mRunning = false; }
+  void Rest() { mRunning = mPriming = false; }
   double GetFrequencyHz() const { return mFrequencyHz; }
   double GetGainDb() const { return mGainDb; }
 
-  // n frames the sections hear, or would hear, at the processing rate.
-  void Record(const double* in0, const double* in1, int n) { mHeard.Write(in0, in1, n); }
-  // Frames the record holds at most: none before Reserve, and Record then
-  // keeps nothing.
-  int GetRecordCapacity() const { return mHeard.GetCapacity(); }
-  // Runs a listen switched on over what was recorded, up to the present
-  // or kPrimeFramesPerCall frames, whichever comes first; true once it
-  // runs. No allocation.
-  bool Prime();
+  // Runs a listen switched on over what it would have heard: the frames of
+  // `heard` before `until`, the first frame it hears next, from rest over
+  // the last PrimeFrames of them, kPrimeFramesPerCall frames at most in
+  // one call beside the `coming` frames of the block the call comes
+  // before. Called once a block; true once the sections run. A call whose
+  // `until` does not follow on from the last one's (another latency, a
+  // history begun again) starts the priming over. Frames before the
+  // history's start are silence. No allocation.
+  bool Prime(const InputHistory& heard, int64_t until, int coming);
   // The past input a listen at frequencyHz is primed on, in frames at
-  // processRate.
-  static int PrimeFrames(double frequencyHz, double processRate);
+  // rate.
+  static int PrimeFrames(double frequencyHz, double rate);
 
   // Channel 0 left (or mono), 1 right: its two sections in turn.
   double Process(int channel, double x) {
@@ -98,7 +96,7 @@ class BandListen {
 
  private:
   void ClearState();
-  // From rest over the last PrimeFrames of what was recorded.
+  // From rest, at the next Prime.
   void StartPriming();
 
   ListenSection mSections[2][2];  // [channel][first, second]
@@ -108,8 +106,10 @@ class BandListen {
   bool mActive = false;
   bool mRunning = false;
   bool mPriming = false;
-  int64_t mPrimedTo = 0;  // the recorded frame priming goes on from
-  InputHistory mHeard;
+  bool mPrimeBegun = false;     // the priming has a start in the history
+  int64_t mPrimedTo = 0;        // the frame of the history priming goes on from
+  int64_t mNextUntil = 0;       // where the next call's `until` follows on
+  uint64_t mPrimeEpoch = 0;     // of the history the priming reads
   static constexpr int kPrimeChunk = 256;
   double mChunk[2][kPrimeChunk] = {};
 };

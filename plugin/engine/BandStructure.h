@@ -7,8 +7,9 @@
 // sections or designs, and what they are), the slope where it sets the
 // stage count or the design order, and the peak's correction section. A
 // band whose structure stays keeps its state through a redesign, as a
-// gain, frequency or Q change does; one whose structure changes holds
-// the state of another filter and must start from rest.
+// small gain, frequency or Q change does (one that moves its poles far
+// takes a state of the new filter's own: BandPoles); one whose structure
+// changes holds the state of another filter and must start from rest.
 struct BandStructure {
   int type = -1;
   int slope = 0;

@@ -23,7 +23,9 @@ void ChainFader::Hand(int from, int to) {
 }
 
 void ChainFader::MoveTo(int source) {
-  if (!IsMoving() && mTarget == source) return;
+  // A target that holds all the weight already has nowhere to move; one
+  // that was handed part of a mix (Hand during a move) moves on from it.
+  if (!IsMoving() && mTarget == source && mStart[source] == 1.0) return;
   // The weights heard at the last sample become the start of the new move.
   const double s = mRamp.Current();
   for (int k = 0; k < kNumSources; ++k) mStart[k] = mStart[k] * (1.0 - s) + (k == mTarget ? s : 0.0);

@@ -12,8 +12,9 @@
 // fade turns smoothly too. Once a move is over the chain it moved to is
 // copied through untouched, bit for bit.
 //
-// The bank mixes what is heard ("AB" and band listen: the filtered, the
-// dry and the listened signal) with one of its own, alike.
+// What is heard (HeardStage) is mixed alike: the filtered, the dry and the
+// listened signal with one fader, the dry input read at an old and a new
+// latency with another.
 class ChainFader {
  public:
   enum ESource { kMain = 0, kSolo = 1, kOutgoing = 2, kOutgoingLater = 3, kNumSources = 4 };
@@ -27,7 +28,8 @@ class ChainFader {
   // at the last sample then become the start of the move that MoveTo,
   // called next, begins.
   void Hand(int from, int to);
-  // From the next sample on, all weight moves to source.
+  // From the next sample on, all weight moves to source, also to the
+  // target a Hand during a move left part of the mix with.
   void MoveTo(int source);
 
   bool IsMoving() const { return mRamp.IsMoving(); }

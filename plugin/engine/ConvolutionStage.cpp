@@ -5,10 +5,6 @@
 #include <utility>
 
 void ConvolutionStage::Init() {
-  for (DelayRing& ring : mDry) {
-    ring.SetLength(0);
-    ring.Clear();
-  }
   mLatency = 0;
   ++mLoads;
   EndFade();
@@ -17,7 +13,6 @@ void ConvolutionStage::Init() {
 }
 
 void ConvolutionStage::Rest() {
-  mResting = true;
   // The bank runs without the stage: a fade has nothing left to do, and
   // what comes back starts from what it loads then.
   EndFade();
@@ -66,42 +61,14 @@ bool ConvolutionStage::FollowInPlace(ConvolverPair& next, const ConvolverPair& f
   return true;
 }
 
-void ConvolutionStage::MakeDryRings(DelayRing (&rings)[2]) {
-  for (DelayRing& ring : rings) {
-    if (ring.GetCapacity() < kMaxLatency) ring.SetCapacity(kMaxLatency);
-  }
-}
-
-void ConvolutionStage::AdoptDryRings(DelayRing (&rings)[2]) {
-  for (int c = 0; c < 2; ++c) {
-    rings[c].SetLength(mDry[c].GetLength());
-    mDry[c].Swap(rings[c]);
-    mDry[c].Clear();
-  }
-}
-
-void ConvolutionStage::TakePrimedDryRings(DelayRing (&rings)[2]) {
-  for (int c = 0; c < 2; ++c) mDry[c].Swap(rings[c]);
-  mResting = false;
-}
-
-void ConvolutionStage::StartLoaded(int latency, bool realign) {
+void ConvolutionStage::Loaded(int latency) {
   ++mLoads;
-  // What the dry delay held while the bank ran without the stage is stale.
-  if (mResting) {
-    for (DelayRing& ring : mDry) ring.Clear();
-  }
-  mResting = false;
-  if (latency != mLatency || realign) {
-    mLatency = latency;
-    for (DelayRing& ring : mDry) ring.SetLength(latency);
-  }
+  mLatency = latency;
 }
 
 int ConvolutionStage::Update(const FirImpulseBuilder& impulse, int filterMode, bool /*resetChannels*/,
                              bool forceRealign) {
   if (impulse.GetLength() < 1) return mLatency;
-  if (!HasDryRings()) MakeDryRings(mDry);
   // What the stage replaces goes to TakeRetired, as on the audio thread:
   // a caller that plays the blocks itself frees nothing here either.
   if (mFadeFrames > 0 && mPlaying && mPair) {
@@ -129,7 +96,7 @@ int ConvolutionStage::Update(const FirImpulseBuilder& impulse, int filterMode, b
     } else {
       StartFade(std::move(next), validAt, mFadeFrames);
     }
-    StartLoaded(latency, false);
+    Loaded(latency);
     mPlaying = true;
     return mLatency;
   }
@@ -143,7 +110,7 @@ int ConvolutionStage::Update(const FirImpulseBuilder& impulse, int filterMode, b
     // From rest: nothing that played before is there to fade from.
     mPlaying = false;
   }
-  StartLoaded(latency, forceRealign);
+  Loaded(latency);
   mValidAt = mTime;
   return mLatency;
 }
@@ -154,7 +121,7 @@ std::unique_ptr<ConvolverPair> ConvolutionStage::TakeOver(std::unique_ptr<Convol
     // Started from rest (realign) or followed from the running pair.
     const int64_t validAt = ValidFrom(*next, mValidAt, !realign);
     StartFade(std::move(next), validAt, mFadeFrames);
-    StartLoaded(mPair->GetLatency(), false);
+    Loaded(mPair->GetLatency());
     return nullptr;
   }
   if (mFadeFrames > 0 && mPlaying && mPair && !IsFadeHeard()) {
@@ -164,13 +131,13 @@ std::unique_ptr<ConvolverPair> ConvolutionStage::TakeOver(std::unique_ptr<Convol
     mValidAt = ValidFrom(*next, mValidAt, !realign);
     std::swap(mPair, next);
     Retire(next);
-    StartLoaded(mPair->GetLatency(), false);
+    Loaded(mPair->GetLatency());
     return nullptr;
   }
   EndFade();
   Retire(mPending);
   std::swap(mPair, next);
-  StartLoaded(mPair->GetLatency(), realign);
+  Loaded(mPair->GetLatency());
   // Taken at once, it is what is heard from now: a pair that follows it
   // later fades from it as soon as it has its input. (What an older pair
   // was valid from is stale: after a new factor it even counts another
@@ -190,75 +157,35 @@ const SpreadConvolver& ConvolutionStage::GetEngineMS() const {
   return mPair ? mPair->GetEngineMS() : kNone;
 }
 
-void ConvolutionStage::Process(const double* in0, const double* in1, double* out0, double* out1, double* dry0,
-                               double* dry1, int n, bool wet) {
+void ConvolutionStage::Process(const double* in0, const double* in1, double* out0, double* out1, int n) {
   if (n < 1) return;
   if (!mPair) {
     // Second channel first: on a mono bus it may be the first's input.
-    if (dry1 != in1) std::memmove(dry1, in1, sizeof(double) * static_cast<size_t>(n));
-    if (dry0 != in0) std::memmove(dry0, in0, sizeof(double) * static_cast<size_t>(n));
-    if (wet) {
-      if (out1 != dry1) std::memmove(out1, dry1, sizeof(double) * static_cast<size_t>(n));
-      if (out0 != dry0) std::memmove(out0, dry0, sizeof(double) * static_cast<size_t>(n));
-    }
+    if (out1 != in1) std::memmove(out1, in1, sizeof(double) * static_cast<size_t>(n));
+    if (out0 != in0) std::memmove(out0, in0, sizeof(double) * static_cast<size_t>(n));
     return;
   }
   const double* in[2] = {in0, in1};
   mPlaying = true;
-  if (wet) {
-    // The pairs beside the heard one first: the outputs may be the inputs.
-    if (mPending) mPending->RunAside(in, n);
-    if (mFading) mOutgoing->RunAside(in, n);
-    RunPlain(*mPair, mDry, in0, in1, out0, out1, n, true, mGuard, dry0, dry1);
-    if (mFading) Blend(out0, out1, n);
-    mTime += n;
-    // An engine that went non-finite is emptied, as after silence.
-    if (mGuard.Silence(out0, out1, n)) {
-      mPair->Reset();
-      EndFade();
-      mValidAt = mTime;
-      if (mPending) {
-        mPending->Reset();
-        mPendingValidAt = mTime + mPending->GetSpanLR() + mPending->GetSpanMS();
-      }
-    }
-    if (!mFading && mPending && !mOutgoing) {
-      StartFade(std::move(mPending), mPendingValidAt, mPendingFadeFrames);
-    }
-    return;
-  }
-
-  // The engines run on as on the filtered path, the mid/side one on the mid
-  // and side of the first one's output, so that switching back finds them
-  // where they would have been. Fed before the outputs are written, which
-  // may be the inputs' buffers.
-  // A fade waits while nothing of it is heard; its pairs keep up.
-  if (mFading) mOutgoing->RunUnheard(in0, in1, n, mGuard);
-  if (mPending) mPending->RunUnheard(in0, in1, n, mGuard);
-  RunPlain(*mPair, mDry, in0, in1, dry0, dry1, n, false, mGuard);
+  // The pairs beside the heard one first: the outputs may be the inputs.
+  if (mPending) mPending->RunAside(in, n);
+  if (mFading) mOutgoing->RunAside(in, n);
+  mPair->Run(in, out0, out1, n);
+  if (mFading) Blend(out0, out1, n);
   mTime += n;
-}
-
-void ConvolutionStage::RunPlain(ConvolverPair& pair, DelayRing (&dry)[2], const double* in0, const double* in1,
-                                double* out0, double* out1, int n, bool wet, NonFiniteGuard& guard, double* dryOut0,
-                                double* dryOut1) {
-  if (wet) {
-    // Before the engines: the output may be the input.
-    if (dryOut0) {
-      dry[1].PushBlock(in1, dryOut1, n);
-      dry[0].PushBlock(in0, dryOut0, n);
-    } else {
-      dry[0].Write(in0, n);
-      dry[1].Write(in1, n);
+  // An engine that went non-finite is emptied, as after silence.
+  if (mGuard.Silence(out0, out1, n)) {
+    mPair->Reset();
+    EndFade();
+    mValidAt = mTime;
+    if (mPending) {
+      mPending->Reset();
+      mPendingValidAt = mTime + mPending->GetSpanLR() + mPending->GetSpanMS();
     }
-    const double* in[2] = {in0, in1};
-    pair.Run(in, out0, out1, n);
-    return;
   }
-  pair.RunUnheard(in0, in1, n, guard);
-  // Second channel first: on a mono bus it may be the first's input.
-  dry[1].PushBlock(in1, out1, n);
-  dry[0].PushBlock(in0, out0, n);
+  if (!mFading && mPending && !mOutgoing) {
+    StartFade(std::move(mPending), mPendingValidAt, mPendingFadeFrames);
+  }
 }
 
 void ConvolutionStage::Blend(double* out0, double* out1, int n) {

@@ -4,16 +4,16 @@
 #include <memory>
 
 #include "plugin/engine/ConvolverPair.h"
-#include "plugin/engine/DelayRing.h"
 #include "plugin/engine/FactorRamp.h"
 #include "plugin/engine/FirImpulseBuilder.h"
 #include "plugin/engine/NonFiniteGuard.h"
 #include "plugin/engine/RetiredList.h"
 
 // The FIR filter modes: a pair of convolution engines (ConvolverPair), the
-// left/right one and the mid/side one in series, and the dry delay that
-// keeps "AB" off and band listen aligned with the filtered path. Each
-// engine's work is spread evenly over the blocks.
+// left/right one and the mid/side one in series. Each engine's work is
+// spread evenly over the blocks. What of its output is heard ("AB", band
+// listen) is decided after it (HeardStage): the stage always plays its
+// output, so a fade always ends on time.
 //
 // Responses are loaded in place (Update) where nothing plays meanwhile, or
 // by a pair prepared elsewhere taking the running one's place (TakeOver),
@@ -42,12 +42,10 @@ class ConvolutionStage {
   static constexpr int kMaxLatency = 3 * FirImpulseBuilder::kMaxLength;
 
   // Empties the stage: nothing is loaded until the first Update or
-  // TakeOver, which also brings the dry delay for kMaxLatency, so an
-  // instance that never leaves "Zero Latency" never holds the engines'
-  // memory.
+  // TakeOver, so an instance that never leaves "Zero Latency" never holds
+  // the engines' memory.
   void Init();
-  // The most frames one Process call hands over (the size of the scratch
-  // buffers of the dry path).
+  // The most frames one Process call hands over.
   void SetMaxBlock(int maxBlock) { mMaxBlock = maxBlock > 1 ? maxBlock : 1; }
   int GetMaxBlock() const { return mMaxBlock; }
 
@@ -83,45 +81,17 @@ class ConvolutionStage {
   // a fade length set, that pair plays on for the fade instead, null is
   // returned and the pair comes back by TakeRetired (as does an incoming
   // pair nobody heard, which `next` replaces). With realign, or a
-  // new latency, `next` must come from silence, and the dry delay starts
-  // over at its latency. The dry delay's ring must be there (HasDryRings, or
-  // AdoptDryRings first). No allocation, no freeing.
+  // new latency, `next` must come from silence. No allocation, no freeing.
   std::unique_ptr<ConvolverPair> TakeOver(std::unique_ptr<ConvolverPair> next, bool realign);
-  bool HasDryRings() const { return mDry[0].GetCapacity() >= kMaxLatency && mDry[1].GetCapacity() >= kMaxLatency; }
-  // Rings of kMaxLatency made elsewhere become the dry delay's (the rings
-  // it had, if any, go back in their place).
-  void AdoptDryRings(DelayRing (&rings)[2]);
-  static void MakeDryRings(DelayRing (&rings)[2]);
-  // After a hand-over from silence: rings of kMaxLatency, already at the
-  // new latency and holding the input it missed, become the dry delay's,
-  // as they are (the stage's go back in their place).
-  void TakePrimedDryRings(DelayRing (&rings)[2]);
 
   // One block of n frames (at most maxBlock). Before the first load the
-  // engines' output and the dry delay's are the input itself (there is no
-  // delay to align with), and no engine is touched. in1/out1/dry1 are the
+  // output is the input itself, and no engine is touched. in1/out1 are the
   // right channel, or stand-ins on a mono bus: the engines always run two
-  // channels. dry0/dry1 take the dry delay's output, the input aligned
-  // with the filtered path ("AB" off, band listen). wet: the engines'
-  // output goes to out0/out1 too; otherwise the engines run unheard, so
-  // that switching back finds them in step, and out is left alone (dry may
-  // then be out itself).
-  void Process(const double* in0, const double* in1, double* out0, double* out1, double* dry0, double* dry1, int n,
-               bool wet);
-  // A pair and its dry delay through n frames as the stage runs them when
-  // no fade plays: wet, the dry delay takes the input in (its output into
-  // dryOut0/dryOut1 where given) and the engines are heard; otherwise the
-  // engines run unheard (emptied when they go non-finite) and the dry
-  // delay is heard. out may be in; on a mono bus in1 may be in0 (the
-  // second channel is written first). Also how a new path runs beside the
-  // old one before it takes over (PathPrimer).
-  static void RunPlain(ConvolverPair& pair, DelayRing (&dry)[2], const double* in0, const double* in1, double* out0,
-                       double* out1, int n, bool wet, NonFiniteGuard& guard, double* dryOut0 = nullptr,
-                       double* dryOut1 = nullptr);
+  // channels. out may be in.
+  void Process(const double* in0, const double* in1, double* out0, double* out1, int n);
 
-  // The bank runs without the stage: what the dry delay holds is stale by
-  // the next load, which empties it, and a fade under way has nothing
-  // left to do. No allocation, no freeing.
+  // The bank runs without the stage: a fade under way has nothing left to
+  // do. No allocation, no freeing.
   void Rest();
 
   int GetLatency() const { return mLatency; }
@@ -138,7 +108,6 @@ class ConvolutionStage {
   const NonFiniteGuard& GetGuard() const { return mGuard; }
 
  private:
-  void StartLoaded(int latency, bool realign);
   // Where `next` gives what an always-running pair would, in the stage's
   // time, having followed a pair valid from fromValidAt or started from
   // rest.
@@ -150,6 +119,8 @@ class ConvolutionStage {
   void Blend(double* out0, double* out1, int n);
   void EndFade();
   void Retire(std::unique_ptr<ConvolverPair>& pair);
+  // A load or hand-over of a pair with this latency.
+  void Loaded(int latency);
 
   std::unique_ptr<ConvolverPair> mPair;
   // The fade: the pair heard before, a pair an in-place change brought
@@ -168,9 +139,7 @@ class ConvolutionStage {
   static constexpr int kChunk = 256;
   double mFactors[kChunk] = {};
   NonFiniteGuard mGuard;
-  DelayRing mDry[2];
   int mLatency = 0;
   int mMaxBlock = 1;
-  bool mResting = false;
   uint64_t mLoads = 0;
 };

@@ -61,16 +61,6 @@ void ConvolverPair::Run(const double* const* in, double* out0, double* out1, int
   }
 }
 
-void ConvolverPair::RunUnheard(const double* in0, const double* in1, int n, NonFiniteGuard& guard) {
-  const int room = std::min(mScratch[0].GetSize(), mScratch[1].GetSize());
-  for (int offset = 0; offset < n && room > 0; offset += room) {
-    const double* piece[2] = {in0 + offset, in1 + offset};
-    const int k = std::min(room, n - offset);
-    Run(piece, mScratch[0].Get(), mScratch[1].Get(), k);
-    if (guard.Silence(mScratch[0].Get(), mScratch[1].Get(), k)) Reset();
-  }
-}
-
 int64_t ConvolverPair::HistoryStart(int64_t time) const { return mLR.HistoryStart(mMS.InputReach(time)); }
 
 int64_t ConvolverPair::CopyInput(const ConvolverPair& running, int64_t from, int64_t to, int64_t budget) {

@@ -6,7 +6,6 @@
 #include "dsp/convolution/SpreadConvolver.h"
 #include "framework/containers/WDL_TypedBuf.h"
 #include "plugin/engine/FirImpulseBuilder.h"
-#include "plugin/engine/NonFiniteGuard.h"
 
 // The FIR modes' two convolution engines for one set of responses, in
 // series: the first with the left/right response, the second with the
@@ -61,10 +60,6 @@ class ConvolverPair {
   // n frames (at most maxBlock) through both engines: out holds the
   // filtered left and right; out may be in.
   void Run(const double* const* in, double* out0, double* out1, int n);
-  // The same with the output thrown away: the engines keep their input
-  // current while the dry path is heard. Engines whose output went
-  // non-finite are emptied (and counted by the guard).
-  void RunUnheard(const double* in0, const double* in1, int n, NonFiniteGuard& guard);
   // n frames (at most maxBlock) into the pair's own buffers, Aside(0) and
   // Aside(1): a pair that plays on beside another for a fade.
   void RunAside(const double* const* in, int n) { Run(in, mScratch[0].Get(), mScratch[1].Get(), n); }
@@ -100,7 +95,7 @@ class ConvolverPair {
   void RenderMidSide(int64_t from, int64_t until);
 
   SpreadConvolver mLR, mMS;
-  // Where the output goes while it is not heard.
+  // Where the output of a pair that plays on beside another goes.
   WDL_TypedBuf<double> mScratch[2];
   int mLatency = 0;
   int mSpanLR = 0, mSpanMS = 0;

@@ -267,7 +267,6 @@ void EngineBuilder::DescribeEngineLocked(Job& job) const {
   job.runningMode = mEngine.GetRunningMode();
   job.loads = mEngine.GetFilterBank().GetConvolution().GetLoads();
   job.runningPair = mEngine.GetRunningPair() != nullptr;
-  job.dryRings = mEngine.HasDryRings();
   job.numInputs = mEngine.GetNumInputs();
   job.numOutputs = mEngine.GetNumOutputs();
   job.pathEpoch = mEngine.GetPathEpoch();
@@ -323,7 +322,7 @@ bool EngineBuilder::Prepare(const Job& job, EngineHandOver& next) {
   std::unique_ptr<ConvolverPair> pair = TakeSpare();
   if (!pair) pair = std::make_unique<ConvolverPair>();
   next.MakeFirPath(job.mirrors, job.sampleRate, job.maxHostBlock, std::move(mImpulse), mFirst, mSecond,
-                   std::move(pair), job.dryRings);
+                   std::move(pair));
   return !Stopping();
 }
 

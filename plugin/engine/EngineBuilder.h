@@ -125,7 +125,6 @@ class EngineBuilder {
     uint64_t pathEpoch = 0;
     int64_t requestBlocks = 0;  // blocks played when the last request came
     bool runningPair = false;
-    bool dryRings = false;
     int numInputs = 2;
     int numOutputs = 2;
   };

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "plugin/engine/ConvolutionStage.h"
 #include "plugin/engine/PathPrimer.h"
 
 EngineHandOver::EngineHandOver() = default;
@@ -19,7 +18,7 @@ void EngineHandOver::SetPath(int mode, int pathFactor, int runningFactor, double
 
 void EngineHandOver::MakeFirPath(const ParamMirrors& mirrors, double sampleRate, int maxHostBlock,
                                  std::unique_ptr<FirImpulseBuilder> builder, BandFilter* first, BandFilter* second,
-                                 std::unique_ptr<ConvolverPair> engines, bool dryRingsRunning) {
+                                 std::unique_ptr<ConvolverPair> engines) {
   const double rate = factor * sampleRate;
   builder->Build(first, second, mirrors, FirImpulseBuilder::LengthFor(filterMode, factor), filterMode, rate, rate);
   // A spare pair ran on the same input until the fade that gave it back
@@ -29,7 +28,4 @@ void EngineHandOver::MakeFirPath(const ParamMirrors& mirrors, double sampleRate,
   if (realign) engines->Reset();
   pair = std::move(engines);
   impulse = std::move(builder);
-  if (dryRingsRunning) return;
-  ConvolutionStage::MakeDryRings(dry);
-  dryMade = true;
 }

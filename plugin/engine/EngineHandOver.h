@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "plugin/engine/ConvolverPair.h"
-#include "plugin/engine/DelayRing.h"
 #include "plugin/engine/FilterBank.h"
 #include "plugin/engine/FirImpulseBuilder.h"
 #include "plugin/engine/OversamplingStage.h"
@@ -35,11 +34,10 @@ struct EngineHandOver {
   // The FIR path of filterMode at factor for the mirrors: `impulse` built
   // (first and second: its scratch bands), `pair` loaded with it to follow
   // a running pair of its layout, or emptied to start from rest when
-  // realign is set; both kept here, with the dry delay's rings unless the
-  // running path has them. Allocates.
+  // realign is set; both kept here. Allocates.
   void MakeFirPath(const ParamMirrors& mirrors, double sampleRate, int maxHostBlock,
                    std::unique_ptr<FirImpulseBuilder> builder, BandFilter* first, BandFilter* second,
-                   std::unique_ptr<ConvolverPair> engines, bool dryRingsRunning);
+                   std::unique_ptr<ConvolverPair> engines);
 
   // The change it brings: the builder's generation of the request it was
   // made for, and the settings it was made from.
@@ -61,11 +59,6 @@ struct EngineHandOver {
   // A switch of path to "Zero Latency": bands run on the input the path
   // missed, whose state the engine's bands take.
   std::unique_ptr<FilterBank> bands;
-  // The dry delay's rings, when the FIR path has none yet, or (dryPrimed)
-  // run on the input a switch of path missed, to replace the stage's.
-  DelayRing dry[2];
-  bool dryMade = false;
-  bool dryPrimed = false;
   // A switch of path: what ran the new path on the input it missed, and
   // runs it on for the crossfade (it points into this hand-over's objects).
   std::unique_ptr<PathPrimer> primer;

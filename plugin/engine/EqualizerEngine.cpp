@@ -28,7 +28,7 @@ void ScaleAboveFloor(double* samples, int n, double factor) {
 }
 
 // A NaN or infinity from the host would stay in every recursive band, the
-// converters, the dry delays, the meters and the analysers for good. Taken
+// converters, the input history, the meters and the analysers for good. Taken
 // out here, before anything keeps state, it costs one compare per sample.
 void ZeroNonFinite(double* samples, int n) { SampleLoops::Best().zeroNonFinite(samples, n); }
 
@@ -45,12 +45,8 @@ void EqualizerEngine::Setup(double sampleRate, int blockSize, int nIn, int nOut)
   mNumOutputs = std::clamp(nOut, 0, 2);
   const int maxBlock = std::max(OversamplingStage::kMinBlock, blockSize);
   mBank.Init(sampleRate, maxBlock, Factor());
-  mBank.SetHostRate(sampleRate);
+  mHeard.Setup(sampleRate);
   ReserveLatency();
-  for (DelayRing& ring : mInputMeterDelay) {
-    ring.SetLength(0);
-    ring.Clear();
-  }
   mTiming.Setup(sampleRate, kMeterRefreshMs, kOneShotMs);
   RestartOutputRamps();
   mFirLength = 2048;
@@ -70,15 +66,13 @@ void EqualizerEngine::Setup(double sampleRate, int blockSize, int nIn, int nOut)
 void EqualizerEngine::ReserveLatency() {
   mMaxLatency = ConvolutionStage::kMaxLatency / 4 + std::max(OversamplingStage::ConverterLatencyFor(mSampleRate, 2),
                                                              OversamplingStage::ConverterLatencyFor(mSampleRate, 4));
-  // Sized here for every latency a mode can bring, so that taking one on
-  // (at the audio thread's next block, or in a hand-over) never allocates.
-  const int capacity = std::min(mMaxLatency, kInputMeterDelayCapacity);
-  for (DelayRing& ring : mInputMeterDelay) {
-    if (ring.GetCapacity() < capacity) ring.SetCapacity(capacity);
-  }
-  // What a new path needs, and a second more for a builder kept from
-  // running while the audio goes on.
-  const int history = static_cast<int>(PathPrimer::MostNeeded(mSampleRate) + std::lround(mSampleRate));
+  // What a new path needs (more than the longest latency and the listen's
+  // priming behind it), a second more for a builder kept from running
+  // while the audio goes on, and the largest block: whatever reads the
+  // input at any latency a mode can bring finds it there, and taking one
+  // on never allocates.
+  const int history = static_cast<int>(PathPrimer::MostNeeded(mSampleRate) + std::lround(mSampleRate)) +
+                      mBank.GetMaxHostBlock();
   if (mHistory.GetCapacity() != history) mHistory.SetCapacity(history);
   mHistory.Clear();
 }
@@ -88,6 +82,7 @@ void EqualizerEngine::Reinit(double sampleRate, int blockSize) {
   mBlockSize = blockSize;
   mBank.SetHostRate(sampleRate);
   mBank.SetMaxHostBlock(std::max(OversamplingStage::kMinBlock, blockSize));
+  mHeard.SetRate(sampleRate);
   ReserveLatency();
   mTiming.Setup(sampleRate, kMeterRefreshMs, kOneShotMs);
   // Everything for the mirrors as they stand, a change still being
@@ -114,7 +109,7 @@ void EqualizerEngine::RestartOutputRamps() {
   const int length = std::max(1, static_cast<int>(std::lround(kOutputRampMs * 0.001 * mSampleRate)));
   mPhaseRamp.SetLength(length);
   mOutputGainRamp.SetLength(length);
-  mBank.JumpHeard();
+  mHeard.Jump();
   // A switch or a hand-over the builder made was for what played before.
   if (mIncoming) EndSwitch(false);
   DropStaged();
@@ -244,10 +239,7 @@ void EqualizerEngine::UpdateConvolution(bool resetChannels, bool forceRealign) {
   DistributeLatency();
 }
 
-void EqualizerEngine::SetupOversampling() {
-  mOversampling->Setup(mSampleRate, mBlockSize, Factor());
-  mBank.GetListen().Redesign(mOversampling->GetFactor() * mSampleRate);
-}
+void EqualizerEngine::SetupOversampling() { mOversampling->Setup(mSampleRate, mBlockSize, Factor()); }
 
 void EqualizerEngine::FreeOversampling() { mOversampling->Free(); }
 
@@ -311,7 +303,6 @@ void EqualizerEngine::TakeOver(EngineHandOver& next) {
   const bool newFactor = next.factor != GetRunningFactor();
   const bool newConverters = next.oversampling != nullptr;
   if (newConverters) std::swap(mOversampling, next.oversampling);
-  if (next.dryMade && !mBank.HasDryRings()) mBank.AdoptDryRings(next.dry);
   if (next.filterMode > 0 && next.pair) {
     mFirLength = next.impulse ? next.impulse->GetLength() : mFirLength;
     ConvolutionStage& stage = mBank.GetConvolution();
@@ -320,7 +311,6 @@ void EqualizerEngine::TakeOver(EngineHandOver& next) {
     stage.SetFadeLength(newConverters || next.primer ? 0 : FirFadeFrames(next.factor));
     next.pair = mBank.TakeOverConvolution(std::move(next.pair), next.impulse, next.realign, next.factor);
     stage.SetFadeLength(0);
-    if (next.dryPrimed) stage.TakePrimedDryRings(next.dry);
   }
   mBank.SetActiveMode(next.filterMode);
   if (newFactor) {
@@ -330,7 +320,6 @@ void EqualizerEngine::TakeOver(EngineHandOver& next) {
       DesignProcessBands(-1);
       ResetProcessBands();
     }
-    mBank.GetListen().Redesign(mOversampling->GetFactor() * mSampleRate);
   }
   // The bands of "Zero Latency" take the state they reached on the input
   // they missed, designed for the settings as they stand now.
@@ -360,6 +349,10 @@ void EqualizerEngine::BeginSwitch(std::unique_ptr<EngineHandOver> next) {
   mHanded = std::max(mHanded, next->generation);
   mIncoming = std::move(next);
   mSwitch.Start();
+  // The dry signal turns to the new path's latency with the switch's own
+  // crossfade (the same length, from the same block on: the same weights).
+  mIncomingLatency = LatencyOf(*mIncoming);
+  mHeard.SetDryLatency(mIncomingLatency);
   // The builder watches it: made by the render call after the fade, or by
   // the builder if the blocks stop coming first.
   PostWake();
@@ -380,12 +373,22 @@ void EqualizerEngine::EndSwitch(bool made) {
   mSwitch.Stop();
   if (made) TakeOver(*mIncoming);
   Retire(std::move(mIncoming));
+  // A switch let go leaves the dry signal where the running path has it.
+  if (!made) mHeard.SetDryLatency(mTotalLatency);
+}
+
+int EqualizerEngine::LatencyOf(const EngineHandOver& next) const {
+  const OversamplingStage& converters = next.oversampling ? *next.oversampling : *mOversampling;
+  const int firLatency = next.filterMode > 0 && next.pair ? next.pair->GetLatency() : 0;
+  return ::CalcLatency(converters.GetConverterLatency(), next.factor, next.filterMode, firLatency,
+                       kZeroLatencyDelay);
 }
 
 void EqualizerEngine::EndFades() {
   FinishSwitch();
   mBank.GetConvolution().EndFades();
   mBank.EndFades();
+  mHeard.Jump();
   // The output ramps jump to their values at the next block.
   mOutputStagesPlaying = false;
   PostWake();
@@ -405,38 +408,46 @@ void EqualizerEngine::UpdateHostLatency(int latency) {
 
 void EqualizerEngine::DistributeLatency() {
   mTotalLatency = CalcLatency();
-  for (DelayRing& ring : mInputMeterDelay) {
-    if (ring.GetLength() != mTotalLatency) ring.SetLength(mTotalLatency);
-  }
+  mHeard.SetDryLatency(mIncoming ? mIncomingLatency : mTotalLatency);
 }
 
 void EqualizerEngine::StartListen(double frequencyHz, double gainDb) {
-  BandListen& listen = mBank.GetListen();
+  BandListen& listen = mHeard.GetListen();
   listen.Design(frequencyHz, gainDb);
   listen.SetActive(true);
 }
 
-void EqualizerEngine::StopListen() { mBank.GetListen().SetActive(false); }
+void EqualizerEngine::StopListen() { mHeard.GetListen().SetActive(false); }
 
-void EqualizerEngine::Meter(double** inputs, double** outputs, int nFrames) {
-  const bool stereoIn = mNumInputs >= 2;
+void EqualizerEngine::ReadDelayed(int n, int offset, int k) {
+  mHistory.Read(mHistory.GetTime() - n - mTotalLatency + offset, k, mDelayed[0], mDelayed[1]);
+  // A mono bus's history holds its one channel twice; the right channel
+  // of what hears the input is silence there.
+  if (mNumInputs < 2) std::memset(mDelayed[1], 0, sizeof(double) * static_cast<size_t>(k));
+}
+
+void EqualizerEngine::FeedPre(int nFrames) {
+  // What lies before the input's start is silence nobody played: the
+  // analyser is not fed it (it would blank the spectrum and drag its
+  // average down).
+  const int64_t start = mHistory.GetTime() - nFrames - mTotalLatency;
+  const int first = static_cast<int>(std::clamp<int64_t>(-start, 0, nFrames));
+  for (int offset = first; offset < nFrames; offset += kChunkFrames) {
+    const int k = std::min(kChunkFrames, nFrames - offset);
+    ReadDelayed(nFrames, offset, k);
+    double* delayed[2] = {mDelayed[0], mDelayed[1]};
+    Feed(mPreAnalyzer, delayed, mNumInputs, k);
+  }
+}
+
+void EqualizerEngine::Meter(double** outputs, int nFrames) {
+  if (!mMeters) return;
   const bool stereoOut = mNumOutputs >= 2;
   for (int offset = 0; offset < nFrames; offset += kChunkFrames) {
-    const int n = std::min(kChunkFrames, nFrames - offset);
-    double* left = mChunk[0];
-    double* right = mChunk[1];
-    mInputMeterDelay[0].PushBlock(inputs[0] + offset, left, n);
-    if (stereoIn) {
-      mInputMeterDelay[1].PushBlock(inputs[1] + offset, right, n);
-    } else {
-      // A mono bus puts silence into the right delay, which still hands
-      // out what it held from a stereo layout before.
-      std::memset(right, 0, sizeof(double) * static_cast<size_t>(n));
-      mInputMeterDelay[1].PushBlock(right, right, n);
-    }
-    if (mMeters) {
-      mMeters->ProcessMeterBlocks(left, right, outputs[0] + offset, stereoOut ? outputs[1] + offset : nullptr, n);
-    }
+    const int k = std::min(kChunkFrames, nFrames - offset);
+    ReadDelayed(nFrames, offset, k);
+    mMeters->ProcessMeterBlocks(mDelayed[0], mDelayed[1], outputs[0] + offset,
+                                stereoOut ? outputs[1] + offset : nullptr, k);
   }
 }
 
@@ -455,18 +466,17 @@ void EqualizerEngine::RunFilterBank(double** inputs, double** outputs, int nFram
 }
 
 void EqualizerEngine::RunSwitch(double** inputs, double** outputs, int nFrames) {
-  const bool wet = mBank.IsWet();
   const bool stereoOut = mNumOutputs >= 2;
   const double* in1 = inputs[mNumInputs >= 2 ? 1 : 0];
   for (int offset = 0; offset < nFrames; offset += kChunkFrames) {
     const int n = std::min(kChunkFrames, nFrames - offset);
-    mIncoming->primer->Run(inputs[0] + offset, in1 + offset, mIncomingOut[0], mIncomingOut[1], n, wet);
+    mIncoming->primer->Run(inputs[0] + offset, in1 + offset, mIncomingOut[0], mIncomingOut[1], n);
     mSwitch.Blend(outputs[0] + offset, stereoOut ? outputs[1] + offset : nullptr, mIncomingOut[0],
                   stereoOut ? mIncomingOut[1] : nullptr, n);
   }
 }
 
-void EqualizerEngine::ApplyOutputStages(double** inputs, double** outputs, int nFrames) {
+void EqualizerEngine::ApplyOutputStages(double** outputs, int nFrames) {
   const ParamMirrors& m = *mMirrors;
   const bool stereoOut = mNumOutputs >= 2;
   const bool stereo = stereoOut && mNumInputs >= 2;
@@ -478,7 +488,7 @@ void EqualizerEngine::ApplyOutputStages(double** inputs, double** outputs, int n
   double gain = 0.0;
   if (m.outputGainDb > kSilenceBelowDb) gain = std::exp(m.outputGainDb * kLn10Over20);
   // A listened band is heard at its own level, whatever the output gain.
-  if (mBank.IsListenHeard()) gain = 1.0;
+  if (mHeard.IsListenHeard()) gain = 1.0;
   if (mOutputStagesPlaying) {
     mPhaseRamp.MoveTo(phaseFactor);
     mOutputGainRamp.MoveTo(gain);
@@ -496,10 +506,12 @@ void EqualizerEngine::ApplyOutputStages(double** inputs, double** outputs, int n
   }
 
   if (mLoudness) {
+    // The input it compares with the output is as late as the output.
     for (int offset = 0; offset < nFrames; offset += kChunkFrames) {
       const int n = std::min(kChunkFrames, nFrames - offset);
-      double* gains = mChunk[0];
-      if (!mLoudness->GetLoudnessMatchGains(inputs[0] + offset, stereo ? inputs[1] + offset : nullptr, out0 + offset,
+      ReadDelayed(nFrames, offset, n);
+      double* gains = mChunk;
+      if (!mLoudness->GetLoudnessMatchGains(mDelayed[0], stereo ? mDelayed[1] : nullptr, out0 + offset,
                                             stereo ? out1 + offset : nullptr, gains, n)) {
         continue;
       }
@@ -526,7 +538,7 @@ void EqualizerEngine::ApplyOutputStages(double** inputs, double** outputs, int n
 void EqualizerEngine::ScaleByRamp(FactorRamp& ramp, double* out0, double* out1, int nFrames, bool floor) {
   for (int offset = 0; offset < nFrames; offset += kChunkFrames) {
     const int n = std::min(kChunkFrames, nFrames - offset);
-    double* factors = mChunk[0];
+    double* factors = mChunk;
     ramp.Fill(factors, n);
     for (double* out : {out0, out1}) {
       if (!out) continue;
@@ -536,6 +548,25 @@ void EqualizerEngine::ScaleByRamp(FactorRamp& ramp, double* out0, double* out1, 
       }
     }
   }
+}
+
+void EqualizerEngine::Play(double** inputs, double** outputs, int nFrames) {
+  for (int c = 0; c < mNumInputs; ++c) ZeroNonFinite(inputs[c], nFrames);
+  mHistory.Write(inputs[0], inputs[mNumInputs >= 2 ? 1 : 0], nFrames);
+  if (mMirrors->hold == 0) FeedPre(nFrames);
+  RunFilterBank(inputs, outputs, nFrames);
+  // What of the paths' output is heard: after a switch's crossfade, so a
+  // new path is heard through the same mix.
+  mHeard.Follow(mHistory, mMirrors->abEnabled != 0, nFrames);
+  mHeard.Process(mHistory, outputs[0], mNumOutputs >= 2 ? outputs[1] : nullptr, nFrames);
+  ApplyOutputStages(outputs, nFrames);
+  // The gains after the bank can still take input near the largest
+  // double past it; nothing non-finite reaches the meters or the host,
+  // and nothing its 32-bit floats cannot hold.
+  mOutputGuard.LimitToFloat(outputs[0], mNumOutputs >= 2 ? outputs[1] : nullptr, nFrames);
+  // Both meters at the end, together: the input meter reads the input as
+  // late as the output, the output meter the final outputs.
+  Meter(outputs, nFrames);
 }
 
 void EqualizerEngine::ProcessBlock(double** inputs, double** outputs, int nFrames) {
@@ -553,18 +584,18 @@ void EqualizerEngine::ProcessBlock(double** inputs, double** outputs, int nFrame
       // Nothing to filter: what outputs there are stay silent.
       for (int c = 0; c < mNumOutputs; ++c) std::memset(outputs[c], 0, sizeof(double) * static_cast<size_t>(nFrames));
     } else {
-      for (int c = 0; c < mNumInputs; ++c) ZeroNonFinite(inputs[c], nFrames);
-      mHistory.Write(inputs[0], inputs[mNumInputs >= 2 ? 1 : 0], nFrames);
-      if (mMirrors->hold == 0) Feed(mPreAnalyzer, inputs, mNumInputs, nFrames);
-      RunFilterBank(inputs, outputs, nFrames);
-      ApplyOutputStages(inputs, outputs, nFrames);
-      // The gains after the bank can still take input near the largest
-      // double past it; nothing non-finite reaches the meters or the host.
-      mOutputGuard.Silence(outputs[0], mNumOutputs >= 2 ? outputs[1] : nullptr, nFrames);
-      // Both meters at the end, together: the input meter reads the
-      // untouched inputs through its delay, the output meter the final
-      // outputs.
-      Meter(inputs, outputs, nFrames);
+      // The history holds the largest block the engine was set up for
+      // beside the longest latency.
+      const int most = mBank.GetMaxHostBlock();
+      if (nFrames <= most) {
+        Play(inputs, outputs, nFrames);
+      } else {
+        for (int offset = 0; offset < nFrames; offset += most) {
+          double* in[2] = {inputs[0] + offset, inputs[mNumInputs >= 2 ? 1 : 0] + offset};
+          double* out[2] = {outputs[0] + offset, outputs[mNumOutputs >= 2 ? 1 : 0] + offset};
+          Play(in, out, std::min(most, nFrames - offset));
+        }
+      }
     }
   }
 

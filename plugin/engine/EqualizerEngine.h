@@ -5,11 +5,11 @@
 #include <memory>
 
 #include "plugin/engine/AnalyzerFeed.h"
-#include "plugin/engine/DelayRing.h"
 #include "plugin/engine/EngineHandOver.h"
 #include "plugin/engine/EngineHost.h"
 #include "plugin/engine/FactorRamp.h"
 #include "plugin/engine/FilterBank.h"
+#include "plugin/engine/HeardStage.h"
 #include "plugin/engine/InputHistory.h"
 #include "plugin/engine/LoudnessHook.h"
 #include "plugin/engine/MeterHook.h"
@@ -23,9 +23,15 @@
 
 // The equaliser's audio path for one plug-in instance: latency report,
 // pre-filter analyser feed, the filter bank (oversampled when "OS Mode" asks
-// for it), phase, loudness match, post-filter analyser feed, output gain,
-// the delayed input and the output metering and the display timing, in that
-// order, once per host block.
+// for it), what of it is heard ("AB", band listen: HeardStage), phase,
+// loudness match, post-filter analyser feed, output gain, the delayed input
+// and the output metering and the display timing, in that order, once per
+// host block.
+//
+// The input is delayed once: the history of it (GetHistory) is read at the
+// latency by whatever hears it as late as the output (the dry signal and
+// the band listen, the loudness match, the input meters, the pre-filter
+// analyser), so a new latency moves where they read and empties nothing.
 //
 // It reads the parameter mirrors and nothing of the framework; the plug-in
 // reaches it through the hooks below and drives its set-up and redesigns
@@ -41,7 +47,6 @@
 // settings follow the mirrors at once.
 class EqualizerEngine {
  public:
-  static constexpr int kInputMeterDelayCapacity = 262144;
   // The editor's meter refresh (one 60 Hz frame) and the one-shot length.
   static constexpr double kMeterRefreshMs = 16.666666666666668;
   static constexpr double kOneShotMs = 1000.0;
@@ -82,11 +87,10 @@ class EqualizerEngine {
   int GetFirLength() const { return mFirLength; }
   void BuildImpulseResponse();
   // Loads the impulse into the convolution engines, then recomputes the
-  // latency and the input-meter delay (DistributeLatency).
+  // latency and what reads the input at it (DistributeLatency).
   void UpdateConvolution(bool resetChannels, bool forceRealign);
 
-  // Builds or frees the converters for the mirrors' factor; SetupOversampling
-  // also redesigns the listen sections for the new processing rate.
+  // Builds or frees the converters for the mirrors' factor.
   void SetupOversampling();
   void FreeOversampling();
   // "Zero Latency" needs nothing built: chosen, it runs from the next block.
@@ -240,7 +244,6 @@ class EqualizerEngine {
   uint64_t GetPathEpoch() const { return mPathEpoch; }
   // Blocks played since construction.
   int64_t GetBlocksPlayed() const { return mBlocksPlayed; }
-  bool HasDryRings() const { return mBank.HasDryRings(); }
   // The input of the latest blocks, for a new path to be run on; read
   // under the plug mutex.
   const InputHistory& GetHistory() const { return mHistory; }
@@ -249,9 +252,11 @@ class EqualizerEngine {
   // Tells the host at once on the hosts that need it; the others hear of
   // it from the next block.
   void UpdateHostLatency(int latency);
-  // totalLatency := CalcLatency(); the input meters' delay follows.
+  // totalLatency := CalcLatency(): the loudness match, the input meters and
+  // the pre-filter analyser read the input at it from the next block, and
+  // the dry signal turns to it (unless a switch of path takes it to the
+  // new path's latency meanwhile).
   void DistributeLatency();
-  int GetInputMeterDelay(int channel) const { return mInputMeterDelay[channel & 1].GetLength(); }
   // Meter refresh and one-shot counting start over at the engine's rate,
   // as after a set-up (the two flags are left alone).
   void RestartDisplayTiming() { mTiming.Setup(mSampleRate, kMeterRefreshMs, kOneShotMs); }
@@ -264,25 +269,29 @@ class EqualizerEngine {
   // caller's; the design itself keeps the frequency below half the rate.
   void StartListen(double frequencyHz, double gainDb);
   void StopListen();
-  bool IsListening() const { return mBank.GetListen().IsActive(); }
+  bool IsListening() const { return mHeard.GetListen().IsActive(); }
 
   // One host block, on the channel counts of the last set-up or
-  // SetChannelCounts. inputs and outputs must be separate buffers: the
-  // loudness match reads the inputs after the bank has written the outputs.
+  // SetChannelCounts. inputs and outputs must be separate buffers: a
+  // switch's new path reads the inputs after the bank has written the
+  // outputs. A block longer than the set-up's is played in pieces.
   // Non-finite input samples are set to 0 in the input buffers themselves
   // before anything reads them. No non-finite sample leaves: a band,
   // converter or convolution that makes one has that block silenced and
-  // its state cleared (NonFiniteGuard), and so has the output itself.
+  // its state cleared (NonFiniteGuard), and so has the output itself,
+  // whose samples beyond the largest 32-bit float are limited to it.
   void ProcessBlock(double** inputs, double** outputs, int nFrames);
 
   const BandFilter* GetDisplayBands() const { return mBank.GetDisplayBands(); }
   MeterRefreshTiming& GetDisplayTiming() { return mTiming; }
   const MeterRefreshTiming& GetDisplayTiming() const { return mTiming; }
   const FilterBank& GetFilterBank() const { return mBank; }
+  const HeardStage& GetHeard() const { return mHeard; }
   const OversamplingStage& GetOversampling() const { return *mOversampling; }
   // Blocks silenced at the very end because a stage after the filter bank
-  // (the gains, on input near the largest double) made them non-finite.
-  // The bank's stages count their own (GetFilterBank, GetOversampling).
+  // (the gains, on input near the largest double) made them non-finite,
+  // and samples limited there to the largest 32-bit float. The bank's
+  // stages count their own (GetFilterBank, GetOversampling).
   const NonFiniteGuard& GetOutputGuard() const { return mOutputGuard; }
   double GetSampleRate() const { return mSampleRate; }
   int GetNumInputs() const { return mNumInputs; }
@@ -292,14 +301,21 @@ class EqualizerEngine {
   // The mirrors' oversampling factor, 1, 2 or 4.
   int Factor() const;
   // The most latency any mode can report at the engine's rate, and the
-  // input meters' delay sized for it.
+  // input history sized for it and what else reads it.
   void ReserveLatency();
   // The ramps' length for the rate; the next block takes the settings as
   // they stand, without a ramp.
   void RestartOutputRamps();
   // A FIR change's crossfade at the factor's processing rate.
   int FirFadeFrames(int factor) const;
-  void Meter(double** inputs, double** outputs, int nFrames);
+  // One block of at most the largest the engine was set up for.
+  void Play(double** inputs, double** outputs, int nFrames);
+  // The block's n frames of the input as late as the output, from `offset`
+  // on, k of them (at most kChunkFrames), into mDelayed; the right channel
+  // is silence on a mono input.
+  void ReadDelayed(int n, int offset, int k);
+  void FeedPre(int nFrames);
+  void Meter(double** outputs, int nFrames);
   void Feed(AnalyzerFeed* feed, double** channels, int nChannels, int nFrames);
   void RunFilterBank(double** inputs, double** outputs, int nFrames);
   // The new path beside the old one, and the crossfade to it.
@@ -307,12 +323,14 @@ class EqualizerEngine {
   // The incoming hand-over swapped in (made) or let go, into the retired
   // list.
   void EndSwitch(bool made);
+  // The latency a hand-over's path has, in host samples.
+  int LatencyOf(const EngineHandOver& next) const;
   void TakeOver(EngineHandOver& next);
   void Retire(std::unique_ptr<EngineHandOver> handOver);
   void PostWake() {
     if (mWake) mWake->Post();
   }
-  void ApplyOutputStages(double** inputs, double** outputs, int nFrames);
+  void ApplyOutputStages(double** outputs, int nFrames);
   // The ramp's factors times each output channel, in chunks; with floor,
   // results below the output floor leave as 0, as a steady gain does.
   void ScaleByRamp(FactorRamp& ramp, double* out0, double* out1, int nFrames, bool floor);
@@ -326,7 +344,7 @@ class EqualizerEngine {
 
   FilterBank mBank;
   std::unique_ptr<OversamplingStage> mOversampling = std::make_unique<OversamplingStage>();
-  DelayRing mInputMeterDelay[2];
+  HeardStage mHeard;
   MeterRefreshTiming mTiming;
   NonFiniteGuard mOutputGuard;
 
@@ -349,6 +367,7 @@ class EqualizerEngine {
   // A switch of path: the new path and the crossfade to it.
   SwitchFader mSwitch;
   std::unique_ptr<EngineHandOver> mIncoming;
+  int mIncomingLatency = 0;
   // What waits for the next block edge.
   std::unique_ptr<EngineHandOver> mStaged;
   int64_t mStagedRequestBlocks = -1;
@@ -366,10 +385,11 @@ class EqualizerEngine {
   InputHistory mHistory;
   bool mOutputStagesPlaying = false;
 
-  // The delayed input for the meters, and the loudness gains, a chunk at a
-  // time.
+  // The input as late as the output, and the loudness gains or the output
+  // ramps' factors, a chunk at a time.
   static constexpr int kChunkFrames = 1024;
-  double mChunk[2][kChunkFrames] = {};
+  double mDelayed[2][kChunkFrames] = {};
+  double mChunk[kChunkFrames] = {};
   // The new path's output, a chunk at a time, while a switch fades to it.
   double mIncomingOut[2][kChunkFrames] = {};
 };

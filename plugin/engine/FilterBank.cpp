@@ -16,6 +16,23 @@ namespace {
 // a click at once, long enough to leave no splatter above a few kHz.
 constexpr double kChainFadeMs = 10.0;
 
+// A band whose poles move by more than this share of their distance from
+// z = 1 (a twelfth of an octave, for a move in frequency alone) takes a
+// state of the new filter's own: up to it, a kept state sounds as a small
+// move (a host automating a lane moves a few thousandths a block); a
+// 96 dB/oct cut moved a third of an octave on its kept state overshoots.
+constexpr double kFarMove = 0.06;
+// What one block may spend bringing far-moved bands up to the present:
+// section steps over both channels at once (twice what a listen's priming
+// takes a call: a steep cut moved to 50 Hz at 2x catches up within the
+// hold), or twice the block, whichever is more, so it gains on the present.
+constexpr int64_t kPrimeSteps = int64_t{1} << 16;
+// The longest the chain as it was is heard on while far-moved bands are
+// brought up to the present: a priming goes no further back than it can
+// catch up from in that time, and changes that keep coming and restart it
+// are heard, as they stand, after it.
+constexpr double kMaxHoldMs = 50.0;
+
 // What the chains' selection depends on, five bits a band (active, soloed,
 // channel mode), so a block can tell in a few steps that nothing changed.
 uint64_t SelectionKey(const ParamMirrors& m) {
@@ -31,16 +48,13 @@ uint64_t SelectionKey(const ParamMirrors& m) {
 }  // namespace
 
 void FilterBank::Init(double hostRate, int maxHostBlock, int factor) {
-  mHostRate = hostRate;
+  SetHostRate(hostRate);
   for (BandFilter* bank : {mFirst, mSecond, mDisplay, mFir}) {
     for (int b = 0; b < kNumBands; ++b) ResetBand(bank[b]);
   }
   ResetProcessBands();
   DesignProcessBands(-1, factor);
   DesignDisplayBands(-1, factor);
-  mListen.Init(factor * hostRate);
-  mHeard.Reset(kHeardWet);
-  mHeardPlaying = false;
   mBuilder->Init();
   mActiveMode = 0;
   mConvolution.Init();
@@ -49,7 +63,8 @@ void FilterBank::Init(double hostRate, int maxHostBlock, int factor) {
 
 void FilterBank::SetHostRate(double hostRate) {
   mHostRate = hostRate;
-  mListen.Reserve(4.0 * hostRate);
+  const int frames = static_cast<int>(std::ceil(kRecordSeconds * 4.0 * hostRate));
+  if (frames > mHeardInput.GetCapacity()) mHeardInput.SetCapacity(frames);
 }
 
 void FilterBank::SetMaxHostBlock(int maxHostBlock) {
@@ -58,8 +73,8 @@ void FilterBank::SetMaxHostBlock(int maxHostBlock) {
   mSpareOutput.Resize(4 * mMaxHostBlock, false);
   mZeroLatencySliceFrames = 4 * mMaxHostBlock;
   for (WDL_TypedBuf<double>* buf :
-       {&mWork[0], &mWork[1], &mScratch, &mSoloWork[0], &mSoloWork[1], &mOutgoingWork[0][0], &mOutgoingWork[0][1],
-        &mOutgoingWork[1][0], &mOutgoingWork[1][1]}) {
+       {&mScratch, &mSoloWork[0], &mSoloWork[1], &mOutgoingWork[0][0], &mOutgoingWork[0][1],
+        &mOutgoingWork[1][0], &mOutgoingWork[1][1], &mPrimeWork[0], &mPrimeWork[1]}) {
     buf->Resize(4 * mMaxHostBlock, false);
     if (buf->Get()) std::memset(buf->Get(), 0, sizeof(double) * static_cast<size_t>(buf->GetSize()));
   }
@@ -89,7 +104,6 @@ void FilterBank::DesignProcessBands(int band, int factor) {
   mDesignedSinceBlock = true;
   const int fadeFrames = std::max(1, static_cast<int>(std::lround(kChainFadeMs * 0.001 * factor * mHostRate)));
   mFader.SetLength(fadeFrames);
-  mHeard.SetLength(fadeFrames);
   // The solo chain's objects are designed with the main ones: a band can
   // be soloed by any path (the band menu, a restore) without a redesign.
   // All four take one design: made once, since it is made under the plug
@@ -105,15 +119,19 @@ void FilterBank::ResetProcessBands() {
   }
   mZeroLatencyPlaying = false;
   mKeptSlot = -1;
+  StopPriming();
+  mHolding = false;
   mFader.Reset(ChainFader::kMain);
 }
 
 void FilterBank::EndFades() {
-  mFader.Reset(mFader.Target());
+  // Far-moved bands still being brought up to the present are heard as
+  // they stand.
+  mFader.Reset(mHolding ? mHoldTarget : mFader.Target());
+  mHolding = false;
+  StopPriming();
   mKeptSlot = -1;
   mCutNextChange = true;
-  // "AB" and band listen are taken as they stand at the next block too.
-  mHeardPlaying = false;
 }
 
 void FilterBank::StartBandsFrom(const FilterBank& primed) {
@@ -132,7 +150,9 @@ void FilterBank::StartBandsFrom(const FilterBank& primed) {
 // outgoing chain that is not playing. During a fade that is the second
 // one; with both playing the change reaches the chain the fades move to.
 void FilterBank::KeepHeardChain() {
-  if (mKeptSlot >= 0) return;
+  // While far-moved bands are brought up to the present, the copy of the
+  // chain as it was is what is heard, and stays so.
+  if (mKeptSlot >= 0 || mHolding) return;
   int slot = 0;
   while (slot < kOutgoingSlots && mFader.Uses(ChainFader::kOutgoing + slot)) ++slot;
   if (slot == kOutgoingSlots) return;
@@ -176,11 +196,96 @@ void FilterBank::RestartChangedBands(const BandChain& before, const BandChain& n
   }
 }
 
-void FilterBank::FollowZeroLatencyChanges() {
+void FilterBank::FindFarMoves(bool* moved) {
+  for (int b = 0; b < kNumBands; ++b) {
+    if (mPoles[b].Describes(mFirst[b])) continue;
+    BandPoles now;
+    now.Take(mFirst[b]);
+    moved[b] = BandPoles::Move(mPoles[b], now) > kFarMove;
+    mPoles[b] = now;
+  }
+}
+
+bool FilterBank::FollowFarMoves(const BandChain& main, const BandChain& solo, int heard, const bool* mainChanged,
+                                const bool* soloChanged, int n) {
+  bool moved[kNumBands] = {};
+  FindFarMoves(moved);
+  bool any = false;
+  for (int b = 0; b < kNumBands; ++b) {
+    // A band that changed structure starts from rest anyway.
+    if (!moved[b] || mainChanged[b] || soloChanged[b]) continue;
+    // Its state belongs to no filter near the new one: until the primer
+    // hands it one, it runs from rest, which cannot ring up.
+    for (BandFilter* bank : {mFirst, mSecond, mSoloFirst, mSoloSecond}) ResetBand(bank[b]);
+    mPrimeBands[b] = true;
+    any = true;
+  }
+  const bool soloHeard = heard == ChainFader::kSolo;
+  const BandChain& chain = soloHeard ? solo : main;
+  BandFilter* first = soloHeard ? mSoloFirst : mFirst;
+  BandFilter* second = soloHeard ? mSoloSecond : mSecond;
+  if (!any && !mPrimer.IsActive()) return true;
+  if (!any && chain == mPrimeChain) {
+    mPrimer.FollowDesigns(first, second);
+    return false;
+  }
+  // A new far move, or another chain heard: over again, from rest, for
+  // every band still waiting for its state.
+  mPrimeChain = chain;
+  mPrimer.Begin(chain, first, second, mPrimeBands, mPoles, mHeardInput, mRecordFrom, PrimePace(n));
+  if (mPrimer.IsActive() && !RunPrimer(n)) return false;
+  HandPrimedBands(main, solo);
+  return true;
+}
+
+BandPrimer::Pace FilterBank::PrimePace(int n) const {
+  return {kPrimeSteps, n, static_cast<int64_t>(std::ceil(kMaxHoldMs * 0.001 * mFirst[0].mSampleRate))};
+}
+
+bool FilterBank::RunPrimer(int n) {
+  const int chunk = mPrimeWork[0].GetSize();
+  return mPrimer.Run(mHeardInput, PrimePace(n), mCascade, mPrimeWork[0].Get(), mPrimeWork[1].Get(), mScratch.Get(),
+                     chunk);
+}
+
+void FilterBank::HandPrimedBands(const BandChain& main, const BandChain& solo) {
+  // The chain that was not primed gets the same state: it hears other bands
+  // before it, but the state belongs to its filter.
+  if (mPrimer.IsActive()) {
+    mPrimer.Hand(main, mFirst, mSecond);
+    mPrimer.Hand(solo, mSoloFirst, mSoloSecond);
+  }
+  StopPriming();
+}
+
+void FilterBank::StopPriming() {
+  mPrimer.Stop();
+  for (bool& waiting : mPrimeBands) waiting = false;
+}
+
+void FilterBank::ContinuePriming(int n) {
+  const bool ready = !mPrimer.IsActive() || RunPrimer(n);
+  mHoldFrames += n;
+  const bool overdue = mHoldFrames >= PrimePace(n).mostFrames;
+  if (!ready && !overdue) return;
+  // Up to the present (or held long enough, the bands then heard as they
+  // stand): the chain the settings ask for is heard from here on, through
+  // the fade.
+  if (ready) {
+    HandPrimedBands(mChain, mSoloChain);
+  } else {
+    StopPriming();
+  }
+  mFader.MoveTo(mHoldTarget);
+  mHolding = false;
+}
+
+void FilterBank::FollowZeroLatencyChanges(int n) {
   const ParamMirrors& m = *mMirrors;
   const uint64_t key = SelectionKey(m);
   const bool cut = mCutNextChange;
   mCutNextChange = false;
+  if (mHolding && mZeroLatencyPlaying) ContinuePriming(n);
   if (mZeroLatencyPlaying && !mDesignedSinceBlock && key == mSelectionKey) return;
   mSelectionKey = key;
   bool anySolo = false;
@@ -203,6 +308,10 @@ void FilterBank::FollowZeroLatencyChanges() {
       mMainStructure[b] = StructureOf(mFirst[b]);
       mSoloStructure[b] = StructureOf(mSoloFirst[b]);
     }
+    for (int b = 0; b < kNumBands; ++b) mPoles[b].Take(mFirst[b]);
+    mRecordFrom = mHeardInput.GetTime();
+    StopPriming();
+    mHolding = false;
     mFader.Reset(heard);
     mZeroLatencyPlaying = true;
     mKeptSlot = -1;
@@ -216,6 +325,21 @@ void FilterBank::FollowZeroLatencyChanges() {
   // The solo objects ran at the last block only if the solo chain was mixed in.
   const BandChain soloBefore = mFader.Uses(ChainFader::kSolo) ? mSoloChain : BandChain();
   RestartChangedBands(soloBefore, solo, mSoloFirst, mSoloSecond, mSoloStructure, soloChanged);
+  const bool primeDone = FollowFarMoves(main, solo, heard, mainChanged, soloChanged, n);
+  if (mHolding) {
+    // The copy of the chain as it was still plays alone: whatever changes
+    // meanwhile is heard with the far move, through its fade.
+    mHoldTarget = heard;
+    if (primeDone) {
+      mHolding = false;
+      mFader.MoveTo(heard);
+    }
+    mChain = main;
+    if (anySolo || !mFader.Uses(ChainFader::kSolo)) mSoloChain = solo;
+    mKeptSlot = -1;
+    mDesignedSinceBlock = false;
+    return;
+  }
 
   // The heard output changes when another chain is heard, when the heard
   // chain takes in or lets go of a band, or when one of its bands changes
@@ -243,11 +367,27 @@ void FilterBank::FollowZeroLatencyChanges() {
     }
   }
   if (fade && cut) {
+    // Taken as it stands: a far move not yet up to the present starts
+    // from rest, as after a reset.
+    StopPriming();
     mFader.Reset(heard);
+  } else if (fade && !primeDone && mKeptSlot >= 0) {
+    // Far-moved bands that need more than this block to come up to the
+    // present: the copy goes on alone (a fade under way ends on it) until
+    // they are there.
+    mFader.Hand(heardBefore, ChainFader::kOutgoing + mKeptSlot);
+    mFader.MoveTo(ChainFader::kOutgoing + mKeptSlot);
+    mHolding = true;
+    mHoldTarget = heard;
+    mHoldFrames = 0;
   } else if (fade) {
+    // No copy to hold on to: heard as they stand.
+    if (!primeDone) StopPriming();
     if (mKeptSlot >= 0) mFader.Hand(heardBefore, ChainFader::kOutgoing + mKeptSlot);
     mFader.MoveTo(heard);
   }
+  // A state handed to a chain that is heard, without a fade, would be a step.
+  if (!mHolding) StopPriming();
   mChain = main;
   // A solo chain that fades out plays on as it was.
   if (anySolo || !mFader.Uses(ChainFader::kSolo)) mSoloChain = solo;
@@ -294,39 +434,12 @@ void CopyApart(double* to, const double* from, int n) {
 
 void FilterBank::RunChain(const BandChain& chain, BandFilter* first, BandFilter* second, double* l, double* r,
                           int n) {
-  double* scratch = mScratch.Get();
-  // Only mid/side segments take the round trip through mid and side, which
-  // elsewhere would only add rounding.
-  for (int s = 0; s < chain.SegmentCount(); ++s) {
-    const BandChain::Segment& segment = chain.GetSegment(s);
-    const BandChain::Entry* entries = chain.SegmentEntries(s);
-    if (segment.pass != 2) {
-      mCascade.RunEntries(entries, segment.count, first, second, l, r, scratch, n);
-      continue;
-    }
-    for (int i = 0; i < n; ++i) {
-      const double mid = (l[i] + r[i]) * 0.5, side = (l[i] - r[i]) * 0.5;
-      l[i] = mid;
-      r[i] = side;
-    }
-    mCascade.RunEntries(entries, segment.count, first, second, l, r, scratch, n);
-    for (int i = 0; i < n; ++i) {
-      const double mid = l[i], side = r[i];
-      l[i] = mid + side;
-      r[i] = mid - side;
-    }
-  }
+  mCascade.RunChain(chain, first, second, l, r, mScratch.Get(), n);
 }
 
-void FilterBank::RunZeroLatency(const double* in0, const double* in1, double* out0, double* out1, int n) {
-  // The dry signal is the input itself: recorded before the outputs, which
-  // may be the inputs, are written.
-  mListen.Record(in0, in1, n);
-  // Heard or not, the bands run, so their state stays current; unless
-  // their result is heard alone, it goes to the work buffers and is mixed.
-  const bool wetOnly = HearsOnly(kHeardWet);
-  double* l = wetOnly ? out0 : mWork[0].Get();
-  double* r = wetOnly ? out1 : mWork[1].Get();
+void FilterBank::RunZeroLatency(const double* in0, const double* in1, double* l, double* r, int n) {
+  // Kept before the outputs, which may be the inputs, are written.
+  mHeardInput.Write(in0, in1, n);
   // The solo and outgoing chains run only while they are mixed in.
   static_assert(ChainFader::kOutgoing + kOutgoingSlots == ChainFader::kNumSources, "a source for each chain");
   double* sources[ChainFader::kNumSources][2] = {{l, r}, {nullptr, nullptr}, {nullptr, nullptr}, {nullptr, nullptr}};
@@ -355,65 +468,12 @@ void FilterBank::RunZeroLatency(const double* in0, const double* in1, double* ou
     if (work[0]) RunChain(mOutgoingChain[slot], mOutgoingFirst[slot], mOutgoingSecond[slot], work[0], work[1], n);
   }
   if (mFader.IsMoving() || mFader.Target() != ChainFader::kMain) mFader.Mix(sources, l, r, mScratch.Get(), n);
-  // Heard or not, a band that went non-finite would keep it: all start
-  // again from rest.
+  // A band that went non-finite would keep it: all start again from rest.
   if (mBandGuard.Silence(l, r, n)) ResetProcessBands();
-  // The filtered result joins the mix from the work buffers; the dry input
-  // may be the outputs themselves (the mix reads each frame before it
-  // writes it).
-  if (!wetOnly) MixHeard(in0, in1, l, r, out0, out1, n);
 }
 
 void FilterBank::RunFir(const double* in0, const double* in1, double* out0, double* out1, int n) {
-  // The dry delay's output goes straight to the outputs when it is heard
-  // alone, and is mixed from the work buffers otherwise (the bands', idle
-  // in the FIR modes).
-  const bool dryOnly = HearsOnly(kHeardDry);
-  double* dry0 = dryOnly ? out0 : mWork[0].Get();
-  double* dry1 = dryOnly ? out1 : mWork[1].Get();
-  mConvolution.Process(in0, in1, out0, out1, dry0, dry1, n, mHeard.Uses(kHeardWet));
-  mListen.Record(dry0, dry1, n);
-  if (!dryOnly && !HearsOnly(kHeardWet)) MixHeard(dry0, dry1, out0, out1, out0, out1, n);
-}
-
-void FilterBank::FollowHeard() {
-  // The listen sections run while they are heard or fade out; once
-  // silent they rest, and the next listen is primed again.
-  if (mListen.IsRunning() && !mListen.IsActive() && !mHeard.Uses(kHeardListen)) mListen.Rest();
-  const bool listen = mListen.IsActive() && mListen.Prime();
-  const int target = listen ? kHeardListen : mMirrors->abEnabled != 0 ? kHeardWet : kHeardDry;
-  if (mHeardPlaying) {
-    // A move under way to the same target goes on.
-    if (target != mHeard.Target()) mHeard.MoveTo(target);
-  } else {
-    // Settings made before the first block (or a reset) are taken as they
-    // stand.
-    mHeard.Reset(target);
-    mHeardPlaying = true;
-  }
-}
-
-void FilterBank::MixHeard(const double* dry0, const double* dry1, const double* wet0, const double* wet1,
-                          double* out0, double* out1, int n) {
-  const bool listen = mHeard.Uses(kHeardListen);
-  for (int offset = 0; offset < n; offset += kMixChunk) {
-    const int k = std::min(kMixChunk, n - offset);
-    // The mix only reads its sources.
-    double* sources[ChainFader::kNumSources][2] = {};
-    sources[kHeardWet][0] = const_cast<double*>(wet0 + offset);
-    sources[kHeardWet][1] = const_cast<double*>(wet1 + offset);
-    sources[kHeardDry][0] = const_cast<double*>(dry0 + offset);
-    sources[kHeardDry][1] = const_cast<double*>(dry1 + offset);
-    if (listen) {
-      // The listen sections on the dry signal before the mix writes the
-      // outputs, which may be where it lies.
-      mListen.ProcessBlock(0, dry0 + offset, mListenChunk[0], k);
-      mListen.ProcessBlock(1, dry1 + offset, mListenChunk[1], k);
-      sources[kHeardListen][0] = mListenChunk[0];
-      sources[kHeardListen][1] = mListenChunk[1];
-    }
-    mHeard.Mix(sources, out0 + offset, out1 + offset, mMixWeights, k);
-  }
+  mConvolution.Process(in0, in1, out0, out1, n);
 }
 
 void FilterBank::ProcessChannels(double** in, double** out, int n, int nIn, int nOut) {
@@ -425,12 +485,12 @@ void FilterBank::ProcessChannels(double** in, double** out, int n, int nIn, int 
   const int slice = zeroLatency ? mZeroLatencySliceFrames : mSliceFrames;
   // Each path rests while the other runs: the bands come back from rest,
   // not with the state they had when they were left; the convolution
-  // stage empties its dry delay at its next load.
+  // stage's fades end.
   if (zeroLatency) {
     if (mBandsResting) ResetProcessBands();
     mBandsResting = false;
     mConvolution.Rest();
-    FollowZeroLatencyChanges();
+    FollowZeroLatencyChanges(n);
   } else {
     mBandsResting = true;
   }
@@ -439,7 +499,6 @@ void FilterBank::ProcessChannels(double** in, double** out, int n, int nIn, int 
     const double* in0 = in[0] + offset;
     const double* in1 = (stereo ? in[1] : in[0]) + offset;
     double* out0 = out[0] + offset;
-    FollowHeard();
     if (zeroLatency) {
       // On a mono bus output 0 keeps the left chain's result, as the FIR
       // modes do; the right one goes to the spare buffer.

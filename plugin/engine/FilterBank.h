@@ -7,12 +7,14 @@
 #include "plugin/engine/BandCascade.h"
 #include "plugin/engine/BandChain.h"
 #include "plugin/engine/BandFilter.h"
-#include "plugin/engine/BandListen.h"
+#include "plugin/engine/BandPoles.h"
+#include "plugin/engine/BandPrimer.h"
 #include "plugin/engine/BandStructure.h"
 #include "plugin/engine/ChainFader.h"
 #include "plugin/engine/ChannelProcessor.h"
 #include "plugin/engine/ConvolutionStage.h"
 #include "plugin/engine/FirImpulseBuilder.h"
+#include "plugin/engine/InputHistory.h"
 #include "plugin/engine/NonFiniteGuard.h"
 #include "plugin/engine/ParamMirrors.h"
 
@@ -38,12 +40,11 @@ class FilterBank : public ChannelProcessor {
   void SetMirrors(const ParamMirrors* mirrors) { mMirrors = mirrors; }
 
   // Allocates for host blocks of up to maxHostBlock frames at any
-  // oversampling factor, and resets and designs all four banks (processing
-  // rate factor x hostRate). The listen gets no record: a bank that runs
-  // only beside the engine's, while a switch is prepared, never listens.
+  // oversampling factor and for the record of what the bands hear, and
+  // resets and designs all four banks (processing rate factor x hostRate).
   void Init(double hostRate, int maxHostBlock, int factor);
-  // The host rate of a bank that can listen (the engine's): the listen
-  // record is sized for it. Allocates.
+  // A new host rate; the banks are designed for it by the next designs,
+  // and the record of the bands' input is sized for it. Allocates.
   void SetHostRate(double hostRate);
   // Larger blocks (a new host block size): only the buffers change.
   void SetMaxHostBlock(int maxHostBlock);
@@ -52,7 +53,8 @@ class FilterBank : public ChannelProcessor {
   // correction only at 1x; their state is kept. While "Zero Latency" plays,
   // the chain that is heard is first copied, so a change of the chain, of a
   // band's structure or of its coefficients can fade from it (see
-  // FollowZeroLatencyChanges).
+  // FollowZeroLatencyChanges); a band moved too far for its state takes one
+  // of the new filter's own first (FollowFarMoves).
   void DesignProcessBands(int band, int factor);
   // Every band of every chain from rest; the next block takes the settings
   // as they stand, without a fade.
@@ -83,8 +85,6 @@ class FilterBank : public ChannelProcessor {
   std::unique_ptr<ConvolverPair> TakeOverConvolution(std::unique_ptr<ConvolverPair> pair,
                                                      std::unique_ptr<FirImpulseBuilder>& impulse, bool realign,
                                                      int factor);
-  bool HasDryRings() const { return mConvolution.HasDryRings(); }
-  void AdoptDryRings(DelayRing (&rings)[2]) { mConvolution.AdoptDryRings(rings); }
   // The filter mode the bank runs: the mirrors' once a load or a hand-over
   // has brought it (0 needs neither: see SetActiveMode).
   int GetActiveMode() const { return mActiveMode; }
@@ -92,19 +92,11 @@ class FilterBank : public ChannelProcessor {
   int GetMaxHostBlock() const { return mMaxHostBlock; }
 
   // ProcessFilterBank: n frames from in to out (in slices of what the
-  // convolution was sized for); in and out may be the same buffers.
+  // convolution was sized for); in and out may be the same buffers. The
+  // filtered output: what of it is heard ("AB", band listen) is the
+  // engine's to mix, after the bank.
   void ProcessChannels(double** in, double** out, int n, int nIn, int nOut) override;
 
-  BandListen& GetListen() { return mListen; }
-  // The filtered output is heard: "AB" on and no band listened to.
-  bool IsWet() const { return !mListen.IsActive() && mMirrors->abEnabled != 0; }
-  // A listened band is heard, or is being faded to: the output gain is
-  // unity for it.
-  bool IsListenHeard() const { return mHeard.Target() == kHeardListen; }
-  // The next block takes "AB" and band listen as they stand, without a
-  // fade (a set-up, a reset).
-  void JumpHeard() { mHeardPlaying = false; }
-  const BandListen& GetListen() const { return mListen; }
   const BandFilter* GetDisplayBands() const { return mDisplay; }
   const BandFilter* GetFirstBands() const { return mFirst; }
   const BandFilter* GetSecondBands() const { return mSecond; }
@@ -122,28 +114,40 @@ class FilterBank : public ChannelProcessor {
   void SetSectionKernel(SectionKernel kernel) { mCascade.SetKernel(kernel); }
 
  private:
-  void RunZeroLatency(const double* in0, const double* in1, double* out0, double* out1, int n);
+  void RunZeroLatency(const double* in0, const double* in1, double* l, double* r, int n);
   void RunFir(const double* in0, const double* in1, double* out0, double* out1, int n);
-  // Once per slice: a listen switched on is primed, and the output turns
-  // to what "AB" and band listen ask for.
-  void FollowHeard();
-  // Whether the heard output is the filtered one alone, or the dry one
-  // alone, with nothing fading: no mix is needed.
-  bool HearsOnly(int source) const { return !mHeard.IsMoving() && mHeard.Target() == source; }
-  // The heard mix of the dry signal, its band listen and the filtered
-  // signal (read only where the mix uses it) into out0/out1, which may be
-  // the dry or the filtered signal's buffers.
-  void MixHeard(const double* dry0, const double* dry1, const double* wet0, const double* wet1, double* out0,
-                double* out1, int n);
   // One chain's segments over n frames in place, in order.
   void RunChain(const BandChain& chain, BandFilter* first, BandFilter* second, double* l, double* r, int n);
-  // Once per block in "Zero Latency": the chains the mirrors ask for now,
-  // the bands that must start from rest, and the fade a change needs.
-  void FollowZeroLatencyChanges();
+  // Once per block of n frames in "Zero Latency": the chains the mirrors
+  // ask for now, the bands that must start from rest or be primed, and the
+  // fade a change needs.
+  void FollowZeroLatencyChanges(int n);
   // Resets the bank objects of a chain that run now but did not run before
   // or whose band changed its structure; records the structures.
   void RestartChangedBands(const BandChain& before, const BandChain& now, BandFilter* first, BandFilter* second,
                            BandStructure* ran, bool* structureChanged);
+  // The bands whose poles moved too far since the last block for the state
+  // they hold (BandPoles::Move); records the poles.
+  void FindFarMoves(bool* moved);
+  // Far-moved bands that keep their structure start from rest and wait for
+  // a state of their own from the primer, begun (or begun again) on the
+  // chain now heard; true when none waits any more after this block's
+  // share of the work.
+  bool FollowFarMoves(const BandChain& main, const BandChain& solo, int heard, const bool* mainChanged,
+                      const bool* soloChanged, int n);
+  // How the primer works in blocks of n frames: its budget, and no more
+  // than it can catch up from while the copy is held.
+  BandPrimer::Pace PrimePace(int n) const;
+  // This block's share of the priming (n: the block's frames); true once
+  // up to the present.
+  bool RunPrimer(int n);
+  // The waiting bands' objects in both chains take the primed state.
+  void HandPrimedBands(const BandChain& main, const BandChain& solo);
+  void StopPriming();
+  // At a block's start: the priming goes on, and once it is up to the
+  // present (or the copy was held long enough), the heard output turns to
+  // the chain the settings ask for.
+  void ContinuePriming(int n);
   void KeepHeardChain();
   void DesignBank(BandFilter* bank, int band, double rate, bool noCorrection, double heardRate);
   // The other banks take the design `from` has, and keep their state.
@@ -176,6 +180,25 @@ class FilterBank : public ChannelProcessor {
   // The structures the main and solo objects ran with at the last block.
   BandStructure mMainStructure[kNumBands];
   BandStructure mSoloStructure[kNumBands];
+  // Far moves. The poles each band's state belongs to (its design at the
+  // last block); the record of the input, and the record time from which
+  // it holds what the bands heard; the primer, the chain it was begun on and the bands that
+  // wait for its state; and while it works, the copy of the chain as it
+  // was is held alone (mHolding) until the fade to mHoldTarget.
+  BandPoles mPoles[kNumBands];
+  // What the bands heard lately: the bank's input at the processing rate
+  // in "Zero Latency", which a far-moved band is brought up to the present
+  // on; and the primer's work buffers.
+  static constexpr double kRecordSeconds = 0.2;  // at 4x, 0.8 s at 1x
+  InputHistory mHeardInput;
+  WDL_TypedBuf<double> mPrimeWork[2];
+  int64_t mRecordFrom = 0;
+  BandPrimer mPrimer;
+  BandChain mPrimeChain;
+  bool mPrimeBands[kNumBands] = {};
+  bool mHolding = false;
+  int mHoldTarget = ChainFader::kMain;
+  int64_t mHoldFrames = 0;
   bool mZeroLatencyPlaying = false;  // a block ran since the last reset
   int mKeptSlot = -1;                // the outgoing chain that holds the heard one, or -1
   bool mDesignedSinceBlock = false;
@@ -183,25 +206,12 @@ class FilterBank : public ChannelProcessor {
   uint64_t mSelectionKey = 0;  // the mirrors' selection at the last block
   WDL_TypedBuf<double> mSoloWork[2];
   WDL_TypedBuf<double> mOutgoingWork[kOutgoingSlots][2];
-  BandListen mListen;
-  // What is heard: the filtered output, the dry one (the input, delayed
-  // alike in the FIR modes) or its band listen; "AB" and band listen turn
-  // from one to another over 10 ms, with the chains' fade.
-  static constexpr int kHeardWet = 0, kHeardDry = 1, kHeardListen = 2;
-  ChainFader mHeard;
-  bool mHeardPlaying = false;  // a block ran since the last JumpHeard
-  static constexpr int kMixChunk = 256;
-  double mListenChunk[2][kMixChunk] = {};
-  double mMixWeights[kMixChunk] = {};
   std::unique_ptr<FirImpulseBuilder> mBuilder = std::make_unique<FirImpulseBuilder>();
   ConvolutionStage mConvolution;
   int mActiveMode = 0;
   NonFiniteGuard mBandGuard;
   WDL_TypedBuf<double> mSpareOutput;  // the right output on a mono bus
-  // The bands' work while their result is not heard alone (in the FIR
-  // modes the dry delay's output while it is mixed), and the idle lane of
-  // one-channel runs.
-  WDL_TypedBuf<double> mWork[2];
+  // The idle lane of one-channel runs.
   WDL_TypedBuf<double> mScratch;
   double mHostRate = 44100.0;
   int mMaxHostBlock = 1;

@@ -47,3 +47,16 @@ bool InputHistory::Copy(int64_t from, int n, double* out0, double* out1) const {
   }
   return true;
 }
+
+void InputHistory::Read(int64_t from, int n, double* out0, double* out1) const {
+  if (n <= 0) return;
+  const int64_t start = std::clamp<int64_t>(OldestHeld(), from, from + n);
+  const int silent = static_cast<int>(start - from);
+  std::memset(out0, 0, sizeof(double) * static_cast<size_t>(silent));
+  std::memset(out1, 0, sizeof(double) * static_cast<size_t>(silent));
+  const int held = static_cast<int>(std::min<int64_t>(from + n, mTime) - start);
+  if (held > 0) Copy(start, held, out0 + silent, out1 + silent);
+  const int after = n - silent - std::max(held, 0);
+  std::memset(out0 + n - after, 0, sizeof(double) * static_cast<size_t>(after));
+  std::memset(out1 + n - after, 0, sizeof(double) * static_cast<size_t>(after));
+}

@@ -5,11 +5,14 @@
 #include "framework/containers/WDL_TypedBuf.h"
 
 // The most recent input the engine was given, both channels at the host
-// rate, so that a new path (another factor, to or from "Zero Latency", or
-// FIR engines of another length) can be run on what it missed before it
-// is heard. The audio thread writes every block; the builder copies pieces
-// of it under the plug mutex. The band listen keeps one of its own at the
-// processing rate.
+// rate. It is the input's one delay: whatever hears the input as late as
+// the output (the dry signal, the band listen, the loudness match, the
+// input meters, the pre-filter analyser) reads it at the latency it needs
+// (Read), so a new latency moves where they read and empties nothing; and
+// a new path (another factor, to or from "Zero Latency", or FIR engines of
+// another length) is run on what it missed before it is heard (Copy). The
+// audio thread writes every block; the builder copies pieces of it under
+// the plug mutex.
 // Written without allocating: the capacity is set at set-up.
 class InputHistory {
  public:
@@ -30,6 +33,9 @@ class InputHistory {
   // Copies frames [from, from + n) into out0 and out1; false (nothing
   // copied) unless they are all still held.
   bool Copy(int64_t from, int n, double* out0, double* out1) const;
+  // Frames [from, from + n) into out0 and out1 whatever is held: a frame
+  // before the first one written (or no longer held) reads as silence.
+  void Read(int64_t from, int n, double* out0, double* out1) const;
 
  private:
   WDL_TypedBuf<double> mBuffer[2];

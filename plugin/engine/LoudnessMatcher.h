@@ -1,15 +1,13 @@
 #pragma once
 
-#include "plugin/engine/DelayRing.h"
-
 // Holds the processed output at the loudness of the unprocessed input: two
 // smoothed energy envelopes (input and output) and their level difference,
 // limited to +-12 dB, as a gain for the output.
 //
-// The output is late by the plug-in's latency, so the input energy runs
-// through a delay ring of that length before it is compared; the output
-// energy is not delayed. The ring is fed while the match is off too, so
-// that turning it on finds the input the output is playing.
+// The output is late by the plug-in's latency: the caller hands in the
+// input as late as the output (the engine reads its input history at the
+// latency), so a new latency changes nothing here and the envelopes go on
+// through every switch.
 class LoudnessMatcher {
  public:
   // The level difference is scaled by this instead of 20 / ln 10
@@ -20,27 +18,16 @@ class LoudnessMatcher {
 
   enum Mode { kModeOff = 0, kModeFast = 1, kModeSlow = 2 };
 
-  // Grows the delay ring so that later set-ups with delays up to
-  // maxDelaySamples never allocate. May allocate; a growth clears the ring.
-  void ReserveDelay(int maxDelaySamples);
-
   // mode: 0 off, 1 fast (0.6 s), 2 slow (3 s), anything else 0.3 s.
-  // delaySamples: the latency of the output behind the input (0 or less:
-  // none). Clears both envelopes. The ring keeps the input it holds when
-  // the delay and the rate stay as they are (the signal runs on under a
-  // new mode, or the same set-up again); a new delay or rate empties it.
-  // Allocates only when the delay is longer than the ring has ever been;
-  // otherwise it costs at most one clear of the ring, so callers may run it
-  // after every latency or rate change.
-  void SetLoudnessMatchMode(int mode, int delaySamples, double sampleRate);
+  // Clears both envelopes: a new mode or rate, or a reset, starts over.
+  void SetLoudnessMatchMode(int mode, double sampleRate);
 
-  // The gain for one frame (mono callers pass 0 for the right channels).
-  // Off: 1, and only the input's delay ring moves on. Both envelopes
-  // silent: 0.
+  // The gain for one frame: in is the input as late as the output (mono
+  // callers pass 0 for the right channels). Off: 1, and nothing moves.
+  // Both envelopes silent: 0.
   double GetLoudnessMatchGain(double inL, double inR, double outL, double outR);
   // n frames (null right channels read as 0): the gains n calls would give.
-  // Off: false, gains is left alone (every gain would be 1), and only the
-  // input's delay ring moves on.
+  // Off: false, and gains is left alone (every gain would be 1).
   bool GetLoudnessMatchGains(const double* inL, const double* inR, const double* outL, const double* outR,
                              double* gains, int n);
 
@@ -51,8 +38,6 @@ class LoudnessMatcher {
   double GetOutputEnvelope() const { return mOutput.envelope; }
   double GetInputPeak() const { return mInput.peak; }
   double GetOutputPeak() const { return mOutput.peak; }
-  int GetDelayLength() const { return mInputDelay.GetLength(); }
-  int GetDelayCapacity() const { return mInputDelay.GetCapacity(); }
 
  private:
   struct Envelope {
@@ -65,12 +50,7 @@ class LoudnessMatcher {
     double Follow(double energy);
   };
 
-  // Off: the input energies go into the delay ring, nothing else moves.
-  void KeepInputHistory(const double* inL, const double* inR, int n);
-
   Envelope mInput;
   Envelope mOutput;
-  DelayRing mInputDelay;
   int mMode = kModeOff;
-  double mSampleRate = 0.0;  // of the ring's contents
 };

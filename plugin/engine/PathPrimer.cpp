@@ -45,17 +45,6 @@ void PathPrimer::Begin(EngineHandOver& next, const ParamMirrors& mirrors, double
   const int64_t margin = static_cast<int64_t>(std::ceil(kMarginSeconds * sampleRate));
   if (next.filterMode >= 1 && next.pair) {
     mPairRunner.pair = next.pair.get();
-    // "AB" off and band listen hear the dry delay: it is run on the input
-    // too, at the engines' latency.
-    ConvolutionStage::MakeDryRings(next.dry);
-    for (DelayRing& ring : next.dry) {
-      ring.SetLength(next.pair->GetLatency());
-      ring.Clear();
-    }
-    next.dryMade = false;
-    next.dryPrimed = true;
-    mPairRunner.dry = &next.dry;
-    mPairRunner.wet = mirrors.abEnabled != 0;
     mPairRunner.maxBlock = maxHostBlock * factor;
     mPairRunner.spare.Resize(kMaxFeed * factor, false);
     mProcessor = &mPairRunner;
@@ -66,7 +55,6 @@ void PathPrimer::Begin(EngineHandOver& next, const ParamMirrors& mirrors, double
     next.bands->Init(sampleRate, maxHostBlock, factor);
     next.bands->SetActiveMode(0);
     mProcessor = next.bands.get();
-    mPairRunner.dry = nullptr;
     mNeeded = static_cast<int64_t>(std::ceil(kBandDecaySeconds * sampleRate)) + margin;
   }
   for (int c = 0; c < 2; ++c) {
@@ -77,8 +65,7 @@ void PathPrimer::Begin(EngineHandOver& next, const ParamMirrors& mirrors, double
 
 void PathPrimer::Feed(const double* in0, const double* in1, int n) { RunPieces(in0, in1, nullptr, nullptr, n); }
 
-void PathPrimer::Run(const double* in0, const double* in1, double* out0, double* out1, int n, bool wet) {
-  mPairRunner.wet = wet;
+void PathPrimer::Run(const double* in0, const double* in1, double* out0, double* out1, int n) {
   RunPieces(in0, in1, out0, out1, n);
 }
 
@@ -112,6 +99,7 @@ void PathPrimer::PairRunner::ProcessChannels(double** in, double** out, int n, i
     const double* in1 = (nIn >= 2 && nOut >= 2 ? in[1] : in[0]) + offset;
     if (spare.GetSize() < k) spare.Resize(k, false);
     double* out1 = nOut >= 2 ? out[1] + offset : spare.Get();
-    ConvolutionStage::RunPlain(*pair, *dry, in[0] + offset, in1, out[0] + offset, out1, k, wet, guard);
+    const double* piece[2] = {in[0] + offset, in1};
+    pair->Run(piece, out[0] + offset, out1, k);
   }
 }

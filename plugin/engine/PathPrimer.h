@@ -5,7 +5,6 @@
 #include "framework/containers/WDL_TypedBuf.h"
 #include "plugin/engine/ChannelProcessor.h"
 #include "plugin/engine/EngineHandOver.h"
-#include "plugin/engine/NonFiniteGuard.h"
 #include "plugin/engine/ParamMirrors.h"
 
 // Runs the input a new path missed through it before it is heard, on the
@@ -39,9 +38,9 @@ class PathPrimer {
 
   void Feed(const double* in0, const double* in1, int n);
   // The same for the audio thread, into out0 and out1 (out1 untouched on
-  // a mono output): no allocation. wet: the engines are heard, not the dry
-  // delay ("AB" on); a bank follows its mirrors itself.
-  void Run(const double* in0, const double* in1, double* out0, double* out1, int n, bool wet);
+  // a mono output): the path's filtered output, which the engine mixes as
+  // it mixes the running path's (HeardStage). No allocation.
+  void Run(const double* in0, const double* in1, double* out0, double* out1, int n);
   // Frames fed since Begin.
   int64_t Fed() const { return mFed; }
   // What the path gave for the last piece fed, at the host rate: nobody
@@ -54,14 +53,8 @@ class PathPrimer {
    public:
     void ProcessChannels(double** in, double** out, int n, int nIn, int nOut) override;
     ConvolverPair* pair = nullptr;
-    // The stage's dry delay, which hears the engines' input, and whether
-    // the engines are heard ("AB" on) or the dry delay is: the
-    // down-converters after them must hear what the stage will give.
-    DelayRing (*dry)[2] = nullptr;
-    bool wet = true;
     int maxBlock = 1;
     WDL_TypedBuf<double> spare;
-    NonFiniteGuard guard;
   };
 
   // n frames through the path, kMaxFeed at a time; the output copied out

@@ -34,15 +34,6 @@ void PushThroughPlain(double* slot, const double* in, double* out, int n) {
   }
 }
 
-void FiniteEnergiesPlain(const double* left, const double* right, double* energy, int n) {
-  for (int i = 0; i < n; ++i) {
-    const double l = left[i];
-    const double r = right ? right[i] : 0.0;
-    const double e = l * l + r * r;
-    energy[i] = std::isfinite(e) ? e : 0.0;
-  }
-}
-
 void MagnitudesPlain(const double* fft, int bins, double* magnitude) {
   for (int k = 0; k < bins; ++k) magnitude[k] = std::sqrt(fft[2 * k] * fft[2 * k] + fft[2 * k + 1] * fft[2 * k + 1]);
 }
@@ -103,19 +94,6 @@ BRIMLOW_LOOPS_SSE2 void PushThroughSse2(double* slot, const double* in, double* 
   PushThroughPlain(slot + i, in + i, out + i, n - i);
 }
 
-// An infinite or NaN sum fails the compare and its mask makes it 0.
-BRIMLOW_LOOPS_SSE2 void FiniteEnergiesSse2(const double* left, const double* right, double* energy, int n) {
-  const __m128d largest = _mm_set1_pd(kLargest);
-  int i = 0;
-  for (; i + 2 <= n; i += 2) {
-    const __m128d l = _mm_loadu_pd(left + i);
-    const __m128d r = right ? _mm_loadu_pd(right + i) : _mm_setzero_pd();
-    const __m128d e = _mm_add_pd(_mm_mul_pd(l, l), _mm_mul_pd(r, r));
-    _mm_storeu_pd(energy + i, _mm_and_pd(e, _mm_cmple_pd(e, largest)));
-  }
-  FiniteEnergiesPlain(left + i, right ? right + i : nullptr, energy + i, n - i);
-}
-
 // The square root is rounded exactly as std::sqrt's.
 BRIMLOW_LOOPS_SSE2 void MagnitudesSse2(const double* fft, int bins, double* magnitude) {
   int k = 0;
@@ -167,11 +145,11 @@ BRIMLOW_LOOPS_SSE2 void HoldAndSmoothSse2(double* maximum, double* smoothed, con
 const simd::KernelFamily<Kernels>& Variants() {
   static const simd::KernelFamily<Kernels> family{
       {simd::Variant::kPortable,
-       {ZeroNonFinitePlain, ScaleAboveFloorPlain, PushThroughPlain, FiniteEnergiesPlain, MagnitudesPlain,
+       {ZeroNonFinitePlain, ScaleAboveFloorPlain, PushThroughPlain, MagnitudesPlain,
         RunningMeanPlain, HoldAndSmoothPlain}},
 #if defined(__x86_64__) || defined(__i386__)
       {simd::Variant::kSse2,
-       {ZeroNonFiniteSse2, ScaleAboveFloorSse2, PushThroughSse2, FiniteEnergiesSse2, MagnitudesSse2,
+       {ZeroNonFiniteSse2, ScaleAboveFloorSse2, PushThroughSse2, MagnitudesSse2,
         RunningMeanSse2, HoldAndSmoothSse2}},
 #endif
   };

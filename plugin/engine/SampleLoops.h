@@ -17,9 +17,6 @@ struct Kernels {
   // A delay ring's run of slots: out[i] = slot[i], then slot[i] = in[i];
   // out may be in.
   void (*pushThrough)(double* slot, const double* in, double* out, int n);
-  // energy[i] = left[i]^2 + right[i]^2 (right null: 0), an infinite or NaN
-  // sum as 0.
-  void (*finiteEnergies)(const double* left, const double* right, double* energy, int n);
   // magnitude[k] = sqrt(re^2 + im^2) of the bins' (re, im) pairs.
   void (*magnitudes)(const double* fft, int bins, double* magnitude);
   // average = (average (count - 1) + magnitude) / count, the old value

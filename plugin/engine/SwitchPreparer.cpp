@@ -22,7 +22,7 @@ std::unique_ptr<EngineHandOver> SwitchPreparer::Prepare(const EqualizerEngine& e
     // they missed.
     next->realign = true;
     next->MakeFirPath(mirrors, rate, maxHostBlock, std::move(impulse), mFirst, mSecond,
-                      std::make_unique<ConvolverPair>(), engine.HasDryRings());
+                      std::make_unique<ConvolverPair>());
   }
   next->primer = std::make_unique<PathPrimer>();
   PathPrimer& primer = *next->primer;

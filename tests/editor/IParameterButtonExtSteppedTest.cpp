@@ -68,7 +68,6 @@ TEST_F(EditorFixture, SteppedFieldStartsAsThePlainFieldWithItsThreeSteps) {
   EXPECT_EQ(field->GetCoarseStep(), 3.0);
   EXPECT_EQ(field->GetDirection(), IKnobControlExt::kVertical);
   EXPECT_EQ(field->GetGearing(), 8.0);
-  EXPECT_EQ(field->GetTextEntryLength(), 8);
   EXPECT_FALSE(field->IsPromptDisabled());
   EXPECT_EQ(field->GetDisplayParamIdx(), EditorTestPlug::kGain);
   EXPECT_EQ(field->GetTextRECT(), IRECT(802, 397, 862, 419));

@@ -86,6 +86,10 @@ INSTANTIATE_TEST_SUITE_P(
         TypedCase{GraphicsTestPlug::kFreq, " 750 Hz", 750.0}, TypedCase{GraphicsTestPlug::kFreq, "1.2 kHz", 1200.0},
         TypedCase{GraphicsTestPlug::kFreq, "2e3", 2000.0}, TypedCase{GraphicsTestPlug::kFreq, "-5", 0.0},
         TypedCase{GraphicsTestPlug::kFreq, "99999", 20000.0},
+        TypedCase{GraphicsTestPlug::kFreq, "1.250e+04", 12500.0},
+        // The minus sign U+2212 is a minus: below the range, its bottom.
+        TypedCase{GraphicsTestPlug::kFreq, "\xE2\x88\x92" "5", 0.0},
+        TypedCase{GraphicsTestPlug::kFreq, "2e\xE2\x88\x92" "3 kHz", 2.0},
         // No number at all: the value stays where it was.
         TypedCase{GraphicsTestPlug::kFreq, "", 1000.0}, TypedCase{GraphicsTestPlug::kFreq, "abc", 1000.0},
         TypedCase{GraphicsTestPlug::kFreq, "k", 1000.0}, TypedCase{GraphicsTestPlug::kFreq, "nan", 1000.0},
@@ -93,7 +97,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Nor a text that is a number only in part: nothing of it is taken.
         TypedCase{GraphicsTestPlug::kFreq, "1,5", 1000.0}, TypedCase{GraphicsTestPlug::kFreq, "12abc", 1000.0},
         TypedCase{GraphicsTestPlug::kFreq, "0x10", 1000.0}, TypedCase{GraphicsTestPlug::kFreq, "750 dB", 1000.0},
-        TypedCase{GraphicsTestPlug::kFreq, "1.5k3", 1000.0},
+        TypedCase{GraphicsTestPlug::kFreq, "1.5k3", 1000.0}, TypedCase{GraphicsTestPlug::kFreq, "12345678x", 1000.0},
+        // A character that stands for one the keyboard typed and the field
+        // could not know (U+FFFD) is no digit.
+        TypedCase{GraphicsTestPlug::kFreq, "12\xEF\xBF\xBD", 1000.0},
         // Display texts map to their value; any other text selects 0.
         TypedCase{GraphicsTestPlug::kMode, "High", 2.0}, TypedCase{GraphicsTestPlug::kMode, "Loud", 0.0},
         TypedCase{GraphicsTestPlug::kMode, "", 0.0}, TypedCase{GraphicsTestPlug::kBypass, "On", 1.0},

@@ -176,6 +176,64 @@ TEST(IGraphics, ValuesFromAnotherThreadReachTheControlsAtTheGuiThreadsTick) {
   EXPECT_DOUBLE_EQ(gain->GetValue(), 0.375);
 }
 
+// While a window is open its controls are the opening thread's; closed,
+// they go back to the thread that made the editor.
+TEST(IGraphics, ClosingTheWindowGivesTheControlsBackToTheThreadThatMadeTheEditor) {
+  TickingPlug plug;
+  auto* graphics = new IGraphicsMac(&plug, 100, 100, 0);
+  plug.AttachGraphics(graphics);
+  EXPECT_TRUE(graphics->OnGuiThread());
+  std::thread([&] {
+    graphics->OpenWindow(nullptr);
+    EXPECT_TRUE(graphics->OnGuiThread());
+    std::thread([&] { EXPECT_FALSE(graphics->OnGuiThread()); }).join();
+    graphics->CloseWindow();
+    EXPECT_FALSE(graphics->OnGuiThread());
+  }).join();
+  EXPECT_TRUE(graphics->OnGuiThread());
+}
+
+// The system gives the id of a thread that ended to threads made later.
+// Neither the thread that made the editor nor the one that had its window
+// passes on to them: a later thread with either's id is not the GUI
+// thread, so it only publishes its values for the editor's tick.
+TEST(IGraphics, AThreadMadeAfterTheGuiThreadEndedIsNotTakenForIt) {
+  TickingPlug plug;
+  IGraphicsMac* graphics = nullptr;
+  std::thread::id making, opening;
+  std::thread([&] {
+    graphics = new IGraphicsMac(&plug, 100, 100, 0);
+    making = std::this_thread::get_id();
+  }).join();
+  IControl* gain = new IControl(&plug, IRECT(0, 0, 10, 10), 1);
+  graphics->AttachControl(gain);
+  plug.AttachGraphics(graphics);
+  graphics->TakePublishedValues();
+  const double before = gain->GetValue();
+  std::thread([&] {
+    graphics->OpenWindow(nullptr);
+    opening = std::this_thread::get_id();
+    graphics->CloseWindow();
+  }).join();
+
+  // Until a thread has had each id again (at once, where ended threads'
+  // stacks are kept for the next); a system that never gives an id twice
+  // cannot show the fault, and passes.
+  bool madeAgain[2] = {false, false};
+  for (int i = 0; i < 200 && !(madeAgain[0] && madeAgain[1]); ++i) {
+    std::thread([&] {
+      const std::thread::id id = std::this_thread::get_id();
+      madeAgain[0] = madeAgain[0] || id == making;
+      madeAgain[1] = madeAgain[1] || id == opening;
+      EXPECT_FALSE(graphics->OnGuiThread());
+      graphics->SetParameterFromPlug(1, 5.0, false);
+    }).join();
+  }
+  EXPECT_DOUBLE_EQ(gain->GetValue(), before);
+  EXPECT_TRUE(graphics->TakePublishedValues());
+  EXPECT_DOUBLE_EQ(gain->GetValue(), 0.75);
+}
+
 TEST(IGraphics, TextControlRedrawsOnlyOnChange) {
   TickingPlug plug;
   ITextControlExt text(&plug, IRECT(0, 0, 10, 10), "a");

@@ -68,6 +68,27 @@ TEST_F(EditField, TypingReplacesTheSelectionAndTheKeysEdit) {
   CFRelease(text);
 }
 
+// A key's Unicode text goes in whole, however many bytes it takes, and
+// the keys edit by characters; a character code beyond ASCII with no text
+// stands for a character the field cannot know, never for nothing.
+TEST_F(EditField, AKeysUnicodeTextIsTypedWhole) {
+  SetKeyboardFocus(window, field, kControlEditTextPart);
+  const auto type = [this](const std::string& text) {
+    platform::ScreenWindowOf(window)->Sink()->Key(platform::KeyTyping(text));
+  };
+  type("\xE2\x88\x92");  // the minus sign U+2212
+  type("3");
+  EXPECT_EQ(Info().text, "\xE2\x88\x92" "3");
+  Key(platform::kKeyLeftArrow, 0x1C);
+  Key(platform::kKeyLeftArrow, 0x1C);
+  type("1");
+  EXPECT_EQ(Info().text, "1\xE2\x88\x92" "3");
+  Key(platform::kKeyForwardDelete, 127);
+  EXPECT_EQ(Info().text, "13");
+  Key(0, static_cast<char>(0xD0));
+  EXPECT_EQ(Info().text, "1\xEF\xBF\xBD" "3");
+}
+
 TEST_F(EditField, TheWindowServerIsToldWhileTheFieldHasAShownWindowsFocus) {
   platform::HeadlessLog& log = platform::Headless()->Log();
   EXPECT_EQ(log.openTextFields, 0);

@@ -1,9 +1,9 @@
-// Alerts and file panels of the X11 backend on a real X display (CTest
-// starts one with xvfb-run; no window manager). The dialog runs on the main
-// thread as the plug-in runs it; a user on a second thread, with a display
-// connection of its own, finds the dialog window and answers it with XTest
-// keys and clicks, which reach the dialog only if it took the keyboard.
-// Without a display the program answers 77 (skipped).
+// Alerts, file panels and menus of the X11 backend on a real X display
+// (CTest starts one with xvfb-run; no window manager). The dialog or menu
+// runs on the main thread as the plug-in runs it; a user on a second
+// thread, with a display connection of its own, finds its window and
+// answers it with XTest keys and clicks, which reach it only if it took the
+// keyboard. Without a display the program answers 77 (skipped).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
@@ -30,6 +31,7 @@
 #include <X11/keysym.h>
 
 #include "tests/X11TestSupport.h"
+#include "tests/support/X11Popups.h"
 
 namespace {
 
@@ -40,6 +42,8 @@ using platform::PanelRequest;
 // Set by a user who could not do their part: the dialog is then cancelled
 // instead of waiting for ever.
 std::atomic<bool> gGiveUp{false};
+// The program interrupted (Ctrl-C), as far as the dialogs and menus know.
+std::atomic<bool> gInterrupted{false};
 platform::X11Backend* gX11 = nullptr;
 
 void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
@@ -161,7 +165,8 @@ class X11Dialogs : public ::testing::Test {
   }
 
   // Asks on this thread while the user acts on another; a user that is done
-  // but finds the dialog still open gives up after a while.
+  // but finds the dialog (or menu) still open gives up after a while, and
+  // presses Escape, which a menu heeds.
   void WithUser(const std::function<void(User&)>& act, const std::function<void()>& ask) {
     std::atomic<bool> answered{false};
     std::thread user([&] {
@@ -172,7 +177,9 @@ class X11Dialogs : public ::testing::Test {
       }
       act(u);
       for (int i = 0; i < 500 && !answered; ++i) Pause(20);
-      if (!answered) gGiveUp = true;
+      if (answered) return;
+      gGiveUp = true;
+      u.Key(XK_Escape);
     });
     ask();
     answered = true;
@@ -408,6 +415,65 @@ TEST_F(X11Panels, SavingOverAFileAsksFirst) {
   EXPECT_EQ(asked, 2);
 }
 
+// A menu open over the editor, a submenu too, ends choosing nothing once
+// the editor's window is closed from outside or the program is
+// interrupted: nobody is left to choose, and the program winds down only
+// once the menu has let it have its loop back. Its windows go with it.
+enum class MenuEnding { kWindowDestroyed, kCloseBox, kInterrupted };
+
+class X11MenuEnds : public X11Dialogs, public ::testing::WithParamInterface<MenuEnding> {};
+
+TEST_P(X11MenuEnds, ChoosingNothingWhenTheEditorGoesOrTheProgramIsInterrupted) {
+  const auto item = [](const char* text) {
+    platform::MenuTree::Item i;
+    i.text = text;
+    return i;
+  };
+  auto scales = std::make_shared<platform::MenuTree>();
+  for (const char* text : {"50%", "100%", "200%"}) scales->items.push_back(item(text));
+  platform::MenuTree menu;
+  menu.items = {item("About"), item("GUI Scale")};
+  menu.items.back().submenu = scales;
+  const auto levelsShown = [](User& u, size_t levels) {
+    for (int i = 0; i < 500; ++i) {
+      if (ShownPopups(u.d).size() == levels) return true;
+      Pause(20);
+    }
+    return false;
+  };
+  platform::MenuChoice choice;
+  choice.path = {-1};
+  WithUser(
+      [&](User& u) {
+        const Window editorWindow = EditorWindow(u);
+        if (!editorWindow || !levelsShown(u, 1)) return;
+        u.Key(XK_Down);
+        u.Key(XK_Down);
+        u.Key(XK_Right);
+        if (!levelsShown(u, 2)) return;
+        switch (GetParam()) {
+          case MenuEnding::kWindowDestroyed:
+            XDestroyWindow(u.d, editorWindow);
+            XSync(u.d, False);
+            break;
+          case MenuEnding::kCloseBox: u.Close(editorWindow); break;
+          case MenuEnding::kInterrupted: gInterrupted = true; break;
+        }
+      },
+      [&] { choice = platform::Backend().TrackMenu(menu, platform::ScreenPoint{150, 150}); });
+  gInterrupted = false;
+  EXPECT_TRUE(choice.path.empty());
+  gX11->RunOnce(0.0);
+  User u;
+  ASSERT_NE(u.d, nullptr);
+  EXPECT_TRUE(ShownPopups(u.d).empty());
+  EXPECT_FALSE(gX11->DisplayLost());
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, X11MenuEnds,
+                         ::testing::Values(MenuEnding::kWindowDestroyed, MenuEnding::kCloseBox,
+                                           MenuEnding::kInterrupted));
+
 TEST_F(X11Dialogs, TheRunLoopsTimersFireWhileADialogIsOpen) {
   std::atomic<int> ticks{0};
   platform::RunLoopTimer* timer = platform::AddRunLoopTimer(0.0, 0.01, [&] { ++ticks; });
@@ -502,7 +568,7 @@ int main(int argc, char** argv) {
     std::printf("no X display: skipped\n");
     return 77;
   }
-  x11->SetDialogInterruption([] { return gGiveUp.load(); });
+  x11->SetModalInterruption([] { return gGiveUp.load() || gInterrupted.load(); });
   gX11 = x11;
   return RUN_ALL_TESTS();
 }

@@ -31,6 +31,13 @@
 //   larger of the two held instances' peaks in the same window;
 // - gap: the longest run (ms) of windows in which the output's peak stays
 //   20 dB below the smaller of the two held peaks while both are audible;
+// - dip: the same with 6 dB below: a level that sinks for a while (a gain
+//   that lost what it was matching) without going silent;
+// - stray: from 100 ms after the change (a crossfade, and the converters'
+//   latency at 2x and 4x, where a FIR response is crossfaded before them),
+//   how far (dB, either way) the output's peak in a window lies from the
+//   after instance's, where that is audible: a level that does not come to
+//   the new setting's;
 // - splatter: the peak (dBFS) of the output above 5 kHz, by an
 //   eighth-order Butterworth high-pass, in the 200 ms after the change. The
 //   sine through any equaliser setting is still a pure 997 Hz tone, so all
@@ -246,6 +253,8 @@ inline std::vector<double> HighPass(const std::vector<double>& x) {
 struct Figures {
   double overDb = kFloorDb;      // worst rise above the larger held peak
   double gapMs = 0.0;            // longest stretch well below both held instances
+  double dipMs = 0.0;            // longest stretch 6 dB below both held instances
+  double strayDb = 0.0;          // farthest from the after instance's level, 100 ms on
   double splatterDbfs = kFloorDb;  // the output above 5 kHz after the change
   double residualDbfs = kFloorDb;  // largest difference from the after instance
   double settleMs = 0.0;         // until within 1e-6 of the after instance
@@ -272,19 +281,26 @@ inline Figures Measure(const std::vector<double>& out, const std::vector<double>
   for (double v : out) f.finite = f.finite && std::isfinite(v);
 
   const int window = MsToFrames(kWindowMs);
-  int gapRun = 0, longestGap = 0;
+  int gapRun = 0, longestGap = 0, dipRun = 0, longestDip = 0;
   for (int from = changeFrame; from + window <= n; from += window) {
     const double o = detail::WindowPeak(out, from, from + window);
     const double b = detail::WindowPeak(before, from, from + window);
     const double a = detail::WindowPeak(after, from, from + window);
     const double larger = std::max(a, b), smaller = std::min(a, b);
     if (larger > 0.0 && o > 0.0) f.overDb = std::max(f.overDb, ToDb(o / larger));
-    // Both instances audible (above -80 dBFS) and the output 20 dB under.
-    const bool gap = smaller > 1e-4 && o < 0.1 * smaller;
-    gapRun = gap ? gapRun + 1 : 0;
+    // Both instances audible (above -80 dBFS) and the output 20 dB under;
+    // or 6 dB under.
+    const bool audible = smaller > 1e-4;
+    gapRun = audible && o < 0.1 * smaller ? gapRun + 1 : 0;
     longestGap = std::max(longestGap, gapRun);
+    dipRun = audible && o < 0.5 * smaller ? dipRun + 1 : 0;
+    longestDip = std::max(longestDip, dipRun);
+    if (from >= changeFrame + MsToFrames(100.0) && a > 1e-4) {
+      f.strayDb = std::max(f.strayDb, std::fabs(ToDb(std::max(o, 1e-20) / a)));
+    }
   }
   f.gapMs = FramesToMs(longestGap * window);
+  f.dipMs = FramesToMs(longestDip * window);
 
   double residual = 0.0;
   int lastApart = -1;
@@ -311,6 +327,8 @@ inline Figures Worse(const Figures& a, const Figures& b) {
   Figures f;
   f.overDb = std::max(a.overDb, b.overDb);
   f.gapMs = std::max(a.gapMs, b.gapMs);
+  f.dipMs = std::max(a.dipMs, b.dipMs);
+  f.strayDb = std::max(a.strayDb, b.strayDb);
   f.splatterDbfs = std::max(a.splatterDbfs, b.splatterDbfs);
   f.residualDbfs = std::max(a.residualDbfs, b.residualDbfs);
   f.settleMs = std::max(a.settleMs, b.settleMs);
@@ -323,6 +341,18 @@ inline Figures MeasureStereo(const Stereo& out, const Stereo& before, const Ster
                              bool splatter) {
   return Worse(Measure(out.left, before.left, after.left, changeFrame, splatter),
                Measure(out.right, before.right, after.right, changeFrame, splatter));
+}
+
+// Sample by sample the louder of two outputs: the peak of any window of
+// it is the larger of theirs (what to measure a rise against when a change
+// passes through a third setting on its way).
+inline Stereo Louder(const Stereo& a, const Stereo& b) {
+  Stereo out = a;
+  for (size_t i = 0; i < a.left.size(); ++i) {
+    if (std::fabs(b.left[i]) > std::fabs(a.left[i])) out.left[i] = b.left[i];
+    if (std::fabs(b.right[i]) > std::fabs(a.right[i])) out.right[i] = b.right[i];
+  }
+  return out;
 }
 
 // The two held instances joined by a raised cosine of fadeMs from the
@@ -340,9 +370,11 @@ inline Stereo Crossfade(const Stereo& before, const Stereo& after, int changeFra
 }
 
 inline std::string Describe(const Figures& f) {
-  char text[160];
-  std::snprintf(text, sizeof text, "over %+6.2f dB  gap %6.1f ms  splatter %7.1f dBFS  residual %7.1f dBFS  settle %s%6.1f ms",
-                f.overDb, f.gapMs, f.splatterDbfs, f.residualDbfs, f.settled ? "" : ">", f.settleMs);
+  char text[224];
+  std::snprintf(text, sizeof text,
+                "over %+6.2f dB  gap %6.1f ms  dip %6.1f ms  stray %5.2f dB  splatter %7.1f dBFS  residual %7.1f dBFS  "
+                "settle %s%6.1f ms",
+                f.overDb, f.gapMs, f.dipMs, f.strayDb, f.splatterDbfs, f.residualDbfs, f.settled ? "" : ">", f.settleMs);
   return text;
 }
 

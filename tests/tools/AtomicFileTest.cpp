@@ -1,6 +1,7 @@
 #include "tools/AtomicFile.h"
 
 #include <fcntl.h>
+#include <stdio_ext.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -169,6 +170,26 @@ INSTANTIATE_TEST_SUITE_P(Table, ReplacedModes,
                                            ModeCase{02755, true}));
 
 // A file that was not there gets what any new file gets: 0666 less the umask.
+// A long output (ten minutes of stereo float are 230 MB) is written in
+// pieces of the size its file system favours, at least 128 KiB, not in the
+// 4 KiB of a stream's own buffer, each a system call: the file, named or
+// not, and a device's copy alike.
+TEST_P(TemporaryWays, WritesInPiecesOfTheSizeTheFileSystemFavours) {
+  ScratchFolder folder;
+  for (const std::string& path : {folder.PathOf("out.wav"), std::string("/dev/null")}) {
+    AtomicFile file;
+    ASSERT_TRUE(file.Open(path.c_str())) << path;
+    ASSERT_TRUE(file.Write("RIFF", 4));
+    FILE* stream = file.File();
+    ASSERT_NE(stream, nullptr);
+    struct stat info {};
+    ASSERT_EQ(fstat(fileno(stream), &info), 0);
+    const size_t piece = __fbufsize(stream);
+    EXPECT_GE(piece, size_t{128} << 10) << path;
+    EXPECT_EQ(piece % static_cast<size_t>(info.st_blksize), 0u) << path;
+  }
+}
+
 TEST(AtomicFile, ANewFileTakesTheUmask) {
   ScratchFolder folder;
   const mode_t saved = umask(027);

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -183,6 +184,9 @@ TEST_P(UnwritableOutputs, FailAndChangeNoFile) {
     chmod(folder.PathOf("ro").c_str(), 0755);
     GTEST_SKIP() << "a read-only folder is writable here (running as root)";
   }
+  if (target.target.rfind("/proc/", 0) == 0 && geteuid() != 0) {
+    GTEST_SKIP() << "only root gets as far as making a file in /proc";
+  }
   std::vector<std::string> args = output.args;
   for (std::string& a : args) {
     if (a == "T") a = target.target;
@@ -210,7 +214,10 @@ INSTANTIATE_TEST_SUITE_P(
         ::testing::Values(TargetCase{"Folder", "adir", "adir: is a directory"},
                           TargetCase{"FolderWithSlash", "adir/", "adir/: is a directory"},
                           TargetCase{"MissingFolder", "nodir/x", "nodir/x: cannot write (no such folder)"},
-                          TargetCase{"ReadOnlyFolder", "ro/x", "ro/x: cannot write (Permission denied)"})),
+                          TargetCase{"ReadOnlyFolder", "ro/x", "ro/x: cannot write (Permission denied)"},
+                          // There, but taking no new files: not missing.
+                          TargetCase{"FolderTakingNoFiles", "/proc/x",
+                                     "/proc/x: cannot write (no file can be made in /proc)"})),
     [](const ::testing::TestParamInfo<std::tuple<OutputCase, TargetCase>>& info) {
       return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
     });
@@ -547,6 +554,43 @@ TEST(BrimlowProgram, ListsHelpAndCapture) {
   const RunResult capture = RunBrimlow({"capture", "in.wav", "in.ref"}, folder.Path());
   ASSERT_EQ(capture.exitCode, 0) << capture.err;
   EXPECT_EQ(ReadText(folder.PathOf("in.ref")).size(), 12u + 16u * 134u);
+}
+
+// capture reads its input as process does: a file one takes the other
+// takes, and one it refuses the other refuses in the same words.
+TEST(BrimlowProgram, CaptureReadsItsInputAsProcessDoes) {
+  ScratchFolder folder;
+  // A NaN and an infinity are silence to the plug-in, which clears them:
+  // the capture is that of the file with zeros in their place.
+  Channels nonFinite = MakeNoise(2, 20000);
+  Channels zeroed = nonFinite;
+  nonFinite[1][5000] = std::numeric_limits<float>::quiet_NaN();
+  nonFinite[0][7000] = std::numeric_limits<float>::infinity();
+  zeroed[1][5000] = zeroed[0][7000] = 0.0f;
+  ASSERT_TRUE(WriteFloatWav(folder.PathOf("nonfinite.wav"), nonFinite, 44100));
+  ASSERT_TRUE(WriteFloatWav(folder.PathOf("zeroed.wav"), zeroed, 44100));
+  const RunResult processed = RunBrimlow({"process", "nonfinite.wav", "out.wav"}, folder.Path());
+  EXPECT_EQ(processed.exitCode, 0) << processed.err;
+  const RunResult captured = RunBrimlow({"capture", "nonfinite.wav", "nonfinite.ref"}, folder.Path());
+  ASSERT_EQ(captured.exitCode, 0) << captured.err;
+  ASSERT_EQ(RunBrimlow({"capture", "zeroed.wav", "zeroed.ref"}, folder.Path()).exitCode, 0);
+  EXPECT_TRUE(ReadText(folder.PathOf("nonfinite.ref")) == ReadText(folder.PathOf("zeroed.ref")));
+
+  const std::map<std::string, std::string> refused = {
+      {"zeros.wav", std::string(4096, '\0')},
+      {"empty.wav", ""},
+      {"cut.wav", ReadText(folder.PathOf("zeroed.wav")).substr(0, 30)},
+      {"form.aif", "FORM\x10\0\0\0AIFFjunk"},
+  };
+  for (const auto& [name, bytes] : refused) {
+    ASSERT_FALSE(folder.Write(name, std::vector<unsigned char>(bytes.begin(), bytes.end())).empty());
+    const RunResult process = RunBrimlow({"process", name, "out-" + name + ".wav"}, folder.Path());
+    const RunResult capture = RunBrimlow({"capture", name, "out-" + name + ".ref"}, folder.Path());
+    EXPECT_EQ(process.exitCode, 1) << name;
+    EXPECT_EQ(capture.exitCode, 1) << name;
+    EXPECT_EQ(process.err.rfind("brimlow: " + name + ": ", 0), 0u) << process.err;
+    EXPECT_EQ(capture.err, process.err) << name;
+  }
 }
 
 }  // namespace

@@ -104,6 +104,19 @@ TEST(EditWindow, ADraggedBandHandleIsInTheSavedState) {
   EXPECT_EQ(restored.Band(0, kBandActive), 1.0);
 }
 
+// A right-click at the point of the editor's window (the pointer moved
+// there, on the root at rootX, rootY), as a user opens a value field; the
+// field has half a second to open.
+void RightClick(Display* d, Window editor, int x, int y, int* rootX, int* rootY) {
+  Window child = 0;
+  XTranslateCoordinates(d, editor, DefaultRootWindow(d), x, y, rootX, rootY, &child);
+  XTestFakeMotionEvent(d, DefaultScreen(d), *rootX, *rootY, CurrentTime);
+  XTestFakeButtonEvent(d, Button3, True, CurrentTime);
+  XTestFakeButtonEvent(d, Button3, False, CurrentTime);
+  XFlush(d);
+  Pause(500);
+}
+
 // With no window manager the keyboard follows the pointer, which rests on
 // the value field that a right-click opened: the typed value still lands.
 TEST(EditWindow, AValueTypedWithThePointerOnItsFieldIsTaken) {
@@ -120,13 +133,7 @@ TEST(EditWindow, AValueTypedWithThePointerOnItsFieldIsTaken) {
 
   // Band 1's frequency readout: 60 x 22 at (63, 553) of the editor at 100 %.
   int rootX = 0, rootY = 0;
-  Window child = 0;
-  XTranslateCoordinates(d, editor, DefaultRootWindow(d), 93, 564, &rootX, &rootY, &child);
-  XTestFakeMotionEvent(d, DefaultScreen(d), rootX, rootY, CurrentTime);
-  XTestFakeButtonEvent(d, Button3, True, CurrentTime);
-  XTestFakeButtonEvent(d, Button3, False, CurrentTime);
-  XFlush(d);
-  Pause(500);
+  RightClick(d, editor, 93, 564, &rootX, &rootY);
   // Nudged, still on the field.
   XTestFakeMotionEvent(d, DefaultScreen(d), rootX + 3, rootY + 2, CurrentTime);
   XFlush(d);
@@ -140,6 +147,44 @@ TEST(EditWindow, AValueTypedWithThePointerOnItsFieldIsTaken) {
   Restored restored(state);
   ASSERT_TRUE(restored.found);
   EXPECT_NEAR(restored.Band(0, kBandFreq), 2500.0, 1e-6) << run.Output();
+}
+
+// Typed into value fields as a user types: what reads as a number is taken
+// whole ("1.250e+04", longer than the field, is 12500 Hz; the minus sign
+// U+2212 is a minus), and a text that does not ("12345678x") leaves the
+// value as it was. Nothing is cut off or dropped on the way.
+TEST(EditWindow, ATypedValueIsTakenWholeOrNotAtAll) {
+  Display* d = gDisplay;
+  ASSERT_TRUE(HasXTest(d));
+  ScratchFolder folder;
+  const std::string state = folder.PathOf("s.state");
+  EditRun run(folder, {"--state-out", state, "--set", "Freq 3=3210"});
+  ASSERT_TRUE(run.Started());
+  const Window editor = WaitForEditor(d);
+  ASSERT_NE(editor, 0u) << run.Output();
+  TextKeyboard keyboard(d);
+  // A band's FREQ and GAIN readouts: 60 x 22 at (63 + 64 x band, 553) and
+  // (.., 576) of the editor at 100 %.
+  const struct {
+    int band, y;
+    const char* typed;
+  } entries[] = {{0, 564, "1.250e+04"}, {1, 587, "\xE2\x88\x92" "3"}, {2, 564, "12345678x"}};
+  for (const auto& e : entries) {
+    int rootX = 0, rootY = 0;
+    RightClick(d, editor, 93 + 64 * e.band, e.y, &rootX, &rootY);
+    ASSERT_TRUE(keyboard.Type(e.typed)) << "no spare key";
+    TypeKeys(d, {XK_Return});
+    Pause(300);
+  }
+  AskToClose(d, editor);
+
+  ASSERT_TRUE(run.WaitForExit()) << run.Output();
+  ASSERT_TRUE(run.ExitedWithZero()) << run.Output();
+  Restored restored(state);
+  ASSERT_TRUE(restored.found);
+  EXPECT_NEAR(restored.Band(0, kBandFreq), 12500.0, 1e-6) << run.Output();
+  EXPECT_NEAR(restored.Band(1, kBandGain), -3.0, 1e-6) << run.Output();
+  EXPECT_NEAR(restored.Band(2, kBandFreq), 3210.0, 1e-6) << run.Output();
 }
 
 // However the window goes from outside, the session's edits are kept.
@@ -171,6 +216,80 @@ TEST_P(EditWindowGone, TheStateIsSavedAndEditEndsWell) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, EditWindowGone, ::testing::Values(Ending::kWindowDestroyed, Ending::kClientKilled));
+
+// A menu left open holds nothing up: the window destroyed under it
+// (xdotool windowclose) ends the session as any close does, the state
+// saved; Ctrl-C or a termination request ends the run as it ends any run,
+// nothing written. The menus the editor opens: SETTINGS and its "GUI
+// Scale" submenu, the preset menu, a band's TYPE menu.
+enum class OpenMenu { kSettings, kGuiScaleSubmenu, kPresets, kBandType };
+
+struct OpenMenuCase {
+  const char* name;
+  OpenMenu menu;
+  int signal;  // 0: the window is destroyed instead
+  Manager manager;
+};
+
+class EditMenuOpen : public ::testing::TestWithParam<OpenMenuCase> {};
+
+TEST_P(EditMenuOpen, EndsTheSessionAsItWouldEndWithoutTheMenu) {
+  const OpenMenuCase& c = GetParam();
+  Display* d = gDisplay;
+  ASSERT_TRUE(HasXTest(d));
+  ScratchFolder folder;
+  TestWindowManager manager(d, c.manager, folder);
+  if (!manager.Ready()) GTEST_SKIP() << "twm is not installed (or did not start)";
+  const std::string state = folder.PathOf("s.state");
+  EditRun run(folder, {"--state-out", state, "--set", "Active 3=on", "--set", "Freq 3=3210"});
+  ASSERT_TRUE(run.Started());
+  int left = 0, top = 0;
+  const Window editor = manager.EditorAtRest(&left, &top);
+  ASSERT_NE(editor, 0u) << run.Output();
+  // The SETTINGS button at the top right, the preset button beside the
+  // preset's name, band 1's TYPE selector.
+  const int x = c.menu == OpenMenu::kPresets ? 341 : c.menu == OpenMenu::kBandType ? 94 : 800;
+  const int y = c.menu == OpenMenu::kPresets ? 18 : c.menu == OpenMenu::kBandType ? 487 : 57;
+  Send(d, editor, ButtonPress, x, y, 0);
+  Send(d, editor, ButtonRelease, x, y, Button1Mask);
+  WaitForMenuLevels(d, 1);
+  size_t levels = 1;
+  if (c.menu == OpenMenu::kGuiScaleSubmenu) {
+    TypeKeys(d, {XK_Down, XK_Down, XK_Down, XK_Down, XK_Down, XK_Right});
+    WaitForMenuLevels(d, levels = 2);
+  }
+  ASSERT_EQ(ShownPopups(d).size(), levels) << run.Output();
+
+  if (c.signal != 0) {
+    run.Signal(c.signal);
+  } else {
+    XDestroyWindow(d, editor);
+    XFlush(d);
+  }
+  ASSERT_TRUE(run.WaitForExit()) << "still running: " << run.Output();
+  if (c.signal != 0) {
+    EXPECT_TRUE(run.KilledBy(c.signal)) << run.Output();
+    EXPECT_NE(run.Output().find("brimlow: interrupted: nothing written"), std::string::npos) << run.Output();
+    EXPECT_FALSE(std::filesystem::exists(state));
+  } else {
+    EXPECT_TRUE(run.ExitedWithZero()) << run.Output();
+    Restored restored(state);
+    ASSERT_TRUE(restored.found) << run.Output();
+    EXPECT_NEAR(restored.Band(2, kBandFreq), 3210.0, 1e-6);
+  }
+  EXPECT_TRUE(ShownPopups(d).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EditMenuOpen,
+    ::testing::Values(
+        OpenMenuCase{"SettingsWindowDestroyed_NoWindowManager", OpenMenu::kSettings, 0, Manager::kNone},
+        OpenMenuCase{"GuiScaleSubmenuInterrupted_NoWindowManager", OpenMenu::kGuiScaleSubmenu, SIGINT, Manager::kNone},
+        OpenMenuCase{"PresetsTerminated_NoWindowManager", OpenMenu::kPresets, SIGTERM, Manager::kNone},
+        OpenMenuCase{"BandTypeWindowDestroyed_NoWindowManager", OpenMenu::kBandType, 0, Manager::kNone},
+        OpenMenuCase{"GuiScaleSubmenuWindowDestroyed_Twm", OpenMenu::kGuiScaleSubmenu, 0, Manager::kTwm},
+        OpenMenuCase{"BandTypeInterrupted_Twm", OpenMenu::kBandType, SIGINT, Manager::kTwm}),
+    [](const ::testing::TestParamInfo<OpenMenuCase>& info) { return std::string(info.param.name); });
 
 // The X server itself goes: a display of the test's own, killed under it.
 // An Xvfb of its own on a display it picks; the display's name, or empty

@@ -594,4 +594,72 @@ INSTANTIATE_TEST_SUITE_P(
         WaitCase{"ProcessOutputFifo", "brimlow", {"process", "in.wav", "F"}, Wait::kOutputFifo}),
     [](const ::testing::TestParamInfo<WaitCase>& info) { return std::string(info.param.name); });
 
+struct IgnoredCase {
+  const char* name;
+  const char* program;
+  std::vector<std::string> args;
+  int signal;
+};
+
+void PrintTo(const IgnoredCase& c, std::ostream* os) { *os << c.name; }
+
+class IgnoredSignals : public ProgramFiles, public ::testing::WithParamInterface<IgnoredCase> {};
+
+// A signal ignored when the program starts (nohup's hang-up, the INT and
+// QUIT a script's background job is left with) stays ignored: sent while
+// the program waits for its input, it changes nothing, and the run
+// completes once the input comes.
+TEST_P(IgnoredSignals, LeaveTheRunToComplete) {
+  const IgnoredCase& c = GetParam();
+  const std::string fifo = mFolder.PathOf("wait.fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ScratchFolder capture;
+  ProgramDescriptors fds;
+  fds.ignored = {c.signal};
+  const pid_t pid = SpawnProgramWith(ProgramPath(c.program), Replaced(c.args, "F", "wait.fifo"), mFolder.Path(),
+                                     capture.PathOf("stdout"), capture.PathOf("stderr"), fds);
+  ASSERT_GT(pid, 0);
+  // Waiting once it listens for the signals it may catch and has the FIFO open.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(kDeadlineSeconds);
+  bool waiting = false;
+  int status = 0;
+  while (!waiting && std::chrono::steady_clock::now() < until && waitpid(pid, &status, WNOHANG) == 0) {
+    waiting = CatchesSignal(pid, SIGTERM) && HasOpen(pid, fifo);
+    if (!waiting) usleep(5000);
+  }
+  EXPECT_TRUE(waiting) << "not waiting: " << ReadText(capture.PathOf("stderr"));
+  kill(pid, c.signal);
+  // A handler would have taken it once it is no longer pending.
+  while ((StatusSignalSetHas(pid, "ShdPnd:", c.signal) || StatusSignalSetHas(pid, "SigPnd:", c.signal)) &&
+         std::chrono::steady_clock::now() < until) {
+    usleep(1000);
+  }
+  const int writeEnd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (writeEnd >= 0) {
+    fcntl(writeEnd, F_SETFL, 0);
+    const std::string bytes = InputBytes("in.wav");
+    for (size_t done = 0; done < bytes.size();) {
+      const ssize_t n = write(writeEnd, bytes.data() + done, bytes.size() - done);
+      if (n <= 0) break;
+      done += static_cast<size_t>(n);
+    }
+    close(writeEnd);
+  }
+  const ProgramEnd r = WaitForProgram(pid, capture, kRunDeadlineSeconds);
+  EXPECT_TRUE(r.Exited(0)) << r.status << " " << r.err;
+  EXPECT_EQ(ReadAudio(mFolder.PathOf("out.wav")).size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, IgnoredSignals,
+    ::testing::Values(IgnoredCase{"NohupHangUp", "brimlow", {"process", "F", "out.wav"}, SIGHUP},
+                      IgnoredCase{"BackgroundInterrupt", "brimlow", {"process", "F", "out.wav"}, SIGINT},
+                      IgnoredCase{"BackgroundQuit", "brimlow", {"process", "F", "out.wav"}, SIGQUIT},
+                      IgnoredCase{"HostNohupHangUp", "brimlow-host", {"--input", "F", "--output", "out.wav"}, SIGHUP},
+                      IgnoredCase{"HostBackgroundInterrupt",
+                                  "brimlow-host",
+                                  {"--input", "F", "--output", "out.wav"},
+                                  SIGINT}),
+    [](const ::testing::TestParamInfo<IgnoredCase>& info) { return std::string(info.param.name); });
+
 }  // namespace

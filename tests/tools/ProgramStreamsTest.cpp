@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -158,46 +160,137 @@ TEST_F(ProgramStreams, LongerThanAWavHoldsIsRefusedBeforeAnyWork) {
   EXPECT_EQ(mFolder.FileNames(), std::vector<std::string>{"long.wav"});
 }
 
+// What a program holds of its input streams: the bytes of its files in
+// memory and of its unnamed files in the folder its temporary files go to.
+struct Held {
+  int64_t inMemory = 0, inTemporaryFiles = 0;
+};
+
+Held HeldBy(pid_t pid, const std::string& temporaryFolder) {
+  Held held;
+  const std::string fdFolder = "/proc/" + std::to_string(pid) + "/fd/";
+  const std::string prefix = std::filesystem::canonical(temporaryFolder).string() + "/";
+  for (const auto& entry : std::filesystem::directory_iterator(fdFolder)) {
+    std::error_code error;
+    const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+    const bool memory = target.rfind("/memfd:", 0) == 0;
+    const bool temporary = target.rfind(prefix, 0) == 0;
+    struct stat info {};
+    if ((memory || temporary) && stat(entry.path().c_str(), &info) == 0) {
+      (memory ? held.inMemory : held.inTemporaryFiles) += info.st_size;
+    }
+  }
+  return held;
+}
+
+// Writes all of bytes; false when the reader went first.
+bool WriteAll(int fd, const std::string& bytes) {
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Frames [first, first + count) of the stream, a few thousand at a time.
+bool WriteFrames(int fd, const StreamSpec& spec, uint64_t first, uint64_t count) {
+  for (uint64_t f = first; f < first + count; f += 4096) {
+    if (!WriteAll(fd, StreamFrames(spec, f, std::min<uint64_t>(4096, first + count - f)))) return false;
+  }
+  return true;
+}
+
+// The program started with its standard input the read end of a pipe, its
+// temporary files in `temporaryFolder` and no X display; the write end in
+// *writeEnd.
+pid_t SpawnOnPipe(const std::vector<std::string>& args, const std::string& cwd, const std::string& temporaryFolder,
+                  const ScratchFolder& capture, int* writeEnd) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return -1;
+  const char* display = std::getenv("DISPLAY");
+  const std::string savedDisplay = display ? display : "";
+  const char* tmpdir = std::getenv("TMPDIR");
+  const std::string savedTmpdir = tmpdir ? tmpdir : "";
+  unsetenv("DISPLAY");
+  setenv("TMPDIR", temporaryFolder.c_str(), 1);
+  const pid_t pid = SpawnProgram(BRIMLOW_PROGRAM, args, cwd, capture.PathOf("stdout"), capture.PathOf("stderr"), fds[0]);
+  if (display) setenv("DISPLAY", savedDisplay.c_str(), 1);
+  if (tmpdir) setenv("TMPDIR", savedTmpdir.c_str(), 1);
+  else unsetenv("TMPDIR");
+  close(fds[0]);
+  *writeEnd = fds[1];
+  return pid;
+}
+
 // While a stream comes in, the program holds only its head: here after 8
 // MiB have gone through the pipe (a pipe holds far less, so the program has
-// read nearly all of them), its files in memory hold a few bytes.
+// read nearly all of them), its files hold a few bytes.
 TEST_F(ProgramStreams, AStreamIsNotHeldWhileItIsRead) {
   StreamSpec spec;
   spec.dataSizeField = 0x7FFFF000;
   const uint64_t firstFrames = (uint64_t{8} << 20) / 4;  // 16-bit stereo
-  int fds[2];
-  ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
-  ScratchFolder capture;
-  const pid_t pid = SpawnProgram(BRIMLOW_PROGRAM, {"process", "-", "out.wav"}, mFolder.Path(), capture.PathOf("stdout"),
-                                 capture.PathOf("stderr"), fds[0]);
-  close(fds[0]);
+  ScratchFolder temporary, capture;
+  int writeEnd = -1;
+  const pid_t pid = SpawnOnPipe({"process", "-", "out.wav"}, mFolder.Path(), temporary.Path(), capture, &writeEnd);
   ASSERT_GT(pid, 0);
-  const auto write = [&](const std::string& bytes) {
-    for (size_t done = 0; done < bytes.size();) {
-      const ssize_t n = ::write(fds[1], bytes.data() + done, bytes.size() - done);
-      if (n <= 0) return false;
-      done += static_cast<size_t>(n);
-    }
-    return true;
-  };
-  bool written = write(StreamHeader(spec));
-  for (uint64_t f = 0; written && f < firstFrames; f += 4096) written = write(StreamFrames(spec, f, 4096));
-  EXPECT_TRUE(written);
-  int64_t held = 0;
-  const std::string fdFolder = "/proc/" + std::to_string(pid) + "/fd/";
-  for (const auto& entry : std::filesystem::directory_iterator(fdFolder)) {
-    std::error_code error;
-    if (std::filesystem::read_symlink(entry.path(), error).string().rfind("/memfd:", 0) != 0) continue;
-    struct stat info {};
-    if (stat(entry.path().c_str(), &info) == 0) held += info.st_size;
-  }
-  EXPECT_LT(held, 4096) << "bytes held in memory files while the stream runs";
-  for (uint64_t f = firstFrames; written && f < 2 * firstFrames; f += 4096) written = write(StreamFrames(spec, f, 4096));
-  close(fds[1]);
+  EXPECT_TRUE(WriteAll(writeEnd, StreamHeader(spec)) && WriteFrames(writeEnd, spec, 0, firstFrames));
+  const Held held = HeldBy(pid, temporary.Path());
+  EXPECT_LT(held.inMemory + held.inTemporaryFiles, 4096) << "bytes held while the stream runs";
+  EXPECT_TRUE(WriteFrames(writeEnd, spec, firstFrames, firstFrames));
+  close(writeEnd);
   const ProgramEnd r = WaitForProgram(pid, capture, kDeadlineSeconds);
   EXPECT_EQ(r.ExitCode(), 0) << r.err;
   const std::string out = ReadText(mFolder.PathOf("out.wav"));
   EXPECT_EQ(out.size(), 58 + 2 * firstFrames * 2 * 4);  // the float header, then every frame
+}
+
+// edit plays its input again and again, so a stream is held to its end: in
+// an unnamed file among the temporary files, not in memory, where it could
+// take gigabytes. Here 8 MiB have gone through a pipe left open.
+TEST_F(ProgramStreams, AStreamEditLoopsIsHeldInATemporaryFile) {
+  StreamSpec spec;
+  spec.dataSizeField = 0x7FFFF000;
+  const uint64_t frames = (uint64_t{8} << 20) / 4;  // 16-bit stereo
+  ScratchFolder temporary, capture;
+  int writeEnd = -1;
+  const pid_t pid = SpawnOnPipe({"edit", "--input", "/dev/stdin"}, mFolder.Path(), temporary.Path(), capture, &writeEnd);
+  ASSERT_GT(pid, 0);
+  const std::string header = StreamHeader(spec);
+  EXPECT_TRUE(WriteAll(writeEnd, header) && WriteFrames(writeEnd, spec, 0, frames));
+  // All but what the pipe and one read may still hold.
+  const Held held = HeldBy(pid, temporary.Path());
+  EXPECT_EQ(held.inMemory, 0);
+  EXPECT_GT(held.inTemporaryFiles, static_cast<int64_t>(header.size() + frames * 4) - (256 << 10));
+  close(writeEnd);
+  // Without a display it goes no further.
+  const ProgramEnd r = WaitForProgram(pid, capture, kDeadlineSeconds);
+  EXPECT_EQ(r.ExitCode(), 1) << r.err;
+  EXPECT_EQ(r.err, "brimlow: cannot open the editor: no X display (set DISPLAY)\n");
+  EXPECT_EQ(temporary.FileCount(), 0u);
+}
+
+// A stream that is no WAV, AIFF or AIFC is refused after its first bytes,
+// in the words process uses, never held to its end: of 64 MiB of zeros each
+// command takes no more than a pipe's worth.
+TEST_F(ProgramStreams, AStreamThatIsNoAudioIsRefusedAfterItsFirstBytes) {
+  const std::vector<std::vector<std::string>> commands = {
+      {"process", "-", "out.wav"}, {"capture", "-", "out.ref"}, {"edit", "--input", "/dev/stdin"}};
+  for (const std::vector<std::string>& args : commands) {
+    ScratchFolder temporary, capture;
+    int writeEnd = -1;
+    const pid_t pid = SpawnOnPipe(args, mFolder.Path(), temporary.Path(), capture, &writeEnd);
+    ASSERT_GT(pid, 0);
+    uint64_t taken = 0;
+    const std::string zeros(1 << 20, '\0');
+    while (taken < (uint64_t{64} << 20) && WriteAll(writeEnd, zeros)) taken += zeros.size();
+    close(writeEnd);
+    const ProgramEnd r = WaitForProgram(pid, capture, kDeadlineSeconds);
+    const std::string name = args[0] == "edit" ? "/dev/stdin" : "standard input";
+    EXPECT_EQ(r.ExitCode(), 1) << args[0];
+    EXPECT_EQ(r.err, "brimlow: " + name + ": not a WAV, AIFF or AIFC file\n") << args[0];
+    EXPECT_LE(taken, uint64_t{4} << 20) << args[0] << " read on";
+  }
 }
 
 }  // namespace

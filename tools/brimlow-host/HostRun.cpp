@@ -13,6 +13,7 @@
 #include "tools/AlignedRender.h"
 #include "tools/AtomicFile.h"
 #include "tools/AudioInput.h"
+#include "tools/ClipCounter.h"
 #include "tools/CommandError.h"
 #include "tools/FileBytes.h"
 #include "tools/Interruption.h"
@@ -198,6 +199,7 @@ int RunStandInHost(const HostOptions& options, FILE* out) {
   }
 
   std::string leftovers;
+  ClipCounter limits;
   {
     StandInHost host(options.bundle.empty() ? StandInHost::DefaultBundle() : options.bundle, options.quantum,
                      options.linked);
@@ -221,6 +223,7 @@ int RunStandInHost(const HostOptions& options, FILE* out) {
       int writeErrno = 0;
       AlignedRender render(renderer, channels, renderer.BlockFrames(), true,
                            [&](const double* const* planes, size_t frames) {
+                             limits.AddLimited(planes, channels, frames);
                              errno = 0;
                              if (writer.WriteFrames(planes, frames)) return true;
                              // 0: the file would pass the 4 GB of a RIFF size.
@@ -268,5 +271,8 @@ int RunStandInHost(const HostOptions& options, FILE* out) {
   // any file is put in place, and the last line before any is kept.
   EnsurePrinted(out);
   outputs.CommitAll(out, [out] { std::fprintf(out, "closed: 0\n"); });
+  RunReport report;
+  report.limitedSamples = limits.Limited();
+  WarnOfLimits("brimlow-host", report);
   return 0;
 }

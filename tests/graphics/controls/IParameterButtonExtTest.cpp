@@ -22,7 +22,6 @@ TEST_F(ValueButton, TheFieldIsItsOwnTextAndPromptRectangle) {
   EXPECT_EQ(button->GetPromptRECT(), button->GetRECT());
   EXPECT_EQ(button->GetDirection(), IKnobControlExt::kVertical);
   EXPECT_EQ(button->GetGearing(), 8.0);
-  EXPECT_EQ(button->GetTextEntryLength(), 8);
   EXPECT_FALSE(button->IsPromptDisabled());
   EXPECT_EQ(button->GetDisplayParamIdx(), ControlsTestPlug::kGain);
 }

@@ -86,7 +86,7 @@ struct FilterCase {
 
 class CarbonTextFilters : public CarbonTextEntry, public ::testing::WithParamInterface<FilterCase> {};
 
-TEST_P(CarbonTextFilters, EveryCharacterIsTakenUpToTheLengthLimit) {
+TEST_P(CarbonTextFilters, EveryCharacterIsTakenAtAnyLength) {
   const FilterCase c = GetParam();
   if (c.param < 0) OpenEntry(taker, nullptr);
   else OpenEntry(freq, plug.GetParam(c.param));
@@ -101,52 +101,39 @@ INSTANTIATE_TEST_SUITE_P(
                       FilterCase{GraphicsTestPlug::kFreq, "2k5", "2k5"}, FilterCase{GraphicsTestPlug::kFreq, "1,5", "1,5"},
                       FilterCase{GraphicsTestPlug::kMode, "1.5", "1.5"},
                       FilterCase{GraphicsTestPlug::kLink, "+1x", "+1x"},
-                      // Seven characters at most, whatever the parameter.
-                      FilterCase{GraphicsTestPlug::kFreq, "123456789", "1234567"},
-                      FilterCase{-1, "a b.c", "a b.c"}, FilterCase{-1, "abcdefghij", "abcdefg"}));
+                      FilterCase{GraphicsTestPlug::kFreq, "1.250e+04", "1.250e+04"},
+                      FilterCase{GraphicsTestPlug::kFreq, "\xE2\x88\x92" "3", "\xE2\x88\x92" "3"},
+                      FilterCase{-1, "a b.c", "a b.c"}, FilterCase{-1, "abcdefghijklmnop", "abcdefghijklmnop"}));
 
 // What the user typed is taken whole or not at all: a comma as the decimal
-// point refuses the value rather than dropping out of it (15 for "1,5").
-TEST_F(CarbonTextEntry, ATextThatIsNoNumberChangesNothing) {
-  for (const char* typed : {"1,5", "12abc"}) {
+// point refuses the value rather than dropping out of it (15 for "1,5"),
+// and nothing typed is cut off, however long.
+TEST_F(CarbonTextEntry, ATextIsTakenWholeOrNotAtAll) {
+  const struct {
+    const char* typed;
+    double freq;
+  } cases[] = {{"1,5", 1000.0},     {"12abc", 1000.0},     {"12345678x", 1000.0},
+               {"2k5", 2500.0},     {"1.250e+04", 12500.0}, {"750 Hz", 750.0},
+               // Read as a minus: below the range, its bottom; read as 3 it would be 3 Hz.
+               {"\xE2\x88\x92" "3", 0.0}};
+  for (const auto& c : cases) {
+    plug.GetParam(GraphicsTestPlug::kFreq)->Set(1000.0);
     OpenFreqEntry();
-    Type(typed);
+    Type(c.typed);
     Key(platform::kKeyReturn, '\r');
-    EXPECT_EQ(Freq(), 1000.0) << typed;
+    EXPECT_EQ(Freq(), c.freq) << c.typed;
   }
-  OpenFreqEntry();
-  Type("2k5");
-  Key(platform::kKeyReturn, '\r');
-  EXPECT_EQ(Freq(), 2500.0);
 }
 
-TEST_F(CarbonTextEntry, BackspaceWorksAtTheLimitAndASelectedValueCanBeTypedOver) {
+TEST_F(CarbonTextEntry, BackspaceEditsAndASelectedValueIsTypedOver) {
   OpenEntry(freq, plug.GetParam(GraphicsTestPlug::kFreq), "1234567");
   // All selected: the first digit replaces the seven.
   Type("9");
   EXPECT_EQ(FieldText(), "9");
-  Type("876543");
-  EXPECT_EQ(FieldText(), "9876543");
-  Type("2");
-  EXPECT_EQ(FieldText(), "9876543");
+  Type("87654321");
+  EXPECT_EQ(FieldText(), "987654321");
   Key(platform::kKeyBackspace, 8);
-  EXPECT_EQ(FieldText(), "987654");
-  Type("1");
-  EXPECT_EQ(FieldText(), "9876541");
-}
-
-// A control that asks for no limit on what is typed.
-class Unlimited : public TextTaker {
- public:
-  Unlimited(IPlugBase* plug, const IRECT& rect) : TextTaker(plug, rect) { mTextEntryLength = 0; }
-};
-
-TEST_F(CarbonTextEntry, ALimitOfZeroIsNoLimit) {
-  auto* unlimited = new Unlimited(&plug, IRECT(0, 40, 50, 60));
-  graphics->AttachControl(unlimited);
-  OpenEntry(unlimited, nullptr);
-  Type("twelve chars");
-  EXPECT_EQ(FieldText(), "twelve chars");
+  EXPECT_EQ(FieldText(), "98765432");
 }
 
 TEST_F(CarbonTextEntry, AnEntryWithoutAParameterHandsItsTextToTheControl) {

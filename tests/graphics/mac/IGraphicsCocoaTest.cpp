@@ -266,8 +266,14 @@ class CocoaTextEntry : public CocoaView {
     IRECT where(20, 12, 80, 28);
     graphics->CreateTextEntry(control, control->GetIText(), &where, text, param);
   }
+  // A key a character (UTF-8), as the window server delivers them.
   void Type(const std::string& text) {
-    for (char c : text) KeyDown(std::string(1, c), static_cast<unsigned short>(platform::MacKeyCodeForCharacter(c)));
+    for (size_t at = 0; at < text.size();) {
+      size_t length = 1;
+      while (at + length < text.size() && (static_cast<unsigned char>(text[at + length]) & 0xC0) == 0x80) ++length;
+      nsWindow->Key(platform::KeyTyping(text.substr(at, length)));
+      at += length;
+    }
   }
   std::string Text() const { return cocoa->mTextFieldView ? cocoa->mTextFieldView->stringValue() : "(none)"; }
   ProbeControl* freq = nullptr;
@@ -299,7 +305,7 @@ struct CocoaFilterCase {
 
 class CocoaTextFilters : public CocoaTextEntry, public ::testing::WithParamInterface<CocoaFilterCase> {};
 
-TEST_P(CocoaTextFilters, RefuseWhatTheParameterCannotTake) {
+TEST_P(CocoaTextFilters, EveryCharacterIsTakenAtAnyLength) {
   const CocoaFilterCase c = GetParam();
   Open(probe, c.param < 0 ? nullptr : plug.GetParam(c.param), "");
   Type(c.typed);
@@ -308,18 +314,26 @@ TEST_P(CocoaTextFilters, RefuseWhatTheParameterCannotTake) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CocoaTextFilters,
-    ::testing::Values(CocoaFilterCase{GraphicsTestPlug::kFreq, "1K5e", "1K5"},
-                      CocoaFilterCase{GraphicsTestPlug::kMode, "2k.1", "21"},
-                      CocoaFilterCase{GraphicsTestPlug::kFreq, "123456789", "1234567"},
-                      // Without a parameter anything goes, at any length.
+    ::testing::Values(CocoaFilterCase{GraphicsTestPlug::kFreq, "1K5e", "1K5e"},
+                      CocoaFilterCase{GraphicsTestPlug::kMode, "2k.1", "2k.1"},
+                      CocoaFilterCase{GraphicsTestPlug::kFreq, "1.250e+04", "1.250e+04"},
+                      CocoaFilterCase{GraphicsTestPlug::kFreq, "\xE2\x88\x92" "3", "\xE2\x88\x92" "3"},
                       CocoaFilterCase{-1, "any text, really", "any text, really"}));
 
-TEST_F(CocoaTextEntry, AnEntryForAParameterOfNoTypeAcceptsNothing) {
-  IParam* none = plug.GetParam(GraphicsTestPlug::kFreq);
-  none->SetType(IParam::kTypeNone);
-  Open(probe, none, "");
-  Type("12");
-  EXPECT_EQ(Text(), "");
+// What the user typed is taken whole or not at all (15 for "1,5" was a
+// comma dropped as it was typed).
+TEST_F(CocoaTextEntry, ATextIsTakenWholeOrNotAtAll) {
+  const struct {
+    const char* typed;
+    double freq;
+  } cases[] = {{"1,5", 1000.0}, {"12345678x", 1000.0}, {"1.250e+04", 12500.0}, {"\xE2\x88\x92" "3", 0.0}};
+  for (const auto& c : cases) {
+    plug.GetParam(GraphicsTestPlug::kFreq)->Set(1000.0);
+    Open(freq, plug.GetParam(GraphicsTestPlug::kFreq), "");
+    Type(c.typed);
+    KeyDown("\r", platform::kKeyReturn);
+    EXPECT_EQ(plug.GetParam(GraphicsTestPlug::kFreq)->Value(), c.freq) << c.typed;
+  }
 }
 
 TEST_F(CocoaTextEntry, WithoutAParameterTheControlGetsTheText) {

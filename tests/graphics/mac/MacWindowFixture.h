@@ -98,8 +98,14 @@ class MacWindowFixture : public ::testing::Test {
   void Key(int keyCode, char character, uint32_t modifiers = 0) {
     Screen()->Sink()->Key(platform::KeyInput{keyCode, character, modifiers, false});
   }
+  // A key a character (UTF-8), as the window server delivers them.
   void Type(const std::string& text) {
-    for (char c : text) Key(platform::MacKeyCodeForCharacter(c), c);
+    for (size_t at = 0; at < text.size();) {
+      size_t length = 1;
+      while (at + length < text.size() && (static_cast<unsigned char>(text[at + length]) & 0xC0) == 0x80) ++length;
+      Screen()->Sink()->Key(platform::KeyTyping(text.substr(at, length)));
+      at += length;
+    }
   }
   // Timer ticks of the editor's frame rate.
   void Ticks(int n) {

@@ -21,7 +21,11 @@ namespace audiofiletest {
 
 using Bytes = std::vector<unsigned char>;
 
-inline void AppendId(Bytes& b, const char* id) { b.insert(b.end(), id, id + 4); }
+// Byte by byte: GCC 12's Release build takes a range insert into a vector
+// that may be empty for an overflow (-Wstringop-overflow).
+inline void AppendId(Bytes& b, const char* id) {
+  for (int i = 0; i < 4; ++i) b.push_back(static_cast<unsigned char>(id[i]));
+}
 
 // value's low `bytes` bytes in the given order.
 inline void AppendInt(Bytes& b, int64_t value, int bytes, bool bigEndian) {

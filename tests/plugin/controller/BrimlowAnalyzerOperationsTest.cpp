@@ -96,7 +96,8 @@ TEST_F(AnalyzerOperationsTest, HiResRebuildsBothAnalysersAndLaysTheReferenceOnTh
       EXPECT_TRUE(a->Enabled());
       EXPECT_NEAR(a->FallCoeff(), Coefficient(0.5, bins), 1e-15);
     }
-    EXPECT_EQ(Plug().PreAnalyzer()->DelaySamples(), 4096);
+    // The engine feeds the pre analyser the input as late as the output.
+    EXPECT_EQ(Plug().PreAnalyzer()->DelaySamples(), 0);
     EXPECT_EQ(Plug().PostAnalyzer()->DelaySamples(), 0);
     EXPECT_EQ(Scope().mSpectrumViews[IScope::kPreView].binCount, bins);
     EXPECT_EQ(Scope().mSpectrumViews[IScope::kPostView].binCount, bins);
@@ -122,7 +123,9 @@ TEST_F(AnalyzerOperationsTest, FilterModeAndAnalyzerModeChangesForgetWhatWasHear
     double value;
   } changes[] = {{kParamFilterMode, 2}, {kParamAnalyzerMode, 3}, {kParamFilterMode, 0}};
   for (const auto& c : changes) {
-    Process(Plug(), Tone(2048), Tone(2048));
+    // Longer than the latency: the pre analyser hears the input as late as
+    // the output, and nothing before the input began.
+    Process(Plug(), Tone(10240), Tone(10240));
     ASSERT_GT(Plug().PreAnalyzer()->Filled(), 0);
     ASSERT_GT(Plug().PostAnalyzer()->Filled(), 0);
     SetFromHost(Plug(), c.paramIdx, c.value);

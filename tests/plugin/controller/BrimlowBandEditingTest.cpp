@@ -484,7 +484,7 @@ TEST_F(BandEditing, ControlClickListensAtTheClampedFrequencyAndGainUntilMouseUp)
   const double rate = mPlug->DspSampleRate();
   const double k = 1.0 / std::tan(kPi * 22000.0 / rate);
   const double gain = std::pow(10.0, 30.0 / 20.0);
-  const BandListen& listen = mPlug->GetEngine().GetFilterBank().GetListen();
+  const BandListen& listen = mPlug->GetEngine().GetHeard().GetListen();
   for (int channel = 0; channel < 2; ++channel) {
     for (int stage = 0; stage < 2; ++stage) {
       const ListenSection& s = listen.GetSection(channel, stage);
@@ -526,7 +526,7 @@ TEST_F(BandEditing, ListenAtALowHostRateStaysBelowHalfTheRate) {
   e.mDBAtMouse = 0.0;
   mScope->NotifyPlug();
 
-  const ListenSection& s = mPlug->GetEngine().GetFilterBank().GetListen().GetSection(0, 0);
+  const ListenSection& s = mPlug->GetEngine().GetHeard().GetListen().GetSection(0, 0);
   // Poles of z^2 + a1 z + a2 inside the unit circle: |a2| < 1, |a1| < 1 + a2.
   EXPECT_GT(s.k, 0.0);
   EXPECT_LT(std::fabs(s.a2), 1.0);

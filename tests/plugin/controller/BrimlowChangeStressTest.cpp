@@ -1,13 +1,16 @@
 // Changes from every side while the plug-in plays, in interleavings drawn
 // from fixed seeds: a host thread sends bursts of band edits with "OS
-// Mode", "Filter Mode" and "Solo" changes inside them, restores states and
+// Mode", "Filter Mode", "Solo", "AB" (sometimes with a band edit at once),
+// "DA-VI Lite Mode" and band auditions inside them, restores states and
 // changes settings while the host has paused; the thread that plays the
-// blocks in real time sets "Filter Mode" and "OS Mode" between blocks
-// itself; between rounds the host resets at a new rate and block size or
-// tears the instance down and makes another. After each round every change
-// must be running, and the instance must report the latency and give the
-// output of a fresh one given its state; no render call may allocate or
-// free (the executable counts the heap calls of the armed audio thread).
+// blocks in real time sets "Filter Mode", "OS Mode" and "AB" between
+// blocks itself; between rounds the host resets at a new rate and block
+// size or tears the instance down and makes another. No fade that a change
+// waits for may last longer than a few blocks of audio, whatever is heard;
+// after each round every change must be running, and the instance must
+// report the latency and give the output of a fresh one given its state;
+// no render call may allocate or free (the executable counts the heap
+// calls of the armed audio thread).
 // Linked with the allocation probe; run whole under ThreadSanitizer too.
 // BRIMLOW_STRESS_ROUNDS and BRIMLOW_STRESS_SEED make a longer soak of it
 // (scripts/change-soak.sh).
@@ -27,6 +30,7 @@
 
 #include "plugin/controller/Brimlow.h"
 #include "plugin/engine/ParamIndex.h"
+#include "tests/plugin/controller/GraphAudition.h"
 #include "tests/plugin/controller/PlugHost.h"
 #include "tests/plugin/controller/PlugPlay.h"
 #include "tests/support/AllocationProbe.h"
@@ -55,7 +59,9 @@ constexpr HostSetup kSetups[] = {{48000.0, 128}, {44100.0, 64}, {96000.0, 256}, 
 // The host's audio thread: one block per period of noise, the render call
 // armed for the probe and the wait for the plug mutex timed; between
 // blocks, now and then, a change of its own. Paused on request (the
-// host's transport stopped: no calls at all).
+// host's transport stopped: no calls at all). After each block it counts,
+// in frames of audio played, how long the fades that a change waits for
+// have been under way (a FIR fade that was heard, a switch of path).
 class AudioThread {
  public:
   AudioThread(Brimlow& plug, HostSetup setup, unsigned seed, bool changesHere)
@@ -71,6 +77,10 @@ class AudioThread {
   void StopChanging() { mChangesHere = false; }
   int64_t Blocks() const { return mBlocks.load(); }
   double WorstWaitMs() const { return mWorstWaitUs.load() / 1000.0; }
+  // The longest a heard FIR fade and a switch of path went on, in ms of
+  // audio played.
+  double LongestFadeMs() const { return 1000.0 * mLongestFadeFrames.load() / mSetup.rate; }
+  double LongestSwitchMs() const { return 1000.0 * mLongestSwitchFrames.load() / mSetup.rate; }
 
  private:
   void Run() {
@@ -91,10 +101,13 @@ class AudioThread {
       // Every third block or so the thread that plays makes a change of
       // its own, between two render calls.
       if (mChangesHere.load() && pick(mRng) < 4) {
-        if (pick(mRng) < 50) {
+        const int kind = pick(mRng);
+        if (kind < 40) {
           PlugHost::SetParam(mPlug, kParamFilterMode, pick(mRng) % 7, false);
-        } else {
+        } else if (kind < 80) {
           PlugHost::SetParam(mPlug, kParamOSMode, pick(mRng) % 3, false);
+        } else {
+          PlugHost::SetParam(mPlug, kParamAB, pick(mRng) % 2, false);
         }
       }
       for (int i = 0; i < n; ++i) in0[i] = noise(mRng), in1[i] = noise(mRng);
@@ -105,6 +118,11 @@ class AudioThread {
       mPlug.ConnectChannels(2, 2);
       mPlug.RenderLocked(in, out, n, false);
       AllocationProbe::Disarm();
+      const EqualizerEngine& engine = mPlug.GetEngine();
+      mFadeFrames = engine.IsFadeHeard() ? mFadeFrames + n : 0;
+      mSwitchFrames = engine.IsSwitchFading() ? mSwitchFrames + n : 0;
+      mLongestFadeFrames.store(std::max(mLongestFadeFrames.load(), mFadeFrames));
+      mLongestSwitchFrames.store(std::max(mLongestSwitchFrames.load(), mSwitchFrames));
       mPlug.GetMutex()->Leave();
       if (waited > mWorstWaitUs.load()) mWorstWaitUs.store(waited);
       mBlocks.fetch_add(1);
@@ -121,6 +139,8 @@ class AudioThread {
   std::atomic<bool> mStop{false}, mPaused{false};
   std::atomic<int64_t> mBlocks{0};
   std::atomic<long long> mWorstWaitUs{0};
+  int mFadeFrames = 0, mSwitchFrames = 0;
+  std::atomic<int> mLongestFadeFrames{0}, mLongestSwitchFrames{0};
   std::thread mThread;
 };
 
@@ -133,23 +153,40 @@ std::unique_ptr<Brimlow> MadePlug(HostSetup setup, const std::vector<unsigned ch
   return plug;
 }
 
+// The display's band audition from the thread that made the plug-in (the
+// editor's, with no window open).
+void Audition(Brimlow& plug, bool on, double frequencyHz) {
+  WDL_MutexLock lock(plug.GetMutex());
+  GraphAudition(plug, on, frequencyHz, 0.0);
+}
+
 // One host-thread change of the kinds a burst holds.
 void HostChange(Brimlow& plug, std::mt19937& rng, const std::vector<std::vector<unsigned char>>& states) {
   std::uniform_int_distribution<int> pick(0, 99);
   const int kind = pick(rng);
   const int band = pick(rng) % kNumBands;
-  if (kind < 55) {
+  if (kind < 45) {
     PlugHost::SetParam(plug, BandParamIndex(band, kBandGain), (pick(rng) - 50) * 0.3, false);
-  } else if (kind < 65) {
+  } else if (kind < 53) {
     PlugHost::SetParam(plug, BandParamIndex(band, kBandFreq), 40.0 + 150.0 * pick(rng), false);
-  } else if (kind < 72) {
+  } else if (kind < 59) {
     PlugHost::SetParam(plug, BandParamIndex(band, kBandActive), pick(rng) % 2, false);
-  } else if (kind < 78) {
+  } else if (kind < 64) {
     PlugHost::SetParam(plug, BandParamIndex(band, kBandSolo), pick(rng) % 2, false);
-  } else if (kind < 86) {
+  } else if (kind < 71) {
     PlugHost::SetParam(plug, kParamOSMode, pick(rng) % 3, false);
-  } else if (kind < 94) {
+  } else if (kind < 78) {
     PlugHost::SetParam(plug, kParamFilterMode, pick(rng) % 7, false);
+  } else if (kind < 84) {
+    // "AB", and half the time a band edit at once (a host automating both).
+    PlugHost::SetParam(plug, kParamAB, pick(rng) % 2, false);
+    if (pick(rng) < 50) PlugHost::SetParam(plug, BandParamIndex(band, kBandGain), (pick(rng) - 50) * 0.3, false);
+  } else if (kind < 88) {
+    // Off or fast: the comparison with a fresh instance waits for the
+    // match's memory of what played before to fade (a tenth every 0.6 s).
+    PlugHost::SetParam(plug, kParamDAVILiteMode, pick(rng) % 2, false);
+  } else if (kind < 94) {
+    Audition(plug, pick(rng) < 60, 40.0 + 20.0 * pick(rng));
   } else {
     PlugHost::RestoreState(plug, states[static_cast<size_t>(pick(rng)) % states.size()]);
   }
@@ -184,7 +221,7 @@ TEST(BrimlowChangeStress, EveryChangeRunsAndEndsAsAFreshInstance) {
   HostSetup setup = kSetups[0];
   std::unique_ptr<Brimlow> plug = MadePlug(setup, states[1]);
   AllocationProbe::Clear();
-  double worstWaitMs = 0.0;
+  double worstWaitMs = 0.0, longestFadeMs = 0.0, longestSwitchMs = 0.0;
 
   for (int round = 0; round < rounds; ++round) {
     SCOPED_TRACE(testing::Message() << "seed " << seed << " round " << round << " at " << setup.rate << " Hz, "
@@ -212,6 +249,8 @@ TEST(BrimlowChangeStress, EveryChangeRunsAndEndsAsAFreshInstance) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5 + pick(rng) % 40));
       }
       audio.StopChanging();
+      // The mouse let go: a listen is no setting a fresh instance is given.
+      Audition(*plug, false, 1000.0);
       // Every change runs, while the blocks still come.
       const Clock::time_point end = Clock::now() + std::chrono::seconds(60);
       while (plug->ChangePending() && Clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -222,7 +261,16 @@ TEST(BrimlowChangeStress, EveryChangeRunsAndEndsAsAFreshInstance) {
       audio.Stop();
       WDL_MutexLock lock(plug->GetMutex());
       EXPECT_FALSE(plug->GetEngine().IsSwitchFading());
+      EXPECT_FALSE(plug->GetEngine().IsFadeHeard());
+      // What a change waits for ends within a few blocks of audio (a fade
+      // of 10 ms, another behind it, the block edge a switch is made at),
+      // whatever is heard meanwhile.
+      const double fewBlocksMs = 30.0 + 2000.0 * setup.block / setup.rate;
+      EXPECT_LE(audio.LongestFadeMs(), fewBlocksMs);
+      EXPECT_LE(audio.LongestSwitchMs(), fewBlocksMs);
       worstWaitMs = std::max(worstWaitMs, audio.WorstWaitMs());
+      longestFadeMs = std::max(longestFadeMs, audio.LongestFadeMs());
+      longestSwitchMs = std::max(longestSwitchMs, audio.LongestSwitchMs());
     }
     // A fresh instance given the state: the same latency and, once both
     // heard the same input, the same output.
@@ -257,6 +305,8 @@ TEST(BrimlowChangeStress, EveryChangeRunsAndEndsAsAFreshInstance) {
   EXPECT_EQ(counts.frees, 0);
   // For the record: the benchmark judges the waits, beside a steady run.
   std::printf("longest wait of a render call for the plug mutex: %.3f ms\n", worstWaitMs);
+  std::printf("longest heard FIR fade: %.1f ms of audio, longest switch of path: %.1f ms\n", longestFadeMs,
+              longestSwitchMs);
 }
 
 }  // namespace

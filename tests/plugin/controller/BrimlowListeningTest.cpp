@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "plugin/engine/BandTypes.h"
+#include "plugin/engine/FirImpulseBuilder.h"
 #include "tests/plugin/ListeningHarness.h"
 
 // Every change a user or a host makes while the plug-in plays, in each
@@ -89,7 +91,7 @@ enum class Listen { kNone, kOn, kOff };
 constexpr bool IsFir(int mode) { return mode != kZeroLatency; }
 
 struct ChangeSpec {
-  const char* name;
+  std::string name;
   Settings setup;  // on top of the base bands, before the first block
   Settings change;
   // The modes and "OS Mode" values the change is played in (the change may
@@ -100,9 +102,13 @@ struct ChangeSpec {
   Expect expect = Expect::kRecord;
   // What it must meet in the FIR modes (where it is played in them).
   Expect firExpect = Expect::kRecord;
-  // A run of settings, one every stepMs from the change on (automation).
+  // A run of settings, one every stepMs from the change on (automation):
+  // the changed band's field from rampFrom to rampTo, in even steps (of
+  // the ratio, for a frequency).
   int steps = 1;
   double stepMs = 0.0;
+  int rampField = kBandGain;
+  double rampFrom = 0.0, rampTo = 6.0;
   // The change arrives as a whole state restored, as a host recalls one.
   bool restore = false;
   // The change comes from the host's thread while the audio plays.
@@ -122,6 +128,11 @@ struct ChangeSpec {
   // Where set, how soon (ms) the output must be the new settings' own.
   double newOutputWithinMs = 0.0;
 };
+
+Settings Concat(Settings a, const Settings& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
 
 const std::vector<int> kAllModes = {kZeroLatency, kMinimumPhaseHigh, kLinearPhaseHigh};
 const std::vector<int> kEveryMode = {0, 1, 2, 3, 4, 5, 6};
@@ -205,6 +216,34 @@ std::vector<ChangeSpec> Specs() {
   ramp.steps = 20;
   ramp.stepMs = 10.0;
   specs.push_back(ramp);
+  // A steep cut moved far in one change, down and up: heard as a move from
+  // the one filter to the other, never ringing up on the state the old one
+  // left (in "Zero Latency" the band first takes a state of its own).
+  const Settings steepCut = {Band(kChanged, kBandType, kTypeDHighCut), Band(kChanged, kBandSlope, 7),
+                             Band(kChanged, kBandGain, 7)};
+  specs.push_back(heard({"48 dB/oct D - High Cut 10503 Hz to 50 Hz", Concat(steepCut, band(kBandFreq, 10503)),
+                         band(kBandFreq, 50)}));
+  specs.push_back(heard({"48 dB/oct D - High Cut 50 Hz to 10503 Hz", Concat(steepCut, band(kBandFreq, 50)),
+                         band(kBandFreq, 10503)}));
+  // A host automating frequency lanes, a step every 10 ms: a bell, and a
+  // 96 dB/oct cut over the sine; each step fades from the chain as it was.
+  // Measured only: the settings on the way are louder than both ends in
+  // places (a bell at 1.4 kHz on noise), which the held instances at the
+  // two ends do not show.
+  ChangeSpec lane{"freq ramp 1 to 2 kHz", {}, {}};
+  lane.steps = 20;
+  lane.stepMs = 10.0;
+  lane.rampField = kBandFreq;
+  lane.rampFrom = 1000.0;
+  lane.rampTo = 2000.0;
+  specs.push_back(lane);
+  ChangeSpec steepLane = lane;
+  steepLane.name = "freq ramp of a 96 dB/oct D - High Cut 2 to 1.2 kHz";
+  steepLane.setup = {Band(kChanged, kBandType, kTypeDHighCut), Band(kChanged, kBandSlope, 15),
+                     Band(kChanged, kBandFreq, 2000)};
+  steepLane.rampFrom = 2000.0;
+  steepLane.rampTo = 1200.0;
+  specs.push_back(steepLane);
   // Output stages.
   // Output stages: a turn in every mode.
   for (ChangeSpec spec : {ChangeSpec{"phase invert", {}, {Setting{kParamPhase, 1}}},
@@ -221,8 +260,8 @@ std::vector<ChangeSpec> Specs() {
                           ChangeSpec{"AB on", {Setting{kParamAB, 0}}, {Setting{kParamAB, 1}}},
                           ChangeSpec{"listen on", {}, {}}, ChangeSpec{"listen off", {}, {}},
                           ChangeSpec{"listen on, AB off", {Setting{kParamAB, 0}}, {}}}) {
-    if (std::string(spec.name).rfind("listen on", 0) == 0) spec.listen = Listen::kOn;
-    if (std::string(spec.name) == "listen off") spec.listen = Listen::kOff;
+    if (spec.name.rfind("listen on", 0) == 0) spec.listen = Listen::kOn;
+    if (spec.name == "listen off") spec.listen = Listen::kOff;
     spec.modes = spec.targetModes = kEveryMode;
     spec.oss = {kOsOff, kOs2x, kOs4x};
     spec.expect = Expect::kCrossfade;
@@ -331,8 +370,10 @@ std::vector<ChangeSpec> Specs() {
 // are even fractions of the way from the set-up's value to the target.
 Settings StepSettings(const ChangeSpec& spec, int step) {
   if (spec.steps <= 1) return spec.change;
-  const double value = 6.0 * (step + 1) / spec.steps;
-  return {Band(kChanged, kBandGain, value)};
+  const double share = static_cast<double>(step + 1) / spec.steps;
+  const double value = spec.rampField == kBandFreq ? spec.rampFrom * std::pow(spec.rampTo / spec.rampFrom, share)
+                                                   : spec.rampFrom + (spec.rampTo - spec.rampFrom) * share;
+  return {Band(kChanged, spec.rampField, value)};
 }
 
 struct Group {
@@ -352,6 +393,14 @@ constexpr double kCrossfadeSettleMs = 60.0;
 
 // How soon a switch must be over beyond its change of latency.
 constexpr double kSwitchSettleMs = 150.0;
+// How long a switch may sink 6 dB below both settings: its crossfade,
+// where two outputs unlike each other (noise, or a tone shifted by half a
+// period) partly cancel.
+constexpr double kSwitchDipMs = 10.0;
+// How far from the instance at the new settings a switch with the loudness
+// match on may lie once its crossfade is over: the match goes on from what
+// it measured before the switch, about the same music.
+constexpr double kMatchedStrayDb = 1.0;
 
 // How soon a change that keeps the latency must be over, a band moved
 // between the engines too. In the FIR modes the new engines take over the
@@ -385,11 +434,6 @@ std::vector<Group> Groups() {
   return groups;
 }
 
-Settings Concat(Settings a, const Settings& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
 // The state a host would have saved from an instance at the settings.
 std::vector<unsigned char> StateAt(const Settings& settings, int block) {
   ScopedDataHome home;
@@ -405,6 +449,13 @@ std::string Key(const Settings& settings) {
   std::string key;
   for (const Setting& s : settings) key += std::to_string(s.param) + "=" + std::to_string(s.value) + ";";
   return key;
+}
+
+bool LoudnessMatched(const ChangeSpec& spec) {
+  for (const Setting& s : spec.setup) {
+    if (s.param == kParamDAVILiteMode && s.value != 0) return true;
+  }
+  return false;
 }
 
 bool SwitchesToFir(const ChangeSpec& spec) {
@@ -493,10 +544,17 @@ void Listening::Check(const ChangeSpec& spec) {
   }
   const Stereo out = listening::Play(mInput, g.block, before, changes, audition);
   Figures f = listening::MeasureStereo(out, held0, held1, changeFrame, g.signal == Signal::kSine);
+  if (!spec.during.empty()) {
+    // The output passes through the settings of the first change alone:
+    // it may rise as high as they do.
+    const Stereo& between = Held(Concat(before, spec.change), spec.auditioned);
+    f.overDb = listening::MeasureStereo(out, listening::Louder(held0, between), held1, changeFrame, false).overDb;
+  }
   // A ramp settles from its last step.
   f.settleMs = std::max(0.0, f.settleMs - listening::FramesToMs(lastChange - changeFrame));
 
-  std::printf("[listening] %-26s %-40s %s\n", GroupName(g).c_str(), spec.name, listening::Describe(f).c_str());
+  std::printf("[listening] %-26s %-40s %s\n", GroupName(g).c_str(), spec.name.c_str(),
+              listening::Describe(f).c_str());
   EXPECT_TRUE(f.finite);
   if (spec.twice) {
     const Stereo again = listening::Play(mInput, g.block, before, changes, audition);
@@ -505,7 +563,13 @@ void Listening::Check(const ChangeSpec& spec) {
   if (spec.fromHostThread) {
     EXPECT_GT(out.handOvers, 0) << "made in place, not by the builder";
   }
-  EXPECT_TRUE(f.settled) << "still apart from the instance at the new settings after " << f.settleMs << " ms";
+  // The loudness match's envelopes remember what played before the change
+  // for seconds: the output comes near the instance at the new settings,
+  // but not to within its bits in the run.
+  const bool matched = LoudnessMatched(spec);
+  if (!matched) {
+    EXPECT_TRUE(f.settled) << "still apart from the instance at the new settings after " << f.settleMs << " ms";
+  }
   if (spec.newOutputWithinMs > 0.0) {
     EXPECT_LE(f.settleMs, spec.newOutputWithinMs) << "the new output came late";
   }
@@ -535,10 +599,15 @@ void Listening::Check(const ChangeSpec& spec) {
       const double changeMs = listening::FramesToMs(std::abs(held1.latency - held0.latency));
       EXPECT_LE(f.overDb, 0.5);
       EXPECT_LE(f.gapMs, growthMs);
+      EXPECT_LE(f.dipMs, kSwitchDipMs + growthMs);
       if (sine) {
         EXPECT_LE(f.splatterDbfs, -50.0);
       }
-      EXPECT_LE(f.settleMs, kSwitchSettleMs + changeMs);
+      if (matched) {
+        EXPECT_LE(f.strayDb, kMatchedStrayDb);
+      } else {
+        EXPECT_LE(f.settleMs, kSwitchSettleMs + changeMs);
+      }
       break;
     }
     case Expect::kSwitchDuringASwitch:
@@ -577,15 +646,11 @@ TEST_P(Listening, EachChangeAsAListenerHearsIt) {
   for (const ChangeSpec& spec : Specs()) Check(spec);
 }
 
-// A switch of path while a band is auditioned: the listener hears the
-// band throughout, as the instances held at the settings before and after
-// give it. Disabled: the incoming path of a switch plays the full-band
-// signal (a FIR path) or its own wet output (a "Zero Latency" bank, whose
-// listen is never switched on) for the 10 ms of the fade, and the band
-// comes back only once the switch is made. Between engines of one length
-// (MinimumPhase High to LinearPhase High, no switch of path) the band
-// drops out for about 250 ms instead.
-TEST_P(Listening, DISABLED_ASwitchWhileABandIsAuditioned) {
+// A switch of path, or between the FIR engines of one length, while a band
+// is auditioned: the listener hears the band throughout, as the instances
+// held at the settings before and after give it, never the full band of
+// the incoming path nor a gap while a new latency's delay fills.
+TEST_P(Listening, ASwitchWhileABandIsAuditioned) {
   const auto auditioned = [](ChangeSpec spec) {
     spec = Switched(spec);
     spec.auditioned = true;
@@ -605,15 +670,15 @@ TEST_P(Listening, DISABLED_ASwitchWhileABandIsAuditioned) {
   }
 }
 
-// "AB" turned off while the fade of a switch goes on: the incoming path
-// turns to the dry signal as smoothly as the outgoing one. Disabled: it
-// jumps there in the incoming path.
-TEST_P(Listening, DISABLED_ABOffDuringASwitch) {
+// "AB" turned off while the fade of a switch goes on: what is heard is
+// mixed after the switch's crossfade, so the output turns to the dry
+// signal as smoothly as it would without the switch, no step in either
+// path.
+TEST_P(Listening, ABOffDuringASwitch) {
   const auto abOffDuring = [](ChangeSpec spec) {
+    // Paced, the switch begins at the change's block, so that the second
+    // change lands in its fade.
     spec = Switched(spec);
-    // Begun at the change's block, so that the second change lands in
-    // its fade.
-    spec.pacedSwitch = false;
     spec.during = {Setting{kParamAB, 0}};
     spec.duringMs = 3.0;
     return spec;
@@ -625,6 +690,56 @@ TEST_P(Listening, DISABLED_ABOffDuringASwitch) {
                      {kZeroLatency}}),
         abOffDuring({"OS Off to 2x, AB off", {}, {Setting{kParamOSMode, kOs2x}}, kAllModes, {kOsOff}})}) {
     Check(spec);
+  }
+}
+
+// Every switch of filter mode and of "OS Mode" with something else heard
+// than the filtered output alone ("AB" off, a band auditioned) or with the
+// loudness match on ("DA-VI Lite fast"): judged, as the switches above,
+// against instances held at the settings before and after (no gap beyond
+// what the latency grows by, no dip beyond the crossfade, no rise, no
+// step), and, but for the loudness match's memory, settling on the
+// instance at the new settings. On the sine in 512-frame blocks: from each
+// mode to every other at "OS Mode" Off, from each FIR mode to the other of
+// its length at 2x and 4x too, and from each factor to every other in "Zero
+// Latency" and "LinearPhase High".
+TEST_P(Listening, EverySwitchWithTheDryInputAListenOrTheLoudnessMatchHeard) {
+  const Group g = GetParam();
+  if (g.block != 512 || g.signal != Signal::kSine) return;
+  static const char* const kModeTexts[] = {"Zero Latency",     "MinimumPhase Eco", "MinimumPhase High",
+                                           "MinimumPhase Max", "LinearPhase Eco",  "LinearPhase High",
+                                           "LinearPhase Max"};
+  static const char* const kOsTexts[] = {"Off", "2x", "4x"};
+  const auto sameLength = [](int a, int b) {
+    return IsFir(a) && IsFir(b) && FirImpulseBuilder::LengthFor(a, 1) == FirImpulseBuilder::LengthFor(b, 1);
+  };
+  std::vector<ChangeSpec> switches;
+  for (int to = 0; to < 7; ++to) {
+    if (to == g.mode || (g.os != kOsOff && !sameLength(g.mode, to))) continue;
+#ifdef BRIMLOW_SLOW_BUILD
+    // Sanitizer and Debug builds: the "Max" modes' second of latency is
+    // left out here too.
+    if (to == kMinimumPhaseMax || to == kLinearPhaseMax) continue;
+#endif
+    switches.push_back(Switched({std::string(kModeTexts[g.mode]) + " to " + kModeTexts[to], {},
+                                 {Setting{kParamFilterMode, double(to)}}, {g.mode}, {g.os}}));
+  }
+  if (g.mode == kZeroLatency || g.mode == kLinearPhaseHigh) {
+    for (int os = kOsOff; os <= kOs4x; ++os) {
+      if (os == g.os) continue;
+      switches.push_back(Switched({std::string("OS ") + kOsTexts[g.os] + " to " + kOsTexts[os], {},
+                                   {Setting{kParamOSMode, double(os)}}, {g.mode}, {g.os}}));
+    }
+  }
+  for (const ChangeSpec& plain : switches) {
+    ChangeSpec abOff = plain, auditioned = plain, matched = plain;
+    abOff.name += ", AB off";
+    abOff.setup = {Setting{kParamAB, 0}};
+    auditioned.name += ", auditioned";
+    auditioned.auditioned = true;
+    matched.name += ", DA-VI Lite fast";
+    matched.setup = {Setting{kParamDAVILiteMode, 1}};
+    for (const ChangeSpec& spec : {abOff, auditioned, matched}) Check(spec);
   }
 }
 

@@ -312,13 +312,13 @@ TEST_P(LatencyIsReported, EveryPartThatDependsOnItFollows) {
   const int converter = factor > 1 ? OversamplingStage::ConverterLatencyFor(kRate, factor) : 0;
   const int expected = kFilterPart[c.filterMode] + converter;
 
+  // The loudness match, the input meters and the pre analyser read the
+  // input at the engine's latency; the dry signal is read there too.
   const EqualizerEngine& engine = Plug().GetEngine();
   EXPECT_EQ(engine.GetTotalLatency(), expected);
-  EXPECT_EQ(engine.GetInputMeterDelay(0), expected);
-  EXPECT_EQ(engine.GetInputMeterDelay(1), expected);
+  EXPECT_EQ(engine.GetHeard().GetDryLatency(), expected);
   EXPECT_EQ(Plug().TotalLatency(), expected);
-  EXPECT_EQ(Plug().GetLoudnessMatcher().GetDelayLength(), expected);
-  EXPECT_EQ(Plug().PreAnalyzer()->DelaySamples(), expected);
+  EXPECT_EQ(Plug().PreAnalyzer()->DelaySamples(), 0);
   EXPECT_EQ(Plug().PostAnalyzer()->DelaySamples(), 0);
   // The host hears of it from the next block.
   Process(Plug(), std::vector<double>(64, 0.0), std::vector<double>(64, 0.0));
@@ -338,10 +338,9 @@ std::vector<LatencyCase> AllLatencyCases() {
 
 INSTANTIATE_TEST_SUITE_P(Modes, LatencyIsReported, ::testing::ValuesIn(AllLatencyCases()));
 
-TEST_F(DispatchTest, FilterModeAtItsOwnValueKeepsTheLatencyAndTheLoudnessMatch) {
+TEST_F(DispatchTest, AFilterModeKeepsTheLoudnessMatchGoing) {
   SetViaControl(Plug(), kParamDAVILiteMode, 2);
   SetViaControl(Plug(), kParamFilterMode, 1);
-  EXPECT_EQ(Plug().GetLoudnessMatcher().GetDelayLength(), 4096);
   const std::vector<double> noise = [] {
     std::vector<double> v(8192);
     for (size_t i = 0; i < v.size(); ++i) v[i] = std::sin(0.37 * i) * 0.5;
@@ -355,29 +354,36 @@ TEST_F(DispatchTest, FilterModeAtItsOwnValueKeepsTheLatencyAndTheLoudnessMatch) 
   // afresh, nothing restarted.
   SetFromHost(Plug(), kParamFilterMode, 1);
   EXPECT_EQ(Plug().GetEngine().GetTotalLatency(), 4096);
-  EXPECT_EQ(Plug().GetEngine().GetInputMeterDelay(0), 4096);
   EXPECT_EQ(Plug().GetLoudnessMatcher().GetInputEnvelope(), envelope);
 
-  // A real change sets the match up again for the new latency. Made on
-  // the thread that plays, it is built at the next block's edge (an empty
+  // A new latency does not set the match up again either: it reads the
+  // input at the new latency and its envelopes go on. Made on the thread
+  // that plays, the change is built at the next block's edge (an empty
   // block here).
   SetFromHost(Plug(), kParamFilterMode, 4);
   Process(Plug(), {}, {});
-  EXPECT_EQ(Plug().GetLoudnessMatcher().GetDelayLength(), 6144);
-  EXPECT_EQ(Plug().GetLoudnessMatcher().GetInputEnvelope(), 0.0);
+  EXPECT_EQ(Plug().GetEngine().GetTotalLatency(), 6144);
+  EXPECT_EQ(Plug().GetLoudnessMatcher().GetInputEnvelope(), envelope);
   EXPECT_EQ(Plug().GetLoudnessMatcher().GetMode(), 2);
 }
 
-TEST_F(DispatchTest, ARateChangeKeepsTheLoudnessMatchOnTheFinalLatency) {
+TEST_F(DispatchTest, ARateChangeTakesTheFinalLatencyAndStartsTheLoudnessMatchOver) {
   SetViaControl(Plug(), kParamDAVILiteMode, 1);
   SetViaControl(Plug(), kParamOSMode, 1);
   SetViaControl(Plug(), kParamFilterMode, 5);
+  // Longer than the latency: the match hears the input as late as the
+  // output.
+  const std::vector<double> tone(32768, 0.25);
+  Process(Plug(), tone, tone);
+  ASSERT_GT(Plug().GetLoudnessMatcher().GetInputEnvelope(), 0.0);
   Plug().SetSampleRate(96000.0);
   Plug().Reset();
   const int expected = 12288 + OversamplingStage::ConverterLatencyFor(96000.0, 2);
   EXPECT_EQ(Plug().GetEngine().GetTotalLatency(), expected);
   EXPECT_EQ(Plug().TotalLatency(), expected);
-  EXPECT_EQ(Plug().GetLoudnessMatcher().GetDelayLength(), expected);
+  EXPECT_EQ(Plug().GetEngine().GetHeard().GetDryLatency(), expected);
+  EXPECT_EQ(Plug().GetLoudnessMatcher().GetInputEnvelope(), 0.0);
+  EXPECT_EQ(Plug().GetLoudnessMatcher().GetMode(), 1);
 }
 
 TEST_F(DispatchTest, OsChangeRestartsMeterTimingAndLamps) {

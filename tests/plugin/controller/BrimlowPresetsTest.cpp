@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "plugin/controller/Brimlow.h"
 #include "plugin/controller/FactoryPresets.h"
 #include "plugin/engine/ParamIndex.h"
+#include "tests/plugin/controller/PlugTestSupport.h"
 #include "tests/plugin/controller/TempDataHome.h"
 
 namespace {
@@ -434,6 +436,40 @@ TEST_F(BrimlowPresets, SavedUserDefaultIsWhatTheNextInstanceStartsFrom) {
   EXPECT_EQ(Values(*next), saved);
 }
 
+// Band values a hair beside a half step of the mirrors' grids, either side
+// and either sign, as a host's normalised number puts them: the preset file
+// carries each exactly, so the next instance rounds it as the saving one
+// did and plays the same band.
+TEST_F(BrimlowPresets, UserDefaultBringsBackValuesBesideAHalfStepAsTheyWereHeard) {
+  const struct {
+    const char* name;
+    double halfStep;
+  } fields[] = {{"Gain 2", -2.065}, {"Gain 3", 2.065}, {"Freq 4", 1234.5675}, {"Q 5", 0.7005}};
+  for (const double toward : {-1e300, 1e300}) {
+    std::vector<double> saved;
+    ParamMirrors heard;
+    {
+      std::unique_ptr<Brimlow> plug(MakePlug());
+      for (const auto& f : fields) {
+        for (int idx = 0; idx < plug->NParams(); ++idx) {
+          if (plug->GetParam(idx) != Named(*plug, f.name)) continue;
+          plugtest::SetFromHost(*plug, idx, std::nextafter(f.halfStep, toward));
+        }
+      }
+      saved = Values(*plug);
+      heard = plug->Mirrors();
+      ASSERT_TRUE(plug->SaveUserDefaultPreset(WDL_String("")));
+    }
+    std::unique_ptr<Brimlow> next(MakePlug());
+    EXPECT_EQ(Values(*next), saved) << toward;
+    const ParamMirrors& m = next->Mirrors();
+    EXPECT_EQ(m.bandGain[1], heard.bandGain[1]) << toward;
+    EXPECT_EQ(m.bandGain[2], heard.bandGain[2]) << toward;
+    EXPECT_EQ(m.bandFreq[3], heard.bandFreq[3]) << toward;
+    EXPECT_EQ(m.bandQ[4], heard.bandQ[4]) << toward;
+  }
+}
+
 TEST_F(BrimlowPresets, UserDefaultWithSeveralSolosAndItsOwnCurveSwitchesComesBackAsSaved) {
   // The band menu solos a band without touching the others, and the curve
   // switches need not follow the active bands: the file holds what was set.
@@ -467,6 +503,36 @@ TEST_F(BrimlowPresets, UserDefaultWithSeveralSolosAndItsOwnCurveSwitchesComesBac
     EXPECT_EQ(next->Mirrors().bandSolo[b], saved[BandParamIndex(b, kBandSolo)]) << "band " << b;
   }
   for (int c = 0; c < 5; ++c) EXPECT_EQ(next->Mirrors().showCurve[c], saved[kParamShowCurveAll + c]) << c;
+}
+
+// A user who keeps the default among other files (a dotfiles folder) and
+// links it in: "Save as Default" writes the file the link leads to, and the
+// link stays, as the command line's outputs do.
+TEST_F(BrimlowPresets, UserDefaultSavedThroughALinkKeepsTheLink) {
+  namespace fs = std::filesystem;
+  const std::string kept = mDataHome + "/dotfiles/brimlow-default.tps";
+  fs::create_directories(mDataHome + "/dotfiles");
+  fs::create_directories(HostFolder());
+  WriteFile(kept, "an earlier default");
+  fs::permissions(kept, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  const fs::path link = HostFolder() + "default.tps";
+  fs::create_symlink("../../dotfiles/brimlow-default.tps", link);
+  std::vector<double> saved;
+  {
+    std::unique_ptr<Brimlow> plug(MakePlug());
+    Named(*plug, "Gain 4")->Set(-7.5);
+    saved = Values(*plug);
+    ASSERT_TRUE(plug->SaveUserDefaultPreset(WDL_String("")));
+  }
+  ASSERT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(fs::read_symlink(link), "../../dotfiles/brimlow-default.tps");
+  EXPECT_EQ(fs::status(kept).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  // No temporary file left beside the link.
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(HostFolder())) names.push_back(entry.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"default.tps"});
+  std::unique_ptr<Brimlow> next(MakePlug());
+  EXPECT_EQ(Values(*next), saved);
 }
 
 TEST_F(BrimlowPresets, UserDefaultLabelKeepsItsBlanks) {

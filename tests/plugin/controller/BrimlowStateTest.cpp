@@ -15,6 +15,7 @@
 #include "editor/display/IScope.h"
 #include "plugin/controller/Brimlow.h"
 #include "plugin/engine/ParamIndex.h"
+#include "tests/plugin/controller/PlugHost.h"
 #include "tests/plugin/controller/PlugTestSupport.h"
 #include "tests/plugin/controller/TempDataHome.h"
 
@@ -81,6 +82,16 @@ bool HoldsPoints(const Brimlow& plug, const Points& p) {
     if (plug.Reference().GetFrequencies()[i] != p.f[i] || plug.Reference().GetMagnitudes()[i] != p.m[i]) return false;
   }
   return true;
+}
+
+std::vector<double> EngineTestNoise(int n, unsigned seed) {
+  std::vector<double> v(static_cast<size_t>(n));
+  uint32_t x = seed * 2654435761u + 1u;
+  for (double& s : v) {
+    x = x * 1664525u + 1013904223u;
+    s = static_cast<double>(x) / 4294967296.0 - 0.5;
+  }
+  return v;
 }
 
 std::vector<double> Values(const Brimlow& plug) {
@@ -322,6 +333,62 @@ INSTANTIATE_TEST_SUITE_P(
                       LastClickCase{"ShiftClick", IMouseMod(true, false, true)},
                       LastClickCase{"Wheel", IMouseMod(false, false, false, false, false, true)}),
     [](const ::testing::TestParamInfo<LastClickCase>& info) { return std::string(info.param.name); });
+
+// A value the mirrors round, a hair beside a half step of their grid (as a
+// host's normalised number puts it), on either side and of either sign:
+// the restored instance holds exactly the value saved, so its mirror
+// rounds the same way, and it plays what the saved one played, sample for
+// sample, from the same start.
+struct HalfStepCase {
+  const char* name;
+  int paramIdx;
+  double halfStep;
+};
+
+void PrintTo(const HalfStepCase& c, std::ostream* os) { *os << c.name; }
+
+class BrimlowStateHalfSteps : public BrimlowState, public ::testing::WithParamInterface<HalfStepCase> {};
+
+double MirrorOf(const Brimlow& plug, int paramIdx) {
+  const ParamMirrors& m = plug.Mirrors();
+  if (paramIdx == kParamDBOffset) return m.dbOffsetDb;
+  if (paramIdx == kParamRefAGV) return m.refAGVDb;
+  int band = 0, field = 0;
+  SplitBandParamIndex(paramIdx, &band, &field);
+  return field == kBandGain ? m.bandGain[band] : field == kBandFreq ? m.bandFreq[band] : m.bandQ[band];
+}
+
+TEST_P(BrimlowStateHalfSteps, ComeBackAsTheyWereHeard) {
+  const HalfStepCase c = GetParam();
+  const std::vector<double> noise = EngineTestNoise(2048, 33);
+  for (const double toward : {-1e300, 1e300}) {
+    const double value = std::nextafter(c.halfStep, toward);
+    std::unique_ptr<Brimlow> saved = PlugHost::Started(48000.0, 512);
+    // Band 3 active, so its gain, frequency and Q are heard.
+    plugtest::SetFromHost(*saved, BandParamIndex(3, kBandActive), 1);
+    plugtest::SetFromHost(*saved, c.paramIdx, value);
+    ASSERT_EQ(saved->GetParam(c.paramIdx)->Value(), value);
+    const std::vector<unsigned char> state = PlugHost::SaveState(*saved);
+    std::unique_ptr<Brimlow> restored = PlugHost::Started(48000.0, 512);
+    ASSERT_EQ(PlugHost::RestoreState(*restored, state), static_cast<int>(state.size()));
+    EXPECT_EQ(restored->GetParam(c.paramIdx)->Value(), value) << toward;
+    EXPECT_EQ(MirrorOf(*restored, c.paramIdx), MirrorOf(*saved, c.paramIdx)) << toward;
+    for (int block = 0; block < 4; ++block) {
+      const std::vector<double> in(noise.begin() + 512 * block, noise.begin() + 512 * (block + 1));
+      ASSERT_TRUE(plugtest::Process(*restored, in, in) == plugtest::Process(*saved, in, in)) << toward << " " << block;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Grids, BrimlowStateHalfSteps,
+    ::testing::Values(HalfStepCase{"NegativeGain", BandParamIndex(3, kBandGain), -2.065},
+                      HalfStepCase{"PositiveGain", BandParamIndex(3, kBandGain), 2.065},
+                      HalfStepCase{"Freq", BandParamIndex(3, kBandFreq), 1234.5675},
+                      HalfStepCase{"Q", BandParamIndex(3, kBandQ), 0.7005},
+                      HalfStepCase{"NegativeDBOffset", kParamDBOffset, -3.25},
+                      HalfStepCase{"PositiveRefAGV", kParamRefAGV, 3.25}),
+    [](const ::testing::TestParamInfo<HalfStepCase>& info) { return std::string(info.param.name); });
 
 TEST_F(BrimlowState, RestoreInAFirModeSoundsAsTheChangesMadeOneByOne) {
   // The restore builds its impulse once, at the end; the result must be the

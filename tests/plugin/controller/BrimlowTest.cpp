@@ -187,8 +187,9 @@ TEST_F(BrimlowTest, ResetWithAnUnchangedRateRedesignsNothing) {
   EXPECT_EQ(plug->GetMeters().OutputClipLamp().HoldSamples(), 288000);
   EXPECT_EQ(plug->ReferenceGridCount(), plug->PreAnalyzer()->BinCount());
   EXPECT_DOUBLE_EQ(plug->GetEngine().GetSampleRate(), 96000.0);
-  // The loudness match lines its input up with the latency at the new rate.
-  EXPECT_EQ(plug->GetLoudnessMatcher().GetDelayLength(), plug->TotalLatency());
+  // What hears the input as late as the output reads it at the latency at
+  // the new rate.
+  EXPECT_EQ(plug->GetEngine().GetHeard().GetDryLatency(), plug->TotalLatency());
   EXPECT_EQ(plug->TotalLatency(), plug->GetEngine().GetTotalLatency());
 }
 

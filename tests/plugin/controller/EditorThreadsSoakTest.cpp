@@ -6,11 +6,15 @@
 // hand-overs do not order; the outputs are checked to be finite and
 // every restore to succeed.
 //
-// Two layouts: the editor on the host's thread while an offline render
-// automates between its blocks from a thread of its own; and the editor,
-// the automation, the restores and the resets each on a thread of their
-// own beside the audio thread. Each runs BRIMLOW_EDITOR_SOAK_SECONDS
-// (default a few seconds); scripts/editor-soak.sh runs them for minutes.
+// Three layouts: the editor on the host's thread while an offline render
+// automates between its blocks from a thread of its own; the editor, the
+// automation, the restores and the resets each on a thread of their own
+// beside the audio thread; and the same with every one of those threads
+// ending after a while and a new one taking its place, the editor's after
+// each close (the system gives an ended thread's id to threads made later,
+// which must not pass for the editor's). Each runs
+// BRIMLOW_EDITOR_SOAK_SECONDS (default a few seconds);
+// scripts/editor-soak.sh runs them for minutes.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +23,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <random>
 #include <thread>
@@ -114,30 +119,46 @@ struct Counts {
   }
 };
 
-// The editor's thread: open for a few dozen frames, closed for a few,
-// until stopped. The host's thread, where the editor lives beside the host
-// calls, automates every fourth frame too.
+// The editor open for fewest to most frames (a few dozen unless asked) on
+// the calling thread, then closed. The host's thread, where the editor
+// lives beside the host calls, automates every fourth frame too.
+void ShowEditorOnce(Brimlow& plug, const std::atomic<bool>& stop, Counts& counts, std::mt19937& rng,
+                    bool hostCalls, int fewest = 5, int most = 44) {
+  OpenEditor editor(plug);
+  counts.opens.fetch_add(1);
+  const int open = fewest + static_cast<int>(rng() % static_cast<unsigned>(most - fewest + 1));
+  for (int f = 0; f < open && !stop.load(); ++f) {
+    OpenEditor::Tick();
+    counts.frames.fetch_add(1);
+    if (hostCalls && f % 4 == 0) {
+      Automate(plug, rng);
+      counts.changes.fetch_add(1);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+// The editor's thread: open, closed for a few milliseconds, and again,
+// until stopped.
 void RunEditor(Brimlow& plug, const std::atomic<bool>& stop, Counts& counts, unsigned seed, bool hostCalls) {
   std::mt19937 rng(seed);
   platform::ResetRunLoop();
   while (!stop.load()) {
-    {
-      OpenEditor editor(plug);
-      counts.opens.fetch_add(1);
-      const int open = 5 + static_cast<int>(rng() % 40);
-      for (int f = 0; f < open && !stop.load(); ++f) {
-        OpenEditor::Tick();
-        counts.frames.fetch_add(1);
-        if (hostCalls && f % 4 == 0) {
-          Automate(plug, rng);
-          counts.changes.fetch_add(1);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
-    }
+    ShowEditorOnce(plug, stop, counts, rng, hostCalls);
     std::this_thread::sleep_for(std::chrono::milliseconds(1 + rng() % 3));
   }
   platform::ResetRunLoop();
+}
+
+// Runs work, a turn at a time, each few turns on a new thread (the last one
+// ended first), until stopped.
+void OnThreadsThatComeAndGo(const std::atomic<bool>& stop, int turnsPerThread,
+                            const std::function<void(int turn)>& work) {
+  for (int turn = 0; !stop.load();) {
+    std::thread([&] {
+      for (int i = 0; i < turnsPerThread && !stop.load(); ++i) work(turn++);
+    }).join();
+  }
 }
 
 // Half a block, within either block size a reset gives; false when the
@@ -172,6 +193,14 @@ class EditorThreads : public ::testing::Test {
   void Play(NoiseBlocks& noise) {
     if (!PlayBlock(*mPlug, noise)) mFinite.store(false);
     mCounts.blocks.fetch_add(1);
+  }
+  // The audio thread of a host that plays in real time, more or less.
+  void PlayUntilStopped() {
+    NoiseBlocks noise(2, kBlock);
+    while (!mStop.load()) {
+      Play(noise);
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
   }
   void Soak(std::vector<std::thread> threads) {
     WaitFor(SoakSeconds());
@@ -223,13 +252,7 @@ TEST_F(EditorThreads, EditorOnTheHostThreadBesideAnOfflineRenderThatAutomates) {
 TEST_F(EditorThreads, EditorAutomationRestoresAndResetsEachOnAThreadOfTheirOwn) {
   Brimlow& plug = *mPlug;
   std::vector<std::thread> threads;
-  threads.emplace_back([&] {
-    NoiseBlocks noise(2, kBlock);
-    while (!mStop.load()) {
-      Play(noise);
-      std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
-  });
+  threads.emplace_back([&] { PlayUntilStopped(); });
   threads.emplace_back([&] { RunEditor(plug, mStop, mCounts, 3, false); });
   threads.emplace_back([&] {
     std::mt19937 rng(4);
@@ -252,6 +275,45 @@ TEST_F(EditorThreads, EditorAutomationRestoresAndResetsEachOnAThreadOfTheirOwn) 
       mCounts.resets.fetch_add(1);
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+  });
+  Soak(std::move(threads));
+}
+
+TEST_F(EditorThreads, EditorAutomationRestoresAndResetsOnThreadsThatComeAndGo) {
+  Brimlow& plug = *mPlug;
+  std::vector<std::thread> threads;
+  threads.emplace_back([&] { PlayUntilStopped(); });
+  // Each time the editor opens, for a few frames, on a thread of its own
+  // that ends with the close: many ends, however slow the frames.
+  threads.emplace_back([&] {
+    std::mt19937 rng(5);
+    OnThreadsThatComeAndGo(mStop, 1, [&](int) {
+      platform::ResetRunLoop();
+      ShowEditorOnce(plug, mStop, mCounts, rng, false, 1, 4);
+      platform::ResetRunLoop();
+    });
+  });
+  threads.emplace_back([&] {
+    std::mt19937 rng(6);
+    OnThreadsThatComeAndGo(mStop, 40, [&](int) {
+      Automate(plug, rng);
+      mCounts.changes.fetch_add(1);
+      std::this_thread::sleep_for(std::chrono::microseconds(300));
+    });
+  });
+  threads.emplace_back([&] {
+    OnThreadsThatComeAndGo(mStop, 2, [&](int turn) {
+      Restore(plug, mState, turn);
+      mCounts.restores.fetch_add(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    });
+  });
+  threads.emplace_back([&] {
+    OnThreadsThatComeAndGo(mStop, 2, [&](int turn) {
+      ResetFor(plug, turn);
+      mCounts.resets.fetch_add(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    });
   });
   Soak(std::move(threads));
 }

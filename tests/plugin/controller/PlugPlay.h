@@ -144,11 +144,12 @@ inline void ExpectSameOutputOnceFlushed(Brimlow& a, Brimlow& b) {
 // played has no fade left (a FIR pair that started from rest plays only
 // once it has filled, up to a second on), then for twice the latency (the
 // fresh one's output starts after it, and its response is as long) and a
-// second more: a further second of each must agree to -100 dB of the
-// signal. What the played
-// instance heard before (its bands' decaying state, where its converters'
-// and engines' blocks fall) leaves far less; a setting, a path or a fade
-// that differs, far more.
+// second more (with the loudness match on, 3 s more: its envelopes
+// remember what the played instance heard before, a tenth of it each
+// 0.6 s): a further second of each must agree to -100 dB of the signal.
+// What the played instance heard before (its bands' decaying state, where
+// its converters' and engines' blocks fall) leaves far less; a setting, a
+// path or a fade that differs, far more.
 inline void ExpectSameOutputOnceSettled(Brimlow& played, Brimlow& fresh) {
   NoiseBlocks noiseA(23, kBlock), noiseB(23, kBlock);
   std::vector<float> outA[2], outB[2];
@@ -156,7 +157,8 @@ inline void ExpectSameOutputOnceSettled(Brimlow& played, Brimlow& fresh) {
   float* oa[2] = {outA[0].data(), outA[1].data()};
   float* ob[2] = {outB[0].data(), outB[1].data()};
   const int blocksPerSecond = static_cast<int>(played.DspSampleRate()) / kBlock;
-  const int flushBlocks = 2 * fresh.TotalLatency() / kBlock + blocksPerSecond;
+  const bool matched = played.Mirrors().daviLiteMode != 0;
+  const int flushBlocks = 2 * fresh.TotalLatency() / kBlock + (matched ? 4 : 1) * blocksPerSecond;
   int settledAt = -1;
   for (int blk = 0; blk < 20 * blocksPerSecond; ++blk) {
     noiseA.Next();

@@ -109,4 +109,34 @@ TEST(BandChain, KeepOrderLeavesEachBandWhereItRanAndAddsNewOnesAtTheEnd) {
   }
 }
 
+// A prefix is the chain's first entries in running order, each in the pass
+// it has there, however KeepOrder interleaved the passes; bands after it
+// run nowhere in it.
+TEST(BandChain, APrefixIsTheFirstEntriesInTheirPasses) {
+  ParamMirrors m;
+  for (int b = 0; b < 5; ++b) m.bandActive[b] = 1;
+  m.bandChMode[4] = kChannelMid;
+  BandChain before;
+  before.Select(m);
+  m.bandChMode[1] = kChannelSide;
+  BandChain chain;
+  chain.Select(m);
+  chain.KeepOrder(before);
+  ASSERT_EQ(Order(chain), (std::vector<std::pair<int, int>>{{0, 1}, {1, 2}, {2, 1}, {3, 1}, {4, 2}}));
+  ASSERT_EQ(chain.EntryCount(), 5);
+  for (int count = 0; count <= 5; ++count) {
+    const BandChain prefix = chain.Prefix(count);
+    const std::vector<std::pair<int, int>> all = Order(chain);
+    const std::vector<std::pair<int, int>> first(all.begin(), all.begin() + count);
+    EXPECT_EQ(Order(prefix), first) << count;
+    for (int i = 0; i < 5; ++i) {
+      const int b = chain.EntryAt(i).band;
+      for (int object : {0, 1}) {
+        EXPECT_EQ(prefix.PassOf(b, object), i < count ? chain.PassOf(b, object) : 0) << count << " " << b;
+      }
+    }
+  }
+  EXPECT_EQ(chain.Prefix(9), chain);
+}
+
 }  // namespace

@@ -57,66 +57,136 @@ TEST(BandListen, AFrequencyAboveHalfTheRateStaysStable) {
   EXPECT_EQ(listen.GetFrequencyHz(), 30000.0);  // kept as asked; only the design is held below Nyquist
 }
 
-// Calls Prime until the sections run: the number of calls, or 0 when they
-// still do not run after a bound far beyond any priming.
-int PrimeCalls(BandListen& listen) {
-  constexpr int kBound = 10000;
-  for (int calls = 1; calls <= kBound; ++calls) {
-    if (listen.Prime()) return calls;
+// The engine's side of a listen: noise written to an input history a
+// block at a time, the listen primed before each block (the block is the
+// next thing it would hear) and, once it runs, fed the block.
+class Player {
+ public:
+  Player(BandListen& listen, double rate) : mListen(listen) { mHistory.SetCapacity(static_cast<int>(2 * rate)); }
+  // n frames of noise into the history, unheard.
+  void Past(int n, uint32_t seed) { Write(EngineTestSupport::Noise(n, seed)); }
+  // One block of noise, read `shift` frames off where it was written
+  // (another latency): what the sections gave for it, or nothing while
+  // they are not running yet.
+  std::vector<double> Block(int n, uint32_t seed, int64_t shift = 0) {
+    const std::vector<double> x = EngineTestSupport::Noise(n, seed);
+    const int64_t until = mHistory.GetTime() + shift;
+    Write(x);
+    std::vector<double> y;
+    if (!mListen.Prime(mHistory, until, n)) return y;
+    for (int i = 0; i < n; ++i) y.push_back(mListen.Process(0, At(until + i)));
+    return y;
   }
-  return 0;
-}
+  // The frame of the history at `time`.
+  double At(int64_t time) const {
+    double l = 0.0, r = 0.0;
+    mHistory.Read(time, 1, &l, &r);
+    return l;
+  }
+  int64_t Time() const { return mHistory.GetTime(); }
+  InputHistory& History() { return mHistory; }
 
-// Records n frames of a noise, as the bank does while it plays.
-std::vector<double> RecordNoise(BandListen& listen, int n, uint32_t seed) {
-  const std::vector<double> noise = EngineTestSupport::Noise(n, seed);
-  listen.Record(noise.data(), noise.data(), n);
-  return noise;
-}
+ private:
+  void Write(const std::vector<double>& x) { mHistory.Write(x.data(), x.data(), static_cast<int>(x.size())); }
+  BandListen& mListen;
+  InputHistory mHistory;
+};
 
 // Switched on, the sections run from rest over the last stretch of what
-// was recorded before they are heard: they give what sections that had
-// always run give, to within the decay of their start. A low listen needs
-// more past than one call primes.
+// they would have heard before they are heard: they give what sections
+// that had always run give, to within the decay of their start. A low
+// listen needs more past than one call primes: the new input the blocks
+// bring meanwhile joins the stretch, whose start stays where it was, so
+// the sections give bit for bit what sections run from rest over it
+// without a break give. However long the blocks, the priming ends within
+// a call per kPrimeFramesPerCall frames of past.
 TEST(BandListen, SwitchedOnItIsBroughtUpToThePresentFirst) {
-  constexpr double kRate = 192000.0;  // 4x 48 kHz
+  constexpr double kRate = 192000.0;
   constexpr int kPast = 192000;
-  for (const double frequencyHz : {1000.0, 150.0, 40.0}) {
-    BandListen listen;
-    listen.Reserve(4.0 * kRate);
-    listen.Init(kRate);
-    listen.Design(frequencyHz, 0.0);
-    const std::vector<double> past = RecordNoise(listen, kPast, 7);
-    listen.SetActive(true);
-    EXPECT_FALSE(listen.IsRunning());
-    const int frames = BandListen::PrimeFrames(frequencyHz, kRate);
-    const int calls = PrimeCalls(listen);
-    ASSERT_EQ(calls, (frames + BandListen::kPrimeFramesPerCall - 1) / BandListen::kPrimeFramesPerCall) << frequencyHz;
+  for (const double frequencyHz : {1000.0, 150.0, 64.0, 40.0}) {
+    for (const int block : {0, 512, 20000}) {
+      SCOPED_TRACE(testing::Message() << frequencyHz << " Hz, blocks of " << block);
+      BandListen listen;
+      listen.Init(kRate);
+      listen.Design(frequencyHz, 0.0);
+      Player player(listen, kRate);
+      player.Past(kPast, 7);
+      listen.SetActive(true);
+      EXPECT_FALSE(listen.IsRunning());
+      const int frames = BandListen::PrimeFrames(frequencyHz, kRate);
+      const int64_t start = player.Time() - frames;
+      int calls = 1;
+      std::vector<double> heard = player.Block(block, 100);
+      while (!listen.IsRunning() && calls < 1000) heard = player.Block(block, 100 + calls++);
+      const int most = (frames + BandListen::kPrimeFramesPerCall - 1) / BandListen::kPrimeFramesPerCall;
+      if (block == 0) {
+        ASSERT_EQ(calls, most);
+      } else {
+        ASSERT_LE(calls, most);
+      }
 
-    // The same sections, on from the very start.
-    BandListen always;
-    always.Init(kRate);
-    always.Design(frequencyHz, 0.0);
-    for (double x : past) always.Process(0, x);
-    // From rest over exactly the frames it was primed on: the same bits.
+      // The same sections from rest over the same frames without a break,
+      // and on from the history's very start.
+      BandListen exact, always;
+      for (BandListen* other : {&exact, &always}) {
+        other->Init(kRate);
+        other->Design(frequencyHz, 0.0);
+      }
+      const int64_t first = player.Time() - block;
+      for (int64_t t = start; t < first; ++t) exact.Process(0, player.At(t));
+      for (int64_t t = 0; t < first; ++t) always.Process(0, player.At(t));
+      double apart = 0.0, loudest = 0.0;
+      for (int round = 0; round < 4; ++round) {
+        for (int i = 0; i < block; ++i) {
+          const double x = player.At(first + round * static_cast<int64_t>(block) + i);
+          ASSERT_EQ(heard[static_cast<size_t>(i)], exact.Process(0, x)) << "round " << round << ", frame " << i;
+          const double z = always.Process(0, x);
+          apart = std::max(apart, std::fabs(heard[static_cast<size_t>(i)] - z));
+          loudest = std::max(loudest, std::fabs(z));
+        }
+        heard = player.Block(block, 1000 + round);
+      }
+      // Below -140 dB where the past it needs fits the longest priming; at
+      // 40 Hz the start's remnant is about -80 dB.
+      if (block > 0) {
+        const bool whole = frequencyHz >= 64.0;
+        EXPECT_LT(apart, (whole ? 1e-7 : 1e-4) * loudest);
+      }
+    }
+  }
+}
+
+// A priming whose next stretch does not follow on from the last (the dry
+// input read at another latency, or a history begun again) starts over
+// from rest on the stretch it hears now.
+TEST(BandListen, APrimingThatLosesItsStretchStartsOver) {
+  constexpr double kRate = 48000.0;
+  for (const bool newHistory : {false, true}) {
+    BandListen listen;
+    listen.Init(kRate);
+    listen.Design(40.0, 0.0);
+    Player player(listen, kRate);
+    player.Past(20000, 3);
+    listen.SetActive(true);
+    ASSERT_TRUE(player.Block(64, 4).empty());
+    if (newHistory) {
+      player.History().Clear();
+      player.Past(20000, 5);
+    }
+    // Read 300 frames later from here on (unless the history began again).
+    const int64_t shift = newHistory ? 0 : -300;
+    const int64_t until = player.Time() + shift;
+    std::vector<double> heard;
+    for (int calls = 0; heard.empty() && calls < 10; ++calls) heard = player.Block(64, 6 + calls, shift);
+    ASSERT_FALSE(heard.empty());
     BandListen exact;
     exact.Init(kRate);
-    exact.Design(frequencyHz, 0.0);
-    for (int i = kPast - frames; i < kPast; ++i) exact.Process(0, past[i]);
-
-    const std::vector<double> next = EngineTestSupport::Noise(4800, 8);
-    double apart = 0.0, loudest = 0.0;
-    for (double x : next) {
-      const double y = listen.Process(0, x);
-      ASSERT_EQ(y, exact.Process(0, x)) << frequencyHz;
-      const double z = always.Process(0, x);
-      apart = std::max(apart, std::fabs(y - z));
-      loudest = std::max(loudest, std::fabs(z));
+    exact.Design(40.0, 0.0);
+    const int64_t first = player.Time() - 64 + shift;
+    for (int64_t t = std::max<int64_t>(0, until - BandListen::PrimeFrames(40.0, kRate)); t < first; ++t) {
+      exact.Process(0, player.At(t));
     }
-    // Below -140 dB where the past it needs fits the longest priming; at
-    // 40 Hz the start's remnant is about -80 dB.
-    const bool whole = frequencyHz > 64.0;
-    EXPECT_LT(apart, (whole ? 1e-7 : 1e-3) * loudest) << frequencyHz;
+    for (int i = 0; i < 64; ++i) ASSERT_EQ(heard[static_cast<size_t>(i)], exact.Process(0, player.At(first + i))) << i;
   }
 }
 
@@ -126,12 +196,14 @@ TEST(BandListen, SwitchedOnItIsBroughtUpToThePresentFirst) {
 // with the new design.
 TEST(BandListen, RunningSectionsKeepTheirStateAcrossSwitchesAndRedesigns) {
   BandListen listen;
-  listen.Reserve(48000.0);
   listen.Init(48000.0);
   listen.Design(100.0, 0.0);
-  RecordNoise(listen, 9600, 3);
+  InputHistory history;
+  history.SetCapacity(48000);
+  const std::vector<double> noise = EngineTestSupport::Noise(9600, 3);
+  history.Write(noise.data(), noise.data(), 9600);
   listen.SetActive(true);
-  ASSERT_GT(PrimeCalls(listen), 0);
+  ASSERT_TRUE(listen.Prime(history, 9600, 0));
   for (int i = 0; i < 1000; ++i) listen.Process(i & 1, std::sin(0.013 * i));
   const double s1 = listen.GetSection(0, 0).s1;
   listen.SetActive(false);
@@ -148,11 +220,10 @@ TEST(BandListen, RunningSectionsKeepTheirStateAcrossSwitchesAndRedesigns) {
   listen.SetActive(true);
   listen.Design(300.0, 0.0);
   EXPECT_FALSE(listen.IsRunning());
-  ASSERT_GT(PrimeCalls(listen), 0);
+  ASSERT_TRUE(listen.Prime(history, 9600, 0));
   BandListen exact;
   exact.Init(48000.0);
   exact.Design(300.0, 0.0);
-  const std::vector<double> noise = EngineTestSupport::Noise(9600, 3);
   for (int i = 9600 - BandListen::PrimeFrames(300.0, 48000.0); i < 9600; ++i) exact.Process(1, noise[i]);
   EXPECT_EQ(listen.Process(1, 0.5), exact.Process(1, 0.5));
 }

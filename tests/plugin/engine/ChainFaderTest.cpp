@@ -88,13 +88,21 @@ TEST(ChainFader, ASecondMoveSetsOffFromTheMixHeard) {
   EXPECT_EQ(l.back(), 100.0);
 }
 
-TEST(ChainFader, AHandDuringAMoveGoesOnFromTheMixHeard) {
+// A fader 40 samples into a 100-sample move from a copy of the main chain
+// to the main chain; what it gave at the last of them.
+ChainFader FortyIntoAMove(double* reached) {
   ChainFader fader;
   fader.SetLength(100);
   fader.Reset(ChainFader::kMain);
   fader.Hand(ChainFader::kMain, ChainFader::kOutgoing);
   fader.MoveTo(ChainFader::kMain);
-  const double reached = MixLeft(fader, 40).back();
+  *reached = MixLeft(fader, 40).back();
+  return fader;
+}
+
+TEST(ChainFader, AHandDuringAMoveGoesOnFromTheMixHeard) {
+  double reached = 0.0;
+  ChainFader fader = FortyIntoAMove(&reached);
   // A second change: the main chain's share so far passes to the second
   // copy, and both copies fade out from their shares.
   fader.Hand(ChainFader::kMain, ChainFader::kOutgoingLater);
@@ -114,6 +122,34 @@ TEST(ChainFader, AHandDuringAMoveGoesOnFromTheMixHeard) {
   EXPECT_EQ(l.back(), 1.0);
   EXPECT_FALSE(fader.Uses(ChainFader::kOutgoing));
   EXPECT_FALSE(fader.Uses(ChainFader::kOutgoingLater));
+}
+
+// A change whose new chain is not ready yet: the copy of the chain as it
+// was takes the changed chain's share mid-move and the move goes on to the
+// copy, from the mix heard, never by a step; later the move to the changed
+// chain starts from the copy alone.
+TEST(ChainFader, AMoveToTheCopyThatTookTheShareGoesOnFromTheMixHeard) {
+  double reached = 0.0;
+  ChainFader fader = FortyIntoAMove(&reached);
+  const double s40 = Share(40, 100);
+  fader.Hand(ChainFader::kMain, ChainFader::kOutgoingLater);
+  fader.MoveTo(ChainFader::kOutgoingLater);
+  EXPECT_TRUE(fader.IsMoving());
+  const std::vector<double> l = MixLeft(fader, 120);
+  for (int k = 1; k <= 100; ++k) {
+    const double s = Share(k, 100);
+    const double expected = (1.0 - s) * ((1.0 - s40) * 100.0 + s40 * 1000.0) + s * 1000.0;
+    ASSERT_NEAR(l[static_cast<size_t>(k - 1)], expected, 1e-9) << k;
+  }
+  EXPECT_EQ(l.back(), 1000.0);
+  EXPECT_FALSE(fader.Uses(ChainFader::kOutgoing));
+  // All the weight on the copy: a move to it again is no move.
+  fader.MoveTo(ChainFader::kOutgoingLater);
+  EXPECT_FALSE(fader.IsMoving());
+  fader.MoveTo(ChainFader::kMain);
+  const std::vector<double> back = MixLeft(fader, 100);
+  EXPECT_NEAR(back[0], (1.0 - Share(1, 100)) * 1000.0 + Share(1, 100) * 1.0, 1e-9);
+  EXPECT_EQ(back.back(), 1.0);
 }
 
 TEST(ChainFader, SourcesThatAgreeMixToExactlyWhatTheyAgreeOn) {

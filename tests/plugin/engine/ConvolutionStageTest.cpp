@@ -19,12 +19,6 @@ namespace {
 using Signal = std::vector<double>;
 constexpr double kRate = 48000.0;
 
-// n frames of the filtered path; the dry delay's output is not looked at.
-void RunWet(ConvolutionStage& stage, const double* in0, const double* in1, double* out0, double* out1, int n) {
-  Signal dry0(static_cast<size_t>(n)), dry1(static_cast<size_t>(n));
-  stage.Process(in0, in1, out0, out1, dry0.data(), dry1.data(), n, true);
-}
-
 // Twelve +3 dB bells from 40 Hz to 16 kHz; `mixed` puts them on every
 // channel mode in turn (all, left, right, mid, side), so that both engines
 // convolve and the two channels of each differ.
@@ -135,9 +129,9 @@ TEST(ConvolutionStage, EqualsTheOnePartitionEnginesInEveryModeAndBlockSize) {
             r0 = a0;
             r1 = mono ? a0 : a1;
             if (mono) {
-              RunWet(stage, a0.data(), a0.data(), a0.data(), spare.data(), n);
+              stage.Process(a0.data(), a0.data(), a0.data(), spare.data(), n);
             } else {
-              RunWet(stage, a0.data(), a1.data(), a0.data(), a1.data(), n);
+              stage.Process(a0.data(), a1.data(), a0.data(), a1.data(), n);
             }
             reference.Process(r0.data(), r1.data(), r0.data(), r1.data(), n);
             for (int i = 0; i < n; ++i) {
@@ -221,8 +215,8 @@ TEST(ConvolutionStage, AnEngineThatOverflowsIsSilencedAndEmptied) {
   Signal e0(static_cast<size_t>(total)), e1(static_cast<size_t>(total));
   for (int at = 0; at < total; at += 512) {
     const int n = std::min(512, total - at);
-    RunWet(stage, huge.data() + at, huge.data() + at, y0.data() + at, y1.data() + at, n);
-    RunWet(twin, quiet.data() + at, quiet.data() + at, e0.data() + at, e1.data() + at, n);
+    stage.Process(huge.data() + at, huge.data() + at, y0.data() + at, y1.data() + at, n);
+    twin.Process(quiet.data() + at, quiet.data() + at, e0.data() + at, e1.data() + at, n);
   }
   EXPECT_GT(stage.GetGuard().GetSilencedBlocks(), 0);
   EXPECT_EQ(twin.GetGuard().GetSilencedBlocks(), 0);
@@ -259,7 +253,7 @@ TEST(ConvolutionStage, WithoutBandsIsADelayOfTheReportedLatency) {
       Signal y0(static_cast<size_t>(total)), y1(static_cast<size_t>(total));
       for (int at = 0; at < total; at += 4096) {
         const int n = std::min(4096, total - at);
-        RunWet(stage, x.data() + at, x.data() + at, y0.data() + at, y1.data() + at, n);
+        stage.Process(x.data() + at, x.data() + at, y0.data() + at, y1.data() + at, n);
       }
       for (int t = 0; t < total; ++t) {
         const double expected = t >= latency ? gain * x[static_cast<size_t>(t - latency)] : 0.0;
@@ -309,7 +303,7 @@ Signal PlayLoads(const std::vector<const FirImpulseBuilder*>& loads, const std::
       ++next;
     }
     const int n = std::min(kFadeBlock, total - t);
-    RunWet(stage, x.data() + t, x.data() + t, y.data() + t, spare.data(), n);
+    stage.Process(x.data() + t, x.data() + t, y.data() + t, spare.data(), n);
   }
   return y;
 }
@@ -393,7 +387,7 @@ TEST(ConvolutionStage, AHandOverNobodyHeardYetIsReplacedNotCut) {
             ++givenBack;
           }
         }
-        RunWet(stage, x.data() + t, x.data() + t, y.data() + t, spare.data(), kFadeBlock);
+        stage.Process(x.data() + t, x.data() + t, y.data() + t, spare.data(), kFadeBlock);
       }
       return y;
     };
@@ -421,7 +415,7 @@ TEST(ConvolutionStage, ResponsesLoadedBeforeTheFirstBlockTakeEffectAtOnce) {
   const Signal fresh = PlayLoads({&after.builder}, {0}, 2, x);
   Signal y(x.size()), spare(kFadeBlock);
   for (int t = 0; t < total; t += kFadeBlock) {
-    RunWet(stage, x.data() + t, x.data() + t, y.data() + t, spare.data(), kFadeBlock);
+    stage.Process(x.data() + t, x.data() + t, y.data() + t, spare.data(), kFadeBlock);
   }
   EXPECT_EQ(y, fresh);
 }

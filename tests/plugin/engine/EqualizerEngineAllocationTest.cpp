@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "plugin/engine/BandTypes.h"
 #include "plugin/engine/EqualizerEngine.h"
 #include "tests/plugin/engine/EngineTestSupport.h"
 
@@ -153,6 +154,18 @@ TEST_P(EngineAllocation, ProcessingNeverAllocates) {
   run(engine.GetTotalLatency() + 20000);
   EXPECT_EQ(gAllocations, 0) << "after a band edit";
   EXPECT_EQ(gFrees, 0) << "after a band edit";
+  // A steep band moved far, down and up: in "Zero Latency" it is brought up
+  // to the present on the recorded input, over several blocks for the low one.
+  m.bandType[0] = kTypeDHighCut;
+  m.bandSlope[0] = 15;
+  EngineTestSupport::ApplyBandEdit(engine, m);
+  for (const double frequencyHz : {40.0, 12000.0, 40.0}) {
+    m.bandFreq[0] = frequencyHz;
+    EngineTestSupport::ApplyBandEdit(engine, m);
+    run(engine.GetTotalLatency() + 20000);
+  }
+  EXPECT_EQ(gAllocations, 0) << "while a band moved far is brought up to the present";
+  EXPECT_EQ(gFrees, 0) << "while a band moved far is brought up to the present";
   EXPECT_EQ(gLocks, 0) << "locks taken by the audio path";
 }
 

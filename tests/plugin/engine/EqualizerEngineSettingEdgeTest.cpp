@@ -3,12 +3,15 @@
 // range, a cut that reaches far down into the audio band and whose matched
 // formulas overflow. In every filter mode and at every oversampling factor
 // it is heard as asked (finite, audible, the asked cut at its centre),
-// drawn as it is heard, and leaves nothing behind when it is undone.
+// drawn as it is heard, and leaves nothing behind when it is undone. And
+// the top of the ranges: twelve bands whose boost is more than a host's
+// 32-bit floats can hold.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -111,5 +114,49 @@ TEST_P(EngineCorners, DeepWideCutsAreHeardAsAskedAndDrawnAsHeard) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllModes, EngineCorners, ::testing::ValuesIn(AllModes()), ModeName);
+
+// Twelve "A - Low Shelf" bands at the top of the frequency, gain and Q
+// ranges ask for some 1000 dB: finite in the engine's doubles, far past
+// what a float holds. Every sample that leaves is one a float holds, those
+// past it leave as the largest float and are counted, and nothing is
+// silenced: the bands are stable and hold what they were asked for.
+class EngineTopOfTheRanges : public ::testing::TestWithParam<ModeCase> {};
+
+TEST_P(EngineTopOfTheRanges, TwelveFullShelvesLeaveNothingAFloatCannotHold) {
+  const ModeCase mc = GetParam();
+  constexpr double kRate = 48000.0;
+  ParamMirrors m;
+  for (int b = 0; b < kNumBands; ++b) {
+    EngineTestSupport::SetPeak(m, b, 48000.0, 48.0, 100.0);
+    m.bandType[b] = kTypeALowShelf;
+  }
+  m.osFactor = mc.osFactor;
+  EqualizerEngine engine(&m);
+  engine.Setup(kRate, kBlock, 2, 2);
+  EngineTestSupport::ApplyModes(engine, m, mc.filterMode, mc.osFactor);
+  const int total = engine.GetTotalLatency() + static_cast<int>(kRate / 4);
+  const std::vector<double> noise = EngineTestSupport::Noise(total, 47);
+  const Channels out = EngineTestSupport::Run(engine, {noise, noise}, 2, kBlock);
+  const double largest = std::numeric_limits<float>::max();
+  int64_t atTheTop = 0, afterLatency = 0;
+  for (int ch = 0; ch < 2; ++ch) {
+    for (int i = 0; i < total; ++i) {
+      ASSERT_TRUE(std::isfinite(static_cast<float>(out[ch][i]))) << ch << " at " << i;
+      if (std::fabs(out[ch][i]) != largest) continue;
+      ++atTheTop;
+      if (i >= engine.GetTotalLatency()) ++afterLatency;
+    }
+  }
+  // Where the shelves are heard at full strength (without oversampling,
+  // at the top of the host's band), most of what they make is past the
+  // range; the FIR modes and the higher rates hear less of them.
+  if (mc.osFactor == 1) {
+    EXPECT_GT(afterLatency, total - engine.GetTotalLatency());
+  }
+  EXPECT_EQ(engine.GetOutputGuard().GetLimitedSamples(), atTheTop);
+  EXPECT_EQ(engine.GetOutputGuard().GetSilencedBlocks(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllModes, EngineTopOfTheRanges, ::testing::ValuesIn(AllModes()), ModeName);
 
 }  // namespace

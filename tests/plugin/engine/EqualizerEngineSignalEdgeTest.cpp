@@ -96,7 +96,7 @@ struct Rig {
     engine.Setup(kRate, kBlock, 2, 2);
     EngineTestSupport::ApplyModes(engine, m, filterMode, osFactor);
     hooks.meters.SetMeterMode(Meters::kModeRms, kRate);
-    hooks.loudness.SetLoudnessMatchMode(m.daviLiteMode, engine.GetTotalLatency(), kRate);
+    hooks.loudness.SetLoudnessMatchMode(m.daviLiteMode, kRate);
   }
 
   // The display's refresh, then every readout it would draw.

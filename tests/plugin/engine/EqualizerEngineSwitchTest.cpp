@@ -19,9 +19,14 @@ constexpr double kPi = 3.141592653589793;
 constexpr int kBlock = 512;
 constexpr int kFade = 480;  // 10 ms
 
+// What is heard through the switch: the filtered output, the dry input
+// ("AB" off) or a band listen (at 1 kHz).
+enum class Heard { kFiltered, kDry, kListen };
+
 struct SwitchCase {
   const char* name;
   int fromMode, fromFactor, toMode, toFactor;
+  Heard heard = Heard::kFiltered;
 };
 
 ParamMirrors Bands() {
@@ -36,9 +41,11 @@ ParamMirrors Bands() {
 struct Held {
   ParamMirrors m;
   EqualizerEngine engine{&m};
-  Held(const ParamMirrors& settings, int mode, int factor) : m(settings) {
+  Held(const ParamMirrors& settings, int mode, int factor, Heard heard = Heard::kFiltered) : m(settings) {
+    m.abEnabled = heard != Heard::kDry;
     engine.Setup(kRate, kBlock, 2, 2);
     EngineTestSupport::ApplyModes(engine, m, mode, factor);
+    if (heard == Heard::kListen) engine.StartListen(1000.0, 0.0);
   }
 };
 
@@ -55,11 +62,15 @@ class EngineSwitch : public ::testing::TestWithParam<SwitchCase> {};
 // loses nothing; the render call makes the switch at the block edge after
 // the fade (its objects swapped in, latency included), and then the output
 // is the after engine's; the hand-over goes to the retired list with the
-// path it replaced.
+// path it replaced. With "AB" off the dry input turns from the old latency
+// to the new one alike; a band listen hears that turn through its own
+// sections, and gives the after engine's output once they have forgotten
+// it (twenty of their time constants).
 TEST_P(EngineSwitch, CrossfadesFromTheOldPathToThePrimedOne) {
   const SwitchCase c = GetParam();
   const ParamMirrors bands = Bands();
-  Held before(bands, c.fromMode, c.fromFactor), after(bands, c.toMode, c.toFactor), played(bands, c.fromMode, c.fromFactor);
+  Held before(bands, c.fromMode, c.fromFactor, c.heard), after(bands, c.toMode, c.toFactor, c.heard),
+      played(bands, c.fromMode, c.fromFactor, c.heard);
   const int switchAt = 72 * kBlock;  // 0.77 s: more than the new path needs
   const int total = switchAt + 40 * kBlock;
   const Channels in = {EngineTestSupport::Noise(total, 7), EngineTestSupport::Noise(total, 8)};
@@ -105,16 +116,19 @@ TEST_P(EngineSwitch, CrossfadesFromTheOldPathToThePrimedOne) {
     EXPECT_NE(ended->pair, nullptr);
   }
 
+  const int forgotten = c.heard == Heard::kListen ? BandListen::PrimeFrames(1000.0, kRate) : 0;
   for (int ch = 0; ch < 2; ++ch) {
     for (int t = 0; t < switchAt; ++t) ASSERT_EQ(out[ch][t], outBefore[ch][t]) << ch << " " << t;
-    for (int k = 0; k < kFade; ++k) {
+    for (int k = 0; k < kFade && c.heard != Heard::kListen; ++k) {
       const int t = switchAt + k;
       const double w = 0.5 - 0.5 * std::cos(kPi * (k + 1) / kFade);
       const double b = outBefore[ch][t], a = outAfter[ch][t];
       ASSERT_NEAR(out[ch][t], (1.0 - w) * b + w * a, 1e-9) << ch << " " << k;
       ASSERT_LE(std::fabs(out[ch][t]), std::max(std::fabs(a), std::fabs(b)) + 1e-9) << ch << " " << k;
     }
-    for (int t = switchAt + kFade; t < total; ++t) ASSERT_NEAR(out[ch][t], outAfter[ch][t], 1e-9) << ch << " " << t;
+    for (int t = switchAt + kFade + forgotten; t < total; ++t) {
+      ASSERT_NEAR(out[ch][t], outAfter[ch][t], 1e-9) << ch << " " << t;
+    }
   }
 }
 
@@ -124,6 +138,12 @@ const SwitchCase kSwitchCases[] = {
     {"ZeroLatencyToMinimumPhaseHigh", 0, 1, 2, 1},
     {"LinearPhaseEco2xToZeroLatency", 4, 2, 0, 2},
     {"MinimumPhaseEcoOffTo2x", 1, 1, 1, 2},
+    {"ZeroLatencyToMinimumPhaseHighAbOff", 0, 1, 2, 1, Heard::kDry},
+    {"LinearPhaseEco2xToZeroLatencyAbOff", 4, 2, 0, 2, Heard::kDry},
+    {"MinimumPhaseEcoOffTo2xAbOff", 1, 1, 1, 2, Heard::kDry},
+    {"ZeroLatencyToMinimumPhaseHighListened", 0, 1, 2, 1, Heard::kListen},
+    {"LinearPhaseEco2xToZeroLatencyListened", 4, 2, 0, 2, Heard::kListen},
+    {"MinimumPhaseEcoOffTo2xListened", 1, 1, 1, 2, Heard::kListen},
 };
 
 INSTANTIATE_TEST_SUITE_P(PathSwitches, EngineSwitch, ::testing::ValuesIn(kSwitchCases),

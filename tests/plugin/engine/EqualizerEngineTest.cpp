@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <limits>
 #include <vector>
 
 #include "tests/plugin/engine/EngineTestSupport.h"
@@ -198,6 +201,58 @@ INSTANTIATE_TEST_SUITE_P(Modes, EngineBlockSizes,
                          ::testing::Values(InvarianceCase{0, 1}, InvarianceCase{1, 1}, InvarianceCase{4, 1},
                                            InvarianceCase{0, 2}, InvarianceCase{2, 4}));
 
+// Steep bands moved from 10.5 kHz to 50 Hz in one edit, in an engine just
+// set up, on a low tone with a little noise: heard as a move from the one
+// filter to the other, against engines held at the settings before and
+// after (every 10 ms never more than 1 dB above the louder, -80 dB below
+// the input standing for silence). On its kept state the cut rang up by
+// ten orders; started from rest at the edit, the band-pass would ring at
+// 50 Hz on the tone, 4 dB above both.
+TEST_F(EngineTest, AFarMoveOfASteepBandIsBoundedByTheTwoSettings) {
+  for (const int type : {11, 7}) {  // "D - High Cut", "A - Band Pass"
+    SCOPED_TRACE(type);
+    const auto steep = [type](ParamMirrors& mirrors, double frequencyHz) {
+      EngineTestSupport::SetPeak(mirrors, 7, frequencyHz, 7.0, 1.0);
+      mirrors.bandType[7] = type;
+      mirrors.bandSlope[7] = 7;  // 48 dB/oct
+    };
+    m = ParamMirrors();
+    steep(m, 10503.0);
+    EqualizerEngine changing(&m);
+    changing.Setup(kRate, 512, 2, 2);
+    ParamMirrors before = m, after = m;
+    steep(after, 50.0);
+    EqualizerEngine held0(&before), held1(&after);
+    held0.Setup(kRate, 512, 2, 2);
+    held1.Setup(kRate, 512, 2, 2);
+    const int total = 48000, at = 12288;
+    Channels in = {EngineTestSupport::Noise(total, 31), EngineTestSupport::Noise(total, 32)};
+    const std::vector<double> tone = EngineTestSupport::Sine(total, 100.0, kRate, 0.5);
+    for (std::vector<double>& c : in) {
+      for (int i = 0; i < total; ++i) c[i] = 0.01 * c[i] + tone[i];
+    }
+    const Channels head = {std::vector<double>(in[0].begin(), in[0].begin() + at),
+                           std::vector<double>(in[1].begin(), in[1].begin() + at)};
+    const Channels tail = {std::vector<double>(in[0].begin() + at, in[0].end()),
+                           std::vector<double>(in[1].begin() + at, in[1].end())};
+    EngineTestSupport::Run(changing, head, 2, 512);
+    m = after;
+    EngineTestSupport::ApplyBandEdit(changing, m);
+    const Channels out = EngineTestSupport::Run(changing, tail, 2, 512);
+    const Channels b = EngineTestSupport::Run(held0, in, 2, 512), a = EngineTestSupport::Run(held1, in, 2, 512);
+    for (int w = at; w + 480 <= total; w += 480) {
+      double got = 0.0, louder = 0.0;
+      for (int ch = 0; ch < 2; ++ch) {
+        for (int i = w; i < w + 480; ++i) {
+          got = std::max(got, std::fabs(out[ch][i - at]));
+          louder = std::max({louder, std::fabs(b[ch][i]), std::fabs(a[ch][i])});
+        }
+      }
+      ASSERT_LE(got, louder * 1.122 + 1e-4) << "at " << (w - at) / 48.0 << " ms";
+    }
+  }
+}
+
 TEST_F(EngineTest, DryDelayHoldsTheLongestFilterLatency) {
   // "LinearPhase Max" at 4x delays by three FIR lengths of 65536 at the
   // processing rate: "AB" off must come out just as late.
@@ -212,21 +267,79 @@ TEST_F(EngineTest, DryDelayHoldsTheLongestFilterLatency) {
   EXPECT_EQ(EngineTestSupport::ArgMaxAbs(out[1]) - at, latency);
 }
 
-// "AB" off after a change of latency: the dry path must not replay what it
-// held from a longer latency long before.
-TEST_F(EngineTest, DryPathAfterALatencyChangeHoldsNothingFromBefore) {
+// "AB" off through changes of latency: the dry input turns from the input
+// read at the old latency to the input read at the new one over 10 ms
+// (nothing silent, nothing emptied), and is then the input exactly as late
+// as the output.
+TEST_F(EngineTest, TheDryInputFollowsANewLatencyWithoutAGap) {
   Start();
   m.abEnabled = 0;
   EngineTestSupport::ApplyModes(engine, m, 6, 1);
-  const std::vector<double> noise = EngineTestSupport::Noise(60000, 37);
-  EngineTestSupport::Run(engine, {noise, noise}, 2, 512);
-  const std::vector<double> silence(20000, 0.0);
+  constexpr int kFirst = 60000, kEach = 20000;
+  const std::vector<double> x = EngineTestSupport::Noise(kFirst + 2 * kEach, 37);
+  const auto slice = [&](int from, int n) {
+    const std::vector<double> part(x.begin() + from, x.begin() + from + n);
+    return Channels{part, part};
+  };
+  const auto late = [&](int t, int latency) { return t >= latency ? x[t - latency] : 0.0; };
+  int latency = engine.GetTotalLatency();
+  Channels out = EngineTestSupport::Run(engine, slice(0, kFirst), 2, 512);
+  for (int t = 0; t < kFirst; ++t) ASSERT_EQ(out[0][t], late(t, latency)) << t;
   for (int mode : {1, 2}) {
+    const int before = latency;
     EngineTestSupport::ApplyModes(engine, m, mode, 1);
-    const Channels out = EngineTestSupport::Run(engine, {silence, silence}, 2, 512);
-    for (int ch = 0; ch < 2; ++ch) {
-      EXPECT_EQ(std::fabs(out[ch][EngineTestSupport::ArgMaxAbs(out[ch])]), 0.0) << mode << " " << ch;
+    latency = engine.GetTotalLatency();
+    ASSERT_NE(latency, before);
+    const int from = kFirst + (mode - 1) * kEach;
+    out = EngineTestSupport::Run(engine, slice(from, kEach), 2, 512);
+    for (int c = 0; c < 2; ++c) {
+      for (int k = 0; k < kEach; ++k) {
+        const int t = from + k;
+        if (k >= 480) {
+          ASSERT_EQ(out[c][k], late(t, latency)) << mode << " " << k;
+          continue;
+        }
+        const double w = 0.5 - 0.5 * std::cos(EngineTestSupport::kPi * (k + 1) / 480.0);
+        ASSERT_NEAR(out[c][k], (1.0 - w) * late(t, before) + w * late(t, latency), 1e-12) << mode << " " << k;
+      }
     }
+  }
+}
+
+// A FIR fade plays to its end whatever is heard: one begun just after
+// "AB" turned off, or after a band listen began, is over 10 ms after it
+// turned in, not held where it stood once the filtered output was no
+// longer heard (a hand-over waits for the end of a fade that was heard).
+TEST_F(EngineTest, AFirFadeEndsOnTimeWhateverIsHeard) {
+  for (const bool listen : {false, true}) {
+    SCOPED_TRACE(listen ? "listen" : "AB off");
+    ParamMirrors mirrors;
+    EqualizerEngine e(&mirrors);
+    e.Setup(kRate, 64, 2, 2);
+    EngineTestSupport::SetPeak(mirrors, 0, 700.0, 6.0, 1.0);
+    EngineTestSupport::ApplyModes(e, mirrors, 5, 1);
+    const std::vector<double> noise = EngineTestSupport::Noise(48000, 61);
+    EngineTestSupport::Run(e, {noise, noise}, 2, 64);
+    if (listen) {
+      e.StartListen(1000.0, 0.0);
+    } else {
+      mirrors.abEnabled = 0;
+    }
+    const std::vector<double> block = EngineTestSupport::Noise(64, 62);
+    EngineTestSupport::Run(e, {block, block}, 2, 64);
+    EngineTestSupport::Run(e, {block, block}, 2, 64);
+    // A band edit loaded while the engine plays: the new pair fades in.
+    mirrors.bandGain[0] = -3.0;
+    e.DesignProcessBands(-1);
+    e.RebuildInPlace(false);
+    ASSERT_TRUE(e.GetFilterBank().GetConvolution().IsFading());
+    int frames = 0;
+    while (e.GetFilterBank().GetConvolution().IsFading() && frames < 48000) {
+      EngineTestSupport::Run(e, {block, block}, 2, 64);
+      frames += 64;
+    }
+    EXPECT_LE(frames, 512);
+    EXPECT_FALSE(e.IsFadeHeard());
   }
 }
 
@@ -350,6 +463,53 @@ TEST_F(EngineTest, FirPathAfterAbOffGoesOnAsIfItHadNeverStopped) {
   }
 }
 
+// A band listen switched on while the engine plays at 4x, low enough that
+// bringing it up to the present takes more than one block's share of
+// priming: it is heard within two blocks however long they are (the
+// priming takes what each block brings beside its own share, so it always
+// catches up), and the input those blocks bring joins what it is brought
+// up on without moving its start. Once heard it gives what a listen that
+// ran from the start gives, to within the remnant of its start from rest:
+// below -140 dB of the band at 64 Hz, and -80 dB at 40 Hz, where 0.2 s of
+// priming is 12.6 of its time constants.
+TEST(EngineListen, ALowListenSwitchedOnIsHeardWithinTwoBlocksAsIfItHadAlwaysRun) {
+  for (const int block : {512, 2048}) {
+    const int startAt = 200 * 512, total = startAt + 100 * 512;
+    const std::vector<double> noise = EngineTestSupport::Noise(total, 71);
+    for (const double frequencyHz : {64.0, 40.0}) {
+      SCOPED_TRACE(testing::Message() << frequencyHz << " Hz, blocks of " << block);
+      Channels out[2];
+      int heardAt = total;
+      for (int always = 0; always < 2; ++always) {
+        ParamMirrors mirrors;
+        EqualizerEngine e(&mirrors);
+        e.Setup(kRate, block, 2, 2);
+        EngineTestSupport::ApplyModes(e, mirrors, 0, 4);
+        if (always) e.StartListen(frequencyHz, 0.0);
+        out[always].assign(2, std::vector<double>());
+        for (int at = 0; at < total; at += block) {
+          if (at == startAt && !always) e.StartListen(frequencyHz, 0.0);
+          const std::vector<double> piece(noise.begin() + at, noise.begin() + at + block);
+          const Channels played = EngineTestSupport::Run(e, {piece, piece}, 2, block);
+          for (int c = 0; c < 2; ++c) out[always][c].insert(out[always][c].end(), played[c].begin(), played[c].end());
+          if (!always && heardAt == total && e.GetHeard().GetListen().IsRunning()) heardAt = at;
+        }
+      }
+      ASSERT_LE(heardAt, startAt + block);
+      // From the end of the 10 ms turn to the listen.
+      double apart = 0.0, loudest = 0.0;
+      for (int t = heardAt + 480; t < total; ++t) {
+        apart = std::max(apart, std::fabs(out[0][0][t] - out[1][0][t]));
+        loudest = std::max(loudest, std::fabs(out[1][0][t]));
+      }
+      const double remnantDb = 20.0 * std::log10(std::max(apart, 1e-300) / loudest);
+      std::printf("listen at %.0f Hz, blocks of %d: the start's remnant %.1f dB under the band\n", frequencyHz, block,
+                  remnantDb);
+      EXPECT_LT(remnantDb, frequencyHz >= 64.0 ? -140.0 : -80.0);
+    }
+  }
+}
+
 TEST_F(EngineTest, ListenIsTheBandPassAtUnityGainInBothPaths) {
   Start();
   EngineTestSupport::SetPeak(m, 0, 1000.0, 12.0, 1.0);
@@ -448,7 +608,8 @@ TEST_F(EngineSteps, StagesRunInOrderAroundTheBank) {
   ASSERT_EQ(meters.out.size(), 1000u);
   ASSERT_EQ(post.first.size(), 1000u);
   for (int i = 0; i < 1000; ++i) {
-    // The loudness match sees the undelayed input and the inverted output.
+    // The loudness match sees the input as late as the output (with no
+    // latency, the input itself) and the inverted output.
     EXPECT_EQ(loudness.frames[i].a, left[i]);
     EXPECT_EQ(loudness.frames[i].b, right[i]);
     EXPECT_EQ(loudness.frames[i].c, -left[i]);
@@ -465,16 +626,39 @@ TEST_F(EngineSteps, StagesRunInOrderAroundTheBank) {
   EXPECT_EQ(pre.calls, 4);
 }
 
-TEST_F(EngineSteps, InputMeterSeesTheInputAsLateAsTheOutput) {
+// What hears the input as late as the output (the input meters, the
+// loudness match, the pre-filter analyser) reads it at the latency, before
+// and after a change of latency, and from the input's start on: nothing
+// of it is emptied, and nothing before the input began is fed to the
+// analyser.
+TEST_F(EngineSteps, WhatHearsTheInputHearsItAsLateAsTheOutputThroughALatencyChange) {
   Start();
   Hook();
   EngineTestSupport::ApplyModes(engine, m, 1, 1);
-  const int latency = engine.GetTotalLatency();
-  const std::vector<double> noise = EngineTestSupport::Noise(latency + 2000, 43);
-  EngineTestSupport::Run(engine, {noise, noise}, 2, 512);
-  for (int t = 0; t < static_cast<int>(noise.size()); ++t) {
-    ASSERT_EQ(meters.in[t].a, t >= latency ? noise[t - latency] : 0.0) << t;
+  const int first = engine.GetTotalLatency() + 2000;
+  const std::vector<double> x = EngineTestSupport::Noise(first + 20000, 43);
+  std::vector<int> latencyAt;
+  for (int mode : {1, 5}) {
+    EngineTestSupport::ApplyModes(engine, m, mode, 1);
+    const int from = mode == 1 ? 0 : first;
+    const int n = mode == 1 ? first : 20000;
+    const std::vector<double> part(x.begin() + from, x.begin() + from + n);
+    EngineTestSupport::Run(engine, {part, part}, 2, 512);
+    latencyAt.insert(latencyAt.end(), n, engine.GetTotalLatency());
   }
+  ASSERT_NE(latencyAt.front(), latencyAt.back());
+  std::vector<double> fed;
+  ASSERT_EQ(meters.in.size(), x.size());
+  ASSERT_EQ(loudness.frames.size(), x.size());
+  for (int t = 0; t < static_cast<int>(x.size()); ++t) {
+    const int at = t - latencyAt[t];
+    const double late = at >= 0 ? x[at] : 0.0;
+    ASSERT_EQ(meters.in[t].a, late) << t;
+    ASSERT_EQ(meters.in[t].b, late) << t;
+    ASSERT_EQ(loudness.frames[t].a, late) << t;
+    if (at >= 0) fed.push_back(late);
+  }
+  EXPECT_EQ(pre.first, fed);
 }
 
 TEST_F(EngineSteps, MonoFeedsZeroForTheRightChannel) {
@@ -596,6 +780,40 @@ TEST_F(EngineSteps, AnOutputThatOverflowsLeavesAsSilence) {
   }
   // The output meters saw the silence, not what the gain made of the input.
   for (int i = 0; i < 512; ++i) ASSERT_EQ(meters.out[i].a, 0.0) << i;
+}
+
+// Finite input that the output gain takes past the largest float: each
+// sample that would turn into infinity in the host's floats leaves as the
+// largest float of its sign and is counted; every other sample is the
+// input at its gain, untouched.
+TEST_F(EngineSteps, AnOutputBeyondTheFloatRangeIsLimitedToIt) {
+  Start();
+  Hook();
+  m.outputGainDb = 48.0;
+  loudness.gain = 1.0;
+  std::vector<double> in = EngineTestSupport::Noise(1024, 46);
+  for (double& x : in) x *= 1e37;
+  const Channels out = EngineTestSupport::Run(engine, {in, in}, 2, 512);
+  const double gain = std::pow(10.0, 48.0 / 20.0);
+  const double largest = std::numeric_limits<float>::max();
+  int64_t beyond = 0;
+  for (int ch = 0; ch < 2; ++ch) {
+    for (int i = 0; i < 1024; ++i) {
+      const double want = gain * in[i];
+      if (std::fabs(want) > largest) {
+        ++beyond;
+        ASSERT_EQ(out[ch][i], std::copysign(largest, want)) << ch << " at " << i;
+      } else {
+        ASSERT_NEAR(out[ch][i], want, 1e-12 * largest) << ch << " at " << i;
+      }
+      ASSERT_TRUE(std::isfinite(static_cast<float>(out[ch][i]))) << ch << " at " << i;
+    }
+  }
+  ASSERT_GT(beyond, 100);
+  EXPECT_EQ(engine.GetOutputGuard().GetLimitedSamples(), beyond);
+  EXPECT_EQ(engine.GetOutputGuard().GetSilencedBlocks(), 0);
+  // The output meters saw what leaves.
+  for (int i = 0; i < 512; ++i) ASSERT_EQ(meters.out[i].a, out[0][i]) << i;
 }
 
 struct FeedCase {

@@ -11,6 +11,7 @@
 #include "plugin/engine/BandDesign.h"
 #include "plugin/engine/BandProcessing.h"
 #include "plugin/engine/BandTypes.h"
+#include "tests/plugin/engine/FilterBankTestSupport.h"
 #include "tests/plugin/engine/EngineTestSupport.h"
 
 namespace {
@@ -18,30 +19,6 @@ namespace {
 using EngineTestSupport::Channels;
 constexpr double kRate = 48000.0;
 constexpr int kMaxFrames = 8192;
-
-// Runs the bank in blocks on buffers of exactly the block's length; in
-// place, the outputs are the inputs' buffers, as hosts hand them.
-Channels RunBank(FilterBank& bank, const Channels& in, int nOut, int block, int from = 0, int to = -1,
-                 bool inPlace = false) {
-  const int total = static_cast<int>(in[0].size());
-  if (to < 0) to = total;
-  const int nIn = static_cast<int>(in.size());
-  Channels out(nOut, std::vector<double>(to - from));
-  for (int offset = from; offset < to; offset += block) {
-    const int n = std::min(block, to - offset);
-    Channels inBlock(nIn), outBlock(nOut, std::vector<double>(n));
-    double* ins[2] = {nullptr, nullptr};
-    double* outs[2] = {nullptr, nullptr};
-    for (int c = 0; c < nIn; ++c) {
-      inBlock[c].assign(in[c].begin() + offset, in[c].begin() + offset + n);
-      ins[c] = inBlock[c].data();
-    }
-    for (int c = 0; c < nOut; ++c) outs[c] = inPlace ? ins[c] : outBlock[c].data();
-    bank.ProcessChannels(ins, outs, n, nIn, nOut);
-    for (int c = 0; c < nOut; ++c) std::copy(outs[c], outs[c] + n, out[c].begin() + offset - from);
-  }
-  return out;
-}
 
 // The zero-latency chain written out band by band on bands of its own:
 // left/right bands, then mid/side bands on the mid/side signals.
@@ -120,30 +97,9 @@ TEST_F(FilterBankTest, MonoZeroLatencyKeepsTheLeftChainsResult) {
   for (int i = 0; i < 4000; ++i) ASSERT_NEAR(left[i], expected[0][i], 1e-12) << i;
 }
 
-TEST_F(FilterBankTest, AbOffPassesTheInputWhileTheBandsKeepRunning) {
-  EngineTestSupport::SetPeak(m, 3, 500.0, 10.0, 4.0);
-  Redesign();
-  const Channels in = {EngineTestSupport::Noise(8000, 4), EngineTestSupport::Noise(8000, 5)};
-  m.abEnabled = 0;
-  const Channels dry = RunBank(bank, in, 2, 512, 0, 4000);
-  for (int c = 0; c < 2; ++c) EXPECT_EQ(dry[c], std::vector<double>(in[c].begin(), in[c].begin() + 4000));
-  m.abEnabled = 1;
-  const Channels wet = RunBank(bank, in, 2, 512, 4000, 8000);
-  const Channels expected = Reference(m, in);
-  // "AB" turns over 10 ms (480 frames) as a crossfade whose weights sum to
-  // one, from the input to what the bands, running all along, give.
-  for (int c = 0; c < 2; ++c) {
-    for (int i = 0; i < 4000; ++i) {
-      const double w = i < 480 ? 0.5 - 0.5 * std::cos(EngineTestSupport::kPi * (i + 1) / 480.0) : 1.0;
-      ASSERT_NEAR(wet[c][i], (1.0 - w) * in[c][4000 + i] + w * expected[c][4000 + i], 1e-12) << c << " " << i;
-    }
-  }
-}
-
-// Hosts hand the same buffers in and out: every turn of "AB" and of a
-// listen, in both paths, stereo and mono, gives in place what it gives on
-// buffers apart, the mix reading each frame before it writes it.
-TEST_F(FilterBankTest, TurnsGiveInPlaceWhatTheyGiveApart) {
+// Hosts hand the same buffers in and out: both paths, stereo and mono,
+// give in place what they give on buffers apart.
+TEST_F(FilterBankTest, ItGivesInPlaceWhatItGivesApart) {
   EngineTestSupport::SetPeak(m, 3, 500.0, 10.0, 4.0);
   EngineTestSupport::SetPeak(m, 5, 2000.0, -6.0, 1.0, 4);  // a "Side" band
   for (int mode : {0, 1}) {
@@ -154,26 +110,13 @@ TEST_F(FilterBankTest, TurnsGiveInPlaceWhatTheyGiveApart) {
         mirrors.filterMode = mode;
         FilterBank b(&mirrors);
         b.Init(kRate, kMaxFrames, 1);
-        b.SetHostRate(kRate);
         if (mode > 0) {
           b.BuildImpulseResponse(FirImpulseBuilder::LengthFor(mode, 1), 1);
           b.UpdateConvolution(true, true, 1);
         }
-        const int total = 16000, block = 400;
-        Channels in = {EngineTestSupport::Noise(total, 21), EngineTestSupport::Noise(total, 22)};
+        Channels in = {EngineTestSupport::Noise(16000, 21), EngineTestSupport::Noise(16000, 22)};
         in.resize(channels);
-        out[inPlace].assign(channels, std::vector<double>(total));
-        for (int offset = 0; offset < total; offset += block) {
-          // "AB" off, a listen, "AB" on under the listen, the listen let go.
-          const int phase = offset / 3200;
-          mirrors.abEnabled = phase != 1 && phase != 2;
-          if ((phase == 2 || phase == 3) != b.GetListen().IsActive()) {
-            b.GetListen().Design(700.0, 0.0);
-            b.GetListen().SetActive(phase == 2 || phase == 3);
-          }
-          const Channels piece = RunBank(b, in, channels, block, offset, offset + block, inPlace);
-          for (int c = 0; c < channels; ++c) std::copy(piece[c].begin(), piece[c].end(), out[inPlace][c].begin() + offset);
-        }
+        out[inPlace] = RunBank(b, in, channels, 400, 0, -1, inPlace);
       }
       for (int c = 0; c < channels; ++c) EXPECT_EQ(out[1][c], out[0][c]) << mode << " " << channels << " " << c;
     }
@@ -235,22 +178,11 @@ TEST_P(ImpulseChannelFlip, TheUntouchedChannelStaysExact) {
 INSTANTIATE_TEST_SUITE_P(Pairs, ImpulseChannelFlip,
                          ::testing::Values(FlipCase{1, false}, FlipCase{3, true}));
 
-// The zero-latency path as it ran one frame at a time, on banks and listen
-// sections of its own designed like the bank's: listen, the left/right
-// pass, the mid/side round trip (only with mid/side bands) and "AB".
-struct PerSampleZeroLatency {
-  BandFilter first[kNumBands], second[kNumBands];
-  BandListen listen;
-  BandChain chain;
-
-  void Design(const ParamMirrors& m) {
-    for (int b = 0; b < kNumBands; ++b) {
-      for (BandFilter* band : {&first[b], &second[b]}) {
-        DesignBand(*band, m.bandType[b], m.bandFreq[b], m.bandGain[b], m.bandQ[b], m.bandSlope[b], kRate, false);
-      }
-    }
-  }
-  // While a band is listened to, the bands run on and their result is not heard.
+// The zero-latency path as it ran one frame at a time, on banks of its own
+// designed like the bank's: the left/right pass and the mid/side round
+// trip (only with mid/side bands).
+struct PerSampleZeroLatency : RedesignedChain {
+  PerSampleZeroLatency() : RedesignedChain(kRate) {}
   void Process(const ParamMirrors& m, const double* in0, const double* in1, double* out0, double* out1, int n) {
     chain.Select(m);
     for (int i = 0; i < n; ++i) {
@@ -263,13 +195,8 @@ struct PerSampleZeroLatency {
         l = mid + side;
         r = mid - side;
       }
-      if (listen.IsActive()) {
-        out0[i] = listen.Process(0, a);
-        out1[i] = listen.Process(1, b);
-      } else {
-        out0[i] = m.abEnabled ? l : a;
-        out1[i] = m.abEnabled ? r : b;
-      }
+      out0[i] = l;
+      out1[i] = r;
     }
   }
 };
@@ -282,11 +209,10 @@ uint64_t Bits(double v) {
 
 class ZeroLatencyBlocks : public FilterBankTest, public ::testing::WithParamInterface<int> {};
 
-// Blocks of one size through a script of sound with every channel mode,
-// "AB" off, a listened band, a redesign and a long silence, stereo and mono:
-// the bank's output is the per-sample path's, bit for bit, but for the
-// 10 ms (480 frames) each change fades over. A listen is heard after its
-// sections ran from rest over the input of a few time constants before.
+// Blocks of one size through a script of sound with every channel mode, a
+// redesign and a long silence, stereo and mono: the bank's output is the
+// per-sample path's, bit for bit, but for the 10 ms (480 frames) the
+// redesign fades over.
 TEST_P(ZeroLatencyBlocks, EqualsThePerSampleChainBitForBit) {
   const int block = GetParam();
   EngineTestSupport::SetPeak(m, 0, 120.0, 6.0, 0.8, 0);
@@ -301,9 +227,7 @@ TEST_P(ZeroLatencyBlocks, EqualsThePerSampleChainBitForBit) {
   for (int nIn : {2, 1}) {
     FilterBank fresh(&m);
     fresh.Init(kRate, kMaxFrames, 1);
-    fresh.SetHostRate(kRate);
     PerSampleZeroLatency ref;
-    ref.listen.Init(kRate);
     ref.Design(m);
     const int total = 24000;
     std::vector<double> l = EngineTestSupport::Noise(total, 11), r = EngineTestSupport::Noise(total, 12);
@@ -313,29 +237,13 @@ TEST_P(ZeroLatencyBlocks, EqualsThePerSampleChainBitForBit) {
     // The redesign fades from the chain as it was for 10 ms (480 frames);
     // from then on the bank runs the redesigned chain alone.
     int fadeEnd = 0;
-    const int primed = BandListen::PrimeFrames(1500.0, kRate);
-    ASSERT_LT(primed, 4000);
     for (int offset = 0; offset < total; offset += block) {
       const int n = std::min(block, total - offset);
       const int phase = offset / 4000;
-      if (m.abEnabled != (phase != 1)) fadeEnd = offset + 480;
-      m.abEnabled = phase != 1;
-      const bool listen = phase == 2;
-      if (listen != fresh.GetListen().IsActive()) {
-        fresh.GetListen().Design(1500.0, 0.0);
-        fresh.GetListen().SetActive(listen);
-        ref.listen.Init(kRate);
-        ref.listen.Design(1500.0, 0.0);
-        ref.listen.SetActive(listen);
-        for (int i = offset - primed; listen && i < offset; ++i) {
-          ref.listen.Process(0, l[i]);
-          ref.listen.Process(1, r[i]);
-        }
-        fadeEnd = offset + 480;
-      }
+      // Small moves, which keep the bands' state.
       if (phase == 3 && m.bandGain[0] == 6.0) {
-        m.bandGain[0] = 9.0;
-        m.bandFreq[7] = 7000.0;
+        m.bandGain[0] = 6.5;
+        m.bandFreq[7] = 6100.0;
         fresh.DesignProcessBands(-1, 1);
         ref.Design(m);
         fadeEnd = offset + 480;
@@ -521,6 +429,8 @@ TEST_F(FilterBankTest, ABandMovedBetweenPassesMidChainKeepsItsPlaceSoAlikeChanne
   }
 }
 
+// A small move (half a decibel and a few hundredths of an octave, as a
+// host automating a lane makes them): the band keeps its state.
 TEST_F(FilterBankTest, ACoefficientChangeFadesFromTheChainAsItWas) {
   ChangeBase(m);
   Redesign();
@@ -529,8 +439,8 @@ TEST_F(FilterBankTest, ACoefficientChangeFadesFromTheChainAsItWas) {
   const Channels in = {EngineTestSupport::Noise(total, 15), EngineTestSupport::Noise(total, 16)};
   RunBank(bank, in, 2, 256, 0, at);
   ParamMirrors after = m;
-  after.bandGain[4] = 0.0;
-  after.bandFreq[4] = 2000.0;
+  after.bandGain[4] = 5.5;
+  after.bandFreq[4] = 1030.0;
   m = after;
   bank.DesignProcessBands(-1, 1);
   const Channels out = RunBank(bank, in, 2, 256, at, total);
@@ -567,30 +477,14 @@ TEST_F(FilterBankTest, ACoefficientChangeFadesFromTheChainAsItWas) {
   }
 }
 
-// The bank's band chain per sample on bands of its own, redesigned when
-// asked and keeping its state, as the bank's objects are.
-struct RedesignedChain {
-  BandFilter first[kNumBands], second[kNumBands];
-  BandChain chain;
-  void Design(const ParamMirrors& s) {
-    for (int k = 0; k < kNumBands; ++k) {
-      for (BandFilter* band : {&first[k], &second[k]}) {
-        DesignBand(*band, s.bandType[k], s.bandFreq[k], s.bandGain[k], s.bandQ[k], s.bandSlope[k], kRate, false);
-      }
-    }
-    chain.Select(s);
-  }
-  void Run(double& l, double& r) { chain.RunPass1(first, second, l, r); }
-};
-
 TEST_F(FilterBankTest, AChangeDuringAFadeFadesFromACopyOfItsOwn) {
   ChangeBase(m);
   Redesign();
   const ParamMirrors before = m;
   ParamMirrors first = m, second = m;
-  first.bandGain[4] = 0.0;
-  second.bandGain[4] = 0.0;
-  second.bandFreq[4] = 2000.0;
+  first.bandGain[4] = 5.5;
+  second.bandGain[4] = 5.5;
+  second.bandFreq[4] = 1030.0;
   const int at = 2048, later = at + 256, total = 6000;
   const Channels in = {EngineTestSupport::Noise(total, 17), EngineTestSupport::Noise(total, 18)};
   RunBank(bank, in, 2, 128, 0, at);

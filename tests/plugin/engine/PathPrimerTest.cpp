@@ -143,11 +143,6 @@ TEST(PathPrimer, APrimedPathGoesOnAsOneThatRanFromTheStart) {
       PathPrimer primer;
       primer.Begin(next, m, kRate, kBlock, kMaxHostBlock, 2, 2);
       EXPECT_EQ(c.mode == 0, next.bands != nullptr);
-      // A bank that only runs beside the engine's never listens: it keeps
-      // no record to prime a listen from.
-      if (next.bands) {
-        EXPECT_EQ(next.bands->GetListen().GetRecordCapacity(), 0);
-      }
       EXPECT_EQ(c.factor > 1, next.oversampling != nullptr && next.oversampling->IsActive());
       const int from = present - history;
       primer.Feed(left.data() + from, right.data() + from, present - from);

@@ -80,12 +80,6 @@ TEST_P(SampleLoopVariants, EveryLoopGivesThePlainLoopsBits) {
       want.pushThrough(slotB.data(), y.data(), outB.data(), n);
       same(outA, outB, "pushThrough apart");
     }
-    for (bool stereo : {true, false}) {
-      GuardedBuffer<double> a(static_cast<size_t>(n), 1), b(static_cast<size_t>(n));
-      got.finiteEnergies(x.data(), stereo ? y.data() : nullptr, a.data(), n);
-      want.finiteEnergies(x.data(), stereo ? y.data() : nullptr, b.data(), n);
-      same(a, b, "finiteEnergies");
-    }
     {
       GuardedBuffer<double> a(static_cast<size_t>(n), 1), b(static_cast<size_t>(n));
       got.magnitudes(z.data(), n, a.data());
@@ -124,11 +118,6 @@ TEST(SampleLoops, PlainLoopsClearNonFiniteAndFloorTinyValues) {
   EXPECT_EQ(s[1], -4e-30);
   EXPECT_EQ(s[2], 1.0);
   EXPECT_TRUE(std::isnan(s[3]));
-  const double l[2] = {3.0, 1e200}, r[2] = {4.0, 1e200};
-  double e[2];
-  plain.finiteEnergies(l, r, e, 2);
-  EXPECT_EQ(e[0], 25.0);
-  EXPECT_EQ(e[1], 0.0);
   const double bins[4] = {3.0, -4.0, -0.0, 0.0};
   double m[2];
   plain.magnitudes(bins, 2, m);

@@ -1,7 +1,9 @@
 // The stand-in host program run as CI runs it, beside the command-line host.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -72,6 +74,43 @@ TEST(StandInHostProgram, RendersWhatTheCommandLineHostRenders) {
     ASSERT_FALSE(rendered.empty());
     EXPECT_TRUE(rendered == ReadText(folder.PathOf("process.wav"))) << c.channels;
   }
+}
+
+// Twelve "A - Low Shelf" bands at the top of their ranges ask for more
+// than a 32-bit float holds. Both hosts write the same file, with those
+// samples at the largest float and none infinite, and each says how many
+// in one line on standard error; the run succeeds.
+TEST(StandInHostProgram, BothHostsSayHowManySamplesWereLimitedToTheFloatRange) {
+  std::vector<std::string> settings;
+  for (int b = 1; b <= 12; ++b) {
+    const std::string n = std::to_string(b);
+    for (const std::string& s : {"Active " + n + "=on", "Type " + n + "=A - Low Shelf", "Freq " + n + "=48000",
+                                 "Gain " + n + "=48", "Q " + n + "=100"}) {
+      settings.push_back(s);
+    }
+  }
+  ScratchFolder folder;
+  ASSERT_TRUE(WriteFloatWav(folder.PathOf("in.wav"), MakeNoise(2, 9600), 48000));
+  const RunResult host =
+      Host(Joined({"--input", "in.wav", "--output", "host.wav"}, Settings("--control", settings)), folder.Path());
+  const RunResult brimlow =
+      Brimlow(Joined({"process", "in.wav", "process.wav"}, Settings("--set", settings)), folder.Path());
+  ASSERT_EQ(host.exitCode, 0) << host.err;
+  ASSERT_EQ(brimlow.exitCode, 0) << brimlow.err;
+  const Channels out = ReadAudio(folder.PathOf("process.wav"));
+  ASSERT_EQ(out.size(), 2u);
+  size_t limited = 0;
+  for (const auto& channel : out) {
+    for (const float v : channel) {
+      ASSERT_TRUE(std::isfinite(v));
+      if (std::fabs(v) == std::numeric_limits<float>::max()) ++limited;
+    }
+  }
+  ASSERT_GT(limited, 9600u);
+  EXPECT_TRUE(ReadText(folder.PathOf("host.wav")) == ReadText(folder.PathOf("process.wav")));
+  const std::string line = std::to_string(limited) + " samples limited to the 32-bit float range (+770.6 dBFS)\n";
+  EXPECT_EQ(host.err, "brimlow-host: warning: " + line);
+  EXPECT_EQ(brimlow.err, "brimlow: warning: " + line);
 }
 
 TEST(StandInHostProgram, TheSavedChunkRestoresTheSession) {

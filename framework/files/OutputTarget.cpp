@@ -1,10 +1,11 @@
-#include "tools/OutputTarget.h"
+#include "framework/files/OutputTarget.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <cstdlib>
 #include <vector>
 
@@ -12,17 +13,6 @@ namespace {
 
 // As many links as the system follows in one path.
 constexpr int kMaxLinks = 40;
-
-std::string FolderPart(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string NamePart(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 bool ReadLink(const std::string& path, std::string* target) {
   std::vector<char> buffer(PATH_MAX + 1);
@@ -89,6 +79,31 @@ bool MayFollowLink(const std::string& name, const struct stat& entry) {
 }
 
 }  // namespace
+
+std::string FolderPart(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string NamePart(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool FindFileTarget(const char* path, OutputTarget* target) {
+  if (!path || !*path) {
+    errno = ENOENT;
+    return false;
+  }
+  // The temporary file would go beside a folder, or into one, and only the
+  // final rename would fail.
+  if (path[std::strlen(path) - 1] == '/') {
+    errno = EISDIR;
+    return false;
+  }
+  return FindOutputTarget(path, target);
+}
 
 bool FindOutputTarget(const std::string& path, OutputTarget* target) {
   *target = OutputTarget{};

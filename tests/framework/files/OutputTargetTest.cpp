@@ -1,4 +1,4 @@
-#include "tools/OutputTarget.h"
+#include "framework/files/OutputTarget.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "tools/FolderEntry.h"
+#include "framework/files/FolderEntry.h"
 
 #include <fcntl.h>
 #include <sys/random.h>
@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cstdint>
 #include <utility>
+
+#include "framework/files/OutputTarget.h"
 
 namespace {
 
@@ -54,14 +56,12 @@ FolderEntry& FolderEntry::operator=(FolderEntry&& other) noexcept {
 
 bool FolderEntry::Open(const std::string& path) {
   Close();
-  const size_t slash = path.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
   // O_PATH: a folder that may be written but not listed (mode 0300) still
   // opens; the calls made through it check their own permissions.
-  const int fd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  const int fd = ::open(FolderPart(path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
   mFolder = fd;
-  mName = slash == std::string::npos ? path : path.substr(slash + 1);
+  mName = NamePart(path);
   return true;
 }
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tools/FileIdentity.h"
+#include "framework/files/FileIdentity.h"
 
 // What an output's path leads to, found before anything is written.
 struct OutputTarget {
@@ -43,3 +43,11 @@ struct OutputTarget {
 // space, where the kernel's rule never applies, and another user could
 // plant one to have the caller replace a file of the link's choosing.
 bool FindOutputTarget(const std::string& path, OutputTarget* target);
+
+// The same for a file about to be written: ENOENT for an empty path, EISDIR
+// for one that ends in "/".
+bool FindFileTarget(const char* path, OutputTarget* target);
+
+// A path's folder ("." when it names none) and its last part.
+std::string FolderPart(const std::string& path);
+std::string NamePart(const std::string& path);

@@ -1,0 +1,18 @@
+#include "framework/files/WriteBuffer.h"
+
+#include <sys/stat.h>
+
+#include <new>
+
+bool WriteBuffer::Attach(FILE* file) {
+  if (!file) return false;
+  const size_t bytes = BytesFor(fileno(file));
+  mBytes.reset(new (std::nothrow) char[bytes]);
+  return mBytes && std::setvbuf(file, mBytes.get(), _IOFBF, bytes) == 0;
+}
+
+size_t WriteBuffer::BytesFor(int fd) {
+  struct stat info {};
+  const size_t block = ::fstat(fd, &info) == 0 && info.st_blksize > 0 ? static_cast<size_t>(info.st_blksize) : 4096;
+  return (kLeastBytes + block - 1) / block * block;
+}

@@ -1,0 +1,111 @@
+#include "plugin/engine/BandPoles.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "dsp/filters/Cascade.h"
+#include "plugin/engine/BandProcessing.h"
+
+namespace {
+
+// 80 dB in nepers, and one more: a response's swings stay below the
+// envelope its poles set, its peak too.
+constexpr double kSettleNepers = 80.0 / 8.685889638065037 + 1.0;
+// Stages whose slowest poles decay within this share of each other count
+// as one repeated pole.
+constexpr double kAlikeDecay = 0.01;
+
+}  // namespace
+
+void BandPoles::AddStage(double a1, double a2) {
+  if (mStageCount >= kMaxStages) return;
+  std::complex<double>* s = mPoles[mStageCount];
+  int& n = mPoleCount[mStageCount++];
+  n = 0;
+  if (a2 == 0.0) {
+    // First order; a pole at 0 (a gain) remembers nothing.
+    if (a1 != 0.0) s[n++] = std::log(std::complex<double>(-a1, 0.0));
+    return;
+  }
+  const std::complex<double> root = std::sqrt(std::complex<double>(a1 * a1 - 4.0 * a2, 0.0));
+  s[0] = std::log((-a1 + root) * 0.5);
+  s[1] = std::log((-a1 - root) * 0.5);
+  n = 2;
+  // One order for every design: the upper half plane's pole (or the larger
+  // real one) first, so that a stage's poles meet their own next time.
+  const auto first = [](const std::complex<double>& x, const std::complex<double>& y) {
+    return x.imag() != y.imag() ? x.imag() > y.imag() : x.real() > y.real();
+  };
+  if (first(s[1], s[0])) std::swap(s[0], s[1]);
+}
+
+bool BandPoles::Describes(const BandFilter& band) const {
+  return band.mType == mType && band.mSlope == mSlope && band.mFrequency == mFrequency && band.mGain == mGain &&
+         band.mQ == mQ && band.mSampleRate == mSampleRate && band.mCorrectionOn == mCorrectionOn;
+}
+
+void BandPoles::Take(const BandFilter& band) {
+  mType = band.mType;
+  mSlope = band.mSlope;
+  mFrequency = band.mFrequency;
+  mGain = band.mGain;
+  mQ = band.mQ;
+  mSampleRate = band.mSampleRate;
+  mCorrectionOn = band.mCorrectionOn;
+  mStageCount = 0;
+  if (band.mMode == BandFilter::kModeDesigns) {
+    const auto addDesign = [this](const Dsp::Filter& design) {
+      const Dsp::Cascade& cascade = design.getCascade();
+      for (int i = 0; i < cascade.getNumStages(); ++i) AddStage(cascade[i].a1, cascade[i].a2);
+    };
+    addDesign(*band.mDesignSet1[band.mIndexA]);
+    if (BandUsesSecondDesign(band.mType)) addDesign(*band.mDesignSet2[band.mIndexB]);
+    return;
+  }
+  if (band.mMode != BandFilter::kModeSections) return;
+  ForEachRunningSection(band, [this](const BiquadSection& s) { AddStage(s.a1n, s.a2n); });
+}
+
+double BandPoles::Move(const BandPoles& from, const BandPoles& to) {
+  constexpr double kUnbounded = std::numeric_limits<double>::infinity();
+  if (from.mStageCount != to.mStageCount) return kUnbounded;
+  double most = 0.0;
+  for (int i = 0; i < from.mStageCount; ++i) {
+    if (from.mPoleCount[i] != to.mPoleCount[i]) return kUnbounded;
+    for (int k = 0; k < from.mPoleCount[i]; ++k) {
+      const std::complex<double> a = from.mPoles[i][k], b = to.mPoles[i][k];
+      // A pole on or past the unit circle, or not a number: no state is safe.
+      if (!(a.real() < 0.0) || !(b.real() < 0.0)) return kUnbounded;
+      most = std::max(most, std::abs(b - a) / std::min(std::abs(a), std::abs(b)));
+    }
+  }
+  return most;
+}
+
+int64_t BandPoles::SettleFrames(int64_t most) const {
+  double slowest = std::numeric_limits<double>::infinity();
+  for (int i = 0; i < mStageCount; ++i) {
+    for (int k = 0; k < mPoleCount[i]; ++k) slowest = std::min(slowest, -mPoles[i][k].real());
+  }
+  if (!(slowest > 0.0)) return slowest == std::numeric_limits<double>::infinity() ? 0 : most;
+  // Stages that share the slowest decay make a repeated pole: the
+  // response rises as t^(m-1) before it falls, so it takes longer to fall.
+  int repeats = 0;
+  for (int i = 0; i < mStageCount; ++i) {
+    for (int k = 0; k < mPoleCount[i]; ++k) {
+      if (-mPoles[i][k].real() <= slowest * (1.0 + kAlikeDecay)) {
+        ++repeats;
+        break;
+      }
+    }
+  }
+  // With u the time in decay constants: (m-1) ln(u / (m-1)) - (u - (m-1))
+  // = -kSettleNepers, from the peak at u = m-1 on; a few steps of
+  // u = A + (m-1)(1 + ln(u / (m-1))) find it.
+  const double m1 = repeats - 1.0;
+  double u = kSettleNepers + m1;
+  for (int step = 0; step < 12 && m1 > 0.0; ++step) u = kSettleNepers + m1 * (1.0 + std::log(u / m1));
+  const double frames = std::ceil(u / slowest);
+  return frames < static_cast<double>(most) ? static_cast<int64_t>(frames) : most;
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "plugin/engine/BandListen.h"
+#include "plugin/engine/ChainFader.h"
+#include "plugin/engine/InputHistory.h"
+
+// What the listener hears, one stage after the paths, at the host rate:
+// the filtered output ("AB" on), the dry input as late as the output ("AB"
+// off), or the band listen of that dry input. "AB" and band listen turn
+// from one to another over 10 ms. It comes after a switch's crossfade
+// between two paths too, so a new path is heard through the same mix as
+// the one it replaces, and nothing it hears stops with a path.
+//
+// The dry input is the engine's input history read at the latency. A new
+// latency moves where it is read, turning from the latency heard to the
+// new one over the same 10 ms (for a switch of path, along with the
+// switch's crossfade, which has the same weights): the dry signal and the
+// listen never go silent and never step, and nothing is emptied.
+class HeardStage {
+ public:
+  static constexpr double kFadeMs = 10.0;
+
+  // From scratch for the host rate: listen off and at rest, the dry input
+  // read at no latency; nothing fades at the next block.
+  void Setup(double hostRate);
+  // A new host rate: the listen keeps its frequency, gain and switch.
+  void SetRate(double hostRate);
+  // The next block takes "AB", band listen and the dry input's latency as
+  // they stand, without a fade (a set-up, a reset, a host that stopped in
+  // the middle of a fade).
+  void Jump() { mPlaying = false; }
+
+  // The dry input is the input `latency` frames late from the next block
+  // on, reached over the fade while the stage plays.
+  void SetDryLatency(int latency);
+  // Where the dry input is read, or is turning to.
+  int GetDryLatency() const { return mTapLatency[mTaps.Target()]; }
+
+  BandListen& GetListen() { return mListen; }
+  const BandListen& GetListen() const { return mListen; }
+  // A listened band is heard, or is being faded to: the output gain is
+  // unity for it.
+  bool IsListenHeard() const { return mHeard.Target() == kListen; }
+  // Whether the block ahead hears the filtered output alone, with nothing
+  // fading: Process leaves it as it is.
+  bool HearsWetOnly() const { return !mHeard.IsMoving() && mHeard.Target() == kWet; }
+
+  // Once a block, before Process, when the history holds the block's n
+  // frames: a listen switched on is brought up to the present, and what
+  // is heard turns to what "AB" (abOn) and the listen ask for.
+  void Follow(const InputHistory& history, bool abOn, int n);
+  // The block's n frames: out0/out1 hold the paths' output and get what is
+  // heard (out1 null on a mono output). No allocation.
+  void Process(const InputHistory& history, double* out0, double* out1, int n);
+
+ private:
+  enum { kWet = 0, kDry = 1, kListen = 2 };
+  static constexpr int kTaps = ChainFader::kNumSources;
+  static constexpr int kChunk = 256;
+
+  // The dry input of frames [from, from + n) of the block into mDry.
+  void ReadDry(const InputHistory& history, int64_t from, int n);
+
+  ChainFader mHeard;
+  bool mPlaying = false;  // a block ran since the last Jump
+  BandListen mListen;
+  // The latencies the dry input is read at while it turns from one to
+  // another, and their weights.
+  ChainFader mTaps;
+  int mTapLatency[kTaps] = {};
+  double mTap[kTaps][2][kChunk] = {};
+  double mDry[2][kChunk] = {};
+  double mListened[2][kChunk] = {};
+  double mSpare[kChunk] = {};  // the second channel of a mono output
+  double mWeights[kChunk] = {};
+};

@@ -1,0 +1,96 @@
+#include "plugin/engine/BandPoles.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "plugin/engine/BandDesign.h"
+#include "plugin/engine/BandProcessing.h"
+#include "plugin/engine/BandTypes.h"
+
+namespace {
+
+constexpr double kRate = 48000.0;
+
+BandPoles PolesOf(int type, double frequencyHz, double q, int slope, double gainDb = 0.0) {
+  BandFilter band;
+  DesignBand(band, type, frequencyHz, gainDb, q, slope, kRate, true);
+  BandPoles poles;
+  poles.Take(band);
+  return poles;
+}
+
+// The matched low-pass sections of "A - High Cut" put their poles at the
+// analogue prototype's, e^(s T) with |s T| = 2 pi f / rate: a move of the
+// band by a ratio moves every pole by that ratio less one, and a move of Q
+// alone by its share of the damping.
+TEST(BandPoles, AMatchedSectionMovesByTheRatioOfTheFrequencies) {
+  const double semitone = std::pow(2.0, 1.0 / 12.0);
+  for (int slope : {1, 7, 15}) {
+    const BandPoles from = PolesOf(kTypeAHighCut, 1000.0, 1.0, slope);
+    EXPECT_NEAR(BandPoles::Move(from, PolesOf(kTypeAHighCut, 1000.0 * semitone, 1.0, slope)), semitone - 1.0, 1e-9);
+    EXPECT_NEAR(BandPoles::Move(PolesOf(kTypeAHighCut, 1000.0 * semitone, 1.0, slope), from), semitone - 1.0, 1e-9);
+    EXPECT_EQ(BandPoles::Move(from, from), 0.0);
+  }
+  // Q 1 to 2: the poles keep |s| and turn from 60 to about 75.5 degrees.
+  const double angle = std::acos(1.0 / 2.0) - std::acos(1.0 / 4.0);
+  EXPECT_NEAR(BandPoles::Move(PolesOf(kTypeAHighCut, 1000.0, 1.0, 1), PolesOf(kTypeAHighCut, 1000.0, 2.0, 1)),
+              2.0 * std::sin(std::fabs(angle) / 2.0), 1e-9);
+}
+
+// Designs of another shape cannot be compared pole by pole.
+TEST(BandPoles, AnotherNumberOfStagesIsAnUnboundedMove) {
+  const double inf = std::numeric_limits<double>::infinity();
+  EXPECT_EQ(BandPoles::Move(PolesOf(kTypeAHighCut, 1000.0, 1.0, 3), PolesOf(kTypeAHighCut, 1000.0, 1.0, 7)), inf);
+  EXPECT_EQ(BandPoles::Move(PolesOf(kTypeDHighCut, 1000.0, 1.0, 7), PolesOf(kTypeAHighCut, 1000.0, 1.0, 7)), inf);
+}
+
+// Measured on the band itself: its impulse response has fallen 80 dB below
+// its peak by the settling time, and not long before (within a tenth of
+// it, the envelope between two swings of a resonance).
+TEST(BandPoles, TheSettlingTimeIsWhenTheBandsOwnResponseHasFallen80Db) {
+  struct Case {
+    int type, slope;
+    double frequencyHz, q;
+  };
+  for (const Case& c : {Case{kTypeAHighCut, 1, 200.0, 1.0}, Case{kTypeAHighCut, 7, 200.0, 1.0},
+                        Case{kTypeABandPass, 15, 300.0, 1.0}, Case{kTypeDHighCut, 7, 150.0, 1.0},
+                        Case{kTypeDBandPass, 7, 500.0, 4.0}, Case{kTypeAPeak, 0, 400.0, 8.0}}) {
+    BandFilter band;
+    DesignBand(band, c.type, c.frequencyHz, 6.0, c.q, c.slope, kRate, true);
+    BandPoles poles;
+    poles.Take(band);
+    const int64_t settle = poles.SettleFrames(int64_t{1} << 40);
+    const int n = static_cast<int>(3 * settle + 1000);
+    std::vector<double> h(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) h[static_cast<size_t>(i)] = ProcessBandSample(band, i == 0 ? 1.0 : 0.0);
+    // The direct path of a bell is no memory: its peak is the part that decays.
+    double peak = 0.0;
+    for (int i = c.type == kTypeAPeak ? 1 : 0; i < n; ++i) peak = std::max(peak, std::fabs(h[static_cast<size_t>(i)]));
+    int last = 0;
+    for (int i = 0; i < n; ++i) {
+      if (std::fabs(h[static_cast<size_t>(i)]) > peak * 1e-4) last = i;
+    }
+    EXPECT_GE(settle, last) << c.type << " slope " << c.slope;
+    EXPECT_LE(settle, last * 1.1 + 200) << c.type << " slope " << c.slope;
+  }
+  // No memory at all (a plain gain), and a cap.
+  EXPECT_EQ(PolesOf(kBandGainStage, 1000.0, 1.0, 0).SettleFrames(100), 0);
+  EXPECT_EQ(PolesOf(kTypeAHighCut, 20.0, 1.0, 7).SettleFrames(100), 100);
+}
+
+TEST(BandPoles, DescribesTheDesignItWasTakenFrom) {
+  BandFilter band;
+  DesignBand(band, kTypeDBandPass, 1000.0, 0.0, 2.0, 7, kRate, true);
+  BandPoles poles;
+  poles.Take(band);
+  EXPECT_TRUE(poles.Describes(band));
+  EXPECT_EQ(poles.GetStageCount(), 8);
+  DesignBand(band, kTypeDBandPass, 1001.0, 0.0, 2.0, 7, kRate, true);
+  EXPECT_FALSE(poles.Describes(band));
+}
+
+}  // namespace

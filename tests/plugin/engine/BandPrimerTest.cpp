@@ -1,0 +1,130 @@
+#include "plugin/engine/BandPrimer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "plugin/engine/BandDesign.h"
+#include "plugin/engine/BandProcessing.h"
+#include "plugin/engine/BandTypes.h"
+#include "tests/plugin/engine/EngineTestSupport.h"
+
+namespace {
+
+constexpr double kRate = 48000.0;
+constexpr int kHeld = 3000;  // what the record holds: less than the bands remember
+constexpr int kChunk = 256;
+
+// A bell at 300 Hz, then a 96 dB/oct "D - High Cut" at 60 Hz (the moved
+// band), then a shelf after it, on both channels.
+struct Bands {
+  BandFilter first[kNumBands], second[kNumBands];
+  BandChain chain;
+  BandPoles poles[kNumBands];
+  bool moved[kNumBands] = {};
+  Bands() {
+    ParamMirrors m;
+    EngineTestSupport::SetPeak(m, 1, 300.0, -5.0, 1.5);
+    EngineTestSupport::SetPeak(m, 4, 60.0, 0.0, 1.0);
+    m.bandType[4] = kTypeDHighCut;
+    m.bandSlope[4] = 15;
+    EngineTestSupport::SetPeak(m, 9, 5000.0, 3.0, 0.7);
+    m.bandType[9] = kTypeAHighShelf;
+    for (int b = 0; b < kNumBands; ++b) {
+      for (BandFilter* band : {&first[b], &second[b]}) {
+        DesignBand(*band, m.bandType[b], m.bandFreq[b], m.bandGain[b], m.bandQ[b], m.bandSlope[b], kRate, true);
+      }
+      poles[b].Take(first[b]);
+    }
+    chain.Select(m);
+    moved[4] = true;
+  }
+};
+
+// The moved band's objects are handed the state of the band run from rest,
+// behind a bell run from rest, over all the record holds, as a bank that
+// had always had it would hold it after that stretch: each channel goes on
+// as that reference, sample for sample. Done in pieces while the record
+// grows (a block of 64 frames between them, at most 500 section steps
+// each) it gives the same as done at once. The bell's and the shelf's own
+// objects are not touched. Paced to catch up within a few blocks, it
+// starts no further back than it can catch up from.
+TEST(BandPrimer, HandsTheStateOfTheBandsRunFromRestOverTheRecord) {
+  const std::vector<double> l = EngineTestSupport::Noise(20000, 3), r = EngineTestSupport::Noise(20000, 4);
+  struct Case {
+    bool inPieces;
+    int64_t mostFrames;  // what the pace lets it catch up from
+    int window;          // how far back it starts, then
+  };
+  // Paced at 500 steps (9 sections: 55 frames) but at least twice the
+  // 64-frame block, a run takes 128 frames and gains 64: four blocks catch
+  // up from 128 + 4 x 64 frames back.
+  for (const Case c : {Case{false, int64_t{1} << 40, kHeld}, Case{true, int64_t{1} << 40, kHeld},
+                       Case{true, 4 * 64, 128 + 4 * 64}}) {
+    SCOPED_TRACE(c.window);
+    Bands bands;
+    InputHistory record;
+    record.SetCapacity(kHeld);
+    int written = 10000;
+    record.Write(l.data(), r.data(), written);
+    BandPrimer primer;
+    const BandPrimer::Pace pace{500, 64, c.mostFrames};
+    primer.Begin(bands.chain, bands.first, bands.second, bands.moved, bands.poles, record, 0, pace);
+    ASSERT_TRUE(primer.IsActive());
+    EXPECT_TRUE(primer.Primes(4));
+    EXPECT_FALSE(primer.Primes(1));
+    BandCascade cascade;
+    std::vector<double> w0(kChunk), w1(kChunk), scratch(kChunk);
+    if (c.inPieces) {
+      int runs = 1;
+      while (!primer.Run(record, pace, cascade, w0.data(), w1.data(), scratch.data(), kChunk)) {
+        record.Write(l.data() + written, r.data() + written, 64);
+        written += 64;
+        ++runs;
+      }
+      if (c.mostFrames < kHeld) {
+        EXPECT_LE(runs, 5);
+      }
+    } else {
+      const BandPrimer::Pace atOnce{int64_t{1} << 40, 64, int64_t{1} << 40};
+      ASSERT_TRUE(primer.Run(record, atOnce, cascade, w0.data(), w1.data(), scratch.data(), kChunk));
+    }
+    const double bellY1 = bands.first[1].mStages[0].y1;
+    primer.Hand(bands.chain, bands.first, bands.second);
+    EXPECT_EQ(bands.first[1].mStages[0].y1, bellY1);
+
+    // The reference: bell and cut from rest over the window of frames
+    // before the present when priming began (the bands remember longer),
+    // run per sample up to the present as the last run saw it.
+    Bands reference;
+    for (BandFilter* bank : {reference.first, reference.second}) {
+      ResetBand(bank[1]);
+      ResetBand(bank[4]);
+    }
+    for (int i = 10000 - c.window; i < written; ++i) {
+      const double a = ProcessBandSample(reference.first[1], l[i]), b = ProcessBandSample(reference.second[1], r[i]);
+      ProcessBandSample(reference.first[4], a);
+      ProcessBandSample(reference.second[4], b);
+    }
+    for (int i = written; i < written + 2000; ++i) {
+      ASSERT_NEAR(ProcessBandSample(bands.first[4], l[i]), ProcessBandSample(reference.first[4], l[i]), 1e-12) << i;
+      ASSERT_NEAR(ProcessBandSample(bands.second[4], r[i]), ProcessBandSample(reference.second[4], r[i]), 1e-12)
+          << i;
+    }
+  }
+}
+
+// Nothing the chain runs was moved: nothing to do.
+TEST(BandPrimer, HasNothingToDoForBandsTheChainDoesNotRun) {
+  Bands bands;
+  bands.moved[4] = false;
+  bands.moved[6] = true;  // off
+  InputHistory record;
+  record.SetCapacity(kHeld);
+  BandPrimer primer;
+  primer.Begin(bands.chain, bands.first, bands.second, bands.moved, bands.poles, record, 0, {500, 64, 4800});
+  EXPECT_FALSE(primer.IsActive());
+}
+
+}  // namespace
