@@ -41,16 +41,16 @@ class WDL_Mutex;
 // loading the responses in place would. A switch of path (another factor,
 // to or from "Zero Latency", or FIR engines of another length) is run on
 // the engine's recent input in the same way (PathPrimer), its converters,
-// bands or engines and all, and is handed over whole
-// (EqualizerEngine::BeginSwitch): the audio thread runs it beside the old
+// bands or engines and all, and is staged whole: the block edge begins it
+// (EqualizerEngine::BeginSwitch), the audio thread runs it beside the old
 // path while the output crossfades to it and makes it at the block edge
 // after the fade.
 //
 // Each change has a generation: Request numbers it, and the engine keeps
-// the newest it was handed and the newest it runs. A build is handed over
-// only if nothing newer was handed meanwhile and the path it was made
-// from still runs (EqualizerEngine::GetPathEpoch); otherwise it is built
-// again from what runs then. So generations only grow, and once the last
+// the newest it was handed and the newest it runs. A build is staged only
+// if nothing newer was handed meanwhile and the path it was made from
+// still runs (EqualizerEngine::GetPathEpoch); otherwise it is built again
+// from what runs then. So generations only grow, and once the last
 // request runs, the engine runs the mirrors as they stand.
 //
 // Threads. Request, RequestAtEdge and Settled run under the plug mutex;
@@ -80,9 +80,9 @@ class EngineBuilder {
   // start from silence (a new mode or factor). Wakes the thread.
   void Request(bool fresh);
   // Under the plug mutex: the mirrors want a build that the thread that
-  // plays the blocks makes itself, at its next block edge (an offline
-  // render's own change), then tells Settled. This thread builds nothing
-  // meanwhile, and a hand-over it staged is let go there.
+  // plays the blocks has made, at its next block edge (an offline render's
+  // own change), then tells Settled. This thread builds nothing meanwhile,
+  // and a hand-over it staged is let go.
   void RequestAtEdge(bool fresh);
   bool EdgeBuildWanted() const { return mEdgeWanted; }
   bool EdgeBuildFresh() const { return mEdgeFresh; }
@@ -106,7 +106,7 @@ class EngineBuilder {
   // build (as it last looked, while nothing was asked).
   bool SpareReady() const { return mSpareReady.load(); }
 
-  // Joins the thread; nothing is handed over after it returns.
+  // Joins the thread; nothing is staged after it returns.
   void Stop();
 
  private:

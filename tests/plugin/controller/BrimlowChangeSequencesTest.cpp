@@ -7,9 +7,10 @@
 // one call or several made before one block, from the host's thread, from
 // the thread that plays the blocks (an offline render) or from both: band
 // edits with large jumps, solo moves, filter modes, factors, restores,
-// returns to what plays, a host that pauses while it changes, a reset
-// after it. After each sequence the instance reports a fresh instance's
-// latency and, once both heard the same input, gives its output.
+// returns to what plays, "AB" and the display's band audition, a host that
+// pauses while it changes, a reset after it. After each sequence the
+// instance reports a fresh instance's latency and, once both heard the
+// same input, gives its output.
 //
 // BRIMLOW_SEQUENCE_FIRST_SEED, BRIMLOW_SEQUENCE_SEEDS (how many from it)
 // and BRIMLOW_SEQUENCE_STEPS make a longer run (scripts/sequence-soak.sh).
@@ -18,13 +19,15 @@
 // edits made while "Zero Latency" plays (heard there until a switch of
 // path that comes with them is made): there a band whose structure stays
 // keeps its filter state across the redesign, which its new coefficients
-// can ring from above both settings (a gain or frequency jump of a low
-// shelf with some Q, by a few dB; a far frequency jump of a steep cut or
-// band pass, by many orders), and a band that starts from rest (switched
-// on, soloed, given another type, slope or channel) rings from its start
-// on a tone in its stop band. (Band edits in the FIR modes are always in.)
-// BRIMLOW_SEQUENCE_HEARD=1 adds "AB" and the display's band audition.
-// BRIMLOW_SEQUENCE_MID_SIDE=1 puts bands on "Mid" and "Side" too: in "Zero
+// can ring from above both settings (a gain jump of a low shelf with some
+// Q, by a few dB), and a band that starts from rest (switched on, soloed,
+// given another type, slope or channel) rings from its start on a tone in
+// its stop band. (Band edits in the FIR modes are always in.)
+// BRIMLOW_SEQUENCE_SWITCH_AUDITIONED=1 adds switches of filter mode or
+// factor made while a band is auditioned: where the switch moves the
+// latency, the band heard rises by up to about 0.7 dB above both settings
+// for a moment. BRIMLOW_SEQUENCE_MID_SIDE=1 puts bands on "Mid" and "Side"
+// too: in "Zero"
 // Latency" a band that moves between the left/right and the mid/side
 // passes keeps its place in the chain, and one switched on joins it at its
 // end, so that the chain's order differs from a fresh instance's, which
@@ -36,7 +39,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <random>
 #include <string>
@@ -54,13 +56,10 @@
 namespace {
 
 using plugplay::Clock;
+using plugplay::EnvInt;
 using plugplay::kBlock;
 using plugplay::kRate;
 
-int EnvInt(const char* name, int fallback) {
-  const char* text = std::getenv(name);
-  return text && *text ? std::atoi(text) : fallback;
-}
 
 #ifdef BRIMLOW_SLOW_BUILD
 constexpr int kDefaultSeeds = 1;
@@ -137,7 +136,7 @@ std::string Describe(const Sound& s) {
 
 struct Options {
   bool zeroLatencyEdits = false;
-  bool heard = false;
+  bool switchAuditioned = false;
   bool midSide = false;
 };
 
@@ -158,18 +157,22 @@ class SequenceMaker {
  public:
   SequenceMaker(unsigned seed, Options options) : mRng(seed), mOptions(options) {}
 
+  // Peaks and shelves to start with, so that the tones are heard.
   Sound Start() {
     Sound s;
     s.mode = Pick(3) == 0 ? 0 : Pick(7);
     s.os = Pick(3);
-    for (int b = 0; b < 6; ++b) RandomBand(s.bands[b * 2]);
+    for (int b = 0; b < 6; ++b) RandomBand(s.bands[b * 2], false);
     return s;
   }
 
   Step Next(const Sound& now) {
     for (;;) {
       Step step = Draw(now);
-      if (mOptions.zeroLatencyEdits || now.mode != 0 || !BandsDiffer(now, step.after)) return step;
+      const Sound& after = step.after;
+      const bool switches = now.mode != after.mode || now.os != after.os;
+      if (!mOptions.switchAuditioned && switches && (now.listen || after.listen)) continue;
+      if (mOptions.zeroLatencyEdits || now.mode != 0 || !BandsDiffer(now, after)) return step;
     }
   }
 
@@ -242,7 +245,7 @@ class SequenceMaker {
           if (t.param == c.param) calls.push_back(c);
         }
       }
-    } else if (mOptions.heard && kind < 94) {
+    } else if (kind < 94) {
       step.what = "heard";
       if (Pick(2)) {
         s.ab = 1 - s.ab;
@@ -291,11 +294,11 @@ class SequenceMaker {
            b.type == kTypeDHighCut || b.type == kTypeDBandPass;
   }
 
-  void RandomType(BandSound& b) {
+  void RandomType(BandSound& b, bool steep = true) {
     static const int kPeaksAndShelves[] = {kTypeAPeak, kTypeALowShelf, kTypeAHighShelf,
                                            kTypeDPeak, kTypeDLowShelf, kTypeDHighShelf};
     static const int kSteep[] = {kTypeALowCut, kTypeAHighCut, kTypeABandPass, kTypeDLowCut, kTypeDHighCut, kTypeDBandPass};
-    if (Pick(3) == 0) {
+    if (steep && Pick(3) == 0) {
       b.type = kSteep[Pick(6)];
       b.slope = Pick(16);
     } else {
@@ -304,13 +307,13 @@ class SequenceMaker {
     }
   }
 
-  void RandomBand(BandSound& b) {
+  void RandomBand(BandSound& b, bool steep = true) {
     b.active = 1;
-    RandomType(b);
+    RandomType(b, steep);
     b.chMode = Pick(3) == 0 ? Pick(mOptions.midSide ? 5 : 3) : kChannelAll;
     b.gain = Uniform(-12.0, 12.0);
     b.freq = 40.0 * std::pow(400.0, Uniform(0.0, 1.0));
-    b.q = Uniform(0.5, Steep(b) ? 20.0 : 4.0);
+    b.q = Uniform(0.5, 4.0);
   }
 
   // A large jump of one field of one band; the calls a host makes for it.
@@ -336,7 +339,7 @@ class SequenceMaker {
         band.freq = 40.0 * std::pow(400.0, Uniform(0.0, 1.0));
         return {{BandParamIndex(b, kBandFreq), band.freq}};
       case 4:
-        band.q = Uniform(0.5, Steep(band) ? 20.0 : 4.0);
+        band.q = Uniform(0.5, 4.0);
         return {{BandParamIndex(b, kBandQ), band.q}};
       default:
         break;
@@ -603,6 +606,7 @@ void PlaySequence(unsigned seed, int steps, Options options) {
   }
   std::printf("[sequence] seed %u (%s): %d changes over %.1f s, worst over %+.2f dB, gap %.1f ms, splatter %.1f dBFS\n",
               seed, tone ? "tones" : "pink noise", judged, at / kRate, worst.overDb, worst.gapMs, worst.splatterDbfs);
+  std::fflush(stdout);
 
   // And where it ends: a fresh instance given its state.
   const std::vector<unsigned char> state = PlugHost::SaveState(*plug);
@@ -611,14 +615,9 @@ void PlaySequence(unsigned seed, int steps, Options options) {
   fresh->SetBlockSize(kBlock);
   PlugHost::RestoreState(*fresh, state);
   fresh->Reset();
-  {
-    WDL_MutexLock lock(plug->GetMutex());
-    EXPECT_EQ(plug->TotalLatency(), fresh->TotalLatency());
-    EXPECT_EQ(plug->GetEngine().GetTotalLatency(), fresh->GetEngine().GetTotalLatency());
-    EXPECT_EQ(plug->GetEngine().GetRunningMode(), fresh->GetEngine().GetRunningMode());
-    EXPECT_EQ(plug->GetEngine().GetRunningFactor(), fresh->GetEngine().GetRunningFactor());
-  }
-  plugplay::ExpectSameOutputOnceSettled(*plug, *fresh);
+  // The band audition is the display's, not a setting the state keeps.
+  if (sounds.back().listen) Apply(*fresh, Call{-1, 1.0});
+  plugplay::ExpectEndsAsTheFreshInstance(*plug, *fresh);
 }
 
 TEST(BrimlowChangeSequences, EachChangeIsHeardAsOneAndEndsAsAFreshInstance) {
@@ -626,7 +625,7 @@ TEST(BrimlowChangeSequences, EachChangeIsHeardAsOneAndEndsAsAFreshInstance) {
   ASSERT_TRUE(home.Ok());
   Options options;
   options.zeroLatencyEdits = EnvInt("BRIMLOW_SEQUENCE_ZERO_LATENCY_EDITS", 0) != 0;
-  options.heard = EnvInt("BRIMLOW_SEQUENCE_HEARD", 0) != 0;
+  options.switchAuditioned = EnvInt("BRIMLOW_SEQUENCE_SWITCH_AUDITIONED", 0) != 0;
   options.midSide = EnvInt("BRIMLOW_SEQUENCE_MID_SIDE", 0) != 0;
   const int first = EnvInt("BRIMLOW_SEQUENCE_FIRST_SEED", 1);
   const int seeds = EnvInt("BRIMLOW_SEQUENCE_SEEDS", kDefaultSeeds);

@@ -45,10 +45,6 @@ constexpr int kDefaultRounds = 3;
 constexpr int kDefaultRounds = 8;
 #endif
 
-int EnvInt(const char* name, int fallback) {
-  const char* text = std::getenv(name);
-  return text && *text ? std::atoi(text) : fallback;
-}
 
 struct HostSetup {
   double rate;
@@ -213,8 +209,8 @@ std::vector<std::vector<unsigned char>> MakeStates(std::mt19937& rng) {
 TEST(BrimlowChangeStress, EveryChangeRunsAndEndsAsAFreshInstance) {
   ScopedDataHome home;
   ASSERT_TRUE(home.Ok());
-  const int rounds = EnvInt("BRIMLOW_STRESS_ROUNDS", kDefaultRounds);
-  const unsigned seed = static_cast<unsigned>(EnvInt("BRIMLOW_STRESS_SEED", 1));
+  const int rounds = plugplay::EnvInt("BRIMLOW_STRESS_ROUNDS", kDefaultRounds);
+  const unsigned seed = static_cast<unsigned>(plugplay::EnvInt("BRIMLOW_STRESS_SEED", 1));
   std::mt19937 rng(seed);
   std::uniform_int_distribution<int> pick(0, 99);
   const std::vector<std::vector<unsigned char>> states = MakeStates(rng);
@@ -276,15 +272,7 @@ TEST(BrimlowChangeStress, EveryChangeRunsAndEndsAsAFreshInstance) {
     // heard the same input, the same output.
     const std::vector<unsigned char> state = PlugHost::SaveState(*plug);
     std::unique_ptr<Brimlow> fresh = MadePlug(setup, state);
-    {
-      // The builder may still be making a spare meanwhile.
-      WDL_MutexLock lock(plug->GetMutex());
-      EXPECT_EQ(plug->TotalLatency(), fresh->TotalLatency());
-      EXPECT_EQ(plug->GetEngine().GetTotalLatency(), fresh->GetEngine().GetTotalLatency());
-      EXPECT_EQ(plug->GetEngine().GetRunningMode(), fresh->GetEngine().GetRunningMode());
-      EXPECT_EQ(plug->GetEngine().GetRunningFactor(), fresh->GetEngine().GetRunningFactor());
-    }
-    plugplay::ExpectSameOutputOnceSettled(*plug, *fresh);
+    plugplay::ExpectEndsAsTheFreshInstance(*plug, *fresh);
     if (HasFatalFailure()) return;
 
     // Between rounds: a reset at a new rate and block size, or the

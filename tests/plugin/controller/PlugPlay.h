@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <random>
 #include <thread>
@@ -181,6 +182,27 @@ inline void ExpectSameOutputOnceSettled(Brimlow& played, Brimlow& fresh) {
     if (blk >= settledAt + flushBlocks + blocksPerSecond) return;
   }
   FAIL() << "a FIR fade still plays after 20 s";
+}
+
+// Where a played instance ends against a fresh one given its state: the
+// same latency, mode and factor and, once both heard the same input, the
+// same output.
+inline void ExpectEndsAsTheFreshInstance(Brimlow& played, Brimlow& fresh) {
+  {
+    // The builder may still be making a spare meanwhile.
+    WDL_MutexLock lock(played.GetMutex());
+    EXPECT_EQ(played.TotalLatency(), fresh.TotalLatency());
+    EXPECT_EQ(played.GetEngine().GetTotalLatency(), fresh.GetEngine().GetTotalLatency());
+    EXPECT_EQ(played.GetEngine().GetRunningMode(), fresh.GetEngine().GetRunningMode());
+    EXPECT_EQ(played.GetEngine().GetRunningFactor(), fresh.GetEngine().GetRunningFactor());
+  }
+  ExpectSameOutputOnceSettled(played, fresh);
+}
+
+// A number from the environment (a soak's length, a seed), or `fallback`.
+inline int EnvInt(const char* name, int fallback) {
+  const char* text = std::getenv(name);
+  return text && *text ? std::atoi(text) : fallback;
 }
 
 }  // namespace plugplay
