@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "tools/NumberArgument.h"
+#include "bench/NoiseFileArgs.h"
 #include "tools/WavWriter.h"
 
 namespace {
@@ -22,26 +22,16 @@ double Noise(uint32_t& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: brimlow_noise_file OUT.wav [SECONDS [RATE]]\n");
+  const NoiseFileArgs args = ReadNoiseFileArgs(argc, argv);
+  if (args.outcome == NoiseFileArgs::kHelp) {
+    std::printf("%s\n", args.message.c_str());
+    return 0;
+  }
+  if (args.outcome == NoiseFileArgs::kRefused) {
+    std::fprintf(stderr, "%s\n", args.message.c_str());
     return 2;
   }
-  double seconds = 60.0;
-  long long rate = 48000;
-  if (argc > 2 && (!ParseNumberArgument(argv[2], &seconds) || !(seconds > 0.0))) {
-    std::fprintf(stderr, "brimlow_noise_file: SECONDS needs a number above 0, not \"%s\"\n", argv[2]);
-    return 2;
-  }
-  if (argc > 3 && !ParseIntegerArgument(argv[3], 1000, 768000, &rate)) {
-    std::fprintf(stderr, "brimlow_noise_file: RATE needs a whole number from 1000 to 768000, not \"%s\"\n", argv[3]);
-    return 2;
-  }
-  // Two 4-byte samples a frame, and a WAV file's sizes are 32-bit.
-  if (seconds * static_cast<double>(rate) * 8.0 > 4294967295.0 - 64.0) {
-    std::fprintf(stderr, "brimlow_noise_file: %s s at %lld Hz is more than a WAV file holds\n", argv[2], rate);
-    return 2;
-  }
-  const size_t frames = static_cast<size_t>(seconds * static_cast<double>(rate));
+  const size_t frames = static_cast<size_t>(args.seconds * static_cast<double>(args.rate));
   std::vector<double> left(frames), right(frames);
   uint32_t state[2] = {0x12345678u, 0x9E3779B9u};
   for (size_t i = 0; i < frames; ++i) {
@@ -49,8 +39,8 @@ int main(int argc, char** argv) {
     right[i] = Noise(state[1]);
   }
   const double* channels[2] = {left.data(), right.data()};
-  if (!WavWriter::WriteFile(argv[1], channels, 2, frames, static_cast<uint32_t>(rate), 32)) {
-    std::perror(argv[1]);
+  if (!WavWriter::WriteFile(args.out.c_str(), channels, 2, frames, static_cast<uint32_t>(args.rate), 32)) {
+    std::perror(args.out.c_str());
     return 1;
   }
   return 0;
