@@ -350,7 +350,8 @@ void EqualizerEngine::BeginSwitch(std::unique_ptr<EngineHandOver> next) {
   mIncoming = std::move(next);
   mSwitch.Start();
   // The dry signal turns to the new path's latency with the switch's own
-  // crossfade (the same length, from the same block on: the same weights).
+  // crossfade (the same length, from the same block on: the same weights;
+  // a band heard, once its listen there is primed).
   mIncomingLatency = LatencyOf(*mIncoming);
   mHeard.SetDryLatency(mIncomingLatency);
   // The builder watches it: made by the render call after the fade, or by
@@ -411,13 +412,9 @@ void EqualizerEngine::DistributeLatency() {
   mHeard.SetDryLatency(mIncoming ? mIncomingLatency : mTotalLatency);
 }
 
-void EqualizerEngine::StartListen(double frequencyHz, double gainDb) {
-  BandListen& listen = mHeard.GetListen();
-  listen.Design(frequencyHz, gainDb);
-  listen.SetActive(true);
-}
+void EqualizerEngine::StartListen(double frequencyHz, double gainDb) { mHeard.StartListen(frequencyHz, gainDb); }
 
-void EqualizerEngine::StopListen() { mHeard.GetListen().SetActive(false); }
+void EqualizerEngine::StopListen() { mHeard.StopListen(); }
 
 void EqualizerEngine::ReadDelayed(int n, int offset, int k) {
   mHistory.Read(mHistory.GetTime() - n - mTotalLatency + offset, k, mDelayed[0], mDelayed[1]);

@@ -269,7 +269,7 @@ class EqualizerEngine {
   // caller's; the design itself keeps the frequency below half the rate.
   void StartListen(double frequencyHz, double gainDb);
   void StopListen();
-  bool IsListening() const { return mHeard.GetListen().IsActive(); }
+  bool IsListening() const { return mHeard.IsListening(); }
 
   // One host block, on the channel counts of the last set-up or
   // SetChannelCounts. inputs and outputs must be separate buffers: a

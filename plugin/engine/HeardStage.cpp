@@ -13,25 +13,40 @@ int FadeFrames(double hostRate) {
 }  // namespace
 
 void HeardStage::Setup(double hostRate) {
-  mListen.Init(hostRate);
+  for (BandListen& listen : mListens) listen.Init(hostRate);
+  mListenOn = false;
   std::fill(std::begin(mTapLatency), std::end(mTapLatency), 0);
   mTaps.Reset(0);
+  mWaiting = -1;
   mHeard.Reset(kWet);
   SetRate(hostRate);
 }
 
 void HeardStage::SetRate(double hostRate) {
-  mListen.Redesign(hostRate);
+  for (BandListen& listen : mListens) listen.Redesign(hostRate);
   mHeard.SetLength(FadeFrames(hostRate));
   mTaps.SetLength(FadeFrames(hostRate));
   Jump();
 }
 
+void HeardStage::StartListen(double frequencyHz, double gainDb) {
+  for (BandListen& listen : mListens) listen.Design(frequencyHz, gainDb);
+  mListenOn = true;
+}
+
+void HeardStage::TakeTap(int tap, int latency) {
+  mTapLatency[tap] = latency;
+  mListens[tap].SetActive(false);
+  mListens[tap].Rest();
+}
+
 void HeardStage::SetDryLatency(int latency) {
   latency = std::max(latency, 0);
   if (!mPlaying) {
+    // Taken as it stands: the listen there goes on from its state.
     mTapLatency[mTaps.Target()] = latency;
     mTaps.Reset(mTaps.Target());
+    mWaiting = -1;
     return;
   }
   // A latency the dry input is still read at (a move back) turns back to
@@ -40,8 +55,17 @@ void HeardStage::SetDryLatency(int latency) {
   for (int k = 0; k < kTaps && tap < 0; ++k) {
     if (mTapLatency[k] == latency && mTaps.Uses(k)) tap = k;
   }
-  // Where it is read, or turns to, already.
-  if (tap == mTaps.Target()) return;
+  if (tap >= 0) {
+    mWaiting = -1;
+    // Where it is read, or turns to, already.
+    if (tap != mTaps.Target()) mTaps.MoveTo(tap);
+    return;
+  }
+  // A tap that waits for its listen waits for this latency's instead.
+  if (mWaiting >= 0) {
+    if (mTapLatency[mWaiting] != latency) TakeTap(mWaiting, latency);
+    return;
+  }
   for (int k = 0; k < kTaps && tap < 0; ++k) {
     if (!mTaps.Uses(k)) tap = k;
   }
@@ -53,18 +77,45 @@ void HeardStage::SetDryLatency(int latency) {
     mTaps.Reset(tap);
     return;
   }
-  mTapLatency[tap] = latency;
-  mTaps.MoveTo(tap);
+  TakeTap(tap, latency);
+  // A band heard turns to the new latency once its listen there is
+  // primed (Follow); anything else turns at once.
+  if (mHeard.Uses(kListen)) {
+    mWaiting = tap;
+  } else {
+    mTaps.MoveTo(tap);
+  }
+}
+
+bool HeardStage::ListensRun() const {
+  for (int k = 0; k < kTaps; ++k) {
+    if (mTaps.Uses(k) && !mListens[k].IsRunning()) return false;
+  }
+  return true;
 }
 
 void HeardStage::Follow(const InputHistory& history, bool abOn, int n) {
-  // The listen sections run while they are heard or fade out; once
-  // silent they rest, and the next listen is primed again.
-  if (mListen.IsRunning() && !mListen.IsActive() && !mHeard.Uses(kListen)) mListen.Rest();
-  // The listen hears the dry input from the block's first frame on, where
-  // the dry input is (or is turning to).
-  const int64_t until = history.GetTime() - n - GetDryLatency();
-  const bool listen = mListen.IsActive() && mListen.Prime(history, until, n);
+  // The listens run at every tap read (or waited for) while a band is
+  // asked for or still heard; once silent they rest, and the next listen
+  // is primed again. Each hears the dry input at its tap from the block's
+  // first frame on.
+  const int64_t start = history.GetTime() - n;
+  const bool wanted = mListenOn || mHeard.Uses(kListen);
+  for (int k = 0; k < kTaps; ++k) {
+    BandListen& listen = mListens[k];
+    if (wanted && (mTaps.Uses(k) || k == mWaiting)) {
+      listen.SetActive(true);
+      listen.Prime(history, start - mTapLatency[k], n);
+    } else {
+      listen.SetActive(false);
+      listen.Rest();
+    }
+  }
+  if (mWaiting >= 0 && (!mHeard.Uses(kListen) || mListens[mWaiting].IsRunning())) {
+    mTaps.MoveTo(mWaiting);
+    mWaiting = -1;
+  }
+  const bool listen = mListenOn && ListensRun();
   const int target = listen ? kListen : abOn ? kWet : kDry;
   if (mPlaying) {
     // A move under way to the same target goes on.
@@ -101,11 +152,25 @@ void HeardStage::Process(const InputHistory& history, double* out0, double* out1
   const int64_t start = history.GetTime() - n;
   for (int offset = 0; offset < n; offset += kChunk) {
     const int k = std::min(kChunk, n - offset);
+    // The taps' fader as it stands before the dry input's mix moves it on:
+    // the listens are mixed with the same weights.
+    ChainFader taps = mTaps;
     ReadDry(history, start + offset, k);
     const bool listen = mHeard.Uses(kListen);
-    if (listen) {
-      mListen.ProcessBlock(0, mDry[0], mListened[0], k);
-      mListen.ProcessBlock(1, mDry[1], mListened[1], k);
+    if (listen && !taps.IsMoving()) {
+      BandListen& heard = mListens[taps.Target()];
+      heard.ProcessBlock(0, mDry[0], mListened[0], k);
+      heard.ProcessBlock(1, mDry[1], mListened[1], k);
+    } else if (listen) {
+      double* listened[kTaps][2] = {};
+      for (int t = 0; t < kTaps; ++t) {
+        if (!taps.Uses(t)) continue;
+        for (int c = 0; c < 2; ++c) {
+          mListens[t].ProcessBlock(c, mTap[t][c], mTap[t][c], k);
+          listened[t][c] = mTap[t][c];
+        }
+      }
+      taps.Mix(listened, mListened[0], mListened[1], mWeights, k);
     }
     double* wet0 = out0 + offset;
     // A mono output mixes its one channel; the second lane is thrown away.

@@ -16,6 +16,13 @@
 // new one over the same 10 ms (for a switch of path, along with the
 // switch's crossfade, which has the same weights): the dry signal and the
 // listen never go silent and never step, and nothing is emptied.
+//
+// Each latency the dry input is read at has a listen of its own, and the
+// turn mixes their outputs, not their inputs: sections fed a blend of two
+// latencies would ring with its moving phase (up to a few dB above the
+// band at either latency, off its centre), where a blend of the two bands
+// stays under the louder. The listen of a new latency is primed before the
+// turn to it begins, from the next block on if it needs more than one.
 class HeardStage {
  public:
   static constexpr double kFadeMs = 10.0;
@@ -31,13 +38,20 @@ class HeardStage {
   void Jump() { mPlaying = false; }
 
   // The dry input is the input `latency` frames late from the next block
-  // on, reached over the fade while the stage plays.
+  // on, reached over the fade while the stage plays (once the listen
+  // there is primed, while a band is heard).
   void SetDryLatency(int latency);
-  // Where the dry input is read, or is turning to.
-  int GetDryLatency() const { return mTapLatency[mTaps.Target()]; }
+  // Where the dry input is read, or is turning (or about to turn) to.
+  int GetDryLatency() const { return mTapLatency[mWaiting >= 0 ? mWaiting : mTaps.Target()]; }
 
-  BandListen& GetListen() { return mListen; }
-  const BandListen& GetListen() const { return mListen; }
+  // Band listen on at a frequency and gain (at most 0.499 of the rate is
+  // designed), or a new design for the one on; off. A listen switched on
+  // is primed before it is heard unless its sections still run.
+  void StartListen(double frequencyHz, double gainDb);
+  void StopListen() { mListenOn = false; }
+  bool IsListening() const { return mListenOn; }
+  // The listen of the latency the dry input is read at, or turns to.
+  const BandListen& GetListen() const { return mListens[mTaps.Target()]; }
   // A listened band is heard, or is being faded to: the output gain is
   // unity for it.
   bool IsListenHeard() const { return mHeard.Target() == kListen; }
@@ -46,7 +60,7 @@ class HeardStage {
   bool HearsWetOnly() const { return !mHeard.IsMoving() && mHeard.Target() == kWet; }
 
   // Once a block, before Process, when the history holds the block's n
-  // frames: a listen switched on is brought up to the present, and what
+  // frames: the listens wanted are brought up to the present, and what
   // is heard turns to what "AB" (abOn) and the listen ask for.
   void Follow(const InputHistory& history, bool abOn, int n);
   // The block's n frames: out0/out1 hold the paths' output and get what is
@@ -58,16 +72,25 @@ class HeardStage {
   static constexpr int kTaps = ChainFader::kNumSources;
   static constexpr int kChunk = 256;
 
-  // The dry input of frames [from, from + n) of the block into mDry.
+  // The tap reads the input at `latency` from now on; its listen starts
+  // over.
+  void TakeTap(int tap, int latency);
+  // The dry input of frames [from, from + n) of the block into mDry, and
+  // while the taps turn each one's reading into mTap.
   void ReadDry(const InputHistory& history, int64_t from, int n);
+  // Every tap read has its listen running.
+  bool ListensRun() const;
 
   ChainFader mHeard;
   bool mPlaying = false;  // a block ran since the last Jump
-  BandListen mListen;
+  bool mListenOn = false;
   // The latencies the dry input is read at while it turns from one to
-  // another, and their weights.
+  // another, their weights and their listens.
   ChainFader mTaps;
   int mTapLatency[kTaps] = {};
+  BandListen mListens[kTaps];
+  // A tap the dry input turns to once its listen is primed, or -1.
+  int mWaiting = -1;
   double mTap[kTaps][2][kChunk] = {};
   double mDry[2][kChunk] = {};
   double mListened[2][kChunk] = {};

@@ -14,7 +14,7 @@
 //
 // BRIMLOW_SEQUENCE_FIRST_SEED, BRIMLOW_SEQUENCE_SEEDS (how many from it)
 // and BRIMLOW_SEQUENCE_STEPS make a longer run (scripts/sequence-soak.sh).
-// Three kinds of change are left out unless asked for.
+// Two kinds of change are left out unless asked for.
 // BRIMLOW_SEQUENCE_ZERO_LATENCY_EDITS=1 adds band
 // edits made while "Zero Latency" plays (heard there until a switch of
 // path that comes with them is made): there a band whose structure stays
@@ -23,11 +23,7 @@
 // Q, by a few dB), and a band that starts from rest (switched on, soloed,
 // given another type, slope or channel) rings from its start on a tone in
 // its stop band. (Band edits in the FIR modes are always in.)
-// BRIMLOW_SEQUENCE_SWITCH_AUDITIONED=1 adds switches of filter mode or
-// factor made while a band is auditioned: where the switch moves the
-// latency, the band heard rises by up to about 0.7 dB above both settings
-// for a moment. BRIMLOW_SEQUENCE_MID_SIDE=1 puts bands on "Mid" and "Side"
-// too: in "Zero"
+// BRIMLOW_SEQUENCE_MID_SIDE=1 puts bands on "Mid" and "Side" too: in "Zero"
 // Latency" a band that moves between the left/right and the mid/side
 // passes keeps its place in the chain, and one switched on joins it at its
 // end, so that the chain's order differs from a fresh instance's, which
@@ -136,7 +132,6 @@ std::string Describe(const Sound& s) {
 
 struct Options {
   bool zeroLatencyEdits = false;
-  bool switchAuditioned = false;
   bool midSide = false;
 };
 
@@ -170,8 +165,6 @@ class SequenceMaker {
     for (;;) {
       Step step = Draw(now);
       const Sound& after = step.after;
-      const bool switches = now.mode != after.mode || now.os != after.os;
-      if (!mOptions.switchAuditioned && switches && (now.listen || after.listen)) continue;
       if (mOptions.zeroLatencyEdits || now.mode != 0 || !BandsDiffer(now, after)) return step;
     }
   }
@@ -625,7 +618,6 @@ TEST(BrimlowChangeSequences, EachChangeIsHeardAsOneAndEndsAsAFreshInstance) {
   ASSERT_TRUE(home.Ok());
   Options options;
   options.zeroLatencyEdits = EnvInt("BRIMLOW_SEQUENCE_ZERO_LATENCY_EDITS", 0) != 0;
-  options.switchAuditioned = EnvInt("BRIMLOW_SEQUENCE_SWITCH_AUDITIONED", 0) != 0;
   options.midSide = EnvInt("BRIMLOW_SEQUENCE_MID_SIDE", 0) != 0;
   const int first = EnvInt("BRIMLOW_SEQUENCE_FIRST_SEED", 1);
   const int seeds = EnvInt("BRIMLOW_SEQUENCE_SEEDS", kDefaultSeeds);

@@ -10,6 +10,7 @@
 
 #include "plugin/engine/BandTypes.h"
 #include "plugin/engine/FirImpulseBuilder.h"
+#include "plugin/engine/HeardStage.h"
 #include "tests/plugin/ListeningHarness.h"
 
 // Every change a user or a host makes while the plug-in plays, in each
@@ -667,6 +668,74 @@ TEST_P(Listening, ASwitchWhileABandIsAuditioned) {
                     {kLinearPhaseHigh}}),
         auditioned({"OS Off to 2x", {}, {Setting{kParamOSMode, kOs2x}}, kAllModes, {kOsOff}})}) {
     Check(spec);
+  }
+}
+
+// A switch that moves the latency while a band away from the input's
+// frequencies is auditioned (100 Hz under tones of 150, 400 and 997 Hz;
+// 300 Hz on pink noise), made between two blocks on the thread that plays:
+// what is heard is the band at the old latency crossfaded over 10 ms to the
+// band at the new one, as the instances held at the two settings give
+// them, never above the louder. Sections fed the input's own crossfade
+// between the two latencies would ring with its moving phase, up to a few
+// dB above both.
+TEST(ListeningAuditioned, ASwitchThatMovesTheLatencyCrossfadesTheBandHeardAtEach) {
+  struct Switch {
+    const char* name;
+    int fromMode, fromOs, toMode, toOs;
+  };
+  const Switch switches[] = {{"Zero Latency to LinearPhase High", kZeroLatency, kOsOff, kLinearPhaseHigh, kOsOff},
+                             {"LinearPhase High to Zero Latency", kLinearPhaseHigh, kOsOff, kZeroLatency, kOsOff},
+                             {"MinimumPhase High to LinearPhase High", kMinimumPhaseHigh, kOsOff, kLinearPhaseHigh,
+                              kOsOff},
+                             {"Zero Latency, OS Off to 2x", kZeroLatency, kOsOff, kZeroLatency, kOs2x}};
+  constexpr int kBlock = 512;
+  const int changeFrame = listening::BlockBoundary(listening::MsToFrames(600.0), kBlock);
+  const int frames = changeFrame + listening::MsToFrames(400.0);
+  std::vector<double> tones(static_cast<size_t>(frames));
+  for (int i = 0; i < frames; ++i) {
+    for (double hz : {150.0, 400.0, listening::kSineHz}) {
+      tones[static_cast<size_t>(i)] += 0.1 * std::sin(2.0 * listening::kPi * hz * i / listening::kRate);
+    }
+  }
+  struct Input {
+    const char* name;
+    std::vector<double> samples;
+    double auditionHz;
+  };
+  const Input inputs[] = {{"tones", tones, 100.0}, {"pink noise", listening::Pink(frames), 300.0}};
+  for (const Input& input : inputs) {
+    const auto audition = [&input](Brimlow& plug) { GraphAudition(plug, true, input.auditionHz, 0.0); };
+    for (const Switch& s : switches) {
+      SCOPED_TRACE(std::string(s.name) + ", " + input.name);
+      const Settings before = {Setting{kParamFilterMode, double(s.fromMode)}, Setting{kParamOSMode, double(s.fromOs)}};
+      const Settings after = {Setting{kParamFilterMode, double(s.toMode)}, Setting{kParamOSMode, double(s.toOs)}};
+      const Stereo held0 = listening::Play(input.samples, kBlock, before, {}, audition);
+      const Stereo held1 = listening::Play(input.samples, kBlock, after, {}, audition);
+      ASSERT_NE(held0.latency, held1.latency);
+      const Stereo out =
+          listening::Play(input.samples, kBlock, before, {Change{changeFrame, after, nullptr, false, false}}, audition);
+      const bool tonal = &input == &inputs[0];
+      const Figures f = listening::MeasureStereo(out, held0, held1, changeFrame, tonal);
+      // How far it lies from the two held instances crossfaded here, against
+      // their loudest.
+      const Stereo ideal = listening::Crossfade(held0, held1, changeFrame, HeardStage::kFadeMs);
+      double apart = 0.0, loudest = 0.0;
+      for (size_t i = static_cast<size_t>(changeFrame); i < out.left.size(); ++i) {
+        apart = std::max({apart, std::fabs(out.left[i] - ideal.left[i]), std::fabs(out.right[i] - ideal.right[i])});
+        loudest = std::max({loudest, std::fabs(held0.left[i]), std::fabs(held1.left[i])});
+      }
+      std::printf("[listening] %-26s %-40s %s  from the crossfade %6.1f dB\n", input.name, s.name,
+                  listening::Describe(f).c_str(), listening::ToDb(apart / loudest));
+      EXPECT_LE(f.overDb, 0.5);
+      EXPECT_EQ(f.gapMs, 0.0);
+      EXPECT_LE(f.dipMs, kSwitchDipMs);
+      if (tonal) {
+        EXPECT_LE(f.splatterDbfs, -50.0);
+      }
+      EXPECT_LE(listening::ToDb(apart / loudest), -80.0);
+      EXPECT_LE(f.settleMs, kSwitchSettleMs);
+    }
   }
 }
 

@@ -66,11 +66,8 @@ TEST_P(HeardTurns, EachTurnIsATenMillisecondCrossfadeToExactlyWhatIsHeard) {
     for (int at = 0; at < kTotal; at += block) {
       const int n = std::min(block, kTotal - at);
       const int phase = at / kPhase;
-      if (phase == 2 && !rig.stage.GetListen().IsActive()) {
-        rig.stage.GetListen().Design(kListenHz, 0.0);
-        rig.stage.GetListen().SetActive(true);
-      }
-      if (phase == 4) rig.stage.GetListen().SetActive(false);
+      if (phase == 2 && !rig.stage.IsListening()) rig.stage.StartListen(kListenHz, 0.0);
+      if (phase == 4) rig.stage.StopListen();
       rig.Block(input, wet, at, n, abOn[phase]);
     }
     // The same, written out: the turns begin at the blocks that hold the
@@ -168,6 +165,60 @@ TEST(HeardStage, ANewLatencyTurnsTheDryInputWithoutAGap) {
   EXPECT_EQ(rig.stage.GetDryLatency(), 50);
 }
 
+// A new latency while a band is heard: the band at the old latency turns
+// over 10 ms to the band at the new one, each its own listen primed from
+// rest over the stretch before it is heard, never the band of the input's
+// own turn between the two. A listen that needs more than one block's
+// priming (40 Hz in 64-frame blocks) turns a block later, heard at the old
+// latency meanwhile.
+TEST(HeardStage, ANewLatencyTurnsTheBandHeardAtTheOldOneToTheBandAtTheNew) {
+  struct Case {
+    double listenHz;
+    int block;
+    int blocksLate;  // the turn begins this many blocks after the new latency
+  };
+  for (const Case& c : {Case{1500.0, 512, 0}, Case{40.0, 64, 1}}) {
+    SCOPED_TRACE(c.listenHz);
+    constexpr int kOld = 300, kNew = 2000, kTotal = 36864, kListenAt = 8192, kMoveAt = 24576;
+    const Channels input = {EngineTestSupport::Noise(kTotal, 9), EngineTestSupport::Noise(kTotal, 10)};
+    const Channels wet(2, std::vector<double>(kTotal, 0.5));
+    Rig rig(2);
+    rig.stage.SetDryLatency(kOld);
+    for (int t = 0; t < kTotal; t += c.block) {
+      if (t == kListenAt) rig.stage.StartListen(c.listenHz, 0.0);
+      if (t == kMoveAt) rig.stage.SetDryLatency(kNew);
+      rig.Block(input, wet, t, c.block, true);
+    }
+    // Each latency's band written out: from rest over the frames before the
+    // block it is taken at, on the input as late as that.
+    const int primed = BandListen::PrimeFrames(c.listenHz, kRate);
+    const int turn = kMoveAt + c.blocksLate * c.block;
+    const auto band = [&](int latency, int heardFrom) {
+      BandListen listen;
+      listen.Init(kRate);
+      listen.Design(c.listenHz, 0.0);
+      Channels out(2, std::vector<double>(kTotal, 0.0));
+      for (int t = heardFrom - primed; t < kTotal; ++t) {
+        for (int ch = 0; ch < 2; ++ch) {
+          const double y = listen.Process(ch, t >= latency ? input[ch][t - latency] : 0.0);
+          if (t >= heardFrom) out[ch][t] = y;
+        }
+      }
+      return out;
+    };
+    const Channels before = band(kOld, kListenAt), after = band(kNew, kMoveAt);
+    for (int ch = 0; ch < 2; ++ch) {
+      for (int t = kListenAt + kFade; t < kTotal; ++t) {
+        const double w = t < turn ? 0.0 : Weight(t - turn);
+        ASSERT_NEAR(rig.heard[ch][t], (1.0 - w) * before[ch][t] + w * after[ch][t], 1e-12)
+            << "channel " << ch << ", frame " << t;
+      }
+    }
+    EXPECT_EQ(rig.stage.GetDryLatency(), kNew);
+    EXPECT_TRUE(rig.stage.IsListenHeard());
+  }
+}
+
 // Until the first block (and after Jump: a set-up, a reset) settings are
 // taken as they stand: the first block hears the dry input at its latency,
 // or the listen, at once.
@@ -180,8 +231,7 @@ TEST(HeardStage, SettingsBeforeTheFirstBlockTakeEffectAtOnce) {
   rig.Block(input, wet, 0, 1024, false);
   for (int t = 0; t < 1024; ++t) ASSERT_EQ(rig.heard[0][t], t >= 100 ? input[0][t - 100] : 0.0) << t;
   rig.stage.Jump();
-  rig.stage.GetListen().Design(2000.0, 0.0);
-  rig.stage.GetListen().SetActive(true);
+  rig.stage.StartListen(2000.0, 0.0);
   rig.Block(input, wet, 1024, 1024, true);
   EXPECT_TRUE(rig.stage.IsListenHeard());
   EXPECT_NE(rig.heard[0][1024], 0.5);
