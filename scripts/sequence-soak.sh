@@ -3,23 +3,18 @@
 # plug-in plays (BrimlowChangeSequences in controller_tests): each seed in
 # turn, each a sequence of STEPS changes (CI runs a few seeds of a few).
 # Prints each seed's worst figures and fails when any seed fails.
-# --zero-latency-edits and --mid-side add the kinds of change the test
-# leaves out by default (see its head comment).
 #
-#   scripts/sequence-soak.sh [--build DIR] [--steps N] [--zero-latency-edits] [--mid-side] [FIRST_SEED [LAST_SEED]]
+#   scripts/sequence-soak.sh [--build DIR] [--steps N] [FIRST_SEED [LAST_SEED]]
 #   scripts/sequence-soak.sh --steps 20 1 200
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build"
 steps=16
-export BRIMLOW_SEQUENCE_ZERO_LATENCY_EDITS=0 BRIMLOW_SEQUENCE_MID_SIDE=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --build) build="$2"; shift 2 ;;
     --steps) steps="$2"; shift 2 ;;
-    --zero-latency-edits) BRIMLOW_SEQUENCE_ZERO_LATENCY_EDITS=1; shift ;;
-    --mid-side) BRIMLOW_SEQUENCE_MID_SIDE=1; shift ;;
     *) break ;;
   esac
 done

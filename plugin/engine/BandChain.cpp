@@ -32,21 +32,37 @@ void BandChain::Select(const ParamMirrors& m, bool followSolo) {
   }
 }
 
-void BandChain::KeepOrder(const BandChain& before) {
-  const BandChain selected = *this;
-  bool placed[kNumBands] = {};
-  mCount = mSegmentCount = 0;
-  for (int i = 0; i < before.mCount; ++i) {
-    const int band = before.mEntries[i].band;
-    for (int j = 0; j < selected.mCount; ++j) {
-      if (selected.mEntries[j].band != band || placed[j]) continue;
-      Append(selected.mEntries[j], selected.PassOfEntry(j));
-      placed[j] = true;
+int BandChain::HeardBehind(int band, int object, Entry* filters) const {
+  const int pass = PassOf(band, object);
+  if (pass == 0) return -1;
+  const int own = object == 0 ? kFirstOnly : kSecondOnly;
+  int count = 0;
+  for (int i = 0; i < mCount && mEntries[i].band != band; ++i) {
+    const Entry e = mEntries[i];
+    if (PassOfEntry(i) == 1) {
+      // Mid and side hear both channels of every left/right band; a left or
+      // right object only its own channel's filter, whichever entry runs it.
+      if (pass == 2) {
+        filters[count++] = e;
+      } else if (e.channel == kBoth || e.channel == own) {
+        filters[count++] = Entry{e.band, kBoth};
+      }
+    } else if (pass == 2 && e.channel == own) {
+      filters[count++] = e;
     }
   }
-  for (int j = 0; j < selected.mCount; ++j) {
-    if (!placed[j]) Append(selected.mEntries[j], selected.PassOfEntry(j));
+  return count;
+}
+
+bool BandChain::HearsAsIn(const BandChain& before, int band, int object) const {
+  if (PassOf(band, object) != before.PassOf(band, object)) return false;
+  Entry now[kNumBands], then[kNumBands];
+  const int count = HeardBehind(band, object, now);
+  if (count != before.HeardBehind(band, object, then)) return false;
+  for (int i = 0; i < count; ++i) {
+    if (now[i].band != then[i].band || now[i].channel != then[i].channel) return false;
   }
+  return true;
 }
 
 BandChain BandChain::Prefix(int count) const {

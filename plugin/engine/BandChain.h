@@ -13,20 +13,23 @@
 // (left, right); pass 2 the "Mid" and "Side" bands on (mid, side). Each
 // band object is run by one pass only, so the two passes share the banks.
 //
-// The chain runs as segments, each of one pass, in order. Select makes at
-// most two: every pass-1 band, then every pass-2 band. KeepOrder may make
-// more: a band that moves between the passes while it plays keeps its
-// place in the chain, so the bands after it go on hearing what they heard.
+// The chain runs as segments, each of one pass, in order: every pass-1
+// band, then every pass-2 band.
 class BandChain {
  public:
   // Fills both passes from the mirrors. followSolo false takes every
   // active band, as if none were soloed.
   void Select(const ParamMirrors& mirrors, bool followSolo = true);
-  // Puts this chain's bands in before's order where before runs them too;
-  // bands before does not run follow at the end, in band order. A band
-  // added at the end changes nothing the others hear, and one that stays
-  // keeps its neighbours whichever pass it runs in now.
-  void KeepOrder(const BandChain& before);
+  // Whether a band's first (object 0) or second (object 1) bank object
+  // runs here in the pass it runs in before, behind the same filters of
+  // its signal: it then hears here what it heard there (while the bands
+  // before it keep their settings). A left/right object's signal goes
+  // through the left/right bands before it that act on its channel; a
+  // mid/side object's through every left/right band and the mid/side bands
+  // before it on its channel. Left/right and mid/side bands do not commute,
+  // so a band that moves between the passes, or joins or leaves, changes
+  // what the objects after it hear.
+  bool HearsAsIn(const BandChain& before, int band, int object) const;
 
   bool HasPass2() const;
   bool IsEmpty() const { return mCount == 0; }
@@ -59,8 +62,7 @@ class BandChain {
   // here: what the bands after them hear is left out.
   BandChain Prefix(int count) const;
 
-  // pass 1 or 2: its entries in running order, for a chain that Select
-  // made (one segment a pass at most).
+  // pass 1 or 2: its entries in running order (one segment a pass at most).
   int Count(int pass) const;
   const Entry* Entries(int pass) const;
 
@@ -91,6 +93,10 @@ class BandChain {
   // Appends an entry of a pass, opening a segment when the pass changes.
   void Append(Entry entry, int pass);
   int PassOfEntry(int index) const;
+  // The filters a band's object hears behind, as (band, channel) pairs in
+  // running order (the channel only where it matters); their count, or -1
+  // when the object does not run.
+  int HeardBehind(int band, int object, Entry* filters) const;
 
   Entry mEntries[kNumBands] = {};
   int mCount = 0;

@@ -18,8 +18,10 @@ constexpr double kAlikeDecay = 0.01;
 
 }  // namespace
 
-void BandPoles::AddStage(double a1, double a2) {
+void BandPoles::AddStage(double a1, double a2, double nyquistGain, double dcGain) {
   if (mStageCount >= kMaxStages) return;
+  mNyquistGain[mStageCount] = nyquistGain;
+  mLevel[mStageCount] = std::max(nyquistGain, dcGain);
   std::complex<double>* s = mPoles[mStageCount];
   int& n = mPoleCount[mStageCount++];
   n = 0;
@@ -54,6 +56,7 @@ void BandPoles::Take(const BandFilter& band) {
   mSampleRate = band.mSampleRate;
   mCorrectionOn = band.mCorrectionOn;
   mStageCount = 0;
+  mDirectForm1 = band.mMode == BandFilter::kModeSections;
   if (band.mMode == BandFilter::kModeDesigns) {
     const auto addDesign = [this](const Dsp::Filter& design) {
       const Dsp::Cascade& cascade = design.getCascade();
@@ -64,20 +67,35 @@ void BandPoles::Take(const BandFilter& band) {
     return;
   }
   if (band.mMode != BandFilter::kModeSections) return;
-  ForEachRunningSection(band, [this](const BiquadSection& s) { AddStage(s.a1n, s.a2n); });
+  ForEachRunningSection(band, [this](const BiquadSection& s) {
+    AddStage(s.a1n, s.a2n, std::fabs((s.b0n - s.b1n + s.b2n) / (1.0 - s.a1n + s.a2n)),
+             std::fabs((s.b0n + s.b1n + s.b2n) / (1.0 + s.a1n + s.a2n)));
+  });
 }
 
 double BandPoles::Move(const BandPoles& from, const BandPoles& to) {
   constexpr double kUnbounded = std::numeric_limits<double>::infinity();
   if (from.mStageCount != to.mStageCount) return kUnbounded;
+  const bool outputs = from.mDirectForm1 && to.mDirectForm1;
   double most = 0.0;
   for (int i = 0; i < from.mStageCount; ++i) {
     if (from.mPoleCount[i] != to.mPoleCount[i]) return kUnbounded;
+    double slowest = std::numeric_limits<double>::infinity();
     for (int k = 0; k < from.mPoleCount[i]; ++k) {
       const std::complex<double> a = from.mPoles[i][k], b = to.mPoles[i][k];
       // A pole on or past the unit circle, or not a number: no state is safe.
       if (!(a.real() < 0.0) || !(b.real() < 0.0)) return kUnbounded;
-      most = std::max(most, std::abs(b - a) / std::min(std::abs(a), std::abs(b)));
+      const double decay = std::min(-a.real(), -b.real());
+      slowest = std::min(slowest, decay);
+      most = std::max(most, std::abs(b - a) / decay);
+    }
+    const double g0 = from.mNyquistGain[i], g1 = to.mNyquistGain[i];
+    if (outputs && from.mPoleCount[i] > 0 && g0 != g1) {
+      // Against the stage's level where it passes (a cut's gain far down
+      // at the Nyquist frequency moves a state that holds nearly nothing).
+      const double change = std::fabs(g1 - g0) / std::max(from.mLevel[i], to.mLevel[i]);
+      if (!(change >= 0.0)) return kUnbounded;
+      most = std::max(most, change / (2.0 * slowest));
     }
   }
   return most;

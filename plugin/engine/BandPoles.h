@@ -9,14 +9,16 @@
 // remembers of the past, and for how long.
 //
 // A recursive band that keeps its state through a redesign goes on from
-// what the old filter left in it. While the poles move little against how
-// far each lies from the unit circle's z = 1 (its natural frequency), that
-// state is nearly the one the new filter would hold, and a small move
-// sounds as a small move. A steep cascade moved far (a 48 dB/oct cut from
-// 10 kHz to 50 Hz) holds a state that belongs to no filter near the new
-// one: fed to poles close to z = 1 it rings up by many orders. Such a move
-// needs a state of the new filter's own, brought up to the present on the
-// recent input, and Move tells which moves those are.
+// what the old filter left in it. While each pole moves little against its
+// own bandwidth (its distance from the unit circle), that state is nearly
+// the one the new filter would hold, and a small move sounds as a small
+// move; a high-Q pole (a shelf with Q, a steep cut) has a narrow bandwidth,
+// and a move that is small against its frequency can be large against it.
+// A band run in direct form I keeps its past outputs too: a new gain at high
+// frequencies (a high or tilt shelf's) leaves them off by the change, which
+// low poles ring from by far more than the change. Such moves need a state
+// of the new filter's own, brought up to the present on the recent input,
+// and Move tells which moves those are.
 //
 // Poles are held as s = ln z (per sample): -Re s is the decay per sample,
 // |s| the distance from z = 1 on the frequency scale the bands are set on.
@@ -36,9 +38,13 @@ class BandPoles {
   int GetStageCount() const { return mStageCount; }
 
   // The largest move of one pole between two designs of one structure,
-  // relative to its distance from z = 1: 0.06 is a twelfth of an octave for
-  // a band moved in frequency alone. Another number of stages or poles, or
-  // a pole on or outside the unit circle, is an unbounded move.
+  // relative to its decay per sample (-Re s): 0.25 is a 1.4 % move in
+  // frequency of a Butterworth pair (Q 0.71), a 0.35 % one at Q 2. For a
+  // band run in direct form I, a stage's change of gain at the Nyquist
+  // frequency, r of the larger of its gains there and at 0 Hz, counts as a
+  // move of r / (2 x its slowest decay).
+  // Another number of stages or poles, or a pole on or outside the unit
+  // circle, is an unbounded move.
   static double Move(const BandPoles& from, const BandPoles& to);
 
   // Samples for the band's response to fall 80 dB below its peak, from its
@@ -48,14 +54,17 @@ class BandPoles {
 
  private:
   // z^2 + a1 z + a2 = 0, or z + a1 = 0 for a first-order stage (a2 = 0).
-  void AddStage(double a1, double a2);
+  void AddStage(double a1, double a2, double nyquistGain = 0.0, double dcGain = 0.0);
 
   // The design inputs the poles were taken from.
   int mType = -1, mSlope = 0;
   double mFrequency = 0.0, mGain = 0.0, mQ = 0.0, mSampleRate = 0.0;
   bool mCorrectionOn = false;
+  bool mDirectForm1 = false;  // sections, with their past outputs as state
 
   int mStageCount = 0;
+  double mNyquistGain[kMaxStages] = {};  // a direct form I stage's |H(-1)|
+  double mLevel[kMaxStages] = {};        // and the larger of it and |H(1)|
   int mPoleCount[kMaxStages] = {};
   std::complex<double> mPoles[kMaxStages][2];
 };

@@ -71,9 +71,9 @@ bool BandPrimer::Run(const InputHistory& record, const Pace& pace, BandCascade& 
   return mPrimedTo >= record.GetTime();
 }
 
-void BandPrimer::Hand(const BandChain& chain, BandFilter* first, BandFilter* second) const {
+void BandPrimer::Hand(const BandChain& chain, BandFilter* first, BandFilter* second, const bool* only) const {
   for (int b = 0; b < kNumBands; ++b) {
-    if (!mMoved[b]) continue;
+    if (!mMoved[b] || (only && !only[b])) continue;
     if (chain.PassOf(b, 0) != 0) CopyBandFilter(mFirst[b], first[b]);
     if (chain.PassOf(b, 1) != 0) CopyBandFilter(mSecond[b], second[b]);
   }

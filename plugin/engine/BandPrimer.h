@@ -8,9 +8,10 @@
 #include "plugin/engine/BandPoles.h"
 #include "plugin/engine/InputHistory.h"
 
-// Brings bands that were moved too far for their state (BandPoles::Move)
-// up to the present with a state of the new filter's own, as a bank that
-// had always run at the new settings would hold it: copies of the chain up
+// Brings bands whose state is not their filter's own (moved too far for it,
+// BandPoles::Move; started anew; or hearing other bands before them than
+// they did) up to the present with a state of the new filter's own, as a
+// bank that had always run at the new settings would hold it: copies of the chain up
 // to the last moved band run from rest over the bank's recorded input, far
 // enough back for the moved bands' memory (and that of the bands they hear)
 // to have faded, and the moved bands' objects then take the copies' state.
@@ -55,8 +56,8 @@ class BandPrimer {
   bool Run(const InputHistory& record, const Pace& pace, BandCascade& cascade, double* work0, double* work1,
            double* scratch, int chunk);
   // The moved bands' objects in `first` and `second` that `chain` runs take
-  // the copies' state (and design).
-  void Hand(const BandChain& chain, BandFilter* first, BandFilter* second) const;
+  // the copies' state (and design); with `only`, just the bands it marks.
+  void Hand(const BandChain& chain, BandFilter* first, BandFilter* second, const bool* only = nullptr) const;
 
  private:
   BandFilter mFirst[kNumBands];

@@ -22,6 +22,11 @@ void ChainFader::Hand(int from, int to) {
   if (mTarget == from) mTarget = to;
 }
 
+double ChainFader::Weight(int source) const {
+  const double s = IsMoving() ? mRamp.Current() : 1.0;
+  return mStart[source] * (1.0 - s) + (source == mTarget ? s : 0.0);
+}
+
 void ChainFader::MoveTo(int source) {
   // A target that holds all the weight already has nowhere to move; one
   // that was handed part of a mix (Hand during a move) moves on from it.

@@ -37,6 +37,8 @@ class ChainFader {
   int Target() const { return mTarget; }
   // Whether the source's output goes into the next block's mix.
   bool Uses(int source) const { return mTarget == source || mStart[source] != 0.0; }
+  // The source's weight at the last sample mixed.
+  double Weight(int source) const;
 
   // Mixes n frames of the sources' two channels into out0 and out1, which
   // may be any of the sources' own buffers (each frame is read before it is

@@ -16,12 +16,12 @@ namespace {
 // a click at once, long enough to leave no splatter above a few kHz.
 constexpr double kChainFadeMs = 10.0;
 
-// A band whose poles move by more than this share of their distance from
-// z = 1 (a twelfth of an octave, for a move in frequency alone) takes a
-// state of the new filter's own: up to it, a kept state sounds as a small
-// move (a host automating a lane moves a few thousandths a block); a
-// 96 dB/oct cut moved a third of an octave on its kept state overshoots.
-constexpr double kFarMove = 0.06;
+// A band whose poles move by more than this share of their bandwidth
+// (BandPoles::Move) takes a state of the new filter's own: up to it, a kept
+// state sounds as a small move (a host automating a lane moves a few
+// thousandths a block); a shelf at Q 10 whose gain moves by half a dB
+// rings 2 dB above both settings on its kept state.
+constexpr double kFarMove = 0.25;
 // What one block may spend bringing far-moved bands up to the present:
 // section steps over both channels at once (twice what a listen's priming
 // takes a call: a steep cut moved to 50 Hz at 2x catches up within the
@@ -32,6 +32,11 @@ constexpr int64_t kPrimeSteps = int64_t{1} << 16;
 // catch up from in that time, and changes that keep coming and restart it
 // are heard, as they stand, after it.
 constexpr double kMaxHoldMs = 50.0;
+// A change that comes with a switch of path is heard through the switch's
+// crossfade, the chain as it was playing on until then; a switch that has
+// not come by this long (the slowest builds take a fraction of it) leaves
+// the change to the bands.
+constexpr double kMaxSwitchHoldSeconds = 2.0;
 
 // What the chains' selection depends on, five bits a band (active, soloed,
 // channel mode), so a block can tell in a few steps that nothing changed.
@@ -97,7 +102,10 @@ void FilterBank::CopyBankDesign(const BandFilter* from, BandFilter* to, int band
   for (int b = first; b <= last && b < kNumBands; ++b) CopyBandDesign(from[b], to[b]);
 }
 
+bool FilterBank::SwitchAsked() const { return mMirrors->filterMode > 0 || mMirrors->Factor() != mBandFactor; }
+
 void FilterBank::DesignProcessBands(int band, int factor) {
+  mBandFactor = factor;
   // Keyed to the mode that plays: a change that also asks for a FIR mode
   // (a restore) is heard in "Zero Latency" until the switch is made.
   if (mZeroLatencyPlaying && mActiveMode <= 0) KeepHeardChain();
@@ -148,14 +156,24 @@ void FilterBank::StartBandsFrom(const FilterBank& primed) {
 // The first redesign after a block copies the chain that is heard, with its
 // coefficients and state, before the redesign changes them, into an
 // outgoing chain that is not playing. During a fade that is the second
-// one; with both playing the change reaches the chain the fades move to.
+// one; with both playing, the one heard least.
 void FilterBank::KeepHeardChain() {
   // While far-moved bands are brought up to the present, the copy of the
   // chain as it was is what is heard, and stays so.
   if (mKeptSlot >= 0 || mHolding) return;
   int slot = 0;
   while (slot < kOutgoingSlots && mFader.Uses(ChainFader::kOutgoing + slot)) ++slot;
-  if (slot == kOutgoingSlots) return;
+  if (slot == kOutgoingSlots) {
+    // Changes that keep coming faster than the fade (a lane automated in
+    // short blocks): the copy heard least passes its share to the other,
+    // taken a change later, and takes the new copy. A band brought up to the
+    // present needs a copy to be held on; heard as it stands it would start
+    // from rest.
+    static_assert(kOutgoingSlots == 2, "the other copy");
+    slot = mFader.Weight(ChainFader::kOutgoing) <= mFader.Weight(ChainFader::kOutgoing + 1) ? 0 : 1;
+    mFader.Hand(ChainFader::kOutgoing + slot, ChainFader::kOutgoing + 1 - slot);
+    mFader.MoveTo(mFader.Target());
+  }
   const bool solo = mFader.Target() == ChainFader::kSolo;
   const BandChain& chain = solo ? mSoloChain : mChain;
   const BandFilter* first = solo ? mSoloFirst : mFirst;
@@ -169,22 +187,25 @@ void FilterBank::KeepHeardChain() {
 }
 
 void FilterBank::RestartChangedBands(const BandChain& before, const BandChain& now, BandFilter* first,
-                                     BandFilter* second, BandStructure* ran, bool* structureChanged) {
+                                     BandFilter* second, BandStructure* ran, bool* structureChanged,
+                                     bool* restarted) {
   for (int b = 0; b < kNumBands; ++b) {
     const BandStructure structure = StructureOf(first[b]);
     structureChanged[b] = structure != ran[b];
     ran[b] = structure;
+    restarted[b] = false;
     // An object that joins the chain holds the state of whenever it last
     // ran; one whose band changed structure holds another filter's. An
-    // object that keeps running with the same structure keeps its state,
-    // even when it moves between the left/right and the mid/side pass.
+    // object that keeps running with the same structure keeps its state.
     // One that joins while its sibling runs on (a band that goes from
     // "Left" or "Mid" to "All") takes the sibling's state: the two channels
     // of a stereo signal are alike, and on identical ones that is exactly
-    // the state it would have had.
+    // the state it would have had. Either way the band is restarted: it
+    // waits for a state of its own from the primer if it is heard.
     for (int object = 0; object < 2; ++object) {
       if (!now.PassOf(b, object)) continue;
       if (before.PassOf(b, object) && !structureChanged[b]) continue;
+      restarted[b] = true;
       BandFilter& band = object == 0 ? first[b] : second[b];
       const BandFilter& sibling = object == 0 ? second[b] : first[b];
       if (!structureChanged[b] && before.PassOf(b, 1 - object) && now.PassOf(b, 1 - object)) {
@@ -206,35 +227,52 @@ void FilterBank::FindFarMoves(bool* moved) {
   }
 }
 
-bool FilterBank::FollowFarMoves(const BandChain& main, const BandChain& solo, int heard, const bool* mainChanged,
-                                const bool* soloChanged, int n) {
+bool FilterBank::FollowFarMoves(const Restarts& mainChanges, const Restarts& soloChanges, int heard, int n) {
   bool moved[kNumBands] = {};
   FindFarMoves(moved);
-  bool any = false;
-  for (int b = 0; b < kNumBands; ++b) {
-    // A band that changed structure starts from rest anyway.
-    if (!moved[b] || mainChanged[b] || soloChanged[b]) continue;
-    // Its state belongs to no filter near the new one: until the primer
-    // hands it one, it runs from rest, which cannot ring up.
-    for (BandFilter* bank : {mFirst, mSecond, mSoloFirst, mSoloSecond}) ResetBand(bank[b]);
-    mPrimeBands[b] = true;
-    any = true;
-  }
   const bool soloHeard = heard == ChainFader::kSolo;
-  const BandChain& chain = soloHeard ? solo : main;
+  const Restarts& heardChanges = soloHeard ? soloChanges : mainChanges;
+  const Restarts& otherChanges = soloHeard ? mainChanges : soloChanges;
+  const BandChain& chain = *heardChanges.now;
+  bool fresh = false;
+  for (int b = 0; b < kNumBands; ++b) {
+    if (moved[b]) {
+      // Its state belongs to no filter near the new one: until the primer
+      // hands it one, it runs from rest, which cannot ring up.
+      for (BandFilter* bank : {mFirst, mSecond, mSoloFirst, mSoloSecond}) ResetBand(bank[b]);
+    }
+    // A band heard from rest, or on a state of another filter or of
+    // another input (the bands before it changed their order, or joined or
+    // left), rings from it: it too waits for a state of its own.
+    bool needs = moved[b] || heardChanges.restarted[b];
+    for (int object = 0; object < 2 && !needs; ++object) {
+      needs = chain.PassOf(b, object) != 0 && !chain.HearsAsIn(*heardChanges.before, b, object);
+    }
+    if (!needs) continue;
+    // A band moved again while it is brought up to the present (a lane
+    // automated every block) is primed on: its copies keep their state
+    // through the redesign, as a band that plays does. Begun over from
+    // rest each block, it would never catch up.
+    fresh = fresh || !mPrimer.Primes(b) || chain != mPrimeChain;
+    mPrimeBands[b] = true;
+    // The chain not heard takes the primed state only where its own
+    // object holds none of its own either.
+    mPrimeOther[b] = mPrimeOther[b] || moved[b] || otherChanges.restarted[b];
+  }
   BandFilter* first = soloHeard ? mSoloFirst : mFirst;
   BandFilter* second = soloHeard ? mSoloSecond : mSecond;
-  if (!any && !mPrimer.IsActive()) return true;
-  if (!any && chain == mPrimeChain) {
+  if (!fresh && !mPrimer.IsActive()) return true;
+  if (!fresh && chain == mPrimeChain) {
     mPrimer.FollowDesigns(first, second);
     return false;
   }
-  // A new far move, or another chain heard: over again, from rest, for
-  // every band still waiting for its state.
+  // Something new to prime, or another chain heard: over again, from rest,
+  // for every band still waiting for its state.
   mPrimeChain = chain;
+  mPrimeHeard = heard;
   mPrimer.Begin(chain, first, second, mPrimeBands, mPoles, mHeardInput, mRecordFrom, PrimePace(n));
   if (mPrimer.IsActive() && !RunPrimer(n)) return false;
-  HandPrimedBands(main, solo);
+  HandPrimedBands();
   return true;
 }
 
@@ -248,12 +286,15 @@ bool FilterBank::RunPrimer(int n) {
                      chunk);
 }
 
-void FilterBank::HandPrimedBands(const BandChain& main, const BandChain& solo) {
-  // The chain that was not primed gets the same state: it hears other bands
-  // before it, but the state belongs to its filter.
+void FilterBank::HandPrimedBands() {
+  // The chain that was not primed gets the same state where its own object
+  // was reset: it hears other bands before it, but the state belongs to its
+  // filter.
   if (mPrimer.IsActive()) {
-    mPrimer.Hand(main, mFirst, mSecond);
-    mPrimer.Hand(solo, mSoloFirst, mSoloSecond);
+    const bool soloHeard = mPrimeHeard == ChainFader::kSolo;
+    mPrimer.Hand(soloHeard ? mSoloChain : mChain, soloHeard ? mSoloFirst : mFirst, soloHeard ? mSoloSecond : mSecond);
+    mPrimer.Hand(soloHeard ? mChain : mSoloChain, soloHeard ? mFirst : mSoloFirst, soloHeard ? mSecond : mSoloSecond,
+                 mPrimeOther);
   }
   StopPriming();
 }
@@ -261,21 +302,28 @@ void FilterBank::HandPrimedBands(const BandChain& main, const BandChain& solo) {
 void FilterBank::StopPriming() {
   mPrimer.Stop();
   for (bool& waiting : mPrimeBands) waiting = false;
+  for (bool& waiting : mPrimeOther) waiting = false;
 }
 
-void FilterBank::ContinuePriming(int n) {
+void FilterBank::ContinuePriming(int n, bool changed) {
   const bool ready = !mPrimer.IsActive() || RunPrimer(n);
   mHoldFrames += n;
-  const bool overdue = mHoldFrames >= PrimePace(n).mostFrames;
-  if (!ready && !overdue) return;
+  // The chain that takes the primed state is not heard yet.
+  if (ready) HandPrimedBands();
+  // A change made since the last block is taken in with the hold first:
+  // ended here, the hold would leave it no copy of the chain as it was.
+  if (!changed) EndHold(ready, n);
+}
+
+void FilterBank::EndHold(bool ready, int n) {
+  // A change that comes with a switch of path is heard through the
+  // switch's crossfade: the chain as it was plays on until it is made.
+  if (SwitchAsked() && mHoldFrames < kMaxSwitchHoldSeconds * mFirst[0].mSampleRate) return;
+  if (!ready && mHoldFrames < PrimePace(n).mostFrames) return;
   // Up to the present (or held long enough, the bands then heard as they
   // stand): the chain the settings ask for is heard from here on, through
   // the fade.
-  if (ready) {
-    HandPrimedBands(mChain, mSoloChain);
-  } else {
-    StopPriming();
-  }
+  StopPriming();
   mFader.MoveTo(mHoldTarget);
   mHolding = false;
 }
@@ -285,18 +333,17 @@ void FilterBank::FollowZeroLatencyChanges(int n) {
   const uint64_t key = SelectionKey(m);
   const bool cut = mCutNextChange;
   mCutNextChange = false;
-  if (mHolding && mZeroLatencyPlaying) ContinuePriming(n);
-  if (mZeroLatencyPlaying && !mDesignedSinceBlock && key == mSelectionKey) return;
+  // A change made meanwhile is taken with the hold (below): ended here, it
+  // would find no copy of the chain as it was to fade from.
+  const bool pending = mDesignedSinceBlock || key != mSelectionKey;
+  if (mHolding && mZeroLatencyPlaying) ContinuePriming(n, pending);
+  if (mZeroLatencyPlaying && !pending) return;
   mSelectionKey = key;
   bool anySolo = false;
   for (int b = 0; b < kNumBands; ++b) anySolo = anySolo || m.bandSolo[b] != 0;
   BandChain main, solo;
   main.Select(m, false);
   if (anySolo) solo.Select(m, true);
-  if (mZeroLatencyPlaying) {
-    main.KeepOrder(mChain);
-    solo.KeepOrder(mSoloChain);
-  }
   const int heard = anySolo ? ChainFader::kSolo : ChainFader::kMain;
 
   if (!mZeroLatencyPlaying) {
@@ -321,19 +368,22 @@ void FilterBank::FollowZeroLatencyChanges(int n) {
   if (!mDesignedSinceBlock && main == mChain && solo == mSoloChain) return;
 
   bool mainChanged[kNumBands] = {}, soloChanged[kNumBands] = {};
-  RestartChangedBands(mChain, main, mFirst, mSecond, mMainStructure, mainChanged);
+  const BandChain mainBefore = mChain, soloWas = mSoloChain;
   // The solo objects ran at the last block only if the solo chain was mixed in.
   const BandChain soloBefore = mFader.Uses(ChainFader::kSolo) ? mSoloChain : BandChain();
-  RestartChangedBands(soloBefore, solo, mSoloFirst, mSoloSecond, mSoloStructure, soloChanged);
-  const bool primeDone = FollowFarMoves(main, solo, heard, mainChanged, soloChanged, n);
+  Restarts mainChanges{&mainBefore, &main, {}}, soloChanges{&soloBefore, &solo, {}};
+  RestartChangedBands(mainBefore, main, mFirst, mSecond, mMainStructure, mainChanged, mainChanges.restarted);
+  RestartChangedBands(soloBefore, solo, mSoloFirst, mSoloSecond, mSoloStructure, soloChanged, soloChanges.restarted);
+  // The primer hands its state to the chains as they stand from here on;
+  // a solo chain that fades out plays on as it was.
+  mChain = main;
+  if (anySolo || !mFader.Uses(ChainFader::kSolo)) mSoloChain = solo;
+  const bool primeDone = FollowFarMoves(mainChanges, soloChanges, heard, n);
   if (mHolding) {
     // The copy of the chain as it was still plays alone: whatever changes
     // meanwhile is heard with the far move, through its fade.
     mHoldTarget = heard;
-    if (primeDone) {
-      mHolding = false;
-      mFader.MoveTo(heard);
-    }
+    EndHold(primeDone, n);
     mChain = main;
     if (anySolo || !mFader.Uses(ChainFader::kSolo)) mSoloChain = solo;
     mKeptSlot = -1;
@@ -347,10 +397,10 @@ void FilterBank::FollowZeroLatencyChanges(int n) {
   // at once (a 1 to 2 kHz step of a bell splatters at -48 dBFS above
   // 5 kHz), so they fade from the copy of the chain as it was too. A change
   // during a fade is faded from a second copy, taken from the chain the
-  // fade moves to; only one that finds both copies playing reaches that
-  // chain directly.
+  // fade moves to; one that finds both copies playing takes the place of
+  // the one heard least (KeepHeardChain).
   const int heardBefore = mFader.Target();
-  const BandChain& chainBefore = heardBefore == ChainFader::kSolo ? mSoloChain : mChain;
+  const BandChain& chainBefore = heardBefore == ChainFader::kSolo ? soloWas : mainBefore;
   const BandChain& chainNow = heard == ChainFader::kSolo ? solo : main;
   const bool* changed = heard == ChainFader::kSolo ? soloChanged : mainChanged;
   bool fade = heard != heardBefore || chainBefore != chainNow;
@@ -371,10 +421,11 @@ void FilterBank::FollowZeroLatencyChanges(int n) {
     // from rest, as after a reset.
     StopPriming();
     mFader.Reset(heard);
-  } else if (fade && !primeDone && mKeptSlot >= 0) {
-    // Far-moved bands that need more than this block to come up to the
-    // present: the copy goes on alone (a fade under way ends on it) until
-    // they are there.
+  } else if (fade && (!primeDone || SwitchAsked()) && mKeptSlot >= 0) {
+    // Bands that need more than this block to come up to the present, or
+    // a change that comes with a switch of path: the copy goes on
+    // alone (a fade under way ends on it) until they are there, or until
+    // the switch is made.
     mFader.Hand(heardBefore, ChainFader::kOutgoing + mKeptSlot);
     mFader.MoveTo(ChainFader::kOutgoing + mKeptSlot);
     mHolding = true;

@@ -123,32 +123,48 @@ class FilterBank : public ChannelProcessor {
   // fade a change needs.
   void FollowZeroLatencyChanges(int n);
   // Resets the bank objects of a chain that run now but did not run before
-  // or whose band changed its structure; records the structures.
+  // or whose band changed its structure (or gives them their sibling's
+  // state), flagging their bands restarted; records the structures.
   void RestartChangedBands(const BandChain& before, const BandChain& now, BandFilter* first, BandFilter* second,
-                           BandStructure* ran, bool* structureChanged);
+                           BandStructure* ran, bool* structureChanged, bool* restarted);
   // The bands whose poles moved too far since the last block for the state
   // they hold (BandPoles::Move); records the poles.
   void FindFarMoves(bool* moved);
-  // Far-moved bands that keep their structure start from rest and wait for
-  // a state of their own from the primer, begun (or begun again) on the
-  // chain now heard; true when none waits any more after this block's
-  // share of the work.
-  bool FollowFarMoves(const BandChain& main, const BandChain& solo, int heard, const bool* mainChanged,
-                      const bool* soloChanged, int n);
+  // One chain's change at a block: the chain before and now, and the bands
+  // whose objects were restarted.
+  struct Restarts {
+    const BandChain* before;
+    const BandChain* now;
+    bool restarted[kNumBands];
+  };
+  // The heard chain's bands whose state is not their filter's own for the
+  // input they hear now (moved far, restarted, or behind bands that changed
+  // order, joined or left) wait for one from the primer, begun (or begun
+  // again) on that chain; far-moved ones run from rest meanwhile. True when
+  // none waits any more after this block's share of the work.
+  bool FollowFarMoves(const Restarts& mainChanges, const Restarts& soloChanges, int heard, int n);
   // How the primer works in blocks of n frames: its budget, and no more
   // than it can catch up from while the copy is held.
   BandPrimer::Pace PrimePace(int n) const;
   // This block's share of the priming (n: the block's frames); true once
   // up to the present.
   bool RunPrimer(int n);
-  // The waiting bands' objects in both chains take the primed state.
-  void HandPrimedBands(const BandChain& main, const BandChain& solo);
+  // The waiting bands' objects in the primed chain take the primed state,
+  // and those of the other chain that hold none of their own.
+  void HandPrimedBands();
   void StopPriming();
   // At a block's start: the priming goes on, and once it is up to the
   // present (or the copy was held long enough), the heard output turns to
-  // the chain the settings ask for.
-  void ContinuePriming(int n);
+  // the chain the settings ask for, unless the settings changed since the
+  // last block (changed), which the hold takes in first.
+  void ContinuePriming(int n, bool changed);
+  // The hold ends once the bands are up to the present (ready) or it was
+  // long enough, unless a switch of path asked for is still to come.
+  void EndHold(bool ready, int n);
   void KeepHeardChain();
+  // The mirrors ask for another path (a FIR mode, another factor) than the
+  // bands play in.
+  bool SwitchAsked() const;
   void DesignBank(BandFilter* bank, int band, double rate, bool noCorrection, double heardRate);
   // The other banks take the design `from` has, and keep their state.
   static void CopyBankDesign(const BandFilter* from, BandFilter* to, int band);
@@ -180,11 +196,12 @@ class FilterBank : public ChannelProcessor {
   // The structures the main and solo objects ran with at the last block.
   BandStructure mMainStructure[kNumBands];
   BandStructure mSoloStructure[kNumBands];
-  // Far moves. The poles each band's state belongs to (its design at the
-  // last block); the record of the input, and the record time from which
-  // it holds what the bands heard; the primer, the chain it was begun on and the bands that
-  // wait for its state; and while it works, the copy of the chain as it
-  // was is held alone (mHolding) until the fade to mHoldTarget.
+  // Bands whose state is not their filter's own. The poles each band's
+  // state belongs to (its design at the last block); the record of the
+  // input, and the record time from which it holds what the bands heard;
+  // the primer, the chain it was begun on and the bands that wait for its
+  // state; and while it works, the copy of the chain as it was is held
+  // alone (mHolding) until the fade to mHoldTarget.
   BandPoles mPoles[kNumBands];
   // What the bands heard lately: the bank's input at the processing rate
   // in "Zero Latency", which a far-moved band is brought up to the present
@@ -196,10 +213,13 @@ class FilterBank : public ChannelProcessor {
   BandPrimer mPrimer;
   BandChain mPrimeChain;
   bool mPrimeBands[kNumBands] = {};
+  bool mPrimeOther[kNumBands] = {};  // the other chain's objects take it too
+  int mPrimeHeard = ChainFader::kMain;  // the chain primed
   bool mHolding = false;
   int mHoldTarget = ChainFader::kMain;
   int64_t mHoldFrames = 0;
   bool mZeroLatencyPlaying = false;  // a block ran since the last reset
+  int mBandFactor = 1;               // the factor the process bands are designed for
   int mKeptSlot = -1;                // the outgoing chain that holds the heard one, or -1
   bool mDesignedSinceBlock = false;
   bool mCutNextChange = false;  // EndFades: the next block fades nothing

@@ -6,7 +6,8 @@
 // tones below it through any equaliser setting have nothing). A change is
 // one call or several made before one block, from the host's thread, from
 // the thread that plays the blocks (an offline render) or from both: band
-// edits with large jumps, solo moves, filter modes, factors, restores,
+// edits with large jumps (in every filter mode, on every channel mode,
+// "Mid" and "Side" too), solo moves, filter modes, factors, restores,
 // returns to what plays, "AB" and the display's band audition, a host that
 // pauses while it changes, a reset after it. After each sequence the
 // instance reports a fresh instance's latency and, once both heard the
@@ -14,20 +15,6 @@
 //
 // BRIMLOW_SEQUENCE_FIRST_SEED, BRIMLOW_SEQUENCE_SEEDS (how many from it)
 // and BRIMLOW_SEQUENCE_STEPS make a longer run (scripts/sequence-soak.sh).
-// Two kinds of change are left out unless asked for.
-// BRIMLOW_SEQUENCE_ZERO_LATENCY_EDITS=1 adds band
-// edits made while "Zero Latency" plays (heard there until a switch of
-// path that comes with them is made): there a band whose structure stays
-// keeps its filter state across the redesign, which its new coefficients
-// can ring from above both settings (a gain jump of a low shelf with some
-// Q, by a few dB), and a band that starts from rest (switched on, soloed,
-// given another type, slope or channel) rings from its start on a tone in
-// its stop band. (Band edits in the FIR modes are always in.)
-// BRIMLOW_SEQUENCE_MID_SIDE=1 puts bands on "Mid" and "Side" too: in "Zero"
-// Latency" a band that moves between the left/right and the mid/side
-// passes keeps its place in the chain, and one switched on joins it at its
-// end, so that the chain's order differs from a fresh instance's, which
-// runs every mid/side band after every left/right one.
 
 #include <gtest/gtest.h>
 
@@ -130,11 +117,6 @@ std::string Describe(const Sound& s) {
 
 // ---- The sequence -------------------------------------------------------
 
-struct Options {
-  bool zeroLatencyEdits = false;
-  bool midSide = false;
-};
-
 // One change: the calls made before one block by the host's thread and by
 // the thread that plays, what the host does around them, and the settings
 // it ends at.
@@ -150,7 +132,7 @@ struct Step {
 
 class SequenceMaker {
  public:
-  SequenceMaker(unsigned seed, Options options) : mRng(seed), mOptions(options) {}
+  explicit SequenceMaker(unsigned seed) : mRng(seed) {}
 
   // Peaks and shelves to start with, so that the tones are heard.
   Sound Start() {
@@ -161,26 +143,9 @@ class SequenceMaker {
     return s;
   }
 
-  Step Next(const Sound& now) {
-    for (;;) {
-      Step step = Draw(now);
-      const Sound& after = step.after;
-      if (mOptions.zeroLatencyEdits || now.mode != 0 || !BandsDiffer(now, after)) return step;
-    }
-  }
+  Step Next(const Sound& now) { return Draw(now); }
 
  private:
-  static bool BandsDiffer(const Sound& a, const Sound& b) {
-    for (int i = 0; i < kNumBands; ++i) {
-      const BandSound &x = a.bands[i], &y = b.bands[i];
-      if (x.active != y.active || x.type != y.type || x.chMode != y.chMode || x.slope != y.slope ||
-          x.gain != y.gain || x.freq != y.freq || x.q != y.q || x.solo != y.solo) {
-        return true;
-      }
-    }
-    return false;
-  }
-
   Step Draw(const Sound& now) {
     Step step;
     step.after = now;
@@ -303,7 +268,7 @@ class SequenceMaker {
   void RandomBand(BandSound& b, bool steep = true) {
     b.active = 1;
     RandomType(b, steep);
-    b.chMode = Pick(3) == 0 ? Pick(mOptions.midSide ? 5 : 3) : kChannelAll;
+    b.chMode = Pick(3) == 0 ? Pick(5) : kChannelAll;
     b.gain = Uniform(-12.0, 12.0);
     b.freq = 40.0 * std::pow(400.0, Uniform(0.0, 1.0));
     b.q = Uniform(0.5, 4.0);
@@ -326,7 +291,7 @@ class SequenceMaker {
         RandomType(band);
         return {{BandParamIndex(b, kBandType), double(band.type)}, {BandParamIndex(b, kBandSlope), double(band.slope)}};
       case 2:
-        band.chMode = Pick(mOptions.midSide ? 5 : 3);
+        band.chMode = Pick(5);
         return {{BandParamIndex(b, kBandChMode), double(band.chMode)}};
       case 3:
         band.freq = 40.0 * std::pow(400.0, Uniform(0.0, 1.0));
@@ -371,7 +336,6 @@ class SequenceMaker {
   }
 
   std::mt19937 mRng;
-  Options mOptions;
 };
 
 // ---- Playing ------------------------------------------------------------
@@ -499,9 +463,9 @@ constexpr double kAfterResetSeconds = 0.2;
 // The longest run: a change that does not settle by then fails.
 constexpr double kMostSeconds = 60.0;
 
-void PlaySequence(unsigned seed, int steps, Options options) {
+void PlaySequence(unsigned seed, int steps) {
   SCOPED_TRACE(testing::Message() << "seed " << seed);
-  SequenceMaker maker(seed, options);
+  SequenceMaker maker(seed);
   const bool tone = seed % 2 == 1;  // tones, else pink noise
   const Input input(tone, static_cast<int>(kMostSeconds * kRate));
   Output played{std::vector<float>(static_cast<size_t>(input.Frames())),
@@ -616,14 +580,11 @@ void PlaySequence(unsigned seed, int steps, Options options) {
 TEST(BrimlowChangeSequences, EachChangeIsHeardAsOneAndEndsAsAFreshInstance) {
   ScopedDataHome home;
   ASSERT_TRUE(home.Ok());
-  Options options;
-  options.zeroLatencyEdits = EnvInt("BRIMLOW_SEQUENCE_ZERO_LATENCY_EDITS", 0) != 0;
-  options.midSide = EnvInt("BRIMLOW_SEQUENCE_MID_SIDE", 0) != 0;
   const int first = EnvInt("BRIMLOW_SEQUENCE_FIRST_SEED", 1);
   const int seeds = EnvInt("BRIMLOW_SEQUENCE_SEEDS", kDefaultSeeds);
   const int steps = EnvInt("BRIMLOW_SEQUENCE_STEPS", kDefaultSteps);
   for (int seed = first; seed < first + seeds; ++seed) {
-    PlaySequence(static_cast<unsigned>(seed), steps, options);
+    PlaySequence(static_cast<unsigned>(seed), steps);
     if (HasFatalFailure()) return;
   }
 }

@@ -71,58 +71,63 @@ TEST(BandChain, SelectRunsEveryLeftRightBandBeforeEveryMidSideBand) {
   EXPECT_EQ(chain.Entries(2)[1].band, 2);
 }
 
-struct OrderCase {
-  const char* name;
-  void (*change)(ParamMirrors&);
-  std::vector<std::pair<int, int>> order;  // (band, pass) in running order
-};
-
-// Bands 0 to 3 "All", band 4 "Mid" before each change.
-TEST(BandChain, KeepOrderLeavesEachBandWhereItRanAndAddsNewOnesAtTheEnd) {
-  const OrderCase cases[] = {
-      {"nothing", [](ParamMirrors&) {}, {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 2}}},
+// Bands 0 to 3 "All", band 4 "Mid" before each change: the chain is
+// Select's, every left/right band before every mid/side one, and the bank
+// objects that hear what they heard are those whose signal goes through
+// the same filters before them (b * 2 + object).
+TEST(BandChain, ABandHearsAsBeforeOnlyBehindTheSameEntries) {
+  const struct {
+    const char* name;
+    void (*change)(ParamMirrors&);
+    std::vector<std::pair<int, int>> order;  // (band, pass) in running order
+    std::vector<int> hearAsBefore;
+  } cases[] = {
+      {"nothing", [](ParamMirrors&) {}, {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 2}}, {0, 1, 2, 3, 4, 5, 6, 7, 8}},
+      // Band 1's objects leave pass 1: bands 2 and 3 hear it no more, the
+      // mid band hears it after them.
       {"to Mid mid-chain", [](ParamMirrors& m) { m.bandChMode[1] = kChannelMid; },
-       {{0, 1}, {1, 2}, {2, 1}, {3, 1}, {4, 2}}},
-      {"Mid to All", [](ParamMirrors& m) { m.bandChMode[4] = kChannelAll; }, {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}}},
-      {"off", [](ParamMirrors& m) { m.bandActive[2] = 0; }, {{0, 1}, {1, 1}, {3, 1}, {4, 2}}},
-      {"a new band", [](ParamMirrors& m) { m.bandActive[7] = 1; }, {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 2}, {7, 1}}},
+       {{0, 1}, {2, 1}, {3, 1}, {1, 2}, {4, 2}}, {0, 1}},
+      // The left channel goes on through band 2; the right one no more.
+      {"to Left", [](ParamMirrors& m) { m.bandChMode[2] = kChannelLeft; },
+       {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 2}}, {0, 1, 2, 3, 4, 6}},
+      {"Mid to All", [](ParamMirrors& m) { m.bandChMode[4] = kChannelAll; },
+       {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}}, {0, 1, 2, 3, 4, 5, 6, 7}},
+      {"off", [](ParamMirrors& m) { m.bandActive[2] = 0; }, {{0, 1}, {1, 1}, {3, 1}, {4, 2}}, {0, 1, 2, 3}},
+      {"a new band", [](ParamMirrors& m) { m.bandActive[7] = 1; },
+       {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {7, 1}, {4, 2}}, {0, 1, 2, 3, 4, 5, 6, 7}},
   };
   ParamMirrors m;
   for (int b = 0; b < 5; ++b) m.bandActive[b] = 1;
   m.bandChMode[4] = kChannelMid;
   BandChain before;
   before.Select(m);
-  for (const OrderCase& c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ParamMirrors after = m;
     c.change(after);
     BandChain chain;
     chain.Select(after);
-    chain.KeepOrder(before);
     EXPECT_EQ(Order(chain), c.order);
+    std::vector<int> hear;
     for (int b = 0; b < kNumBands; ++b) {
-      BandChain selected;
-      selected.Select(after);
-      EXPECT_EQ(chain.PassOf(b, 0), selected.PassOf(b, 0)) << b;
-      EXPECT_EQ(chain.PassOf(b, 1), selected.PassOf(b, 1)) << b;
+      for (int object : {0, 1}) {
+        if (chain.PassOf(b, object) != 0 && chain.HearsAsIn(before, b, object)) hear.push_back(b * 2 + object);
+      }
     }
+    EXPECT_EQ(hear, c.hearAsBefore);
   }
 }
 
 // A prefix is the chain's first entries in running order, each in the pass
-// it has there, however KeepOrder interleaved the passes; bands after it
-// run nowhere in it.
+// it has there; bands after it run nowhere in it.
 TEST(BandChain, APrefixIsTheFirstEntriesInTheirPasses) {
   ParamMirrors m;
   for (int b = 0; b < 5; ++b) m.bandActive[b] = 1;
   m.bandChMode[4] = kChannelMid;
-  BandChain before;
-  before.Select(m);
   m.bandChMode[1] = kChannelSide;
   BandChain chain;
   chain.Select(m);
-  chain.KeepOrder(before);
-  ASSERT_EQ(Order(chain), (std::vector<std::pair<int, int>>{{0, 1}, {1, 2}, {2, 1}, {3, 1}, {4, 2}}));
+  ASSERT_EQ(Order(chain), (std::vector<std::pair<int, int>>{{0, 1}, {2, 1}, {3, 1}, {1, 2}, {4, 2}}));
   ASSERT_EQ(chain.EntryCount(), 5);
   for (int count = 0; count <= 5; ++count) {
     const BandChain prefix = chain.Prefix(count);

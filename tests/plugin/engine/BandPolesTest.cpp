@@ -15,6 +15,9 @@ namespace {
 
 constexpr double kRate = 48000.0;
 
+// 2 pi f / rate: |s| of a pole at f.
+double kPiOver(double frequencyHz) { return 2.0 * 3.14159265358979323846 * frequencyHz / kRate; }
+
 BandPoles PolesOf(int type, double frequencyHz, double q, int slope, double gainDb = 0.0) {
   BandFilter band;
   DesignBand(band, type, frequencyHz, gainDb, q, slope, kRate, true);
@@ -23,22 +26,57 @@ BandPoles PolesOf(int type, double frequencyHz, double q, int slope, double gain
   return poles;
 }
 
+// The least damping among a band's sections, -Re s / |s| of its poles,
+// from the sections' own coefficients.
+double LeastDamping(int type, double frequencyHz, double q, int slope) {
+  BandFilter band;
+  DesignBand(band, type, frequencyHz, 0.0, q, slope, kRate, true);
+  double least = 1.0;
+  ForEachRunningSection(band, [&](const BiquadSection& s) {
+    const double r = std::sqrt(s.a2n), angle = std::acos(-s.a1n / (2.0 * r));
+    least = std::min(least, -std::log(r) / std::hypot(std::log(r), angle));
+  });
+  return least;
+}
+
 // The matched low-pass sections of "A - High Cut" put their poles at the
 // analogue prototype's, e^(s T) with |s T| = 2 pi f / rate: a move of the
-// band by a ratio moves every pole by that ratio less one, and a move of Q
-// alone by its share of the damping.
-TEST(BandPoles, AMatchedSectionMovesByTheRatioOfTheFrequencies) {
+// band by a ratio moves every pole by that ratio less one of |s|, which is
+// measured against the pole's decay, |s| times its damping; a move of Q
+// alone turns the poles by their share of the damping.
+TEST(BandPoles, AMatchedSectionMovesByTheRatioOfTheFrequenciesOverItsDamping) {
   const double semitone = std::pow(2.0, 1.0 / 12.0);
   for (int slope : {1, 7, 15}) {
     const BandPoles from = PolesOf(kTypeAHighCut, 1000.0, 1.0, slope);
-    EXPECT_NEAR(BandPoles::Move(from, PolesOf(kTypeAHighCut, 1000.0 * semitone, 1.0, slope)), semitone - 1.0, 1e-9);
-    EXPECT_NEAR(BandPoles::Move(PolesOf(kTypeAHighCut, 1000.0 * semitone, 1.0, slope), from), semitone - 1.0, 1e-9);
+    const double damping = LeastDamping(kTypeAHighCut, 1000.0, 1.0, slope);
+    EXPECT_NEAR(BandPoles::Move(from, PolesOf(kTypeAHighCut, 1000.0 * semitone, 1.0, slope)),
+                (semitone - 1.0) / damping, 1e-8);
+    EXPECT_NEAR(BandPoles::Move(PolesOf(kTypeAHighCut, 1000.0 * semitone, 1.0, slope), from),
+                (semitone - 1.0) / damping, 1e-8);
     EXPECT_EQ(BandPoles::Move(from, from), 0.0);
   }
-  // Q 1 to 2: the poles keep |s| and turn from 60 to about 75.5 degrees.
+  // Q 1 to 2: the poles keep |s| and turn from 60 to about 75.5 degrees,
+  // against the decay at Q 2, a quarter of |s|.
   const double angle = std::acos(1.0 / 2.0) - std::acos(1.0 / 4.0);
   EXPECT_NEAR(BandPoles::Move(PolesOf(kTypeAHighCut, 1000.0, 1.0, 1), PolesOf(kTypeAHighCut, 1000.0, 2.0, 1)),
-              2.0 * std::sin(std::fabs(angle) / 2.0), 1e-9);
+              2.0 * std::sin(std::fabs(angle) / 2.0) / 0.25, 1e-9);
+}
+
+// A band run in direct form I keeps its past outputs: a high shelf's gain
+// moved by half a dB changes its gain at high frequencies by 5.9 %, which
+// counts against its decay; a low shelf's gain there stays 1, and its
+// move is that of its poles alone.
+TEST(BandPoles, AHighShelfsNewGainAtHighFrequenciesCountsAgainstItsDecay) {
+  const BandPoles high = PolesOf(kTypeAHighShelf, 100.0, 2.0, 0, -6.0);
+  const BandPoles low = PolesOf(kTypeALowShelf, 100.0, 2.0, 0, -6.0);
+  const double highMove = BandPoles::Move(high, PolesOf(kTypeAHighShelf, 100.0, 2.0, 0, -5.5));
+  const double lowMove = BandPoles::Move(low, PolesOf(kTypeALowShelf, 100.0, 2.0, 0, -5.5));
+  EXPECT_LT(lowMove, 0.1);
+  // |H(-1)| is the shelf's gain, 10^(-6/20) to 10^(-5.5/20); the slowest
+  // decay at Q 2 is about 2 pi 100 Hz / rate / 4, moved by the gain.
+  const double change = 1.0 - std::pow(10.0, -0.5 / 20.0);
+  EXPECT_GT(highMove, change / (2.0 * 2.0 * kPiOver(100.0)) * 0.5);
+  EXPECT_GT(highMove, 1.0);
 }
 
 // Designs of another shape cannot be compared pole by pole.

@@ -88,6 +88,29 @@ TEST(ChainFader, ASecondMoveSetsOffFromTheMixHeard) {
   EXPECT_EQ(l.back(), 100.0);
 }
 
+// The weights heard at the last sample mixed, during a second move and
+// after it: what the mix was made of.
+TEST(ChainFader, TheWeightsAreThoseOfTheLastSampleMixed) {
+  ChainFader fader;
+  fader.SetLength(100);
+  fader.Reset(ChainFader::kMain);
+  fader.MoveTo(ChainFader::kSolo);
+  MixLeft(fader, 30);
+  fader.MoveTo(ChainFader::kOutgoing);
+  const double last = MixLeft(fader, 20).back();
+  double mixed = 0.0, total = 0.0;
+  for (int k = 0; k < ChainFader::kNumSources; ++k) {
+    mixed += fader.Weight(k) * Sources::value[k];
+    total += fader.Weight(k);
+  }
+  EXPECT_NEAR(total, 1.0, 1e-12);
+  EXPECT_NEAR(mixed, last, 1e-9);
+  EXPECT_NEAR(fader.Weight(ChainFader::kOutgoing), Share(20, 100), 1e-12);
+  MixLeft(fader, 100);
+  EXPECT_EQ(fader.Weight(ChainFader::kOutgoing), 1.0);
+  EXPECT_EQ(fader.Weight(ChainFader::kMain), 0.0);
+}
+
 // A fader 40 samples into a 100-sample move from a copy of the main chain
 // to the main chain; what it gave at the last of them.
 ChainFader FortyIntoAMove(double* reached) {

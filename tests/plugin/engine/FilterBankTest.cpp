@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -323,7 +324,12 @@ struct BankChange {
   const char* name;
   void (*setup)(ParamMirrors&);
   void (*change)(ParamMirrors&);
-  bool fades;  // false: the output goes on exactly as before
+  // 0: the output goes on exactly as before; 1: a fade from the chain as
+  // it was to the new one, both running on from their state; 2: the same,
+  // with the moved band's state brought up to the present for its new
+  // place (on identical channels the one it had, but for the remnant, 80 dB
+  // down, of the priming's start from rest).
+  int heard;
 };
 
 class FilterBankChanges : public ::testing::TestWithParam<BankChange> {};
@@ -363,7 +369,7 @@ TEST_P(FilterBankChanges, ANewChainFadesInAndOneThatAltersNothingChangesNothing)
     for (int i = 0; i < at; ++i) ASSERT_EQ(first[ch][i], b[ch][i]) << ch << " " << i;
     for (int i = at; i < 8000; ++i) {
       const double got = second[ch][i - at];
-      if (!c.fades) {
+      if (c.heard == 0) {
         ASSERT_EQ(got, b[ch][i]) << ch << " " << i;
         ASSERT_EQ(got, a[ch][i]) << ch << " " << i;
         continue;
@@ -371,8 +377,9 @@ TEST_P(FilterBankChanges, ANewChainFadesInAndOneThatAltersNothingChangesNothing)
       // The chain as it was and the changed one both run on from their
       // state: the mix of the two held banks, then the new one exactly.
       const double s = FadeShare(i - at + 1);
-      ASSERT_NEAR(got, s * a[ch][i] + (1.0 - s) * b[ch][i], 1e-12) << ch << " " << i;
-      if (i - at >= 479) {
+      const double tolerance = c.heard == 2 ? 1e-4 : 1e-12;
+      ASSERT_NEAR(got, s * a[ch][i] + (1.0 - s) * b[ch][i], tolerance) << ch << " " << i;
+      if (i - at >= 479 && c.heard == 1) {
         ASSERT_EQ(got, a[ch][i]) << ch << " " << i;
       }
     }
@@ -382,51 +389,64 @@ TEST_P(FilterBankChanges, ANewChainFadesInAndOneThatAltersNothingChangesNothing)
 INSTANTIATE_TEST_SUITE_P(
     Changes, FilterBankChanges,
     ::testing::Values(
-        BankChange{"SlopeOfABell", [](ParamMirrors&) {}, [](ParamMirrors& m) { m.bandSlope[4] = 5; }, false},
+        BankChange{"SlopeOfABell", [](ParamMirrors&) {}, [](ParamMirrors& m) { m.bandSlope[4] = 5; }, 0},
         BankChange{"TypeOfABandThatIsOff", [](ParamMirrors&) {}, [](ParamMirrors& m) { m.bandType[6] = kTypeDLowCut; },
-                   false},
-        BankChange{"AllToMid", [](ParamMirrors&) {}, [](ParamMirrors& m) { m.bandChMode[4] = kChannelMid; }, false},
+                   0},
+        BankChange{"AllToMid", [](ParamMirrors&) {}, [](ParamMirrors& m) { m.bandChMode[4] = kChannelMid; }, 2},
         BankChange{"MidToAll", [](ParamMirrors& m) { m.bandChMode[4] = kChannelMid; },
-                   [](ParamMirrors& m) { m.bandChMode[4] = kChannelAll; }, false},
+                   [](ParamMirrors& m) { m.bandChMode[4] = kChannelAll; }, 2},
         BankChange{"LeftToAll", [](ParamMirrors& m) { m.bandChMode[4] = kChannelLeft; },
-                   [](ParamMirrors& m) { m.bandChMode[4] = kChannelAll; }, true},
-        BankChange{"BandOff", [](ParamMirrors&) {}, [](ParamMirrors& m) { m.bandActive[4] = 0; }, true},
-        BankChange{"AllToLeft", [](ParamMirrors&) {}, [](ParamMirrors& m) { m.bandChMode[4] = kChannelLeft; }, true},
+                   [](ParamMirrors& m) { m.bandChMode[4] = kChannelAll; }, 2},
+        BankChange{"BandOff", [](ParamMirrors&) {}, [](ParamMirrors& m) { m.bandActive[4] = 0; }, 1},
+        BankChange{"AllToLeft", [](ParamMirrors&) {}, [](ParamMirrors& m) { m.bandChMode[4] = kChannelLeft; }, 1},
         BankChange{"SoloOff", [](ParamMirrors& m) { m.bandSolo[2] = 1; }, [](ParamMirrors& m) { m.bandSolo[2] = 0; },
-                   true},
+                   1},
         BankChange{"SoloOffOfAMidBand",
                    [](ParamMirrors& m) {
                      m.bandChMode[4] = kChannelMid;
                      m.bandSolo[4] = 1;
                    },
-                   [](ParamMirrors& m) { m.bandSolo[4] = 0; }, true}),
+                   [](ParamMirrors& m) { m.bandSolo[4] = 0; }, 1}),
     [](const ::testing::TestParamInfo<BankChange>& info) { return info.param.name; });
 
-TEST_F(FilterBankTest, ABandMovedBetweenPassesMidChainKeepsItsPlaceSoAlikeChannelsHearNoChange) {
+// Left/right and mid/side bands do not commute: a band moved between the
+// passes while playing runs where a fresh bank runs it (every left/right
+// band before every mid/side one), and the bands whose input that changes
+// are brought up to the present there, so once faded the output is a fresh
+// bank's, to -100 dB, on channels that differ. There and back again: the
+// bank held at the settings from its start.
+TEST_F(FilterBankTest, ABandMovedBetweenPassesEndsAsAFreshBank) {
   ChangeBase(m);
+  // "All" bands commute with mid/side ones; "Left" and "Right" ones do not.
+  m.bandChMode[2] = kChannelLeft;
+  m.bandChMode[4] = kChannelRight;
   Redesign();
   ParamMirrors after = m;
   after.bandChMode[1] = kChannelMid;
+  after.bandChMode[3] = kChannelSide;
   HeldBank held0(m), held1(after);
-  const std::vector<double> noise = EngineTestSupport::Noise(8000, 14);
-  const Channels in = {noise, noise};
+  const Channels in = {EngineTestSupport::Noise(30000, 14), EngineTestSupport::Noise(30000, 15)};
   RunBank(bank, in, 2, 256, 0, 2048);
   m = after;
   bank.DesignProcessBands(-1, 1);
-  const Channels moved = RunBank(bank, in, 2, 256, 2048, 5120);
+  const Channels moved = RunBank(bank, in, 2, 256, 2048, 16384);
   m.bandChMode[1] = kChannelAll;
+  m.bandChMode[3] = kChannelAll;
   bank.DesignProcessBands(-1, 1);
-  const Channels back = RunBank(bank, in, 2, 256, 5120, 8000);
+  const Channels back = RunBank(bank, in, 2, 256, 16384, 30000);
   const Channels b = RunBank(held0.bank, in, 2, 256), a = RunBank(held1.bank, in, 2, 256);
-  for (int ch = 0; ch < 2; ++ch) {
-    for (int i = 2048; i < 8000; ++i) {
-      const double got = i < 5120 ? moved[ch][i - 2048] : back[ch][i - 5120];
-      ASSERT_EQ(got, b[ch][i]) << ch << " " << i;
-      // A fresh bank runs the mid band after the others: the same filter
-      // but for rounding.
-      ASSERT_NEAR(got, a[ch][i], 1e-12) << ch << " " << i;
-    }
+  double peak = 0.0;
+  for (const std::vector<double>& c : a) {
+    for (double x : c) peak = std::max(peak, std::fabs(x));
   }
+  double worst = 0.0;
+  for (int ch = 0; ch < 2; ++ch) {
+    for (int i = 2048 + 4800; i < 16384; ++i) worst = std::max(worst, std::fabs(moved[ch][i - 2048] - a[ch][i]));
+    for (int i = 16384 + 4800; i < 30000; ++i) worst = std::max(worst, std::fabs(back[ch][i - 16384] - b[ch][i]));
+  }
+  std::printf("[mid/side] from 100 ms after each move: %.1f dB of the peak from a fresh bank\n",
+              20.0 * std::log10(worst / peak + 1e-300));
+  EXPECT_LE(worst, 1e-5 * peak);
 }
 
 // A small move (half a decibel and a few hundredths of an octave, as a
@@ -532,36 +552,31 @@ TEST_F(FilterBankTest, AChangeDuringAFadeFadesFromACopyOfItsOwn) {
   }
 }
 
-TEST_F(FilterBankTest, AStructureChangeRestartsThatBandAloneUnderAFade) {
+TEST_F(FilterBankTest, AStructureChangeBringsThatBandUpToThePresentUnderAFade) {
   ChangeBase(m);
   Redesign();
   ParamMirrors after = m;
   after.bandType[4] = kTypeDPeak;
-  HeldBank held0(m);
+  HeldBank held0(m), held1(after);
   const Channels in = {EngineTestSupport::Noise(6000, 8), EngineTestSupport::Noise(6000, 9)};
   RunBank(bank, in, 2, 512, 0, 2048);
   m = after;
   bank.DesignProcessBands(-1, 1);
   const Channels out = RunBank(bank, in, 2, 512, 2048, 6000);
-  const Channels b = RunBank(held0.bank, in, 2, 512);
+  const Channels b = RunBank(held0.bank, in, 2, 512), a = RunBank(held1.bank, in, 2, 512);
   // The bands before the changed one ran on: their state is the held
   // bank's, the changed band's own is new.
   const BandFilter* kept = bank.GetFirstBands();
   const BandFilter* held = held0.bank.GetFirstBands();
   for (int k = 0; k < 4; ++k) EXPECT_EQ(kept[k].mStages[0].y1, held[k].mStages[0].y1) << k;
-  // The new band started from rest at the change: run alone on the held
-  // bank's first four bands' output, from rest, it gives the same.
-  BandFilter fresh[2];
-  for (BandFilter& f : fresh) DesignBand(f, kTypeDPeak, 1000.0, 6.0, 1.0, 0, kRate, false);
-  ParamMirrors four = m;
-  four.bandActive[4] = 0;
-  HeldBank firstFour(four);
-  const Channels upstream = RunBank(firstFour.bank, in, 2, 512);
+  // The new band was brought up to the present on what it heard, not
+  // started from rest: the fade goes from the bank held at the settings
+  // before to the one held at those after, but for the remnant (80 dB
+  // down) of the priming's own start from rest.
   for (int ch = 0; ch < 2; ++ch) {
     for (int i = 2048; i < 6000; ++i) {
-      const double changed = ProcessBandSample(fresh[ch], upstream[ch][i]);
       const double s = FadeShare(i - 2048 + 1);
-      ASSERT_NEAR(out[ch][i - 2048], s * changed + (1.0 - s) * b[ch][i], 1e-12) << ch << " " << i;
+      ASSERT_NEAR(out[ch][i - 2048], s * a[ch][i] + (1.0 - s) * b[ch][i], 1e-4) << ch << " " << i;
     }
   }
 }
@@ -579,14 +594,15 @@ TEST_F(FilterBankTest, BandsRunOnWhileAnotherIsSoloedSoSoloOffFadesToTheCurrentC
   bank.DesignProcessBands(-1, 1);
   const Channels back = RunBank(bank, in, 2, 256, 6144, 12000);
   const Channels whole = RunBank(never.bank, in, 2, 256);
-  // Soloed (after its fade): band 1 alone, from rest at the solo.
+  // Soloed (after its fade): band 1 alone, as if it had always been (but
+  // for the remnant, 80 dB down, of its priming's start from rest).
   BandFilter alone[2];
   for (BandFilter& f : alone) DesignBand(f, kTypeAPeak, 400.0, -6.0, 2.0, 0, kRate, false);
   for (int ch = 0; ch < 2; ++ch) {
-    for (int i = 2048; i < 6144; ++i) {
+    for (int i = 0; i < 6144; ++i) {
       const double solo = ProcessBandSample(alone[ch], in[ch][i]);
       if (i - 2048 >= 479) {
-        ASSERT_EQ(soloed[ch][i - 2048], solo) << ch << " " << i;
+        ASSERT_NEAR(soloed[ch][i - 2048], solo, 1e-4) << ch << " " << i;
       }
     }
     // Back: the whole chain never stopped, so it is the never-soloed bank
