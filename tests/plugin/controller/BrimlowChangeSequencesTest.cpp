@@ -7,8 +7,8 @@
 // one call or several made before one block, from the host's thread, from
 // the thread that plays the blocks (an offline render) or from both: band
 // edits with large jumps, solo moves, filter modes, factors, restores,
-// returns to what plays, "AB" and the display's band audition, a host that
-// pauses while it changes, a reset after it. After each sequence the
+// returns to what plays, "AB", "Output Gain" and the display's band
+// audition, a host that pauses while it changes, a reset after it. After each sequence the
 // instance reports a fresh instance's latency and, once both heard the
 // same input, gives its output.
 //
@@ -78,6 +78,9 @@ struct Sound {
   int os = 0;    // "OS Mode": Off, 2x, 4x
   int ab = 1;
   bool listen = false;  // the display's band audition
+  // Away from 0 dB, so that a turn to or from the band audition, heard at
+  // unity, turns the gain too.
+  double outputGainDb = 0.0;
   BandSound bands[kNumBands];
 };
 
@@ -95,7 +98,8 @@ std::vector<Call> BandCalls(int b, const BandSound& s) {
 
 // Every setting of the sound, as calls a host makes before the first block.
 std::vector<Call> AllCalls(const Sound& s) {
-  std::vector<Call> calls = {{kParamFilterMode, double(s.mode)}, {kParamOSMode, double(s.os)}, {kParamAB, double(s.ab)}};
+  std::vector<Call> calls = {{kParamFilterMode, double(s.mode)}, {kParamOSMode, double(s.os)}, {kParamAB, double(s.ab)},
+                             {kParamOutputGain, s.outputGainDb}};
   for (int b = 0; b < kNumBands; ++b) {
     const std::vector<Call> band = BandCalls(b, s.bands[b]);
     calls.insert(calls.end(), band.begin(), band.end());
@@ -117,14 +121,14 @@ void Apply(Brimlow& plug, const Call& call) {
 }
 
 std::string Describe(const Sound& s) {
-  char text[96];
+  char text[128];
   int active = 0, soloed = -1;
   for (int b = 0; b < kNumBands; ++b) {
     active += s.bands[b].active;
     if (s.bands[b].solo) soloed = b;
   }
-  std::snprintf(text, sizeof text, "mode %d os %d ab %d listen %d, %d bands on, solo %d", s.mode, s.os, s.ab,
-                s.listen ? 1 : 0, active, soloed);
+  std::snprintf(text, sizeof text, "mode %d os %d ab %d listen %d gain %+.1f dB, %d bands on, solo %d", s.mode, s.os,
+                s.ab, s.listen ? 1 : 0, s.outputGainDb, active, soloed);
   return text;
 }
 
@@ -158,6 +162,7 @@ class SequenceMaker {
     s.mode = Pick(3) == 0 ? 0 : Pick(7);
     s.os = Pick(3);
     for (int b = 0; b < 6; ++b) RandomBand(s.bands[b * 2], false);
+    if (Pick(2)) s.outputGainDb = Uniform(-9.0, 9.0);
     return s;
   }
 
@@ -240,12 +245,16 @@ class SequenceMaker {
       }
     } else if (kind < 94) {
       step.what = "heard";
-      if (Pick(2)) {
+      const int which = Pick(5);
+      if (which < 2) {
         s.ab = 1 - s.ab;
         calls = {{kParamAB, double(s.ab)}};
-      } else {
+      } else if (which < 4) {
         s.listen = !s.listen;
         calls = {{-1, s.listen ? 1.0 : 0.0}};
+      } else {
+        s.outputGainDb = Pick(3) == 0 ? 0.0 : Uniform(-9.0, 9.0);
+        calls = {{kParamOutputGain, s.outputGainDb}};
       }
     } else {
       step.what = "mixed";
