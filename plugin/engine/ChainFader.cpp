@@ -68,3 +68,43 @@ void ChainFader::Mix(double* const source[kNumSources][2], double* out0, double*
   }
   if (!IsMoving()) Reset(mTarget);
 }
+
+void ChainFader::MixGained(double* const source[kNumSources][2], const double* const gains[kNumSources],
+                           double* out0, double* out1, double* gain, double* work, int n) {
+  const double* toGain = gains[mTarget];
+  if (!IsMoving()) {
+    Mix(source, out0, out1, work, n);
+    for (int i = 0; i < n; ++i) gain[i] = toGain ? toGain[i] : 1.0;
+    return;
+  }
+  mRamp.Fill(work, n);
+  const double* to0 = source[mTarget][0];
+  const double* to1 = source[mTarget][1];
+  for (int i = 0; i < n; ++i) {
+    const double fading = 1.0 - work[i];
+    const double target0 = to0[i], target1 = to1[i];
+    const double targetGain = toGain ? toGain[i] : 1.0;
+    // The sum of the weighted gains, the target's weight being what the
+    // others leave.
+    double others = 0.0, sum = 0.0;
+    for (int k = 0; k < kNumSources; ++k) {
+      const double w = mStart[k] * fading;
+      if (k == mTarget || w == 0.0) continue;
+      others += w;
+      sum += w * (gains[k] ? gains[k][i] : 1.0);
+    }
+    sum += (1.0 - others) * targetGain;
+    double left = 0.0, right = 0.0;
+    for (int k = 0; k < kNumSources; ++k) {
+      double w = mStart[k] * fading;
+      if (k == mTarget || w == 0.0) continue;
+      if (sum > 0.0) w *= (gains[k] ? gains[k][i] : 1.0) / sum;
+      left += w * (source[k][0][i] - target0);
+      right += w * (source[k][1][i] - target1);
+    }
+    out0[i] = target0 + left;
+    out1[i] = target1 + right;
+    gain[i] = sum;
+  }
+  if (!IsMoving()) Reset(mTarget);
+}

@@ -45,6 +45,14 @@ class ChainFader {
   // written); a source not used may be null.
   // work holds n doubles for the move's weights.
   void Mix(double* const source[kNumSources][2], double* out0, double* out1, double* work, int n);
+  // As Mix, for sources heard at gains of their own applied after the mix
+  // (gains[k] per frame, null for unity): each source is weighted by its
+  // weight times its gain over the sum of those, which goes into `gain`,
+  // so that the mix times it is the crossfade of the gained sources. Two
+  // gains moving alike would otherwise multiply into more than either end.
+  // Where no source sounds (every weighted gain 0) the weights alone mix.
+  void MixGained(double* const source[kNumSources][2], const double* const gains[kNumSources], double* out0,
+                 double* out1, double* gain, double* work, int n);
 
  private:
   // The weights when the move began; when none moves, the weights.

@@ -27,6 +27,18 @@ void ScaleAboveFloor(double* samples, int n, double factor) {
   SampleLoops::Best().scaleAboveFloor(samples, n, factor, kOutputFloor);
 }
 
+// Each frame's factor times each output channel; with floor, results below
+// the output floor leave as 0, as a steady gain does.
+void ScaleByFactors(const double* factors, double* out0, double* out1, int n, bool floor) {
+  for (double* out : {out0, out1}) {
+    if (!out) continue;
+    for (int i = 0; i < n; ++i) {
+      const double y = out[i] * factors[i];
+      out[i] = floor && std::fabs(y) < kOutputFloor ? 0.0 : y;
+    }
+  }
+}
+
 // A NaN or infinity from the host would stay in every recursive band, the
 // converters, the input history, the meters and the analysers for good. Taken
 // out here, before anything keeps state, it costs one compare per sample.
@@ -45,6 +57,7 @@ void EqualizerEngine::Setup(double sampleRate, int blockSize, int nIn, int nOut)
   mNumOutputs = std::clamp(nOut, 0, 2);
   const int maxBlock = std::max(OversamplingStage::kMinBlock, blockSize);
   mBank.Init(sampleRate, maxBlock, Factor());
+  mHeardGains.assign(static_cast<size_t>(mBank.GetMaxHostBlock()), 0.0);
   mHeard.Setup(sampleRate);
   ReserveLatency();
   mTiming.Setup(sampleRate, kMeterRefreshMs, kOneShotMs);
@@ -82,6 +95,7 @@ void EqualizerEngine::Reinit(double sampleRate, int blockSize) {
   mBlockSize = blockSize;
   mBank.SetHostRate(sampleRate);
   mBank.SetMaxHostBlock(std::max(OversamplingStage::kMinBlock, blockSize));
+  mHeardGains.assign(static_cast<size_t>(mBank.GetMaxHostBlock()), 0.0);
   mHeard.SetRate(sampleRate);
   ReserveLatency();
   mTiming.Setup(sampleRate, kMeterRefreshMs, kOneShotMs);
@@ -473,19 +487,12 @@ void EqualizerEngine::RunSwitch(double** inputs, double** outputs, int nFrames) 
   }
 }
 
-void EqualizerEngine::ApplyOutputStages(double** outputs, int nFrames) {
+void EqualizerEngine::MoveOutputRamps() {
   const ParamMirrors& m = *mMirrors;
-  const bool stereoOut = mNumOutputs >= 2;
-  const bool stereo = stereoOut && mNumInputs >= 2;
-  double* out0 = outputs[0];
-  double* out1 = stereoOut ? outputs[1] : nullptr;
-
   static const double kPhaseFactor[2] = {1.0, -1.0};
   const double phaseFactor = kPhaseFactor[m.phase != 0];
   double gain = 0.0;
   if (m.outputGainDb > kSilenceBelowDb) gain = std::exp(m.outputGainDb * kLn10Over20);
-  // A listened band is heard at its own level, whatever the output gain.
-  if (mHeard.IsListenHeard()) gain = 1.0;
   if (mOutputStagesPlaying) {
     mPhaseRamp.MoveTo(phaseFactor);
     mOutputGainRamp.MoveTo(gain);
@@ -494,6 +501,15 @@ void EqualizerEngine::ApplyOutputStages(double** outputs, int nFrames) {
     mOutputGainRamp.Jump(gain);
     mOutputStagesPlaying = true;
   }
+}
+
+void EqualizerEngine::ApplyOutputStages(double** outputs, const double* heardGains, int nFrames) {
+  const ParamMirrors& m = *mMirrors;
+  const bool stereoOut = mNumOutputs >= 2;
+  const bool stereo = stereoOut && mNumInputs >= 2;
+  double* out0 = outputs[0];
+  double* out1 = stereoOut ? outputs[1] : nullptr;
+  const double phaseFactor = mPhaseRamp.Target();
 
   if (mPhaseRamp.IsMoving()) {
     ScaleByRamp(mPhaseRamp, out0, out1, nFrames, false);
@@ -524,9 +540,18 @@ void EqualizerEngine::ApplyOutputStages(double** outputs, int nFrames) {
     Feed(mPostAnalyzer, outputs, mNumOutputs, nFrames);
   }
 
-  if (mOutputGainRamp.IsMoving()) {
+  if (heardGains) {
+    ScaleByFactors(heardGains, out0, out1, nFrames, true);
+  } else if (mHeard.IsListenHeard()) {
+    // A listened band is heard at its own level, whatever the output gain;
+    // the gain stands where the parameter puts it for when the band is let go.
+    mOutputGainRamp.Jump(mOutputGainRamp.Target());
+    ScaleAboveFloor(out0, nFrames, 1.0);
+    if (out1) ScaleAboveFloor(out1, nFrames, 1.0);
+  } else if (mOutputGainRamp.IsMoving()) {
     ScaleByRamp(mOutputGainRamp, out0, out1, nFrames, true);
   } else {
+    const double gain = mOutputGainRamp.Target();
     ScaleAboveFloor(out0, nFrames, gain);
     if (out1) ScaleAboveFloor(out1, nFrames, gain);
   }
@@ -535,15 +560,8 @@ void EqualizerEngine::ApplyOutputStages(double** outputs, int nFrames) {
 void EqualizerEngine::ScaleByRamp(FactorRamp& ramp, double* out0, double* out1, int nFrames, bool floor) {
   for (int offset = 0; offset < nFrames; offset += kChunkFrames) {
     const int n = std::min(kChunkFrames, nFrames - offset);
-    double* factors = mChunk;
-    ramp.Fill(factors, n);
-    for (double* out : {out0, out1}) {
-      if (!out) continue;
-      for (int i = 0; i < n; ++i) {
-        const double y = out[offset + i] * factors[i];
-        out[offset + i] = floor && std::fabs(y) < kOutputFloor ? 0.0 : y;
-      }
-    }
+    ramp.Fill(mChunk, n);
+    ScaleByFactors(mChunk, out0 + offset, out1 ? out1 + offset : nullptr, n, floor);
   }
 }
 
@@ -555,8 +573,17 @@ void EqualizerEngine::Play(double** inputs, double** outputs, int nFrames) {
   // What of the paths' output is heard: after a switch's crossfade, so a
   // new path is heard through the same mix.
   mHeard.Follow(mHistory, mMirrors->abEnabled != 0, nFrames);
-  mHeard.Process(mHistory, outputs[0], mNumOutputs >= 2 ? outputs[1] : nullptr, nFrames);
-  ApplyOutputStages(outputs, nFrames);
+  MoveOutputRamps();
+  // A band turned to or from is heard at unity, the rest at the output
+  // gain: the heard stage mixes the two as they are heard and gives the
+  // gain of its mix.
+  double* heardGains = nullptr;
+  if (mHeard.TurnsListen()) {
+    heardGains = mHeardGains.data();
+    mOutputGainRamp.Fill(heardGains, nFrames);
+  }
+  mHeard.Process(mHistory, outputs[0], mNumOutputs >= 2 ? outputs[1] : nullptr, nFrames, heardGains);
+  ApplyOutputStages(outputs, heardGains, nFrames);
   // The gains after the bank can still take input near the largest
   // double past it; nothing non-finite reaches the meters or the host,
   // and nothing its 32-bit floats cannot hold.

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "plugin/engine/AnalyzerFeed.h"
 #include "plugin/engine/EngineHandOver.h"
@@ -330,7 +331,14 @@ class EqualizerEngine {
   void PostWake() {
     if (mWake) mWake->Post();
   }
-  void ApplyOutputStages(double** outputs, int nFrames);
+  // "Phase" and "Output Gain" set to move to the mirrors' values (taken at
+  // once on the first block after a set-up or reset).
+  void MoveOutputRamps();
+  // Phase, loudness match, post analyser and output gain, in this order:
+  // the loudness match and the analyser see what is heard before the
+  // output gain. heardGains, where not null, holds the output gain of
+  // each frame as the heard stage gave it.
+  void ApplyOutputStages(double** outputs, const double* heardGains, int nFrames);
   // The ramp's factors times each output channel, in chunks; with floor,
   // results below the output floor leave as 0, as a steady gain does.
   void ScaleByRamp(FactorRamp& ramp, double* out0, double* out1, int nFrames, bool floor);
@@ -392,4 +400,7 @@ class EqualizerEngine {
   double mChunk[kChunkFrames] = {};
   // The new path's output, a chunk at a time, while a switch fades to it.
   double mIncomingOut[2][kChunkFrames] = {};
+  // The output gain of each frame of a block in which a band heard is
+  // turned to or from, as large as the largest block.
+  std::vector<double> mHeardGains;
 };

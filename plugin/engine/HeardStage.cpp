@@ -147,7 +147,7 @@ void HeardStage::ReadDry(const InputHistory& history, int64_t from, int n) {
   mTaps.Mix(sources, mDry[0], mDry[1], mWeights, n);
 }
 
-void HeardStage::Process(const InputHistory& history, double* out0, double* out1, int n) {
+void HeardStage::Process(const InputHistory& history, double* out0, double* out1, int n, double* gains) {
   if (HearsWetOnly()) return;
   const int64_t start = history.GetTime() - n;
   for (int offset = 0; offset < n; offset += kChunk) {
@@ -184,6 +184,12 @@ void HeardStage::Process(const InputHistory& history, double* out0, double* out1
       sources[kListen][0] = mListened[0];
       sources[kListen][1] = mListened[1];
     }
-    mHeard.Mix(sources, wet0, out1 ? wet1 : mSpare, mWeights, k);
+    if (gains) {
+      const double* sourceGains[ChainFader::kNumSources] = {};
+      sourceGains[kWet] = sourceGains[kDry] = gains + offset;
+      mHeard.MixGained(sources, sourceGains, wet0, out1 ? wet1 : mSpare, gains + offset, mWeights, k);
+    } else {
+      mHeard.Mix(sources, wet0, out1 ? wet1 : mSpare, mWeights, k);
+    }
   }
 }

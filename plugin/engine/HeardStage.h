@@ -55,6 +55,9 @@ class HeardStage {
   // A listened band is heard, or is being faded to: the output gain is
   // unity for it.
   bool IsListenHeard() const { return mHeard.Target() == kListen; }
+  // The block ahead turns to or from a listened band (after Follow): the
+  // output gain turns with it, and Process gives it.
+  bool TurnsListen() const { return mHeard.IsMoving() && mHeard.Uses(kListen); }
   // Whether the block ahead hears the filtered output alone, with nothing
   // fading: Process leaves it as it is.
   bool HearsWetOnly() const { return !mHeard.IsMoving() && mHeard.Target() == kWet; }
@@ -64,8 +67,13 @@ class HeardStage {
   // is heard turns to what "AB" (abOn) and the listen ask for.
   void Follow(const InputHistory& history, bool abOn, int n);
   // The block's n frames: out0/out1 hold the paths' output and get what is
-  // heard (out1 null on a mono output). No allocation.
-  void Process(const InputHistory& history, double* out0, double* out1, int n);
+  // heard (out1 null on a mono output). While a band is turned to or from,
+  // gains holds the output gain of each of the n frames, which the
+  // filtered and the dry signal take, and gets the gain of what is heard:
+  // the band is heard at unity, and the turn mixes the two as they are
+  // heard, not the output gain's turn times the mix's (which rises about
+  // 1 dB above both ends where they are equally loud). No allocation.
+  void Process(const InputHistory& history, double* out0, double* out1, int n, double* gains = nullptr);
 
  private:
   enum { kWet = 0, kDry = 1, kListen = 2 };

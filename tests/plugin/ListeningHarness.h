@@ -369,6 +369,40 @@ inline Stereo Crossfade(const Stereo& before, const Stereo& after, int changeFra
   return out;
 }
 
+// How far (dB) the output lies from the two held instances crossfaded over
+// fadeMs from the change on, at worst, against the louder of them: what
+// a turn between two outputs that both run all along must be.
+inline double FromCrossfadeDb(const Stereo& out, const Stereo& before, const Stereo& after, int changeFrame,
+                              double fadeMs) {
+  const Stereo ideal = Crossfade(before, after, changeFrame, fadeMs);
+  double apart = 0.0, loudest = 0.0;
+  for (size_t i = static_cast<size_t>(changeFrame); i < out.left.size(); ++i) {
+    apart = std::max({apart, std::fabs(out.left[i] - ideal.left[i]), std::fabs(out.right[i] - ideal.right[i])});
+    loudest = std::max({loudest, std::fabs(before.left[i]), std::fabs(after.left[i]), std::fabs(before.right[i]),
+                        std::fabs(after.right[i])});
+  }
+  return ToDb(apart / loudest);
+}
+
+// How far (dB) the output's peak in the windows of a turn of fadeMs from
+// the change rises above the louder of its own peaks just before the change
+// and just after the turn (two windows each): for a turn where no held
+// instance tells what is heard (the loudness match remembers what played
+// before for seconds) but which must not sound louder than either end.
+inline double TurnRiseDb(const Stereo& out, int changeFrame, double fadeMs) {
+  const int window = MsToFrames(kWindowMs);
+  const int end = changeFrame + MsToFrames(fadeMs);
+  double rise = kFloorDb;
+  for (const std::vector<double>* x : {&out.left, &out.right}) {
+    const double ends = std::max(detail::WindowPeak(*x, changeFrame - 2 * window, changeFrame),
+                                 detail::WindowPeak(*x, end, end + 2 * window));
+    for (int from = changeFrame; from < end; from += window) {
+      rise = std::max(rise, ToDb(detail::WindowPeak(*x, from, std::min(from + window, end)) / ends));
+    }
+  }
+  return rise;
+}
+
 inline std::string Describe(const Figures& f) {
   char text[224];
   std::snprintf(text, sizeof text,

@@ -8,10 +8,10 @@
 // the thread that plays the blocks (an offline render) or from both: band
 // edits with large jumps (in every filter mode, on every channel mode,
 // "Mid" and "Side" too), solo moves, filter modes, factors, restores,
-// returns to what plays, "AB" and the display's band audition, a host that
-// pauses while it changes, a reset after it. After each sequence the
-// instance reports a fresh instance's latency and, once both heard the
-// same input, gives its output.
+// returns to what plays, "AB", "Output Gain" and the display's band
+// audition, a host that pauses while it changes, a reset after it. After
+// each sequence the instance reports a fresh instance's latency and, once
+// both heard the same input, gives its output.
 //
 // BRIMLOW_SEQUENCE_FIRST_SEED, BRIMLOW_SEQUENCE_SEEDS (how many from it)
 // and BRIMLOW_SEQUENCE_STEPS make a longer run (scripts/sequence-soak.sh).
@@ -65,6 +65,9 @@ struct Sound {
   int os = 0;    // "OS Mode": Off, 2x, 4x
   int ab = 1;
   bool listen = false;  // the display's band audition
+  // Away from 0 dB, so that a turn to or from the band audition, heard at
+  // unity, turns the gain too.
+  double outputGainDb = 0.0;
   BandSound bands[kNumBands];
 };
 
@@ -82,7 +85,8 @@ std::vector<Call> BandCalls(int b, const BandSound& s) {
 
 // Every setting of the sound, as calls a host makes before the first block.
 std::vector<Call> AllCalls(const Sound& s) {
-  std::vector<Call> calls = {{kParamFilterMode, double(s.mode)}, {kParamOSMode, double(s.os)}, {kParamAB, double(s.ab)}};
+  std::vector<Call> calls = {{kParamFilterMode, double(s.mode)}, {kParamOSMode, double(s.os)}, {kParamAB, double(s.ab)},
+                             {kParamOutputGain, s.outputGainDb}};
   for (int b = 0; b < kNumBands; ++b) {
     const std::vector<Call> band = BandCalls(b, s.bands[b]);
     calls.insert(calls.end(), band.begin(), band.end());
@@ -104,14 +108,14 @@ void Apply(Brimlow& plug, const Call& call) {
 }
 
 std::string Describe(const Sound& s) {
-  char text[96];
+  char text[128];
   int active = 0, soloed = -1;
   for (int b = 0; b < kNumBands; ++b) {
     active += s.bands[b].active;
     if (s.bands[b].solo) soloed = b;
   }
-  std::snprintf(text, sizeof text, "mode %d os %d ab %d listen %d, %d bands on, solo %d", s.mode, s.os, s.ab,
-                s.listen ? 1 : 0, active, soloed);
+  std::snprintf(text, sizeof text, "mode %d os %d ab %d listen %d gain %+.1f dB, %d bands on, solo %d", s.mode, s.os,
+                s.ab, s.listen ? 1 : 0, s.outputGainDb, active, soloed);
   return text;
 }
 
@@ -140,6 +144,7 @@ class SequenceMaker {
     s.mode = Pick(3) == 0 ? 0 : Pick(7);
     s.os = Pick(3);
     for (int b = 0; b < 6; ++b) RandomBand(s.bands[b * 2], false);
+    if (Pick(2)) s.outputGainDb = Uniform(-9.0, 9.0);
     return s;
   }
 
@@ -205,12 +210,16 @@ class SequenceMaker {
       }
     } else if (kind < 94) {
       step.what = "heard";
-      if (Pick(2)) {
+      const int which = Pick(5);
+      if (which < 2) {
         s.ab = 1 - s.ab;
         calls = {{kParamAB, double(s.ab)}};
-      } else {
+      } else if (which < 4) {
         s.listen = !s.listen;
         calls = {{-1, s.listen ? 1.0 : 0.0}};
+      } else {
+        s.outputGainDb = Pick(3) == 0 ? 0.0 : Uniform(-9.0, 9.0);
+        calls = {{kParamOutputGain, s.outputGainDb}};
       }
     } else {
       step.what = "mixed";

@@ -717,23 +717,16 @@ TEST(ListeningAuditioned, ASwitchThatMovesTheLatencyCrossfadesTheBandHeardAtEach
           listening::Play(input.samples, kBlock, before, {Change{changeFrame, after, nullptr, false, false}}, audition);
       const bool tonal = &input == &inputs[0];
       const Figures f = listening::MeasureStereo(out, held0, held1, changeFrame, tonal);
-      // How far it lies from the two held instances crossfaded here, against
-      // their loudest.
-      const Stereo ideal = listening::Crossfade(held0, held1, changeFrame, HeardStage::kFadeMs);
-      double apart = 0.0, loudest = 0.0;
-      for (size_t i = static_cast<size_t>(changeFrame); i < out.left.size(); ++i) {
-        apart = std::max({apart, std::fabs(out.left[i] - ideal.left[i]), std::fabs(out.right[i] - ideal.right[i])});
-        loudest = std::max({loudest, std::fabs(held0.left[i]), std::fabs(held1.left[i])});
-      }
+      const double apartDb = listening::FromCrossfadeDb(out, held0, held1, changeFrame, HeardStage::kFadeMs);
       std::printf("[listening] %-26s %-40s %s  from the crossfade %6.1f dB\n", input.name, s.name,
-                  listening::Describe(f).c_str(), listening::ToDb(apart / loudest));
+                  listening::Describe(f).c_str(), apartDb);
       EXPECT_LE(f.overDb, 0.5);
       EXPECT_EQ(f.gapMs, 0.0);
       EXPECT_LE(f.dipMs, kSwitchDipMs);
       if (tonal) {
         EXPECT_LE(f.splatterDbfs, -50.0);
       }
-      EXPECT_LE(listening::ToDb(apart / loudest), -80.0);
+      EXPECT_LE(apartDb, -80.0);
       EXPECT_LE(f.settleMs, kSwitchSettleMs);
     }
   }

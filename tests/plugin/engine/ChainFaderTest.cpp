@@ -188,4 +188,57 @@ TEST(ChainFader, SourcesThatAgreeMixToExactlyWhatTheyAgreeOn) {
   EXPECT_EQ(l, a);
 }
 
+// Sources heard at gains of their own, applied after the mix: the mix
+// times the gain it gives is the crossfade of the gained sources, here
+// through a second move begun during the first, so three sources mix; with
+// every gain 0 the weights alone mix, and the gain is 0.
+TEST(ChainFader, AGainedMixTimesItsGainIsTheCrossfadeOfTheGainedSources) {
+  constexpr int kLength = 100, kFirst = 40, kSecond = 150;
+  for (const bool silent : {false, true}) {
+    SCOPED_TRACE(silent ? "every gain 0" : "gains");
+    ChainFader fader;
+    fader.SetLength(kLength);
+    fader.Reset(ChainFader::kMain);
+    fader.MoveTo(ChainFader::kSolo);
+    Sources s(kFirst + kSecond);
+    // Main at a gain that moves, the solo chain at unity, the copy at 0.25.
+    std::vector<double> moving(kFirst + kSecond), quarter(kFirst + kSecond, silent ? 0.0 : 0.25);
+    for (int i = 0; i < kFirst + kSecond; ++i) moving[static_cast<size_t>(i)] = silent ? 0.0 : 0.5 + 0.001 * i;
+    std::vector<double> l(kFirst + kSecond), r(kFirst + kSecond), gain(moving), work(kFirst + kSecond);
+    const double* gains[ChainFader::kNumSources] = {gain.data(), nullptr, quarter.data(), nullptr};
+    if (silent) gains[ChainFader::kSolo] = quarter.data();
+    fader.MixGained(s.pointers, gains, l.data(), r.data(), gain.data(), work.data(), kFirst);
+    fader.MoveTo(ChainFader::kOutgoing);
+    gains[ChainFader::kMain] = gain.data() + kFirst;
+    gains[ChainFader::kOutgoing] = quarter.data() + kFirst;
+    if (silent) gains[ChainFader::kSolo] = quarter.data() + kFirst;
+    fader.MixGained(s.pointers, gains, l.data() + kFirst, r.data() + kFirst, gain.data() + kFirst, work.data(),
+                    kSecond);
+    for (int i = 0; i < kFirst + kSecond; ++i) {
+      // The weights written out: main to solo, then from that mix to the copy.
+      double w[3] = {1.0 - Share(i + 1, kLength), Share(i + 1, kLength), 0.0};
+      if (i >= kFirst) {
+        const double t = i - kFirst + 1 >= kLength ? 1.0 : Share(i - kFirst + 1, kLength);
+        w[0] = (1.0 - Share(kFirst, kLength)) * (1.0 - t);
+        w[1] = Share(kFirst, kLength) * (1.0 - t);
+        w[2] = t;
+      }
+      const size_t at = static_cast<size_t>(i);
+      const double g[3] = {moving[at], silent ? 0.0 : 1.0, quarter[at]};
+      const double heard = w[0] * g[0] * 1.0 + w[1] * g[1] * 10.0 + w[2] * g[2] * 100.0;
+      ASSERT_NEAR(gain[at], w[0] * g[0] + w[1] * g[1] + w[2] * g[2], 1e-12) << i;
+      ASSERT_EQ(r[at], -l[at]) << i;
+      if (silent) {
+        ASSERT_NEAR(l[at], w[0] * 1.0 + w[1] * 10.0 + w[2] * 100.0, 1e-9) << i;
+      } else {
+        ASSERT_NEAR(l[at] * gain[at], heard, 1e-9) << i;
+      }
+    }
+    // Over: the copy alone, at its own gain.
+    EXPECT_EQ(l.back(), 100.0);
+    EXPECT_EQ(gain.back(), quarter.back());
+    EXPECT_FALSE(fader.IsMoving());
+  }
+}
+
 }  // namespace
