@@ -97,7 +97,7 @@ void EngineBuilder::Request(bool fresh) {
     // build, and what was being prepared for the settings in between is of
     // no use (a build under way is overtaken by the generation).
     mEngine.DropStaged();
-    mEngine.NoteNothingToBuild(generation);
+    mEngine.NoteApplied(generation);
     mFreshPending = false;
   }
   mWake.Post();
@@ -119,7 +119,7 @@ void EngineBuilder::Settled() {
   mFreshPending = false;
   mEdgeWanted = false;
   mEdgeFresh = false;
-  mEngine.NoteBuiltInPlace(mRequested.load());
+  mEngine.NoteApplied(mRequested.load());
   // The engines built in place may want a spare of another layout.
   mSpareReady.store(false);
   mWake.Post();

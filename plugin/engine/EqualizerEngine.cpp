@@ -166,7 +166,7 @@ bool EqualizerEngine::MirrorsAreApplied() const {
   return SamePath(*mMirrors, mIncoming ? mIncoming->settings : mRunningSettings);
 }
 
-void EqualizerEngine::NoteNothingToBuild(uint64_t generation) {
+void EqualizerEngine::NoteApplied(uint64_t generation) {
   mHanded = std::max(mHanded, generation);
   if (mIncoming) {
     // It runs once the switch is made.
@@ -269,8 +269,6 @@ void EqualizerEngine::Retire(std::unique_ptr<EngineHandOver> handOver) {
   mRetired.Push(std::move(handOver));
   PostWake();
 }
-
-void EqualizerEngine::NoteBuiltInPlace(uint64_t generation) { NoteNothingToBuild(generation); }
 
 void EqualizerEngine::RebuildInPlace(bool fresh) {
   // A switch begun, or a hand-over staged, for older settings: what is

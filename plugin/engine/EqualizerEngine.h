@@ -156,9 +156,10 @@ class EqualizerEngine {
   // request then needs nothing built, and what was being prepared for it
   // is of no use.
   bool MirrorsAreApplied() const;
-  // A request that needs nothing built (MirrorsAreApplied) runs as soon as
-  // what is applied does: at once, or when the switch under way is made.
-  void NoteNothingToBuild(uint64_t generation);
+  // What `generation` asked for is applied (nothing to build for it, or
+  // built in place): it runs as soon as what is applied does, at once or
+  // when the switch under way is made.
+  void NoteApplied(uint64_t generation);
   // What a hand-over is made from, read under the plug mutex.
   int GetRunningFactor() const;
   int GetRunningMode() const { return mBank.GetActiveMode(); }
@@ -233,12 +234,9 @@ class EqualizerEngine {
   // built in place, where nothing else can play. The running one only
   // grows; a staged hand-over dropped takes its generation back from the
   // handed ones. A build in place for the settings as they stand runs
-  // `generation` at once (NoteBuiltInPlace).
+  // `generation` at once (NoteApplied).
   uint64_t HandedGeneration() const;
   uint64_t RunningGeneration() const { return mRunning.load(); }
-  // Built in place for the settings as they stand (or begun as a switch:
-  // it runs once made).
-  void NoteBuiltInPlace(uint64_t generation);
   // Moves each time the running path does (a hand-over, a switch made, a
   // build in place, a set-up): what a build read of the engine before is
   // stale then.
