@@ -52,10 +52,9 @@ class ConvolutionStage {
   // Loads the builder's four responses into the running pair; it goes on
   // from its recent input as if the new responses had always been loaded.
   // When the latency changes, or with forceRealign, the engines are
-  // emptied (as after silence). resetChannels is kept for the callers; the
-  // engines always run two channels. Returns the latency in samples at the
+  // emptied (as after silence). Returns the latency in samples at the
   // processing rate. Allocates: not for the audio thread.
-  int Update(const FirImpulseBuilder& impulse, int filterMode, bool resetChannels, bool forceRealign);
+  int Update(const FirImpulseBuilder& impulse, int filterMode, bool forceRealign);
 
   // The fade a load or hand-over gets while the stage plays, in frames at
   // the processing rate; 0 (the default) switches at once as before. Set

@@ -68,7 +68,7 @@ void EqualizerEngine::Setup(double sampleRate, int blockSize, int nIn, int nOut)
   // engine memory.
   if (mMirrors->filterMode > 0) {
     BuildImpulseResponse();
-    mBank.UpdateConvolution(true, true, Factor());
+    mBank.UpdateConvolution(true, Factor());
   }
   SetupOversampling();
   DistributeLatency();
@@ -111,7 +111,7 @@ void EqualizerEngine::Reinit(double sampleRate, int blockSize) {
   DesignDisplayBands(-1);
   if (mMirrors->filterMode > 0) {
     BuildImpulseResponse();
-    mBank.UpdateConvolution(true, true, Factor());
+    mBank.UpdateConvolution(true, Factor());
   }
   ApplyFilterMode();
   DistributeLatency();
@@ -197,7 +197,7 @@ void EqualizerEngine::DropStaged() {
   mStagedRequestBlocks = -1;
 }
 
-bool EqualizerEngine::TakeStagedAtEdge() {
+bool EqualizerEngine::TakeStaged() {
   if (!mStaged) return false;
   mStagedRequestBlocks = -1;
   Take(std::move(mStaged));
@@ -248,8 +248,8 @@ void EqualizerEngine::SetFirLength(int length) { mFirLength = std::clamp(length,
 
 void EqualizerEngine::BuildImpulseResponse() { mBank.BuildImpulseResponse(mFirLength, Factor()); }
 
-void EqualizerEngine::UpdateConvolution(bool resetChannels, bool forceRealign) {
-  mBank.UpdateConvolution(resetChannels, forceRealign, Factor());
+void EqualizerEngine::UpdateConvolution(bool forceRealign) {
+  mBank.UpdateConvolution(forceRealign, Factor());
   DistributeLatency();
 }
 
@@ -296,7 +296,7 @@ void EqualizerEngine::RebuildInPlace(bool fresh) {
     SetFirLength(FirImpulseBuilder::LengthFor(mode, Factor()));
     BuildImpulseResponse();
     stage.SetFadeLength(FirFadeFrames(Factor()));
-    mBank.UpdateConvolution(fresh, fresh, Factor());
+    mBank.UpdateConvolution(fresh, Factor());
     stage.SetFadeLength(0);
   }
   ApplyFilterMode();
@@ -371,11 +371,13 @@ void EqualizerEngine::BeginSwitch(std::unique_ptr<EngineHandOver> next) {
   PostWake();
 }
 
-bool EqualizerEngine::MakeSwitchAtEdge() {
-  if (!mIncoming || !mSwitch.IsOver()) return false;
-  EndSwitch(true);
-  if (mListener) mListener->OnHandedOver(true);
-  return true;
+void EqualizerEngine::RunBlockEdge() {
+  if (mIncoming && mSwitch.IsOver()) {
+    EndSwitch(true);
+    if (mListener) mListener->OnHandedOver(true);
+  }
+  if (mEdgeHook) mEdgeHook->AtBlockEdge();
+  TakeStaged();
 }
 
 void EqualizerEngine::FinishSwitch() {
@@ -592,11 +594,7 @@ void EqualizerEngine::Play(double** inputs, double** outputs, int nFrames) {
 }
 
 void EqualizerEngine::ProcessBlock(double** inputs, double** outputs, int nFrames) {
-  // A switch whose fade ended in the last block is made at this edge: its
-  // new path alone is heard from here, in its own objects; what the
-  // builder staged is taken.
-  MakeSwitchAtEdge();
-  TakeStagedAtEdge();
+  RunBlockEdge();
   if (mHost && mHost->GetLatency() != mTotalLatency) mHost->SetLatency(mTotalLatency);
   ++mBlocksPlayed;
   const bool fadeHeard = IsFadeHeard();

@@ -160,6 +160,8 @@ inline Stereo Play(const std::vector<double>& input, int block, const Settings& 
   plug->SetSampleRate(kRate);
   plug->SetBlockSize(block);
   plug->Reset();
+  // Rendered offline, as the test hosts render (PlugHost::Started).
+  plug->SetRenderingOffline(true);
   for (const Setting& s : setup) PlugHost::SetParam(*plug, s.param, s.value, false);
   if (setupAction) {
     WDL_MutexLock lock(plug->GetMutex());
