@@ -350,8 +350,12 @@ Result RunOnce(int mode, int os, int block, Scenario scenario, Policy policy, do
   sched_param ownParam{};
   pthread_getschedparam(pthread_self(), &ownPolicy, &ownParam);
   const pid_t audioThread = ThisThreadId();
-  if (policy == kOther || policy == kGranted) ScheduleThread(audioThread, SCHED_OTHER, 0);
-  if (policy == kFifo) ScheduleThread(audioThread, SCHED_FIFO, kFifoPriority);
+  // The host's own thread sets its policy itself; a grant from outside
+  // goes through the kernel's thread id.
+  sched_param asked{};
+  if (policy == kOther || policy == kGranted) pthread_setschedparam(pthread_self(), SCHED_OTHER, &asked);
+  asked.sched_priority = kFifoPriority;
+  if (policy == kFifo) pthread_setschedparam(pthread_self(), SCHED_FIFO, &asked);
   std::thread grant;
 
   const double period = block / kRate;

@@ -92,6 +92,11 @@ class ConvolutionStage {
   // The bank runs without the stage: a fade under way has nothing left to
   // do. No allocation, no freeing.
   void Rest();
+  // The running pair has been heard already, though the stage has not
+  // played it (a switch of path ran it beside the old path through its
+  // crossfade, and was just made): a load or hand-over that follows fades
+  // from it rather than taking its place at once.
+  void NoteHeard() { mPlaying = mPair != nullptr; }
 
   int GetLatency() const { return mLatency; }
   bool IsLoaded() const { return mPair != nullptr; }

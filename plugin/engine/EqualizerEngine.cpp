@@ -309,7 +309,7 @@ void EqualizerEngine::ApplyFilterMode() {
   if (mMirrors->filterMode <= 0) mBank.SetActiveMode(0);
 }
 
-void EqualizerEngine::TakeOver(EngineHandOver& next) {
+void EqualizerEngine::TakeOver(EngineHandOver& next, bool heard) {
   // A switch of path at the same factor (FIR engines of another length)
   // brings converters of its own, but the rate stays.
   const bool newFactor = next.factor != GetRunningFactor();
@@ -323,6 +323,10 @@ void EqualizerEngine::TakeOver(EngineHandOver& next) {
     stage.SetFadeLength(newConverters || next.primer ? 0 : FirFadeFrames(next.factor));
     next.pair = mBank.TakeOverConvolution(std::move(next.pair), next.impulse, next.realign, next.factor);
     stage.SetFadeLength(0);
+    // A change that comes next, even at this same block edge, fades from
+    // what was heard through the switch: loaded in its place at once, it
+    // would be a step.
+    if (heard) stage.NoteHeard();
   }
   mBank.SetActiveMode(next.filterMode);
   if (newFactor) {
@@ -386,7 +390,7 @@ void EqualizerEngine::FinishSwitch() {
 
 void EqualizerEngine::EndSwitch(bool made) {
   mSwitch.Stop();
-  if (made) TakeOver(*mIncoming);
+  if (made) TakeOver(*mIncoming, true);
   Retire(std::move(mIncoming));
   // A switch let go leaves the dry signal where the running path has it.
   if (!made) mHeard.SetDryLatency(mTotalLatency);

@@ -333,7 +333,9 @@ class EqualizerEngine {
   void RunBlockEdge();
   // The latency a hand-over's path has, in host samples.
   int LatencyOf(const EngineHandOver& next) const;
-  void TakeOver(EngineHandOver& next);
+  // heard: a switch of path is made, whose new path was heard through
+  // its crossfade.
+  void TakeOver(EngineHandOver& next, bool heard = false);
   void Retire(std::unique_ptr<EngineHandOver> handOver);
   void PostWake() {
     if (mWake) mWake->Post();
