@@ -137,6 +137,11 @@ bool EqualizerEngine::NeedsSwitchFade(const EngineHandOver& next) const {
 
 bool EqualizerEngine::SwitchesPath(int factor, int filterMode, int runningFactor, int runningMode) {
   if (factor != runningFactor || (filterMode <= 0) != (runningMode <= 0)) return true;
+  // Oversampled, a FIR fade plays before the down-converter and is heard
+  // its latency (21 to 32 ms) after the change of "Output Gain", "Phase",
+  // "AB" or band listen made with it: another FIR mode crossfades after
+  // the converters instead, at the block edge where those turn.
+  if (filterMode > 0 && factor > 1 && filterMode != runningMode) return true;
   // FIR engines of another length cannot go on from the running ones'
   // input: from rest they would be heard only once they had filled, up to
   // a second and more later.

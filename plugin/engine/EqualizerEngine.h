@@ -202,8 +202,8 @@ class EqualizerEngine {
   // retired list.
   bool NeedsSwitchFade(const EngineHandOver& next) const;
   // Whether going from the running factor and mode to these changes the
-  // path itself: another factor, to or from "Zero Latency", or FIR
-  // engines of another length.
+  // path itself: another factor, to or from "Zero Latency", FIR engines of
+  // another length, or another FIR mode at 2x or 4x.
   static bool SwitchesPath(int factor, int filterMode, int runningFactor, int runningMode);
   // The mirrors want another path than the one that runs.
   bool MirrorsSwitchPath() const;

@@ -148,17 +148,18 @@ inline void SetPeak(ParamMirrors& m, int band, double frequencyHz, double gainDb
   m.bandQ[band] = q;
 }
 
-// A switch of path to `to`'s filter mode and factor, begun as a block edge
-// begins it while the engine plays: `mirrors` (the engine's) become `to`,
-// and a builder builds what it hands over (new converters, the engines
-// loaded or a bank, run on the engine's input up to the present) while
-// this waits, as an offline render's block edge waits. Allocates.
-inline void BeginPrimedSwitch(EqualizerEngine& engine, ParamMirrors& mirrors, const ParamMirrors& to) {
+// A switch of path to filterMode at osFactor, begun as a block edge begins
+// it while the engine plays: `mirrors` (the engine's) take the two, and a
+// builder builds what it hands over (new converters, the engines loaded or
+// a bank, run on the engine's input up to the present) while this waits,
+// as an offline render's block edge waits. Allocates.
+inline void BeginPrimedSwitch(EqualizerEngine& engine, ParamMirrors& mirrors, int filterMode, int osFactor) {
   class Quiet : public EngineBuilder::Listener {
     void OnHandedOver(bool) override {}
   } listener;
   WDL_Mutex mutex;
-  mirrors = to;
+  mirrors.filterMode = filterMode;
+  mirrors.osFactor = osFactor;
   EngineBuilder builder(engine, mirrors, mutex, listener);
   WDL_MutexLock lock(&mutex);
   builder.Request(true);

@@ -191,10 +191,7 @@ TEST(EngineAllocationSwitch, ACrossfadeAndTheSwapAtItsEndNeitherAllocateNorFree)
     double** in = playing.in;
     double** out = playing.out;
     for (int k = 0; k < 20; ++k) engine.ProcessBlock(in, out, 1024);
-    ParamMirrors to = m;
-    to.filterMode = s.toMode;
-    to.osFactor = s.toFactor;
-    EngineTestSupport::BeginPrimedSwitch(engine, m, to);
+    EngineTestSupport::BeginPrimedSwitch(engine, m, s.toMode, s.toFactor);
     ASSERT_TRUE(engine.IsSwitchFading());
     gAllocations = gFrees = gLocks = 0;
     const int sizes[] = {17, 1, 64, 999, 1024, 300};

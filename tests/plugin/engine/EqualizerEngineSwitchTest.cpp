@@ -45,6 +45,9 @@ struct Held {
     m.abEnabled = heard != Heard::kDry;
     engine.Setup(kRate, kBlock, 2, 2);
     EngineTestSupport::ApplyModes(engine, m, mode, factor);
+    // Built as the plug-in builds before the first block, so the engine
+    // knows what it runs and a builder what to switch from.
+    engine.RebuildInPlace(true);
     if (heard == Heard::kListen) engine.StartListen(1000.0, 0.0);
   }
 };
@@ -78,11 +81,8 @@ TEST_P(EngineSwitch, CrossfadesFromTheOldPathToThePrimedOne) {
   const Channels outAfter = EngineTestSupport::Run(after.engine, in, 2, kBlock);
 
   Channels out = EngineTestSupport::Run(played.engine, Slice(in, 0, switchAt), 2, kBlock);
-  ParamMirrors to = bands;
-  to.filterMode = c.toMode;
-  to.osFactor = c.toFactor;
   ASSERT_TRUE(played.engine.IsPlaying());
-  EngineTestSupport::BeginPrimedSwitch(played.engine, played.m, to);
+  EngineTestSupport::BeginPrimedSwitch(played.engine, played.m, c.toMode, c.toFactor);
   EXPECT_TRUE(played.engine.IsSwitchFading());
   EXPECT_FALSE(played.engine.IsSwitchHeard());
   EXPECT_EQ(played.engine.TakeRetiredHandOvers(), nullptr);
@@ -155,9 +155,7 @@ TEST(EngineSwitchEnds, ARebuildInPlaceDropsItANewLayoutOrAResetMakesIt) {
     Held played(Bands(), 0, 1);
     const Channels in = {EngineTestSupport::Noise(8 * kBlock, 1), EngineTestSupport::Noise(8 * kBlock, 2)};
     EngineTestSupport::Run(played.engine, in, 2, kBlock);
-    ParamMirrors to = played.m;
-    to.osFactor = 2;
-    EngineTestSupport::BeginPrimedSwitch(played.engine, played.m, to);
+    EngineTestSupport::BeginPrimedSwitch(played.engine, played.m, played.m.filterMode, 2);
     if (ending == 0) played.engine.RebuildInPlace(true);
     if (ending == 1) played.engine.Reinit(kRate, kBlock);
     if (ending == 2) played.engine.SetChannelCounts(1, 1);
