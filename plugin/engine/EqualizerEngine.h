@@ -114,7 +114,7 @@ class EqualizerEngine {
   void HandOver(EngineHandOver& next);
 
   // What a hand-over made away from the audio thread waits in until the
-  // next block edge, where the render call takes it (TakeStagedAtEdge): a
+  // next block edge, where the render call takes it (TakeStaged): a
   // request that comes before that block can still drop it, so calls
   // before one block are one change however the builder's work falls
   // between them. requestBlocks: the blocks played when the last request
