@@ -188,18 +188,19 @@ class EqualizerEngine {
   // output turns to it over 10 ms. At the first block edge after the fade
   // the render call makes the switch (the swaps of HandOver, no
   // allocation, no freeing), and the hand-over, holding what it replaced,
-  // goes to the retired list for the builder. So no edge
-  // clicks and no more is lost than the latency grows by.
+  // goes to the retired list for the builder. So no edge clicks and no
+  // more is lost than the latency grows by.
   //
   // The switch's states and who moves it between them, all under the plug
   // mutex: none -> begun (BeginSwitch, at a block edge: the render call
-  // taking what the builder staged); begun and heard -> made (the render call, at the edge
-  // after the fade; a reset or a new layout, FinishSwitch); begun and not
-  // yet heard -> replaced (a newer BeginSwitch or HandOver) or let go (a
-  // set-up or a build in place, which build the settings as they stand
-  // anyway). A change made while a heard switch fades waits for it to be
-  // made: one more fade, never a cut. Whatever leaves the slot goes to the
-  // retired list.
+  // taking what the builder staged); begun and heard -> made (the render
+  // call, at the edge after the fade; a reset or a new layout,
+  // FinishSwitch); begun and not yet heard -> replaced (a newer
+  // BeginSwitch or HandOver) or let go (a set-up or a build in place,
+  // which build the settings as they stand anyway). A change made while a
+  // heard switch fades waits for it to be made, and is built for the path
+  // it brings: one more fade, never a cut. Whatever leaves the slot goes to
+  // the retired list.
   bool NeedsSwitchFade(const EngineHandOver& next) const;
   // Whether going from the running factor and mode to these changes the
   // path itself: another factor, to or from "Zero Latency", FIR engines of

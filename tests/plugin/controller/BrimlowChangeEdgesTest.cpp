@@ -294,7 +294,9 @@ TEST(BrimlowChangeEdges, AnOfflineRenderGivesTheSameBytesHoweverLongItsCallsTake
     param.sched_priority = 10;
     if (pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0) realTimeThread = render(0);
   }).join();
-  if (!realTimeThread.empty()) EXPECT_EQ(realTimeThread, quick) << "rendered on a SCHED_FIFO thread";
+  if (!realTimeThread.empty()) {
+    EXPECT_EQ(realTimeThread, quick) << "rendered on a SCHED_FIFO thread";
+  }
   ASSERT_EQ(quick.size(), slow.size());
   size_t differing = 0, first = quick.size();
   for (size_t i = 0; i < quick.size(); ++i) {
