@@ -383,7 +383,7 @@ TEST_P(EditInputChanged, TheWindowStaysAndTheStateIsSaved) {
   const std::string mix = folder.PathOf("mix.wav"), fresh = folder.PathOf("new.wav");
   ASSERT_TRUE(WriteFloatWav(mix, MakeNoise(2, kFrames), kRate));
   const bool rewrite = GetParam() == InputChange::kRewrittenInPlace;
-  ASSERT_TRUE(WriteFloatWav(fresh, MakeNoise(2, rewrite ? kFrames : kFrames + 4800, 0x55AA55AAu), kRate));
+  ASSERT_TRUE(WriteFloatWav(fresh, MakeNoise(2, rewrite ? kFrames : kFrames - 4800, 0x55AA55AAu), kRate));
   const std::string state = folder.PathOf("s.state");
   EditRun run(folder, {"--input", mix, "--state-out", state, "--set", "Active 3=on", "--set", "Freq 3=3210"});
   ASSERT_TRUE(run.Started());
