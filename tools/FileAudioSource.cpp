@@ -62,7 +62,7 @@ size_t FileAudioSource::Next(const float* const** channels) {
   RefuseIfChanged();
   if (result != kAudioFileOk) throw CommandError(mName + ": " + DescribeResult(result));
   if (mReader.GetFrameCount() != want || mReader.GetChannelCount() != mChannels) {
-    throw CommandError(mName + ": the file changed while it was read");
+    throw CommandError(mName + ": " + kChangedWhileRead);
   }
   for (int c = 0; c < mChannels; ++c) {
     mChannelPtrs[static_cast<size_t>(c)] = mReader.GetChannelData(static_cast<uint32_t>(c), false);
