@@ -533,12 +533,12 @@ void EqualizerEngine::MatchLoudness(double** outputs, bool phased, const double*
     ReadDelayed(nFrames, offset, n);
     const double* measured0 = out0 + offset;
     const double* measured1 = stereo ? out1 + offset : nullptr;
-    if (!phased && (phases || mMirrors->phase != 0)) {
-      // Measured in the phase it is heard in.
-      const double steady = mPhaseRamp.Target();
-      for (int c = 0; c < (measured1 ? 2 : 1); ++c) {
-        const double* from = c == 0 ? measured0 : measured1;
-        for (int i = 0; i < n; ++i) mPhased[c][i] = from[i] * (phases ? phases[offset + i] : steady);
+    if (!phased && phases) {
+      // Measured through the phase's turn as it is heard (a steady
+      // inversion leaves the energies it compares as they are).
+      for (int i = 0; i < n; ++i) mPhased[0][i] = measured0[i] * phases[offset + i];
+      if (measured1) {
+        for (int i = 0; i < n; ++i) mPhased[1][i] = measured1[i] * phases[offset + i];
       }
       measured0 = mPhased[0];
       measured1 = measured1 ? mPhased[1] : nullptr;

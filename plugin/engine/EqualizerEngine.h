@@ -340,8 +340,7 @@ class EqualizerEngine {
   void ApplyPhase(double** outputs, const double* phases, int nFrames);
   // The loudness gain of each frame, from the outputs against the input as
   // late as them, applied to the outputs; unless they are `phased`
-  // already, measured as the phase (turning by phases where not null)
-  // will make them.
+  // already, measured through the phase's turn (phases, where not null).
   void MatchLoudness(double** outputs, bool phased, const double* phases, int nFrames);
   // Post analyser and output gain, in this order: the analyser sees what
   // is heard before the output gain. heardGains, where not null, holds the
@@ -406,7 +405,7 @@ class EqualizerEngine {
   static constexpr int kChunkFrames = 1024;
   double mDelayed[2][kChunkFrames] = {};
   double mChunk[kChunkFrames] = {};
-  // The filtered output in the phase it is heard in, as the match measures it.
+  // The filtered output through the phase's turn, as the match measures it.
   double mPhased[2][kChunkFrames] = {};
   // The new path's output, a chunk at a time, while a switch fades to it.
   double mIncomingOut[2][kChunkFrames] = {};

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,20 +52,27 @@ struct Player {
   EqualizerEngine engine{&m};
 };
 
-// Plays the input in two halves; between them `change` is made to each
-// player's mirrors.
-template <typename Change>
-std::vector<Channels> PlayHalves(std::vector<Player*> players, const Channels& in, const std::vector<int>& blocks,
-                                 Change change) {
-  const size_t half = in[0].size() / 2;
-  const Channels first = {{in[0].begin(), in[0].begin() + half}, {in[1].begin(), in[1].begin() + half}};
-  const Channels second = {{in[0].begin() + half, in[0].end()}, {in[1].begin() + half, in[1].end()}};
+// A change made to a player between blocks, before frame `at`.
+struct Change {
+  size_t at;
+  std::function<void(Player&)> make;
+};
+
+// Plays the input through each player, making the changes in order.
+std::vector<Channels> PlayWith(std::vector<Player*> players, const Channels& in, const std::vector<int>& blocks,
+                               const std::vector<Change>& changes) {
   std::vector<Channels> outs;
   for (Player* p : players) {
-    Channels out = EngineTestSupport::Run(p->engine, first, 2, blocks);
-    change(*p);
-    const Channels rest = EngineTestSupport::Run(p->engine, second, 2, blocks);
-    for (int c = 0; c < 2; ++c) out[c].insert(out[c].end(), rest[c].begin(), rest[c].end());
+    Channels out(2);
+    size_t from = 0;
+    for (size_t k = 0; k <= changes.size(); ++k) {
+      const size_t to = k < changes.size() ? changes[k].at : in[0].size();
+      const Channels part = {{in[0].begin() + from, in[0].begin() + to}, {in[1].begin() + from, in[1].begin() + to}};
+      const Channels played = EngineTestSupport::Run(p->engine, part, 2, blocks);
+      for (int c = 0; c < 2; ++c) out[c].insert(out[c].end(), played[c].begin(), played[c].end());
+      if (k < changes.size()) changes[k].make(*p);
+      from = to;
+    }
     outs.push_back(out);
   }
   return outs;
@@ -96,7 +104,7 @@ TEST_P(MatchedOutput, ABOnWithNothingAuditionedIsThePhaseThenTheMatchThenTheGain
   // Blocks that do not divide the fade: the phase turns across block edges.
   const std::vector<int> blocks = {300, 77, 512};
   const std::vector<Channels> outs =
-      PlayHalves({&plain, &matched}, in, blocks, [](Player& p) { p.m.phase = 0; });
+      PlayWith({&plain, &matched}, in, blocks, {{in[0].size() / 2, [](Player& p) { p.m.phase = 0; }}});
   const Channels& phased = outs[0];
   const Channels& out = outs[1];
 
@@ -120,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, MatchedOutput,
                          ::testing::Values(ModeCase{"ZeroLatency", 0}, ModeCase{"LinearPhaseEco", 4}),
                          [](const ::testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });
 
-// Whatever is heard, the match measures the filtered output (phased) and
+// Whatever is heard, the match measures the filtered output and
 // its gain goes to that alone: the dry signal of "AB" off and a listened
 // band are heard as an instance without the match gives them, and a turn
 // to either and back leaves the match where it would have been with the
@@ -151,16 +159,18 @@ TEST(MatchedOutput, TheMatchMeasuresAndGainsTheFilteredOutputAlone) {
     equalised.m.outputGainDb = 0.0;
     hear(plain, heard);
     hear(matched, heard);
-    // The first half hears the dry signal or the band; the second the
-    // filtered output again.
-    const std::vector<Channels> outs = PlayHalves({&plain, &equalised, &matched, &steady}, in, blocks,
-                                                  [&](Player& p) { hear(p, Heard::kEqualised); });
+    // The first half hears the dry signal or the band, the phase turning
+    // in its middle; the second the filtered output again.
     const size_t half = in[0].size() / 2;
+    const std::vector<Channels> outs =
+        PlayWith({&plain, &equalised, &matched, &steady}, in, blocks,
+                 {{half / 2, [](Player& p) { p.m.phase = 0; }}, {half, [&](Player& p) { hear(p, Heard::kEqualised); }}});
     for (size_t t = 0; t < in[0].size(); ++t) {
-      // Measured: the filtered output, inverted, whatever was heard.
-      ASSERT_EQ(match.measured[0][t], outs[1][0][t]) << t;
-      ASSERT_EQ(match.measured[1][t], outs[1][1][t]) << t;
-        if (t < half) {
+      // Measured: the filtered output in its phase, whatever was heard (an
+      // inversion only as far as its energy).
+      ASSERT_EQ(std::fabs(match.measured[0][t]), std::fabs(outs[1][0][t])) << t;
+      ASSERT_EQ(std::fabs(match.measured[1][t]), std::fabs(outs[1][1][t])) << t;
+      if (t < half) {
         // Heard at unity: as the instance without the match gives it.
         ASSERT_EQ(outs[2][0][t], outs[0][0][t]) << t;
         ASSERT_EQ(outs[2][1][t], outs[0][1][t]) << t;
