@@ -17,9 +17,10 @@
 // each end, not carry a gain the match learnt on the other side. A match
 // that measured what is heard raised its gain toward +12 dB while a quiet
 // auditioned band played, and that gain met the whole mix when the band
-// was let go (+6.5 dB fast, +10.5 dB slow over both ends on pink noise,
-// for seconds); with "AB" off it learnt the plain signal and brought the
-// equalised one back above both ends.
+// was let go (pink noise: +10 to +13 dB over both ends, above 1 dB for
+// 0.4 s fast, 1.3 s slow); with "AB" off it learnt the plain signal and
+// brought the equalised one back above both ends (the tone under a cut:
+// +5.8 dB, above 1 dB for 0.3 s fast, 1.2 s slow).
 namespace {
 
 using listening::Change;
