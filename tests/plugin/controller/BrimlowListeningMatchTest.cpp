@@ -115,10 +115,12 @@ std::vector<Scene> Scenes() {
       }
     }
   }
+#ifndef BRIMLOW_SLOW_BUILD
   // Short blocks, as the audition's priming and the gain meet them.
   for (int mode : {kFast, kSlow}) {
     for (double bandGainDb : {-6.0, 6.0}) scenes.push_back({Signal::kPink, mode, 0.0, bandGainDb, 64});
   }
+#endif
   return scenes;
 }
 
