@@ -39,7 +39,7 @@ class PanelFolder : public ::testing::Test {
   }
 
   static void Type(FilePanelModel& m, const std::string& text) {
-    for (char c : text) m.Insert(c);
+    for (char c : text) m.Insert(std::string(1, c));
   }
 
   ScratchFolder folder;
@@ -152,13 +152,13 @@ TEST_F(PanelFolder, TheNameIsEditedAtTheCaretACharacterAtATime) {
   FilePanelModel m(Request(true));
   Type(m, "ab");
   m.MoveCaret(-1);
-  m.Insert('X');
+  m.Insert("X");
   EXPECT_EQ(m.Name(), "aXb");
   m.DeleteForward();
   EXPECT_EQ(m.Name(), "aX");
   // A character of several bytes goes whole.
   m.CaretToEnd();
-  for (char c : std::string("\xC3\xA9")) m.Insert(c);
+  m.Insert("\xC3\xA9");
   m.MoveCaret(-1);
   EXPECT_EQ(m.Caret(), 2u);
   m.CaretToEnd();
