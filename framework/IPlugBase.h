@@ -234,6 +234,10 @@ class IPlugBase {
   virtual bool LoadPresetFromXML(const WDL_String& vendor, const WDL_String& product, const WDL_String& version,
                                  IPreset* preset, const WDL_String& directory, const WDL_String& fileName,
                                  const WDL_String& extension, bool flaggedOnly);
+  // The same from a file's bytes, read by the caller (a stream held whole,
+  // which has no path to open again).
+  bool LoadPresetFromXMLBytes(const WDL_String& vendor, const WDL_String& product, IPreset* preset,
+                              const std::string& bytes, bool flaggedOnly);
 
   // ---- Host identification -------------------------------------------------
   static int LookUpHost(const char* name);
@@ -326,6 +330,8 @@ class IPlugBase {
                       const char* presetName, const double* values, bool flaggedOnly) const;
   // Fills a preset record; on failure the record is left as it was.
   bool StorePreset(IPreset* preset, const char* name, const double* values);
+  // A record from a checked document: the defaults overlaid by its values.
+  bool FillPresetFromXML(PresetXML& doc, IPreset* preset, bool flaggedOnly);
   // The value array of the named-parameter makers.
   std::vector<double> NamedValues(const std::vector<IParamValue>& values) const;
 
