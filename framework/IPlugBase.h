@@ -85,6 +85,10 @@ class IPlugBase {
   virtual void SetParameterFromGUI(int paramIdx, double normalized);
   // As above but without OnParamChange.
   virtual void SetParameterFromGUI1(int paramIdx, double value, bool isNormalized);
+  // As SetParameterFromGUI, from the plain value: a value typed in the
+  // editor is stored as typed (IParam::Bounded), not as the image of its
+  // normalised value.
+  void SetParameterValueFromGUI(int paramIdx, double value);
   void NotifyHostAllParamValues();
   virtual void AttachGraphics(IGraphics* graphics);
   virtual void RedrawParamControls();

@@ -141,9 +141,6 @@ void Brimlow::SetupAnalyzer(SpectrumAnalyzer& analyzer) {
   analyzer.SetSampleRate(mDspSampleRate);
   analyzer.AllocAnalyzerBuffers();
   analyzer.SetSpeed(mMirrors.analyzerSpeedMs * 0.001, 0.0, mGuiFps);
-  // The engine feeds the pre analyser the input as late as the output:
-  // neither delays it again.
-  analyzer.SetDelay(0);
   analyzer.SetEnabled(true);
 }
 

@@ -58,6 +58,7 @@ void EqualizerEngine::Setup(double sampleRate, int blockSize, int nIn, int nOut)
   const int maxBlock = std::max(OversamplingStage::kMinBlock, blockSize);
   mBank.Init(sampleRate, maxBlock, Factor());
   mHeardGains.assign(static_cast<size_t>(mBank.GetMaxHostBlock()), 0.0);
+  mPhaseFactors.assign(mHeardGains.size(), 0.0);
   mHeard.Setup(sampleRate);
   ReserveLatency();
   mTiming.Setup(sampleRate, kMeterRefreshMs, kOneShotMs);
@@ -96,6 +97,7 @@ void EqualizerEngine::Reinit(double sampleRate, int blockSize) {
   mBank.SetHostRate(sampleRate);
   mBank.SetMaxHostBlock(std::max(OversamplingStage::kMinBlock, blockSize));
   mHeardGains.assign(static_cast<size_t>(mBank.GetMaxHostBlock()), 0.0);
+  mPhaseFactors.assign(mHeardGains.size(), 0.0);
   mHeard.SetRate(sampleRate);
   ReserveLatency();
   mTiming.Setup(sampleRate, kMeterRefreshMs, kOneShotMs);
@@ -512,38 +514,63 @@ void EqualizerEngine::MoveOutputRamps() {
   }
 }
 
-void EqualizerEngine::ApplyOutputStages(double** outputs, const double* heardGains, int nFrames) {
-  const ParamMirrors& m = *mMirrors;
+const double* EqualizerEngine::FillPhaseFactors(int nFrames) {
+  if (!mPhaseRamp.IsMoving()) return nullptr;
+  mPhaseRamp.Fill(mPhaseFactors.data(), nFrames);
+  return mPhaseFactors.data();
+}
+
+void EqualizerEngine::ApplyPhase(double** outputs, const double* phases, int nFrames) {
+  double* out0 = outputs[0];
+  double* out1 = mNumOutputs >= 2 ? outputs[1] : nullptr;
+  if (phases) {
+    ScaleByFactors(phases, out0, out1, nFrames, false);
+  } else if (mMirrors->phase != 0) {
+    const double phaseFactor = mPhaseRamp.Target();
+    Scale(out0, nFrames, phaseFactor);
+    if (out1) Scale(out1, nFrames, phaseFactor);
+  }
+}
+
+void EqualizerEngine::MatchLoudness(double** outputs, bool phased, const double* phases, int nFrames) {
+  if (!mLoudness) return;
   const bool stereoOut = mNumOutputs >= 2;
   const bool stereo = stereoOut && mNumInputs >= 2;
   double* out0 = outputs[0];
   double* out1 = stereoOut ? outputs[1] : nullptr;
-  const double phaseFactor = mPhaseRamp.Target();
-
-  if (mPhaseRamp.IsMoving()) {
-    ScaleByRamp(mPhaseRamp, out0, out1, nFrames, false);
-  } else if (m.phase != 0) {
-    Scale(out0, nFrames, phaseFactor);
-    if (out1) Scale(out1, nFrames, phaseFactor);
-  }
-
-  if (mLoudness) {
-    // The input it compares with the output is as late as the output.
-    for (int offset = 0; offset < nFrames; offset += kChunkFrames) {
-      const int n = std::min(kChunkFrames, nFrames - offset);
-      ReadDelayed(nFrames, offset, n);
-      double* gains = mChunk;
-      if (!mLoudness->GetLoudnessMatchGains(mDelayed[0], stereo ? mDelayed[1] : nullptr, out0 + offset,
-                                            stereo ? out1 + offset : nullptr, gains, n)) {
-        continue;
+  // The input it compares with the output is as late as the output.
+  for (int offset = 0; offset < nFrames; offset += kChunkFrames) {
+    const int n = std::min(kChunkFrames, nFrames - offset);
+    ReadDelayed(nFrames, offset, n);
+    const double* measured0 = out0 + offset;
+    const double* measured1 = stereo ? out1 + offset : nullptr;
+    if (!phased && phases) {
+      // Measured through the phase's turn as it is heard (a steady
+      // inversion leaves the energies it compares as they are).
+      for (int i = 0; i < n; ++i) mPhased[0][i] = measured0[i] * phases[offset + i];
+      if (measured1) {
+        for (int i = 0; i < n; ++i) mPhased[1][i] = measured1[i] * phases[offset + i];
       }
-      for (int i = 0; i < n; ++i) {
-        out0[offset + i] *= gains[i];
-        // A mono input copied to two outputs keeps both channels equal.
-        if (out1) out1[offset + i] *= gains[i];
-      }
+      measured0 = mPhased[0];
+      measured1 = measured1 ? mPhased[1] : nullptr;
+    }
+    double* gains = mChunk;
+    if (!mLoudness->GetLoudnessMatchGains(mDelayed[0], stereo ? mDelayed[1] : nullptr, measured0, measured1, gains,
+                                          n)) {
+      continue;
+    }
+    for (int i = 0; i < n; ++i) {
+      out0[offset + i] *= gains[i];
+      // A mono input copied to two outputs keeps both channels equal.
+      if (out1) out1[offset + i] *= gains[i];
     }
   }
+}
+
+void EqualizerEngine::ApplyOutputStages(double** outputs, const double* heardGains, int nFrames) {
+  const ParamMirrors& m = *mMirrors;
+  double* out0 = outputs[0];
+  double* out1 = mNumOutputs >= 2 ? outputs[1] : nullptr;
 
   if (m.hold == 0 && m.predictivePostSpectrum == 0 && m.postFilterSpectrum == 1) {
     Feed(mPostAnalyzer, outputs, mNumOutputs, nFrames);
@@ -583,6 +610,16 @@ void EqualizerEngine::Play(double** inputs, double** outputs, int nFrames) {
   // new path is heard through the same mix.
   mHeard.Follow(mHistory, mMirrors->abEnabled != 0, nFrames);
   MoveOutputRamps();
+  // The loudness match measures the filtered output against the input and
+  // gains it alone, before the dry signal or a listened band is mixed in:
+  // those are heard at unity, so "AB" and the audition turn between two
+  // steady levels, and the match neither learns nor forgets meanwhile.
+  // Heard alone, the filtered output takes the phase and then the match,
+  // as it always did.
+  const double* phases = FillPhaseFactors(nFrames);
+  const bool wetOnly = mHeard.HearsWetOnly();
+  if (wetOnly) ApplyPhase(outputs, phases, nFrames);
+  MatchLoudness(outputs, wetOnly, phases, nFrames);
   // A band turned to or from is heard at unity, the rest at the output
   // gain: the heard stage mixes the two as they are heard and gives the
   // gain of its mix.
@@ -592,6 +629,7 @@ void EqualizerEngine::Play(double** inputs, double** outputs, int nFrames) {
     mOutputGainRamp.Fill(heardGains, nFrames);
   }
   mHeard.Process(mHistory, outputs[0], mNumOutputs >= 2 ? outputs[1] : nullptr, nFrames, heardGains);
+  if (!wetOnly) ApplyPhase(outputs, phases, nFrames);
   ApplyOutputStages(outputs, heardGains, nFrames);
   // The gains after the bank can still take input near the largest
   // double past it; nothing non-finite reaches the meters or the host,

@@ -27,7 +27,9 @@
 // for it), what of it is heard ("AB", band listen: HeardStage), phase,
 // loudness match, post-filter analyser feed, output gain, the delayed input
 // and the output metering and the display timing, in that order, once per
-// host block.
+// host block. The loudness match measures and gains the filtered share of
+// what is heard alone: the dry signal and a listened band are heard at
+// unity.
 //
 // The input is delayed once: the history of it (GetHistory) is read at the
 // latency by whatever hears it as late as the output (the dry signal and
@@ -344,10 +346,17 @@ class EqualizerEngine {
   // "Phase" and "Output Gain" set to move to the mirrors' values (taken at
   // once on the first block after a set-up or reset).
   void MoveOutputRamps();
-  // Phase, loudness match, post analyser and output gain, in this order:
-  // the loudness match and the analyser see what is heard before the
-  // output gain. heardGains, where not null, holds the output gain of
-  // each frame as the heard stage gave it.
+  // The phase's factors for the block while it turns (null when steady).
+  const double* FillPhaseFactors(int nFrames);
+  // The phase, turning by phases where not null.
+  void ApplyPhase(double** outputs, const double* phases, int nFrames);
+  // The loudness gain of each frame, from the outputs against the input as
+  // late as them, applied to the outputs; unless they are `phased`
+  // already, measured through the phase's turn (phases, where not null).
+  void MatchLoudness(double** outputs, bool phased, const double* phases, int nFrames);
+  // Post analyser and output gain, in this order: the analyser sees what
+  // is heard before the output gain. heardGains, where not null, holds the
+  // output gain of each frame as the heard stage gave it.
   void ApplyOutputStages(double** outputs, const double* heardGains, int nFrames);
   // The ramp's factors times each output channel, in chunks; with floor,
   // results below the output floor leave as 0, as a steady gain does.
@@ -409,9 +418,13 @@ class EqualizerEngine {
   static constexpr int kChunkFrames = 1024;
   double mDelayed[2][kChunkFrames] = {};
   double mChunk[kChunkFrames] = {};
+  // The filtered output through the phase's turn, as the match measures it.
+  double mPhased[2][kChunkFrames] = {};
   // The new path's output, a chunk at a time, while a switch fades to it.
   double mIncomingOut[2][kChunkFrames] = {};
   // The output gain of each frame of a block in which a band heard is
   // turned to or from, as large as the largest block.
   std::vector<double> mHeardGains;
+  // The phase's factors of a block in which it turns, as large.
+  std::vector<double> mPhaseFactors;
 };

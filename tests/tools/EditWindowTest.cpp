@@ -152,8 +152,9 @@ TEST(EditWindow, AValueTypedWithThePointerOnItsFieldIsTaken) {
 
 // Typed into value fields as a user types: what reads as a number is taken
 // whole ("1.250e+04", longer than the field, is 12500 Hz; the minus sign
-// U+2212 is a minus), and a text that does not ("12345678x") leaves the
-// value as it was. Nothing is cut off or dropped on the way.
+// U+2212 is a minus) and stored as typed, and a text that does not
+// ("12345678x") leaves the value as it was. Nothing is cut off or dropped
+// on the way.
 TEST(EditWindow, ATypedValueIsTakenWholeOrNotAtAll) {
   Display* d = gDisplay;
   ASSERT_TRUE(HasXTest(d));
@@ -169,7 +170,7 @@ TEST(EditWindow, ATypedValueIsTakenWholeOrNotAtAll) {
   const struct {
     int band, y;
     const char* typed;
-  } entries[] = {{0, 564, "1.250e+04"}, {1, 587, "\xE2\x88\x92" "3"}, {2, 564, "12345678x"}};
+  } entries[] = {{0, 564, "1.250e+04"}, {1, 587, "\xE2\x88\x92" "3"}, {2, 564, "12345678x"}, {3, 564, "1234"}};
   for (const auto& e : entries) {
     int rootX = 0, rootY = 0;
     RightClick(d, editor, 93 + 64 * e.band, e.y, &rootX, &rootY);
@@ -183,9 +184,11 @@ TEST(EditWindow, ATypedValueIsTakenWholeOrNotAtAll) {
   ASSERT_TRUE(run.ExitedWithZero()) << run.Output();
   Restored restored(state);
   ASSERT_TRUE(restored.found);
-  EXPECT_NEAR(restored.Band(0, kBandFreq), 12500.0, 1e-6) << run.Output();
-  EXPECT_NEAR(restored.Band(1, kBandGain), -3.0, 1e-6) << run.Output();
-  EXPECT_NEAR(restored.Band(2, kBandFreq), 3210.0, 1e-6) << run.Output();
+  // Stored as typed, to the last bit: not 1233.9999999999998 for 1234.
+  EXPECT_EQ(restored.Band(0, kBandFreq), 12500.0) << run.Output();
+  EXPECT_EQ(restored.Band(1, kBandGain), -3.0) << run.Output();
+  EXPECT_EQ(restored.Band(2, kBandFreq), 3210.0) << run.Output();
+  EXPECT_EQ(restored.Band(3, kBandFreq), 1234.0) << run.Output();
 }
 
 // However the window goes from outside, the session's edits are kept.
