@@ -145,6 +145,12 @@ struct Stereo {
 
 inline Setting Band(int band, int field, double value) { return Setting{BandParamIndex(band, field), value}; }
 
+// b's settings after a's: set in this order, the later ones win.
+inline Settings Concat(Settings a, const Settings& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
 // The display's band audition (see GraphAudition), at a level tone.
 constexpr double kAuditionHz = 1000.0;
 inline void Audition(Brimlow& plug, bool on) { GraphAudition(plug, on, kAuditionHz, 0.0); }

@@ -18,14 +18,11 @@ namespace {
 
 using listening::Band;
 using listening::Change;
+using listening::Concat;
 using listening::Setting;
 using listening::Settings;
 using listening::Stereo;
 
-Settings Concat(Settings a, const Settings& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 
 struct ModeSwitch {
   const char* name;

@@ -21,16 +21,13 @@ namespace {
 
 using listening::Band;
 using listening::Change;
+using listening::Concat;
 using listening::Setting;
 using listening::Settings;
 using listening::Stereo;
 
 constexpr int kMinimumPhaseEco = 1, kMinimumPhaseHigh = 2;
 
-Settings Concat(Settings a, const Settings& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 
 // A low cut and a high shelf beside the bands the edits move (5 and 6, at
 // 1 kHz and 3 kHz, near the 997 Hz tone).
