@@ -100,6 +100,13 @@ class IPlugBase {
   virtual void NotifyHostParamEnd(int paramIdx) = 0;
   virtual void NotifyHostAllParams() = 0;
   virtual bool IsDisplayRefreshSuspended() { return false; }
+  // A host that renders offline (a bounce, a command-line render) says so
+  // before the render and clears it after; real time is the default. Any
+  // thread. Offline, a block may wait for what the plug-in builds, so the
+  // render gives the same bytes however long its calls take; in real time
+  // no block ever waits.
+  void SetRenderingOffline(bool offline) { mRenderingOffline.store(offline); }
+  bool IsRenderingOffline() const { return mRenderingOffline.load(); }
   virtual int GetSamplePos() = 0;
   virtual double GetTempo() = 0;
   virtual void GetTimeSig(int* numerator, int* denominator) = 0;
@@ -313,6 +320,7 @@ class IPlugBase {
   std::atomic<int> mCurrentPresetIdx{0};
   // Set by the host binding for each block: true while bypassed.
   bool mIsBypassed = false;
+  std::atomic<bool> mRenderingOffline{false};
   double mSampleRate = 44100.0;
   int mBlockSize = 0;
   int mLatency;

@@ -101,6 +101,7 @@ RunReport ProcessAudio(HostSession& session, AudioSource& source, const std::str
                     source.Frames());
   const float* const* window = nullptr;
   bool written = true;
+  session.SetRenderingOffline(true);
   while (written) {
     StopIfInterrupted();
     const size_t frames = source.Next(&window);
@@ -109,6 +110,7 @@ RunReport ProcessAudio(HostSession& session, AudioSource& source, const std::str
     progress.Show(render.FramesIn());
   }
   written = written && render.Finish();
+  session.SetRenderingOffline(false);
   progress.Clear();
   if (!written) throw CommandError(writeErrno == 0 ? tooLong : WriteError(outPath, writeErrno));
   if (!writer.Finish()) throw CommandError(WriteError(outPath, errno));

@@ -71,6 +71,7 @@ int RunScreenshotCommand(const CommandLine& line, FILE* out) {
   AlignedRender render(timed, source->Channels(), options.blockSize, options.latencyCompensation,
                        [](const double* const*, size_t) { return true; });
   const float* const* window = nullptr;
+  session.SetRenderingOffline(true);
   for (;;) {
     StopIfInterrupted();
     const size_t frames = source->Next(&window);
@@ -78,6 +79,7 @@ int RunScreenshotCommand(const CommandLine& line, FILE* out) {
     render.Push(window, frames);
   }
   render.Finish();
+  session.SetRenderingOffline(false);
 
   editor.Service();
   platform::RunLoopPass();

@@ -69,7 +69,7 @@ void EqualizerEngine::Setup(double sampleRate, int blockSize, int nIn, int nOut)
   // engine memory.
   if (mMirrors->filterMode > 0) {
     BuildImpulseResponse();
-    mBank.UpdateConvolution(true, true, Factor());
+    mBank.UpdateConvolution(true, Factor());
   }
   SetupOversampling();
   DistributeLatency();
@@ -113,7 +113,7 @@ void EqualizerEngine::Reinit(double sampleRate, int blockSize) {
   DesignDisplayBands(-1);
   if (mMirrors->filterMode > 0) {
     BuildImpulseResponse();
-    mBank.UpdateConvolution(true, true, Factor());
+    mBank.UpdateConvolution(true, Factor());
   }
   ApplyFilterMode();
   DistributeLatency();
@@ -139,6 +139,11 @@ bool EqualizerEngine::NeedsSwitchFade(const EngineHandOver& next) const {
 
 bool EqualizerEngine::SwitchesPath(int factor, int filterMode, int runningFactor, int runningMode) {
   if (factor != runningFactor || (filterMode <= 0) != (runningMode <= 0)) return true;
+  // Oversampled, a FIR fade plays before the down-converter and is heard
+  // its latency (21 to 32 ms) after the change of "Output Gain", "Phase",
+  // "AB" or band listen made with it: another FIR mode crossfades after
+  // the converters instead, at the block edge where those turn.
+  if (filterMode > 0 && factor > 1 && filterMode != runningMode) return true;
   // FIR engines of another length cannot go on from the running ones'
   // input: from rest they would be heard only once they had filled, up to
   // a second and more later.
@@ -199,7 +204,7 @@ void EqualizerEngine::DropStaged() {
   mStagedRequestBlocks = -1;
 }
 
-bool EqualizerEngine::TakeStagedAtEdge() {
+bool EqualizerEngine::TakeStaged() {
   if (!mStaged) return false;
   mStagedRequestBlocks = -1;
   Take(std::move(mStaged));
@@ -250,8 +255,8 @@ void EqualizerEngine::SetFirLength(int length) { mFirLength = std::clamp(length,
 
 void EqualizerEngine::BuildImpulseResponse() { mBank.BuildImpulseResponse(mFirLength, Factor()); }
 
-void EqualizerEngine::UpdateConvolution(bool resetChannels, bool forceRealign) {
-  mBank.UpdateConvolution(resetChannels, forceRealign, Factor());
+void EqualizerEngine::UpdateConvolution(bool forceRealign) {
+  mBank.UpdateConvolution(forceRealign, Factor());
   DistributeLatency();
 }
 
@@ -298,7 +303,7 @@ void EqualizerEngine::RebuildInPlace(bool fresh) {
     SetFirLength(FirImpulseBuilder::LengthFor(mode, Factor()));
     BuildImpulseResponse();
     stage.SetFadeLength(FirFadeFrames(Factor()));
-    mBank.UpdateConvolution(fresh, fresh, Factor());
+    mBank.UpdateConvolution(fresh, Factor());
     stage.SetFadeLength(0);
   }
   ApplyFilterMode();
@@ -311,7 +316,7 @@ void EqualizerEngine::ApplyFilterMode() {
   if (mMirrors->filterMode <= 0) mBank.SetActiveMode(0);
 }
 
-void EqualizerEngine::TakeOver(EngineHandOver& next) {
+void EqualizerEngine::TakeOver(EngineHandOver& next, bool heard) {
   // A switch of path at the same factor (FIR engines of another length)
   // brings converters of its own, but the rate stays.
   const bool newFactor = next.factor != GetRunningFactor();
@@ -325,6 +330,10 @@ void EqualizerEngine::TakeOver(EngineHandOver& next) {
     stage.SetFadeLength(newConverters || next.primer ? 0 : FirFadeFrames(next.factor));
     next.pair = mBank.TakeOverConvolution(std::move(next.pair), next.impulse, next.realign, next.factor);
     stage.SetFadeLength(0);
+    // A change that comes next, even at this same block edge, fades from
+    // what was heard through the switch: loaded in its place at once, it
+    // would be a step.
+    if (heard) stage.NoteHeard();
   }
   mBank.SetActiveMode(next.filterMode);
   if (newFactor) {
@@ -373,11 +382,13 @@ void EqualizerEngine::BeginSwitch(std::unique_ptr<EngineHandOver> next) {
   PostWake();
 }
 
-bool EqualizerEngine::MakeSwitchAtEdge() {
-  if (!mIncoming || !mSwitch.IsOver()) return false;
-  EndSwitch(true);
-  if (mListener) mListener->OnHandedOver(true);
-  return true;
+void EqualizerEngine::RunBlockEdge() {
+  if (mIncoming && mSwitch.IsOver()) {
+    EndSwitch(true);
+    if (mListener) mListener->OnHandedOver(true);
+  }
+  if (mEdgeHook) mEdgeHook->AtBlockEdge();
+  TakeStaged();
 }
 
 void EqualizerEngine::FinishSwitch() {
@@ -386,7 +397,7 @@ void EqualizerEngine::FinishSwitch() {
 
 void EqualizerEngine::EndSwitch(bool made) {
   mSwitch.Stop();
-  if (made) TakeOver(*mIncoming);
+  if (made) TakeOver(*mIncoming, true);
   Retire(std::move(mIncoming));
   // A switch let go leaves the dry signal where the running path has it.
   if (!made) mHeard.SetDryLatency(mTotalLatency);
@@ -630,11 +641,7 @@ void EqualizerEngine::Play(double** inputs, double** outputs, int nFrames) {
 }
 
 void EqualizerEngine::ProcessBlock(double** inputs, double** outputs, int nFrames) {
-  // A switch whose fade ended in the last block is made at this edge: its
-  // new path alone is heard from here, in its own objects; what the
-  // builder staged is taken.
-  MakeSwitchAtEdge();
-  TakeStagedAtEdge();
+  RunBlockEdge();
   if (mHost && mHost->GetLatency() != mTotalLatency) mHost->SetLatency(mTotalLatency);
   ++mBlocksPlayed;
   const bool fadeHeard = IsFadeHeard();
