@@ -424,10 +424,14 @@ TEST_F(X11Panels, TheNameTakesEveryCharacterTyped) {
                                  "mix\xE2\x88\x92" "2"}) {
     bool typed = false;
     EXPECT_EQ(Run(Request(true),
-                  [&](User& u, Window) {
+                  [&](User& u, Window panel) {
                     TextKeyboard keyboard(u.d);
                     typed = keyboard.Type(name);
                     u.Key(XK_Return);
+                    // The keys stay bound until the panel has read them:
+                    // Xlib looks a key up in the keymap as it is when the
+                    // event is read, and a busy panel reads late.
+                    u.WaitForGone(panel, "Save");
                   }),
               folder.PathOf(name + ".tps"));
     EXPECT_TRUE(typed) << "no spare key";
