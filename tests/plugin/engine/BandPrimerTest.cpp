@@ -23,6 +23,7 @@ struct Bands {
   BandChain chain;
   BandPoles poles[kNumBands];
   bool moved[kNumBands] = {};
+  BandFilter designs[kNumBands];
   Bands() {
     ParamMirrors m;
     EngineTestSupport::SetPeak(m, 1, 300.0, -5.0, 1.5);
@@ -36,6 +37,7 @@ struct Bands {
         DesignBand(*band, m.bandType[b], m.bandFreq[b], m.bandGain[b], m.bandQ[b], m.bandSlope[b], kRate, true);
       }
       poles[b].Take(first[b]);
+      DesignBand(designs[b], m.bandType[b], m.bandFreq[b], m.bandGain[b], m.bandQ[b], m.bandSlope[b], kRate, true);
     }
     chain.Select(m);
     moved[4] = true;
@@ -46,10 +48,10 @@ struct Bands {
 // behind a bell run from rest, over all the record holds, as a bank that
 // had always had it would hold it after that stretch: each channel goes on
 // as that reference, sample for sample. Done in pieces while the record
-// grows (a block of 64 frames between them, at most 500 section steps
-// each) it gives the same as done at once. The bell's and the shelf's own
-// objects are not touched. Paced to catch up within a few blocks, it
-// starts no further back than it can catch up from.
+// grows (a block of 64 frames between them, on no budget at all: a quarter
+// of a block gained a run) it gives the same as done at once. The bell's
+// and the shelf's own objects are not touched. Paced to catch up within a
+// few blocks, it starts no further back than it can catch up from.
 TEST(BandPrimer, HandsTheStateOfTheBandsRunFromRestOverTheRecord) {
   const std::vector<double> l = EngineTestSupport::Noise(20000, 3), r = EngineTestSupport::Noise(20000, 4);
   struct Case {
@@ -57,11 +59,11 @@ TEST(BandPrimer, HandsTheStateOfTheBandsRunFromRestOverTheRecord) {
     int64_t mostFrames;  // what the pace lets it catch up from
     int window;          // how far back it starts, then
   };
-  // Paced at 500 steps (9 sections: 55 frames) but at least twice the
-  // 64-frame block, a run takes 128 frames and gains 64: four blocks catch
-  // up from 128 + 4 x 64 frames back.
+  // With nothing to spend a run still takes a block and a quarter, 80
+  // frames, and gains 16: four blocks catch up from 80 + 4 x 16 frames
+  // back.
   for (const Case c : {Case{false, int64_t{1} << 40, kHeld}, Case{true, int64_t{1} << 40, kHeld},
-                       Case{true, 4 * 64, 128 + 4 * 64}}) {
+                       Case{true, 4 * 64, 80 + 4 * 16}}) {
     SCOPED_TRACE(c.window);
     Bands bands;
     InputHistory record;
@@ -69,12 +71,12 @@ TEST(BandPrimer, HandsTheStateOfTheBandsRunFromRestOverTheRecord) {
     int written = 10000;
     record.Write(l.data(), r.data(), written);
     BandPrimer primer;
-    const BandPrimer::Pace pace{500, 64, c.mostFrames};
-    primer.Begin(bands.chain, bands.first, bands.second, bands.moved, bands.poles, record, 0, pace);
+    BandCascade cascade;
+    const BandPrimer::Pace pace{0.0, 64, c.mostFrames};
+    primer.Begin(bands.chain, bands.designs, bands.poles, bands.moved, record, 0, pace, cascade);
     ASSERT_TRUE(primer.IsActive());
     EXPECT_TRUE(primer.Primes(4));
     EXPECT_FALSE(primer.Primes(1));
-    BandCascade cascade;
     std::vector<double> w0(kChunk), w1(kChunk), scratch(kChunk);
     if (c.inPieces) {
       int runs = 1;
@@ -87,7 +89,7 @@ TEST(BandPrimer, HandsTheStateOfTheBandsRunFromRestOverTheRecord) {
         EXPECT_LE(runs, 5);
       }
     } else {
-      const BandPrimer::Pace atOnce{int64_t{1} << 40, 64, int64_t{1} << 40};
+      const BandPrimer::Pace atOnce{1e18, 64, int64_t{1} << 40};
       ASSERT_TRUE(primer.Run(record, atOnce, cascade, w0.data(), w1.data(), scratch.data(), kChunk));
     }
     const double bellY1 = bands.first[1].mStages[0].y1;
@@ -123,8 +125,50 @@ TEST(BandPrimer, HasNothingToDoForBandsTheChainDoesNotRun) {
   InputHistory record;
   record.SetCapacity(kHeld);
   BandPrimer primer;
-  primer.Begin(bands.chain, bands.first, bands.second, bands.moved, bands.poles, record, 0, {500, 64, 4800});
+  BandCascade cascade;
+  primer.Begin(bands.chain, bands.designs, bands.poles, bands.moved, record, 0, {1e5, 64, 4800}, cascade);
   EXPECT_FALSE(primer.IsActive());
+}
+
+// Paid in time: a run spends the block's budget over what a frame of the
+// copies costs (a design's stages apart from the runner's sections, so a
+// "D - " cut costs more a frame than its count of stages in sections), and
+// blocks of any length, given budgets in proportion, start the priming
+// about equally far back: as far as they catch up from within the time
+// allowed, the larger block by at most its own run further.
+TEST(BandPrimer, SpendsABudgetInTimeAndReachesAsFarBackAtAnyBlockLength) {
+  const std::vector<double> l = EngineTestSupport::Noise(40000, 3), r = EngineTestSupport::Noise(40000, 4);
+  Bands bands;
+  BandCascade cascade;
+  const double frameNs = cascade.FrameCostNs(bands.chain.Prefix(2), bands.designs, bands.designs);
+  BandChain bell = bands.chain.Prefix(1);
+  EXPECT_LT(cascade.FrameCostNs(bell, bands.designs, bands.designs) * 5.0, frameNs);
+  constexpr int64_t kMost = 2400;  // 50 ms at 48 kHz
+  int64_t reach[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    const int block = i == 0 ? 32 : 512;
+    // Six times what the block's own frames would cost.
+    const BandPrimer::Pace pace{6.0 * frameNs * block, block, kMost};
+    InputHistory record;
+    record.SetCapacity(40000);
+    record.Write(l.data(), r.data(), 30000);
+    BandPrimer primer;
+    primer.Begin(bands.chain, bands.designs, bands.poles, bands.moved, record, 0, pace, cascade);
+    std::vector<double> w0(256), w1(256), scratch(256);
+    primer.Run(record, pace, cascade, w0.data(), w1.data(), scratch.data(), 256);
+    EXPECT_NEAR(static_cast<double>(primer.GetFramesRun()), 6.0 * block, 1.0);
+    int written = 30000, runs = 1;
+    while (!primer.Run(record, pace, cascade, w0.data(), w1.data(), scratch.data(), 256)) {
+      record.Write(l.data() + written, r.data() + written, block);
+      written += block;
+      ++runs;
+    }
+    // How far back it began: what it ran less what the record grew by.
+    reach[i] = primer.GetFramesRun() - (written - 30000);
+    EXPECT_LE(static_cast<int64_t>(runs - 1) * block, kMost + block);
+  }
+  EXPECT_NEAR(static_cast<double>(reach[0]), 5.0 * kMost, 6.0 * 512);
+  EXPECT_NEAR(static_cast<double>(reach[1]), 5.0 * kMost, 6.0 * 512);
 }
 
 }  // namespace

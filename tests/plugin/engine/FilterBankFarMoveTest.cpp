@@ -189,9 +189,10 @@ TEST(FilterBankSmallMoves, AnAutomatedLaneFadesEachStepFromTheChainAsItWas) {
 
 // A move whose band remembers more than one block's share of the work can
 // bring up to the present (sixteen band-pass sections at 50 Hz, in blocks
-// of 64 frames): the chain as it was is heard alone, untouched, for the
-// blocks it takes, then faded from. The bands before the moved one go on
-// with their own state throughout.
+// of 64 frames, on the plain section runner: 16 x 6 ns a frame): the chain
+// as it was is heard alone, untouched, for the blocks it takes, then faded
+// from. The bands before the moved one go on with their own state
+// throughout.
 TEST(FilterBankFarMoves, AreHeldOnTheChainAsItWasUntilTheMovedBandIsUpToThePresent) {
   constexpr double kRate = 48000.0;
   constexpr int kSmall = 64;
@@ -200,6 +201,7 @@ TEST(FilterBankFarMoves, AreHeldOnTheChainAsItWasUntilTheMovedBandIsUpToThePrese
   ParamMirrors after = before;
   after.bandFreq[kBand] = 50.0;
   RecordingBank changing(before, kRate), held0(before, kRate), held1(after, kRate);
+  changing.bank.SetSectionKernel(SectionKernel::kPortable);
   const int total = static_cast<int>(kRate), at = 24000;
   const Channels in = Signal(total, kRate);
   RunBank(changing.bank, in, 2, kSmall, 0, at);
@@ -223,8 +225,8 @@ TEST(FilterBankFarMoves, AreHeldOnTheChainAsItWasUntilTheMovedBandIsUpToThePrese
 }
 
 // A host reset while the chain as it was is held: the next block plays the
-// chain the settings ask for, the moved band as it stands (from rest since
-// the move), without a fade.
+// chain the settings ask for, the moved band from rest (its state belongs
+// to the filter it ran), without a fade.
 TEST(FilterBankFarMoves, EndingTheFadesDuringAHoldPlaysTheMovedBandAsItStands) {
   constexpr double kRate = 48000.0;
   constexpr int kSmall = 64;
@@ -232,6 +234,7 @@ TEST(FilterBankFarMoves, EndingTheFadesDuringAHoldPlaysTheMovedBandAsItStands) {
   ParamMirrors after = before;
   after.bandFreq[kBand] = 50.0;
   RecordingBank changing(before, kRate);
+  changing.bank.SetSectionKernel(SectionKernel::kPortable);
   const int total = 30000, at = 24000;
   const Channels in = Signal(total, kRate);
   RunBank(changing.bank, in, 2, kSmall, 0, at);
@@ -242,7 +245,7 @@ TEST(FilterBankFarMoves, EndingTheFadesDuringAHoldPlaysTheMovedBandAsItStands) {
   const Channels out = RunBank(changing.bank, in, 2, kSmall, at + kSmall, total);
   RedesignedChain reference(kRate);
   reference.Design(after);
-  for (int i = at; i < total; ++i) {
+  for (int i = at + kSmall; i < total; ++i) {
     double x[2] = {in[0][i], in[1][i]};
     reference.Run(x[0], x[1]);
     if (i < at + kSmall) continue;

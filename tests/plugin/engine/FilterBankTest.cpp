@@ -497,7 +497,11 @@ TEST_F(FilterBankTest, ACoefficientChangeFadesFromTheChainAsItWas) {
   }
 }
 
-TEST_F(FilterBankTest, AChangeDuringAFadeFadesFromACopyOfItsOwn) {
+// A second small move during the fade of the first (a lane's next point):
+// the chain faded to takes it in place, under the state it has, and the
+// fade goes on from where it stands, so the output reaches the latest
+// settings when the first fade ends, never starting over from the copy.
+TEST_F(FilterBankTest, AChangeDuringAFadeIsTakenInPlaceAndTheFadeGoesOn) {
   ChangeBase(m);
   Redesign();
   const ParamMirrors before = m;
@@ -514,39 +518,27 @@ TEST_F(FilterBankTest, AChangeDuringAFadeFadesFromACopyOfItsOwn) {
   m = second;
   bank.DesignProcessBands(-1, 1);
   const Channels b = RunBank(bank, in, 2, 128, later, total);
-  // held: the settings before throughout; once: the first change alone;
-  // twice: both changes, each under the state it found.
-  RedesignedChain held, once, twice;
-  for (RedesignedChain* c : {&held, &once, &twice}) c->Design(before);
-  const double shareAtLater = FadeShare(later - at);
+  // held: the settings before throughout; twice: both changes, each under
+  // the state it found.
+  RedesignedChain held, twice;
+  for (RedesignedChain* c : {&held, &twice}) c->Design(before);
   for (int i = 0; i < total; ++i) {
-    if (i == at) {
-      once.Design(first);
-      twice.Design(first);
-    }
+    if (i == at) twice.Design(first);
     if (i == later) twice.Design(second);
-    double x[3][2];
-    RedesignedChain* chains[3] = {&held, &once, &twice};
-    for (int c = 0; c < 3; ++c) {
+    double x[2][2];
+    RedesignedChain* chains[2] = {&held, &twice};
+    for (int c = 0; c < 2; ++c) {
       x[c][0] = in[0][i];
       x[c][1] = in[1][i];
       chains[c]->Run(x[c][0], x[c][1]);
     }
     if (i < at) continue;
+    const double s = FadeShare(i - at + 1);
     for (int ch = 0; ch < 2; ++ch) {
-      double want;
-      if (i < later) {
-        const double s = FadeShare(i - at + 1);
-        want = s * x[1][ch] + (1.0 - s) * x[0][ch];
-      } else {
-        // Both copies fade out from the shares heard when the second change came.
-        const double s = FadeShare(i - later + 1);
-        want = s * x[2][ch] + (1.0 - s) * (shareAtLater * x[1][ch] + (1.0 - shareAtLater) * x[0][ch]);
-      }
       const double got = i < later ? a[ch][i - at] : b[ch][i - later];
-      ASSERT_NEAR(got, want, 1e-12) << ch << " " << i;
-      if (i - later >= 479) {
-        ASSERT_EQ(got, x[2][ch]) << ch << " " << i;
+      ASSERT_NEAR(got, s * x[1][ch] + (1.0 - s) * x[0][ch], 1e-12) << ch << " " << i;
+      if (i - at >= 479) {
+        ASSERT_EQ(got, x[1][ch]) << ch << " " << i;
       }
     }
   }
@@ -658,7 +650,7 @@ TEST_F(FilterBankTest, BandsStartedFromAnotherBankGoOnAsTheChainThatHeardItAll) 
     RunBank(next, in, 2, 64, 0, 512);
     m.filterMode = 0;
     next.SetActiveMode(0);
-    if (takeState) next.StartBandsFrom(heard);
+    if (takeState) next.TakeBandsFrom(heard);
     const Channels out = RunBank(next, in, 2, 64, kHead, kTotal);
     double worst = 0.0;
     for (int c = 0; c < 2; ++c) {

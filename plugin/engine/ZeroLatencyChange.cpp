@@ -1,0 +1,255 @@
+#include "plugin/engine/ZeroLatencyChange.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "plugin/engine/BandCopy.h"
+#include "plugin/engine/BandProcessing.h"
+#include "plugin/engine/BandStructure.h"
+#include "plugin/engine/PrimeBudget.h"
+
+namespace {
+
+// What a band of the heard chain needs before it is heard at the settings.
+enum ENeed {
+  kNeedNothing = 0,
+  // Moved too far for its state, which is otherwise its own: until primed
+  // it may go on at the design it runs.
+  kNeedFarMove = 1,
+  // Its state belongs to no filter it will run (started anew, another
+  // structure, other bands before it, or none of its own): it cannot be
+  // heard until primed.
+  kNeedState = 2
+};
+
+// Whether every object of the band that `now` runs ran in `before` in the
+// same pass, behind the same bands: it then hears what it heard (an object
+// that stops running leaves the others as they were).
+bool SamePlace(const BandChain& before, const BandChain& now, int band) {
+  for (int object = 0; object < 2; ++object) {
+    if (now.PassOf(band, object) != 0 && !now.HearsAsIn(before, band, object)) return false;
+  }
+  return true;
+}
+
+bool Runs(const BandChain& chain, int band) { return chain.PassOf(band, 0) != 0 || chain.PassOf(band, 1) != 0; }
+
+void Redesign(RunningChain& chain, int band, const BandFilter& design) {
+  CopyBandDesign(design, chain.first[band]);
+  CopyBandDesign(design, chain.second[band]);
+}
+
+}  // namespace
+
+void ZeroLatencyChange::SetMaxFrames(int frames) {
+  for (WDL_TypedBuf<double>& buf : mWork) buf.Resize(std::max(frames, 1), false);
+}
+
+void ZeroLatencyChange::Reset() {
+  mFader.Reset(ChainFader::kMain);
+  mPrimer.Stop();
+  mOutgoing.Reset();
+  mPending = false;
+  mSwitchHeld = 0;
+}
+
+BandPrimer::Pace ZeroLatencyChange::PaceFor(int n, double rate) const {
+  return {PrimeBudget::BlockNs(n, rate), n, static_cast<int64_t>(std::ceil(kMostPrimeMs * 0.001 * rate))};
+}
+
+void ZeroLatencyChange::TakeAsTheyStand(RunningChain* chains, const WantedBands& wanted, bool keepStates) {
+  for (int c : {ChainFader::kMain, ChainFader::kSolo}) {
+    RunningChain& x = chains[c];
+    const BandChain& w = wanted.chains[c];
+    // The solo objects ran only while the solo chain was mixed in.
+    const bool ran = c == ChainFader::kMain || mFader.Uses(ChainFader::kSolo);
+    for (int b = 0; b < kNumBands; ++b) {
+      x.own[b] = Runs(w, b);
+      if (!x.own[b]) continue;
+      const BandFilter& design = wanted.designs[b];
+      bool rest = !keepStates || !ran || StructureOf(x.first[b]) != StructureOf(design);
+      for (int object = 0; object < 2 && !rest; ++object) {
+        rest = w.PassOf(b, object) != 0 && x.chain.PassOf(b, object) == 0;
+      }
+      // A band moved far would ring on its state: from rest, as after a
+      // reset.
+      rest = rest || (!SameDesign(x.first[b], design) && BandPoles::Move(x.PolesOf(b), wanted.poles[b]) > kFarMove);
+      if (rest) {
+        ResetBand(x.first[b]);
+        ResetBand(x.second[b]);
+      }
+      if (!SameDesign(x.first[b], design)) Redesign(x, b, design);
+    }
+    x.chain = w;
+  }
+  mFader.Reset(wanted.heard);
+  mPrimer.Stop();
+  mPending = false;
+  mSwitchHeld = 0;
+}
+
+void ZeroLatencyChange::TakeWanted(RunningChain& x, const BandChain& w, const WantedBands& settings) {
+  for (int b = 0; b < kNumBands; ++b) {
+    if (!Runs(w, b)) {
+      x.own[b] = false;
+      continue;
+    }
+    const BandFilter& design = settings.designs[b];
+    const bool samePlace = Runs(x.chain, b) && SamePlace(x.chain, w, b);
+    const bool sameDesign = SameDesign(x.first[b], design);
+    if (samePlace && sameDesign) continue;
+    bool keeps = samePlace && StructureOf(x.first[b]) == StructureOf(design);
+    keeps = keeps && (sameDesign || BandPoles::Move(x.PolesOf(b), settings.poles[b]) <= kFarMove);
+    if (!keeps) {
+      // Nobody hears it: it starts from rest (a state of another filter
+      // could run away) and is primed before it is heard.
+      ResetBand(x.first[b]);
+      ResetBand(x.second[b]);
+      x.own[b] = false;
+    }
+    if (!sameDesign) Redesign(x, b, design);
+  }
+  x.chain = w;
+}
+
+bool ZeroLatencyChange::FindNeeds(RunningChain& x, const BandChain& w, const WantedBands& settings,
+                                  int* needs) const {
+  bool any = x.chain != w;
+  for (int b = 0; b < kNumBands; ++b) {
+    needs[b] = kNeedNothing;
+    if (!Runs(w, b)) continue;
+    const BandFilter& design = settings.designs[b];
+    if (!x.own[b] || !Runs(x.chain, b) || !SamePlace(x.chain, w, b) ||
+        StructureOf(x.first[b]) != StructureOf(design)) {
+      needs[b] = kNeedState;
+    } else if (!SameDesign(x.first[b], design) &&
+               BandPoles::Move(x.PolesOf(b), settings.poles[b]) > kFarMove) {
+      needs[b] = kNeedFarMove;
+    }
+    any = any || needs[b] != kNeedNothing;
+  }
+  return any;
+}
+
+void ZeroLatencyChange::KeepAsItWas(const RunningChain& x, int source) {
+  mOutgoing.CopyFrom(x);
+  mFader.Hand(source, ChainFader::kOutgoing);
+}
+
+void ZeroLatencyChange::MoveInPlace(RunningChain& x, int source, const BandChain& w, const WantedBands& settings) {
+  bool moves[kNumBands] = {};
+  bool any = false;
+  for (int b = 0; b < kNumBands; ++b) {
+    if (!Runs(x.chain, b) || !Runs(w, b) || !x.own[b]) continue;
+    const BandFilter& design = settings.designs[b];
+    if (SameDesign(x.first[b], design) || !SamePlace(x.chain, w, b)) continue;
+    if (StructureOf(x.first[b]) != StructureOf(design)) continue;
+    moves[b] = BandPoles::Move(x.PolesOf(b), settings.poles[b]) <= kFarMove;
+    any = any || moves[b];
+  }
+  if (!any) return;
+  // With no fade under way the move fades from the chain as it was (a
+  // click on a value); during one the chain faded to takes it in place
+  // and the fade goes on from where it stands, so a lane's points never
+  // start a fade over from nothing.
+  if (!mFader.IsMoving()) {
+    KeepAsItWas(x, source);
+    mFader.MoveTo(source);
+  }
+  for (int b = 0; b < kNumBands; ++b) {
+    if (moves[b]) Redesign(x, b, settings.designs[b]);
+  }
+}
+
+void ZeroLatencyChange::Land(RunningChain& x, int source, const BandChain& w, const WantedBands& settings) {
+  // The chain heard as it was fades out from a copy; a chain that was not
+  // heard (the other one was) has nothing to copy.
+  if (mFader.Weight(source) > 0.0) KeepAsItWas(x, source);
+  const BandChain before = x.chain;
+  x.chain = w;
+  mPrimer.Hand(w, x.first, x.second);
+  for (int b = 0; b < kNumBands; ++b) {
+    if (!Runs(w, b)) {
+      x.own[b] = false;
+      continue;
+    }
+    if (mPrimer.Primes(b)) {
+      x.own[b] = true;
+      continue;
+    }
+    // A band the priming did not need: it hears what it heard, and takes
+    // the settings if they are a small move from what it runs (a far move
+    // that came while the priming ran is primed next, from here).
+    const BandFilter& design = settings.designs[b];
+    if (!SameDesign(x.first[b], design) && StructureOf(x.first[b]) == StructureOf(design) &&
+        BandPoles::Move(x.PolesOf(b), settings.poles[b]) <= kFarMove) {
+      Redesign(x, b, design);
+    }
+    x.own[b] = x.own[b] && Runs(before, b) && SamePlace(before, w, b);
+  }
+  mPrimer.Stop();
+  mFader.MoveTo(source);
+}
+
+void ZeroLatencyChange::Follow(RunningChain* chains, const WantedBands& wanted, const InputHistory& record,
+                               int64_t recordFrom, BandCascade& cascade, int n, double rate, bool switchAsked) {
+  // A chain nobody hears takes the settings at once; the solo objects,
+  // which do not run meanwhile, hold nothing of their own.
+  for (int c : {ChainFader::kMain, ChainFader::kSolo}) {
+    if (mFader.Uses(c)) continue;
+    TakeWanted(chains[c], wanted.chains[c], wanted);
+    if (c == ChainFader::kSolo) std::fill(std::begin(chains[c].own), std::end(chains[c].own), false);
+  }
+  const BandPrimer::Pace pace = PaceFor(n, rate);
+  double* const work0 = mWork[0].Get();
+  double* const work1 = mWork[1].Get();
+  double* const scratch = mWork[2].Get();
+  const int chunk = mWork[0].GetSize();
+  bool primed = !mPrimer.IsActive() || mPrimer.Run(record, pace, cascade, work0, work1, scratch, chunk);
+
+  // Hold: the chain heard plays on as it is for a switch of path's
+  // crossfade to go from.
+  if (switchAsked && mSwitchHeld < kMostSwitchHoldSeconds * rate) {
+    mSwitchHeld += n;
+    return;
+  }
+  if (!switchAsked) mSwitchHeld = 0;
+  if (!mPending && !mPrimer.IsActive()) return;
+
+  const int heard = wanted.heard;
+  RunningChain& h = chains[heard];
+  const BandChain& w = wanted.chains[heard];
+  int needs[kNumBands];
+  const bool landing = FindNeeds(h, w, wanted, needs) || heard != mFader.Target();
+  if (!landing) {
+    mPrimer.Stop();
+  } else {
+    // Prime: a priming begun for another chain, or that leaves out a band
+    // that cannot be heard without it, begins over; one that can only be
+    // late (a far move since) goes on, and is landed from.
+    bool covered = mPrimer.IsActive() && mPrimed == heard &&
+                   mPrimer.GetChain() == w.Prefix(mPrimer.GetChain().EntryCount());
+    for (int b = 0; b < kNumBands && covered; ++b) covered = needs[b] != kNeedState || mPrimer.Primes(b);
+    if (covered) {
+      mPrimer.FollowDesigns(wanted.designs, wanted.poles, kFarMove);
+    } else {
+      bool primes[kNumBands];
+      for (int b = 0; b < kNumBands; ++b) primes[b] = needs[b] != kNeedNothing;
+      mPrimed = heard;
+      mPrimer.Begin(w, wanted.designs, wanted.poles, primes, record, recordFrom, pace, cascade);
+      primed = !mPrimer.IsActive() || mPrimer.Run(record, pace, cascade, work0, work1, scratch, chunk);
+    }
+    // Fade: once primed, and no fade under way, so that each fade goes
+    // from a chain that plays whole to another.
+    if (primed && !mFader.IsMoving()) {
+      Land(h, heard, w, wanted);
+      mPending = true;  // what came late is followed from here next block
+      return;
+    }
+  }
+  const int target = mFader.Target();
+  if (target == ChainFader::kMain || target == ChainFader::kSolo) {
+    MoveInPlace(chains[target], target, wanted.chains[target], wanted);
+  }
+  mPending = landing;
+}

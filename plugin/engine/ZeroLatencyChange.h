@@ -1,0 +1,114 @@
+#pragma once
+
+#include <cstdint>
+
+#include "framework/containers/WDL_TypedBuf.h"
+#include "plugin/engine/BandCascade.h"
+#include "plugin/engine/BandChain.h"
+#include "plugin/engine/BandPoles.h"
+#include "plugin/engine/BandPrimer.h"
+#include "plugin/engine/ChainFader.h"
+#include "plugin/engine/InputHistory.h"
+#include "plugin/engine/RunningChain.h"
+
+// What the settings ask the "Zero Latency" bands for at a block: each
+// band's design at the rate they run (and its poles), the main chain
+// (every active band) and the solo chain (the soloed bands, while any
+// is), and which of the two is heard.
+struct WantedBands {
+  const BandFilter* designs = nullptr;
+  const BandPoles* poles = nullptr;
+  BandChain chains[2];  // ChainFader::kMain, ChainFader::kSolo
+  int heard = ChainFader::kMain;
+};
+
+// How the "Zero Latency" output moves from what the bands run to what the
+// settings ask for, once a block: hold, prime, fade.
+//
+// What is heard is always a chain whose bands hold their own state (a
+// RunningChain's `own`), so it never rings from a state of another filter:
+// - a small move (BandPoles::Move up to kFarMove: a host automating a
+//   lane) is taken by the heard chain in place, its state kept, and so
+//   follows the lane without lagging it; with no fade under way it fades
+//   over 10 ms from a copy of the chain as it was;
+// - anything else (a band moved far, of another structure, switched on or
+//   off, soloed, on another channel, or hearing other bands before it) is
+//   held back: the heard chain plays on as it is while the bands that need
+//   a state of their own are primed (BandPrimer) over the recorded input,
+//   a share of each block's time, then, once no fade is under way, the
+//   chain takes the primed state and the settings and fades in from a copy
+//   of itself as it was (or from the other chain). A far move that comes
+//   while a priming runs is landed after it, from there;
+// - a chain nobody hears takes the settings at once, and holds its own
+//   state only where the move let it keep it.
+// While a switch of path is asked for (another factor, a FIR mode) the
+// heard chain is held as it is, for the switch's crossfade to go from.
+class ZeroLatencyChange {
+ public:
+  // A move of a band's poles beyond this share of their bandwidth (weighed
+  // by what the stages after them make of a ring) needs a state of the new
+  // filter's own: up to it a kept state sounds as a small move (a host
+  // automating a lane moves a few thousandths a block); a shelf at Q 10
+  // whose gain moves by half a dB rings 2 dB above both settings on it.
+  static constexpr double kFarMove = 0.25;
+  // The longest a priming may take before it is handed: it starts no
+  // further back than the pace catches up from in this time.
+  static constexpr double kMostPrimeMs = 50.0;
+  // A change that comes with a switch of path is heard through the
+  // switch's crossfade, the chain as it was playing on until then; a
+  // switch that has not come by this long (the slowest builds take a
+  // fraction of it) leaves the change to the bands.
+  static constexpr double kMostSwitchHoldSeconds = 2.0;
+
+  // Work buffers for blocks of up to `frames`. Allocates.
+  void SetMaxFrames(int frames);
+  void SetFadeLength(int frames) { mFader.SetLength(frames); }
+  // Nothing fades, is primed or held: the main chain is heard.
+  void Reset();
+
+  // The chains take the settings as they stand and are heard so at once:
+  // nothing fades or is primed. With keepStates the bands that stay go on
+  // with their state (a band moved far, or of another structure, starts
+  // from rest); without, every band starts from rest.
+  void TakeAsTheyStand(RunningChain* chains, const WantedBands& wanted, bool keepStates);
+  // Once a block of n frames at `rate`, before the chains run it: see
+  // above. record holds what the bands heard, since recordFrom.
+  void Follow(RunningChain* chains, const WantedBands& wanted, const InputHistory& record, int64_t recordFrom,
+              BandCascade& cascade, int n, double rate, bool switchAsked);
+
+  // Whether more is to come without a new setting: a priming, a move held
+  // back, a fade.
+  bool IsUnderWay() const { return mPending || mPrimer.IsActive() || mFader.IsMoving(); }
+  // From the next block on a setting is to be followed.
+  void NoteChange() { mPending = true; }
+
+  const ChainFader& GetFader() const { return mFader; }
+  ChainFader& GetFader() { return mFader; }
+  // The copy of a chain as it was heard, while it fades out.
+  RunningChain& GetOutgoing() { return mOutgoing; }
+  const BandPrimer& GetPrimer() const { return mPrimer; }
+
+ private:
+  // A chain nobody hears takes the settings.
+  void TakeWanted(RunningChain& chain, const BandChain& wanted, const WantedBands& settings);
+  // What the heard chain needs before it is heard at the settings, band
+  // by band (see ENeed in the .cpp); true when anything is still to land
+  // (the chain's selection, such a band).
+  bool FindNeeds(RunningChain& chain, const BandChain& wanted, const WantedBands& settings, int* needs) const;
+  // The small moves the chain that is faded to takes in place.
+  void MoveInPlace(RunningChain& chain, int source, const BandChain& wanted, const WantedBands& settings);
+  // The heard chain takes what the priming brought and the settings, and
+  // is faded to.
+  void Land(RunningChain& chain, int source, const BandChain& wanted, const WantedBands& settings);
+  // The outgoing copy takes the chain as it is heard now, and its share.
+  void KeepAsItWas(const RunningChain& chain, int source);
+  BandPrimer::Pace PaceFor(int n, double rate) const;
+
+  ChainFader mFader;
+  RunningChain mOutgoing;
+  BandPrimer mPrimer;
+  int mPrimed = ChainFader::kMain;  // the chain the primer brings a state to
+  WDL_TypedBuf<double> mWork[3];    // the primer's two channels and scratch
+  int64_t mSwitchHeld = 0;          // frames held for a switch of path
+  bool mPending = false;            // a setting not yet followed
+};
