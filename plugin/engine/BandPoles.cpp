@@ -111,6 +111,15 @@ void BandPoles::FindGainsAfter() {
     }
     scale[j] = passes > 1e-300 && passes < 1e300 ? 1.0 / passes : 1.0;
   }
+  // The whole band's gain is the product of the stages' as they stand.
+  mPeakGain = 0.0;
+  for (int i = -2; i < mStageCount; ++i) {
+    const double w = i == -2 ? 0.0 : i == -1 ? kPi : std::fabs(mPoles[i][0].imag());
+    if (i >= 0 && mPoleCount[i] == 0) continue;
+    double gain = 1.0;
+    for (int j = 0; j < mStageCount; ++j) gain *= StageGain(mCoefficients[j], mTwice[j], w);
+    if (gain < 1e300) mPeakGain = std::max(mPeakGain, gain);
+  }
   for (int i = 0; i < mStageCount; ++i) {
     mGainAfter[i] = 1.0;
     if (mPoleCount[i] == 0) continue;
@@ -173,8 +182,9 @@ int64_t BandPoles::SettleFrames(int64_t most) const {
   // = -kSettleNepers, from the peak at u = m-1 on; a few steps of
   // u = A + (m-1)(1 + ln(u / (m-1))) find it.
   const double m1 = repeats - 1.0;
-  double u = kSettleNepers + m1;
-  for (int step = 0; step < 12 && m1 > 0.0; ++step) u = kSettleNepers + m1 * (1.0 + std::log(u / m1));
+  const double nepers = kSettleNepers + std::log(std::max(1.0, mPeakGain));
+  double u = nepers + m1;
+  for (int step = 0; step < 12 && m1 > 0.0; ++step) u = nepers + m1 * (1.0 + std::log(u / m1));
   const double frames = std::ceil(u / slowest);
   return frames < static_cast<double>(most) ? static_cast<int64_t>(frames) : most;
 }

@@ -55,10 +55,15 @@ class BandPoles {
   // circle, is an unbounded move.
   static double Move(const BandPoles& from, const BandPoles& to);
 
-  // Samples for the band's response to fall 80 dB below its peak, from its
-  // slowest poles (a cascade of alike stages rises before it falls); at
-  // most `most`.
+  // Samples for the band's response to fall 80 dB below its peak and the
+  // band's largest gain more (what a state that started from rest leaves
+  // then is heard through that gain: eight sections at Q 4 pass their
+  // resonance 96 dB up), from its slowest poles (a cascade of alike stages
+  // rises before it falls); at most `most`.
   int64_t SettleFrames(int64_t most) const;
+  // The band's largest gain, over 0 Hz, the Nyquist frequency and its
+  // poles' frequencies.
+  double GetPeakGain() const { return mPeakGain; }
 
  private:
   // z^2 + a1 z + a2 = 0, or z + a1 = 0 for a first-order stage (a2 = 0),
@@ -85,4 +90,5 @@ class BandPoles {
   bool mTwice[kMaxStages] = {};
   // The gain of the stages after each one at its pole's frequency.
   double mGainAfter[kMaxStages] = {};
+  double mPeakGain = 1.0;
 };

@@ -48,9 +48,11 @@ void ZeroLatencyChange::SetMaxFrames(int frames) {
 void ZeroLatencyChange::Reset() {
   mFader.Reset(ChainFader::kMain);
   mPrimer.Stop();
-  mOutgoing.Reset();
+  for (RunningChain& copy : mOutgoing) copy.Reset();
   mPending = false;
   mSwitchHeld = 0;
+  mSinceStep = int64_t{1} << 40;
+  mLastGap = 0;
 }
 
 BandPrimer::Pace ZeroLatencyChange::PaceFor(int n, double rate) const {
@@ -86,6 +88,9 @@ void ZeroLatencyChange::TakeAsTheyStand(RunningChain* chains, const WantedBands&
   mPrimer.Stop();
   mPending = false;
   mSwitchHeld = 0;
+  // The first step fades whole.
+  mSinceStep = int64_t{1} << 40;
+  mLastGap = 0;
 }
 
 void ZeroLatencyChange::TakeWanted(RunningChain& x, const BandChain& w, const WantedBands& settings) {
@@ -132,8 +137,31 @@ bool ZeroLatencyChange::FindNeeds(RunningChain& x, const BandChain& w, const Wan
 }
 
 void ZeroLatencyChange::KeepAsItWas(const RunningChain& x, int source) {
-  mOutgoing.CopyFrom(x);
-  mFader.Hand(source, ChainFader::kOutgoing);
+  if (!mFader.Uses(source)) return;
+  constexpr int kFirst = ChainFader::kOutgoing, kLater = ChainFader::kOutgoingLater;
+  int slot = !mFader.Uses(kFirst) ? kFirst : !mFader.Uses(kLater) ? kLater : -1;
+  if (slot < 0) {
+    // Steps closer together than the fades before them (a host's blocks
+    // grew shorter): the copy heard least hands its share to the other, a
+    // step between two recent points, small.
+    slot = mFader.Weight(kFirst) <= mFader.Weight(kLater) ? kFirst : kLater;
+    mFader.Hand(slot, slot == kFirst ? kLater : kFirst);
+  }
+  mOutgoing[slot - kFirst].CopyFrom(x);
+  mFader.Hand(source, slot);
+}
+
+void ZeroLatencyChange::FadeTo(int source) {
+  // The next step is taken to come as far after this one as this one came
+  // after the last, or sooner: a lane that skips a point (a value the
+  // parameter rounds to the last one) keeps its pace. A step long after
+  // the last one fades whole.
+  const int64_t gap = mSinceStep;
+  const int64_t expected = gap <= 2 * mLastGap ? std::min(gap, mLastGap) : gap;
+  mFader.SetLength(static_cast<int>(std::clamp<int64_t>(expected, 1, mFadeFrames)));
+  mFader.MoveTo(source);
+  mLastGap = gap;
+  mSinceStep = 0;
 }
 
 void ZeroLatencyChange::MoveInPlace(RunningChain& x, int source, const BandChain& w, const WantedBands& settings) {
@@ -148,23 +176,17 @@ void ZeroLatencyChange::MoveInPlace(RunningChain& x, int source, const BandChain
     any = any || moves[b];
   }
   if (!any) return;
-  // With no fade under way the move fades from the chain as it was (a
-  // click on a value); during one the chain faded to takes it in place
-  // and the fade goes on from where it stands, so a lane's points never
-  // start a fade over from nothing.
-  if (!mFader.IsMoving()) {
-    KeepAsItWas(x, source);
-    mFader.MoveTo(source);
-  }
+  KeepAsItWas(x, source);
   for (int b = 0; b < kNumBands; ++b) {
     if (moves[b]) Redesign(x, b, settings.designs[b]);
   }
+  FadeTo(source);
 }
 
 void ZeroLatencyChange::Land(RunningChain& x, int source, const BandChain& w, const WantedBands& settings) {
   // The chain heard as it was fades out from a copy; a chain that was not
   // heard (the other one was) has nothing to copy.
-  if (mFader.Weight(source) > 0.0) KeepAsItWas(x, source);
+  KeepAsItWas(x, source);
   const BandChain before = x.chain;
   x.chain = w;
   mPrimer.Hand(w, x.first, x.second);
@@ -188,7 +210,7 @@ void ZeroLatencyChange::Land(RunningChain& x, int source, const BandChain& w, co
     x.own[b] = x.own[b] && Runs(before, b) && SamePlace(before, w, b);
   }
   mPrimer.Stop();
-  mFader.MoveTo(source);
+  FadeTo(source);
 }
 
 void ZeroLatencyChange::Follow(RunningChain* chains, const WantedBands& wanted, const InputHistory& record,
@@ -239,9 +261,8 @@ void ZeroLatencyChange::Follow(RunningChain* chains, const WantedBands& wanted, 
       mPrimer.Begin(w, wanted.designs, wanted.poles, primes, record, recordFrom, pace, cascade);
       primed = !mPrimer.IsActive() || mPrimer.Run(record, pace, cascade, work0, work1, scratch, chunk);
     }
-    // Fade: once primed, and no fade under way, so that each fade goes
-    // from a chain that plays whole to another.
-    if (primed && !mFader.IsMoving()) {
+    // Fade: once primed.
+    if (primed) {
       Land(h, heard, w, wanted);
       mPending = true;  // what came late is followed from here next block
       return;

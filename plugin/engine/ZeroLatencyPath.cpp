@@ -47,7 +47,8 @@ void ZeroLatencyPath::SetMaxHostBlock(int maxHostBlock) {
   mMaxHostBlock = std::max(maxHostBlock, 1);
   // Four times the host block: the most the 4x path hands over at once.
   const int frames = 4 * mMaxHostBlock;
-  for (WDL_TypedBuf<double>* buf : {&mScratch, &mSoloWork[0], &mSoloWork[1], &mOutgoingWork[0], &mOutgoingWork[1]}) {
+  for (WDL_TypedBuf<double>* buf : {&mScratch, &mSoloWork[0], &mSoloWork[1], &mOutgoingWork[0][0], &mOutgoingWork[0][1],
+                                    &mOutgoingWork[1][0], &mOutgoingWork[1][1]}) {
     buf->Resize(frames, false);
     std::memset(buf->Get(), 0, sizeof(double) * static_cast<size_t>(buf->GetSize()));
   }
@@ -102,6 +103,7 @@ void ZeroLatencyPath::Follow(int n) {
     mSelectionKey = key;
     mChange.NoteChange();
   }
+  mChange.Elapse(n);
   if (mPlaying && !mCut && !mChange.IsUnderWay()) return;
   for (int b = 0; b < kNumBands; ++b) {
     if (!mDesignPoles[b].Describes(mDesigns[b])) mDesignPoles[b].Take(mDesigns[b]);
@@ -129,11 +131,12 @@ void ZeroLatencyPath::Run(const double* in0, const double* in1, double* l, doubl
     sources[ChainFader::kSolo][0] = mSoloWork[0].Get();
     sources[ChainFader::kSolo][1] = mSoloWork[1].Get();
   }
-  if (fader.Uses(ChainFader::kOutgoing)) {
-    sources[ChainFader::kOutgoing][0] = mOutgoingWork[0].Get();
-    sources[ChainFader::kOutgoing][1] = mOutgoingWork[1].Get();
+  for (int slot = 0; slot < 2; ++slot) {
+    if (!fader.Uses(ChainFader::kOutgoing + slot)) continue;
+    sources[ChainFader::kOutgoing + slot][0] = mOutgoingWork[slot][0].Get();
+    sources[ChainFader::kOutgoing + slot][1] = mOutgoingWork[slot][1].Get();
   }
-  for (int k = ChainFader::kSolo; k <= ChainFader::kOutgoing; ++k) {
+  for (int k = ChainFader::kSolo; k < ChainFader::kNumSources; ++k) {
     if (!sources[k][0]) continue;
     CopyDoubles(sources[k][1], in1, n);
     CopyDoubles(sources[k][0], in0, n);
@@ -148,10 +151,11 @@ void ZeroLatencyPath::Run(const double* in0, const double* in1, double* l, doubl
     mCascade.RunChain(solo.chain, solo.first, solo.second, sources[ChainFader::kSolo][0],
                       sources[ChainFader::kSolo][1], scratch, n);
   }
-  if (sources[ChainFader::kOutgoing][0]) {
-    RunningChain& copy = mChange.GetOutgoing();
-    mCascade.RunChain(copy.chain, copy.first, copy.second, sources[ChainFader::kOutgoing][0],
-                      sources[ChainFader::kOutgoing][1], scratch, n);
+  for (int slot = 0; slot < 2; ++slot) {
+    double* const* work = sources[ChainFader::kOutgoing + slot];
+    if (!work[0]) continue;
+    RunningChain& copy = mChange.GetOutgoing(slot);
+    mCascade.RunChain(copy.chain, copy.first, copy.second, work[0], work[1], scratch, n);
   }
   if (fader.IsMoving() || fader.Target() != ChainFader::kMain) fader.Mix(sources, l, r, scratch, n);
 }

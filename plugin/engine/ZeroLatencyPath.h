@@ -85,7 +85,7 @@ class ZeroLatencyPath {
   InputHistory mRecord;
   int64_t mRecordFrom = 0;
   WDL_TypedBuf<double> mSoloWork[2];
-  WDL_TypedBuf<double> mOutgoingWork[2];
+  WDL_TypedBuf<double> mOutgoingWork[2][2];
   WDL_TypedBuf<double> mScratch;
   double mHostRate = 44100.0;
   int mMaxHostBlock = 1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -70,6 +71,7 @@ struct LaneFigures {
   double quietOverDb = -400.0;  // worst above the louder, where quiet
   double highOverDb = -400.0;   // above 5 kHz, worst over the held points'
   double highDbfs = -400.0;
+  double worstHighValue = 0, worstOverValue = 0, worstQuietValue = 0;
 };
 
 LaneFigures PlayLane(const Lane& lane, int block) {
@@ -87,6 +89,14 @@ LaneFigures PlayLane(const Lane& lane, int block) {
   setup.push_back(Band(kLaneBand, lane.field, lane.value(0, block)));
   const Stereo out = listening::Play(input, block, setup, changes);
   const std::vector<double> high = listening::HighPass(out.left);
+  if (std::getenv("DUMP")) {
+    int worst = 0;
+    for (int i = lead; i < lead + points * block; ++i) if (std::fabs(high[i]) > std::fabs(high[worst])) worst = i;
+    for (int i = worst - 2 * block; i < worst + 2 * block; i += 8) {
+      double p = 0; for (int j = i; j < i + 8; ++j) p = std::max(p, std::fabs(high[j]));
+      std::printf("%6d (%4d in block) %7.1f  out %g\n", i, (i - lead) % block, listening::ToDb(p), out.left[i]);
+    }
+  }
   LaneJudge judge(lane, block);
   LaneFigures f;
   const int window = listening::MsToFrames(2.0);
@@ -114,11 +124,15 @@ LaneFigures PlayLane(const Lane& lane, int block) {
     if (hi > loud) f.overDb = std::max(f.overDb, listening::ToDb(o / hi));
     if (hi <= loud) f.quietOverDb = std::max(f.quietOverDb, listening::ToDb(o / hi));
     f.highOverDb = std::max(f.highOverDb, listening::ToDb(oh / std::max(highHeld, 1e-30)));
+    if (listening::ToDb(oh) > f.highDbfs) f.worstHighValue = values[static_cast<size_t>(last)];
     f.highDbfs = std::max(f.highDbfs, listening::ToDb(oh));
+    if (hi > loud && listening::ToDb(o / hi) > f.overDb - 1e-9) f.worstOverValue = values[static_cast<size_t>(last)];
+    if (hi <= loud && listening::ToDb(o / hi) >= f.quietOverDb - 1e-9) f.worstQuietValue = values[static_cast<size_t>(last)];
   }
   std::printf("[lane] %-46s %4d frames: under %6.2f dB  over %6.2f dB  quiet over %6.1f dB  high %7.1f dBFS (%+6.1f dB over held)  %zu held\n",
               lane.name.c_str(), block, f.underDb, f.overDb, f.quietOverDb, f.highDbfs, f.highOverDb,
               judge.mHeld.size());
+  std::printf("       worst high at %g, over at %g, quiet over at %g\n", f.worstHighValue, f.worstOverValue, f.worstQuietValue);
   std::fflush(stdout);
   return f;
 }
@@ -147,8 +161,14 @@ TEST(ZeroLatencyLanes, Measure) {
                    kBandFreq, Triangle(200.0, 8000.0, 2.0, true), 2.0});
   lanes.push_back({"A - High Cut slope 15 Q 4 from 200 Hz, 1 %", OneBand(kTypeAHighCut, 15, 0.0, 200.0, 4.0),
                    kBandFreq, [](int k, int) { return 200.0 * std::pow(1.01, std::min(k, 300)); }, 2.0});
+  const char* only = std::getenv("LANE");
+  const char* blocks = std::getenv("BLOCKS");
   for (const Lane& lane : lanes) {
-    for (int block : {64, 96, 128, 192, 256, 512}) PlayLane(lane, block);
+    if (only && lane.name.find(only) == std::string::npos) continue;
+    for (int block : {32, 64, 96, 128, 192, 256, 512}) {
+      if (blocks && std::string(blocks).find(std::to_string(block)) == std::string::npos) continue;
+      PlayLane(lane, block);
+    }
   }
 }
 

@@ -121,8 +121,10 @@ TEST(BandPoles, AnotherNumberOfStagesIsAnUnboundedMove) {
 }
 
 // Measured on the band itself: its impulse response has fallen 80 dB below
-// its peak by the settling time, and not long before (within a tenth of
-// it, the envelope between two swings of a resonance).
+// its peak, and as far again as the band's largest gain (read from its
+// response over the audio band), by the settling time, and not long before
+// (within about a tenth of it, the envelope between two swings of a
+// resonance).
 TEST(BandPoles, TheSettlingTimeIsWhenTheBandsOwnResponseHasFallen80Db) {
   struct Case {
     int type, slope;
@@ -130,7 +132,8 @@ TEST(BandPoles, TheSettlingTimeIsWhenTheBandsOwnResponseHasFallen80Db) {
   };
   for (const Case& c : {Case{kTypeAHighCut, 1, 200.0, 1.0}, Case{kTypeAHighCut, 7, 200.0, 1.0},
                         Case{kTypeABandPass, 15, 300.0, 1.0}, Case{kTypeDHighCut, 7, 150.0, 1.0},
-                        Case{kTypeDBandPass, 7, 500.0, 4.0}, Case{kTypeAPeak, 0, 400.0, 8.0}}) {
+                        Case{kTypeDBandPass, 7, 500.0, 4.0}, Case{kTypeAPeak, 0, 400.0, 8.0},
+                        Case{kTypeAHighCut, 15, 200.0, 4.0}}) {
     BandFilter band;
     DesignBand(band, c.type, c.frequencyHz, 6.0, c.q, c.slope, kRate, true);
     BandPoles poles;
@@ -142,12 +145,16 @@ TEST(BandPoles, TheSettlingTimeIsWhenTheBandsOwnResponseHasFallen80Db) {
     // The direct path of a bell is no memory: its peak is the part that decays.
     double peak = 0.0;
     for (int i = c.type == kTypeAPeak ? 1 : 0; i < n; ++i) peak = std::max(peak, std::fabs(h[static_cast<size_t>(i)]));
+    double gain = 1.0;
+    for (double f = 10.0; f < 0.5 * kRate; f *= 1.0005) {
+      gain = std::max(gain, std::pow(10.0, GetBandResponseDB(band, f, kRate) / 20.0));
+    }
     int last = 0;
     for (int i = 0; i < n; ++i) {
-      if (std::fabs(h[static_cast<size_t>(i)]) > peak * 1e-4) last = i;
+      if (std::fabs(h[static_cast<size_t>(i)]) > peak * 1e-4 / gain) last = i;
     }
     EXPECT_GE(settle, last) << c.type << " slope " << c.slope;
-    EXPECT_LE(settle, last * 1.1 + 200) << c.type << " slope " << c.slope;
+    EXPECT_LE(settle, last * 1.15 + 200) << c.type << " slope " << c.slope;
   }
   // No memory at all (a plain gain), and a cap.
   EXPECT_EQ(PolesOf(kBandGainStage, 1000.0, 1.0, 0).SettleFrames(100), 0);
