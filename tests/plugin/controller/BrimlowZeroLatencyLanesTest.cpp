@@ -1,175 +1,343 @@
+// "Zero Latency" as a host automating it hears it: a lane moved every block
+// (a bell's gain, a steep cut's frequency, a resonant steep cut's frequency
+// in 1 % steps), at 32 to 512 frames, also through switches of "OS Mode"
+// and of "Filter Mode" the builder makes meanwhile, each judged against
+// instances held at each point; and a band edited 1 or 3 blocks after a
+// switch into "Zero Latency" began, from either thread, against instances
+// held at the settings before and after it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "plugin/engine/BandDesign.h"
+#include "plugin/engine/BandProcessing.h"
 #include "plugin/engine/BandTypes.h"
 #include "tests/plugin/ListeningHarness.h"
 
 namespace {
 
 using listening::Band;
-using listening::Change;
 using listening::Setting;
 using listening::Settings;
 using listening::Stereo;
 
 constexpr int kLaneBand = 4;
+constexpr int kZeroLatency = 0;
+constexpr int kMinimumPhaseHigh = 2;
+constexpr int kOsOff = 0, kOs2x = 1, kOs4x = 2;
 
-// A lane a host automates: a point before every block, the value at block
-// k of `block` frames.
+// What the plug-in played, block by block: its output, and the path that
+// ran each block (the builder makes switches when it is ready).
+struct Played {
+  Stereo out;
+  std::vector<int> factor;     // running factor, per block
+  std::vector<int> mode;       // running filter mode, per block
+  std::vector<bool> switching;  // a switch of path fading, per block
+};
+
+// A fresh instance at 48 kHz and the block size with the set-up made
+// before its first block, playing input on both channels; before block k
+// (on the playing thread, between blocks) beforeBlock(plug, k) may change
+// settings, itself or from another thread.
+Played PlayBlocks(const std::vector<double>& input, int block, const Settings& setup,
+                  const std::function<void(Brimlow&, int)>& beforeBlock) {
+  ScopedDataHome home;
+  std::unique_ptr<Brimlow> plug = PlugHost::Started(listening::kRate, block);
+  for (const Setting& s : setup) PlugHost::SetParam(*plug, s.param, s.value, false);
+  const int frames = static_cast<int>(input.size());
+  Played p;
+  p.out.left.assign(input.size(), 0.0);
+  p.out.right.assign(input.size(), 0.0);
+  std::vector<float> in0(static_cast<size_t>(block)), in1(static_cast<size_t>(block));
+  std::vector<float> out0(static_cast<size_t>(block)), out1(static_cast<size_t>(block));
+  for (int k = 0, offset = 0; offset < frames; ++k, offset += block) {
+    if (beforeBlock) beforeBlock(*plug, k);
+    const int n = std::min(block, frames - offset);
+    for (int i = 0; i < n; ++i) in0[i] = in1[i] = static_cast<float>(input[static_cast<size_t>(offset + i)]);
+    float* in[2] = {in0.data(), in1.data()};
+    float* outs[2] = {out0.data(), out1.data()};
+    PlugHost::Render(*plug, in, outs, 2, n, false);
+    for (int i = 0; i < n; ++i) {
+      p.out.left[static_cast<size_t>(offset + i)] = out0[i];
+      p.out.right[static_cast<size_t>(offset + i)] = out1[i];
+    }
+    WDL_MutexLock lock(plug->GetMutex());
+    p.factor.push_back(plug->GetEngine().GetRunningFactor());
+    p.mode.push_back(plug->GetEngine().GetRunningMode());
+    p.switching.push_back(plug->GetEngine().IsSwitchFading());
+  }
+  return p;
+}
+
+// A setting made from the host's thread while the playing thread waits
+// between two blocks: the builder makes what it needs.
+void FromHostThread(Brimlow& plug, int param, double value) {
+  std::thread host([&] { PlugHost::SetParam(plug, param, value, false); });
+  host.join();
+}
+
+// ---- Lanes ----------------------------------------------------------------
+
+// The band a lane moves, and the field; the value at block k of `block`
+// frames.
 struct Lane {
   std::string name;
-  Settings setup;
+  int type, slope;
+  double gainDb, frequencyHz, q;
   int field;
   std::function<double(int k, int block)> value;
-  double seconds;
+  int points;  // how many blocks the lane moves for, at 512 frames; more in smaller blocks
+  bool resonant;
 };
 
-// Held at one setting: its level on the sine and above 5 kHz.
-struct HeldLevel {
-  double peak;
-  double high;
-};
+Settings LaneSetup(const Lane& lane) {
+  return {Band(kLaneBand, kBandActive, 1),         Band(kLaneBand, kBandType, lane.type),
+          Band(kLaneBand, kBandSlope, lane.slope), Band(kLaneBand, kBandGain, lane.gainDb),
+          Band(kLaneBand, kBandFreq, lane.frequencyHz), Band(kLaneBand, kBandQ, lane.q)};
+}
 
-class LaneJudge {
+// Loud: within 40 dB of the sine's own level.
+constexpr double kLoud = 0.0025;
+
+// What an instance held at a point gives the sine, the steady part of it,
+// and above 5 kHz. Where the band passes the sine, its response there (as
+// the instance designs the band at the rate it runs it, the peak's
+// correction only at 1x). A resonant cut gives more than its response
+// far down its slope: the float input's rounding, heard through its
+// resonance, 84 dB up at Q 4; there, at 1x, the band itself run on the
+// sine as the instance feeds it.
+class HeldLevels {
  public:
-  LaneJudge(const Lane& lane, int block) : mLane(lane), mBlock(block) {}
+  explicit HeldLevels(const Lane& lane) : mLane(lane) {
+    const std::vector<double> sine = listening::Sine(listening::MsToFrames(200.0));
+    const std::vector<double> high = listening::HighPass(sine);
+    double peak = 0.0;
+    for (size_t i = high.size() / 2; i < high.size(); ++i) peak = std::max(peak, std::fabs(high[i]));
+    mHighPerLevel = peak / std::pow(10.0, listening::kSinePeakDbfs / 20.0);
+  }
+  // Peak amplitude of the held output at `value` of the lane's field.
+  double Level(double value, int factor = 1) const {
+    if (mLane.resonant && factor == 1) return Run(value).peak;
+    BandFilter band;
+    Design(band, value, factor);
+    const double rate = factor * listening::kRate;
+    return std::pow(10.0, (listening::kSinePeakDbfs + GetBandResponseDB(band, listening::kSineHz, rate)) / 20.0);
+  }
+  // Its peak above 5 kHz.
+  double High(double value, int factor = 1) const {
+    if (mLane.resonant && factor == 1) return Run(value).high;
+    return Level(value, factor) * mHighPerLevel;
+  }
 
-  HeldLevel Held(double value) {
-    auto it = mHeld.find(value);
-    if (it != mHeld.end()) return it->second;
-    const int frames = listening::MsToFrames(300.0);
-    const std::vector<double> input = listening::Sine(frames);
-    Settings s = mLane.setup;
-    s.push_back(Band(kLaneBand, mLane.field, value));
-    const Stereo out = listening::Play(input, 512, s);
-    const std::vector<double> high = listening::HighPass(out.left);
-    HeldLevel h{};
-    for (int i = frames - listening::MsToFrames(20.0); i < frames; ++i) {
-      h.peak = std::max(h.peak, std::fabs(out.left[static_cast<size_t>(i)]));
-      h.high = std::max(h.high, std::fabs(high[static_cast<size_t>(i)]));
+ private:
+  struct Heard {
+    double peak, high;
+  };
+  void Design(BandFilter& band, double value, int factor) const {
+    const double rate = factor * listening::kRate;
+    double gain = mLane.gainDb, frequency = mLane.frequencyHz;
+    (mLane.field == kBandGain ? gain : frequency) = value;
+    DesignBand(band, mLane.type, ClampBandFrequency(frequency, rate), gain, mLane.q, mLane.slope, rate, factor > 1);
+  }
+  // The band at 1x on the sine as a held instance hears it (in floats)
+  // for 300 ms, its last 20 ms.
+  const Heard& Run(double value) const {
+    auto it = mRuns.find(value);
+    if (it != mRuns.end()) return it->second;
+    BandFilter band;
+    Design(band, value, 1);
+    const std::vector<double> sine = listening::Sine(listening::MsToFrames(300.0));
+    std::vector<double> out(sine.size());
+    for (size_t i = 0; i < sine.size(); ++i) {
+      out[i] = static_cast<float>(ProcessBandSample(band, static_cast<float>(sine[i])));
     }
-    return mHeld[value] = h;
+    const std::vector<double> high = listening::HighPass(out);
+    Heard h{0.0, 0.0};
+    for (size_t i = out.size() - listening::MsToFrames(20.0); i < out.size(); ++i) {
+      h.peak = std::max(h.peak, std::fabs(out[i]));
+      h.high = std::max(h.high, std::fabs(high[i]));
+    }
+    return mRuns[value] = h;
   }
 
   const Lane& mLane;
-  int mBlock;
-  std::map<double, HeldLevel> mHeld;
+  double mHighPerLevel = 0.0;
+  mutable std::map<double, Heard> mRuns;
 };
 
+// Held instances say so themselves at a few points: where they are loud,
+// their steady level on the sine is what HeldLevels gives, within 0.05 dB.
+void ExpectHeldLevelsAreTheInstances(const Lane& lane, const HeldLevels& levels) {
+  const std::vector<double> input = listening::Sine(listening::MsToFrames(400.0));
+  for (int k : {0, lane.points / 5, lane.points / 3, lane.points / 2}) {
+    const double value = lane.value(k, 512);
+    Settings setup = LaneSetup(lane);
+    setup.push_back(Band(kLaneBand, lane.field, value));
+    const Stereo held = listening::Play(input, 512, setup);
+    double peak = 0.0;
+    for (size_t i = input.size() - listening::MsToFrames(20.0); i < input.size(); ++i) {
+      peak = std::max(peak, std::fabs(held.left[i]));
+    }
+    if (levels.Level(value) < kLoud) continue;
+    EXPECT_NEAR(listening::ToDb(peak), listening::ToDb(levels.Level(value)), 0.05) << lane.name << " at " << value;
+  }
+}
+
+// The worst of a lane's windows.
 struct LaneFigures {
-  double underDb = -400.0;  // worst below the quieter held point, where loud
-  double overDb = -400.0;   // worst above the louder held point, where loud
-  double quietOverDb = -400.0;  // worst above the louder, where quiet
-  double highOverDb = -400.0;   // above 5 kHz, worst over the held points'
+  double underDb = -400.0;    // below the quieter held point, where both are loud
+  double overDb = -400.0;     // above the louder held point, where it is loud
+  double quietOverDb = -400.0;  // above the louder, where that is quiet
+  double highOverDb = -400.0;   // above 5 kHz, over what held instances leave there
   double highDbfs = -400.0;
-  double worstHighValue = 0, worstOverValue = 0, worstQuietValue = 0;
 };
 
-LaneFigures PlayLane(const Lane& lane, int block) {
-  const int lead = listening::BlockBoundary(listening::MsToFrames(300.0), block);
-  const int points = static_cast<int>(lane.seconds * listening::kRate / block);
-  const int frames = lead + points * block + listening::MsToFrames(100.0);
-  const std::vector<double> input = listening::Sine(frames);
-  std::vector<Change> changes;
-  std::vector<double> values;
-  for (int k = 0; k < points; ++k) {
-    values.push_back(lane.value(k, block));
-    changes.push_back(Change{lead + k * block, {Band(kLaneBand, lane.field, values.back())}, nullptr, false, false});
-  }
-  Settings setup = lane.setup;
-  setup.push_back(Band(kLaneBand, lane.field, lane.value(0, block)));
-  const Stereo out = listening::Play(input, block, setup, changes);
+// The splatter filter's own floor: what it leaves of held instances is
+// judged from about -100 dBFS up.
+constexpr double kHighFloor = 1e-5;
+// A point is heard in full within the longest fade, 10 ms, of its block.
+constexpr double kFollowMs = 10.0;
+
+// In 2 ms windows from the lane's first point to its last: the output's
+// peak against the levels held instances give at the points of the window
+// and of the 10 ms before it; windows where skip(block) is true are left
+// out (a switch of path).
+LaneFigures JudgeLane(const Stereo& out, const std::vector<double>& values, int lead, int block,
+                      const HeldLevels& levels, const std::function<int(int)>& factorOf,
+                      const std::function<bool(int)>& skip) {
   const std::vector<double> high = listening::HighPass(out.left);
-  if (std::getenv("DUMP")) {
-    int worst = 0;
-    for (int i = lead; i < lead + points * block; ++i) if (std::fabs(high[i]) > std::fabs(high[worst])) worst = i;
-    for (int i = worst - 2 * block; i < worst + 2 * block; i += 8) {
-      double p = 0; for (int j = i; j < i + 8; ++j) p = std::max(p, std::fabs(high[j]));
-      std::printf("%6d (%4d in block) %7.1f  out %g\n", i, (i - lead) % block, listening::ToDb(p), out.left[i]);
-    }
-  }
-  LaneJudge judge(lane, block);
+  const int window = listening::MsToFrames(listening::kWindowMs);
+  const int follow = listening::MsToFrames(kFollowMs);
+  const int points = static_cast<int>(values.size());
   LaneFigures f;
-  const int window = listening::MsToFrames(2.0);
-  const int lag = listening::MsToFrames(10.0);
   for (int at = lead + window; at + window <= lead + points * block; at += window) {
-    double lo = 1e300, hi = 0.0, highHeld = 0.0;
-    const int first = std::max(0, (at - lag - lead) / block), last = std::min(points - 1, (at + window - lead) / block);
-    for (int k = first; k <= last; k += std::max(1, (last - first) / 8)) {
-      const HeldLevel h = judge.Held(values[static_cast<size_t>(k)]);
-      lo = std::min(lo, h.peak);
-      hi = std::max(hi, h.peak);
-      highHeld = std::max(highHeld, h.high);
+    const int first = std::max(0, (at - follow - lead) / block);
+    const int last = std::min(points - 1, (at + window - 1 - lead) / block);
+    bool skipped = false;
+    for (int k = first; k <= last + 1 && !skipped; ++k) skipped = skip(k);
+    if (skipped) continue;
+    double lo = 1e300, hi = 0.0, heldHigh = 0.0;
+    for (int k = first; k <= last; ++k) {
+      const double level = levels.Level(values[static_cast<size_t>(k)], factorOf(k));
+      lo = std::min(lo, level);
+      hi = std::max(hi, level);
+      heldHigh = std::max(heldHigh, levels.High(values[static_cast<size_t>(k)], factorOf(k)));
     }
-    const HeldLevel h = judge.Held(values[static_cast<size_t>(last)]);
-    lo = std::min(lo, h.peak);
-    hi = std::max(hi, h.peak);
-    highHeld = std::max(highHeld, h.high);
     double o = 0.0, oh = 0.0;
-    for (int i = at; i < at + window; ++i) {
-      o = std::max(o, std::fabs(out.left[static_cast<size_t>(i)]));
-      oh = std::max(oh, std::fabs(high[static_cast<size_t>(i)]));
+    for (int c = 0; c < 2; ++c) {
+      const std::vector<double>& x = c == 0 ? out.left : out.right;
+      for (int i = at; i < at + window; ++i) o = std::max(o, std::fabs(x[static_cast<size_t>(i)]));
     }
-    const double loud = 0.01;  // -40 dBFS
-    if (lo > loud) f.underDb = std::max(f.underDb, listening::ToDb(lo / std::max(o, 1e-30)));
-    if (hi > loud) f.overDb = std::max(f.overDb, listening::ToDb(o / hi));
-    if (hi <= loud) f.quietOverDb = std::max(f.quietOverDb, listening::ToDb(o / hi));
-    f.highOverDb = std::max(f.highOverDb, listening::ToDb(oh / std::max(highHeld, 1e-30)));
-    if (listening::ToDb(oh) > f.highDbfs) f.worstHighValue = values[static_cast<size_t>(last)];
+    for (int i = at; i < at + window; ++i) oh = std::max(oh, std::fabs(high[static_cast<size_t>(i)]));
+    if (lo > kLoud) f.underDb = std::max(f.underDb, listening::ToDb(lo / std::max(o, 1e-30)));
+    if (hi > kLoud) {
+      f.overDb = std::max(f.overDb, listening::ToDb(o / hi));
+    } else {
+      f.quietOverDb = std::max(f.quietOverDb, listening::ToDb(o / hi));
+    }
+    f.highOverDb = std::max(f.highOverDb, listening::ToDb(oh / std::max(heldHigh, kHighFloor)));
     f.highDbfs = std::max(f.highDbfs, listening::ToDb(oh));
-    if (hi > loud && listening::ToDb(o / hi) > f.overDb - 1e-9) f.worstOverValue = values[static_cast<size_t>(last)];
-    if (hi <= loud && listening::ToDb(o / hi) >= f.quietOverDb - 1e-9) f.worstQuietValue = values[static_cast<size_t>(last)];
   }
-  std::printf("[lane] %-46s %4d frames: under %6.2f dB  over %6.2f dB  quiet over %6.1f dB  high %7.1f dBFS (%+6.1f dB over held)  %zu held\n",
-              lane.name.c_str(), block, f.underDb, f.overDb, f.quietOverDb, f.highDbfs, f.highOverDb,
-              judge.mHeld.size());
-  std::printf("       worst high at %g, over at %g, quiet over at %g\n", f.worstHighValue, f.worstOverValue, f.worstQuietValue);
-  std::fflush(stdout);
   return f;
 }
 
-Settings OneBand(int type, int slope, double gain, double freq, double q) {
-  return {Band(kLaneBand, kBandActive, 1), Band(kLaneBand, kBandType, type), Band(kLaneBand, kBandSlope, slope),
-          Band(kLaneBand, kBandGain, gain), Band(kLaneBand, kBandFreq, freq), Band(kLaneBand, kBandQ, q)};
+std::string Describe(const LaneFigures& f) {
+  char text[200];
+  std::snprintf(text, sizeof text,
+                "under %5.2f dB  over %5.2f dB  where quiet over %6.1f dB  above 5 kHz %7.1f dBFS (%+6.1f dB)",
+                f.underDb, f.overDb, f.quietOverDb, f.highDbfs, f.highOverDb);
+  return text;
 }
 
-// A triangle over `seconds`: from a to b and back.
+// A triangle over `seconds`: from a to b and back, in even steps or
+// (logarithmic) even ratios.
 std::function<double(int, int)> Triangle(double a, double b, double seconds, bool logarithmic) {
   return [=](int k, int block) {
     const double t = k * block / listening::kRate / seconds;
-    const double share = t < 0.5 ? 2.0 * t : 2.0 - 2.0 * t;
+    const double share = t < 0.5 ? 2.0 * t : std::max(0.0, 2.0 - 2.0 * t);
     return logarithmic ? a * std::pow(b / a, share) : a + (b - a) * share;
   };
 }
 
-TEST(ZeroLatencyLanes, Measure) {
-  std::vector<Lane> lanes;
-  lanes.push_back({"bell gain -12 to +12 to -12 dB", OneBand(kTypeAPeak, 0, -12.0, 1000.0, 1.0), kBandGain,
-                   Triangle(-12.0, 12.0, 2.0, false), 2.0});
-  lanes.push_back({"96 dB/oct D - High Cut 200 Hz to 8 kHz", OneBand(kTypeDHighCut, 15, 0.0, 200.0, 0.7),
-                   kBandFreq, Triangle(200.0, 8000.0, 2.0, true), 2.0});
-  lanes.push_back({"96 dB/oct D - Low Cut 200 Hz to 8 kHz", OneBand(kTypeDLowCut, 15, 0.0, 200.0, 0.7),
-                   kBandFreq, Triangle(200.0, 8000.0, 2.0, true), 2.0});
-  lanes.push_back({"A - High Cut slope 15 Q 4 from 200 Hz, 1 %", OneBand(kTypeAHighCut, 15, 0.0, 200.0, 4.0),
-                   kBandFreq, [](int k, int) { return 200.0 * std::pow(1.01, std::min(k, 300)); }, 2.0});
-  const char* only = std::getenv("LANE");
-  const char* blocks = std::getenv("BLOCKS");
-  for (const Lane& lane : lanes) {
-    if (only && lane.name.find(only) == std::string::npos) continue;
-    for (int block : {32, 64, 96, 128, 192, 256, 512}) {
-      if (blocks && std::string(blocks).find(std::to_string(block)) == std::string::npos) continue;
-      PlayLane(lane, block);
+// 1 % a block, from `from` on.
+std::function<double(int, int)> Steps(double from, double ratio) {
+  return [=](int k, int) { return from * std::pow(ratio, k); };
+}
+
+std::vector<Lane> Lanes() {
+  return {
+      {"bell gain -12 to +12 to -12 dB", kTypeAPeak, 0, -12.0, 1000.0, 1.0, kBandGain,
+       Triangle(-12.0, 12.0, 2.0, false), 188, false},
+      {"96 dB/oct D - High Cut 200 Hz to 8 kHz and back", kTypeDHighCut, 15, 0.0, 200.0, 0.7, kBandFreq,
+       Triangle(200.0, 8000.0, 2.0, true), 188, false},
+      {"96 dB/oct D - Low Cut 200 Hz to 8 kHz and back", kTypeDLowCut, 15, 0.0, 200.0, 0.7, kBandFreq,
+       Triangle(200.0, 8000.0, 2.0, true), 188, false},
+      {"A - High Cut slope 15 Q 4 up from 200 Hz", kTypeAHighCut, 15, 0.0, 200.0, 4.0, kBandFreq, Steps(200.0, 1.01),
+       300, true},
+      {"A - Low Cut slope 15 Q 4 down from 5 kHz", kTypeALowCut, 15, 0.0, 5000.0, 4.0, kBandFreq,
+       Steps(5000.0, 1.0 / 1.01), 300, true},
+      {"A - High Cut slope 7 Q 2 up from 200 Hz", kTypeAHighCut, 7, 0.0, 200.0, 2.0, kBandFreq, Steps(200.0, 1.01),
+       300, true},
+  };
+}
+
+// A lane of `seconds` (the triangles) or of steps a block (the resonant
+// cuts) through an instance in "Zero Latency" at 1x, a point before every
+// block from the playing thread, on the sine.
+LaneFigures PlayLane(const Lane& lane, int block, const HeldLevels& levels) {
+  const int lead = listening::BlockBoundary(listening::MsToFrames(300.0), block);
+  const int points = lane.resonant ? lane.points : lane.points * 512 / block;
+  const std::vector<double> input = listening::Sine(lead + points * block + listening::MsToFrames(50.0));
+  std::vector<double> values;
+  for (int k = 0; k < points; ++k) values.push_back(lane.value(k, block));
+  Settings setup = LaneSetup(lane);
+  setup.push_back(Band(kLaneBand, lane.field, values[0]));
+  const int leadBlocks = lead / block;
+  const Played p = PlayBlocks(input, block, setup, [&](Brimlow& plug, int k) {
+    if (k >= leadBlocks && k - leadBlocks < points) {
+      PlugHost::SetParam(plug, BandParamIndex(kLaneBand, lane.field), values[static_cast<size_t>(k - leadBlocks)], false);
+    }
+  });
+  return JudgeLane(p.out, values, lead, block, levels, [](int) { return 1; }, [](int) { return false; });
+}
+
+class ZeroLatencyLanes : public ::testing::TestWithParam<int> {};
+
+// Each lane follows its points, a block behind at most (within 1 dB of
+// the instances held at the points of the last 10 ms where they are loud),
+// and leaves above 5 kHz no more than 20 dB over what they leave there
+// (on the sine, a point a block's move: the crossfade of its step). A
+// resonant steep cut moved 1 % a block never rises more than 6 dB above
+// the louder held instance where that is loud, nor 20 dB where it is
+// quiet: a move must not ring at the resonance.
+TEST_P(ZeroLatencyLanes, FollowEachPointWithoutRingingOrZipper) {
+  const int block = GetParam();
+  for (const Lane& lane : Lanes()) {
+    SCOPED_TRACE(lane.name);
+    const HeldLevels levels(lane);
+    if (block == 512) ExpectHeldLevelsAreTheInstances(lane, levels);
+    const LaneFigures f = PlayLane(lane, block, levels);
+    std::printf("[lane] %-48s %4d frames: %s\n", lane.name.c_str(), block, Describe(f).c_str());
+    std::fflush(stdout);
+    if (lane.resonant) {
+      EXPECT_LE(f.overDb, 6.0);
+      EXPECT_LE(f.quietOverDb, 20.0);
+    } else {
+      EXPECT_LE(f.underDb, 1.0);
+      EXPECT_LE(f.overDb, 1.0);
+      EXPECT_LE(f.highOverDb, 20.0);
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Blocks, ZeroLatencyLanes, ::testing::Values(32, 64, 128, 256, 512));
 
 }  // namespace
