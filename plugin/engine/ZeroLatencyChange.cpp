@@ -133,6 +133,19 @@ bool ZeroLatencyChange::FindNeeds(RunningChain& x, const BandChain& w, const Wan
     }
     any = any || needs[b] != kNeedNothing;
   }
+  // A band that hears one that changes hears a step in its input when that
+  // one lands, and rings from it as a band held at the settings would not:
+  // it is brought up to the present with it.
+  for (int i = 0; i < w.EntryCount(); ++i) {
+    const int b = w.EntryAt(i).band;
+    for (int j = 0; j < i && needs[b] == kNeedNothing; ++j) {
+      const int u = w.EntryAt(j).band;
+      if (needs[u] == kNeedNothing) continue;
+      for (int object = 0; object < 2; ++object) {
+        if (w.PassOf(b, object) != 0 && w.HearsBand(b, object, u)) needs[b] = kNeedFarMove;
+      }
+    }
+  }
   return any;
 }
 

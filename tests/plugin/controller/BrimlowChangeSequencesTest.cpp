@@ -586,6 +586,26 @@ void PlaySequence(unsigned seed, int steps) {
   plugplay::ExpectEndsAsTheFreshInstance(*plug, *fresh);
 }
 
+// Seeds a longer run found failing, each as far as the step that failed:
+// 81 (step 11: a "D - Peak" at 174 Hz moved from +1.6 to -7.8 dB during a
+// pause, "Zero Latency" 2x, rang 2.4 dB over the louder held instance, the
+// bands after it hearing its step) and 82 (step 2: an "A - Peak" moved from
+// 223 to 61 Hz, 0.8 dB over).
+struct KeptSeed {
+  unsigned seed;
+  int steps;
+};
+constexpr KeptSeed kKeptSeeds[] = {{81, 12}, {82, 3}};
+
+TEST(BrimlowChangeSequences, SeedsThatOnceFailed) {
+  ScopedDataHome home;
+  ASSERT_TRUE(home.Ok());
+  for (const KeptSeed& kept : kKeptSeeds) {
+    PlaySequence(kept.seed, kept.steps);
+    if (HasFatalFailure()) return;
+  }
+}
+
 TEST(BrimlowChangeSequences, EachChangeIsHeardAsOneAndEndsAsAFreshInstance) {
   ScopedDataHome home;
   ASSERT_TRUE(home.Ok());
