@@ -50,7 +50,6 @@ void ZeroLatencyChange::Reset() {
   mPrimer.Stop();
   for (RunningChain& copy : mOutgoing) copy.Reset();
   mPending = false;
-  mSwitchHeld = 0;
   mSinceStep = int64_t{1} << 40;
   mLastGap = 0;
 }
@@ -87,7 +86,6 @@ void ZeroLatencyChange::TakeAsTheyStand(RunningChain* chains, const WantedBands&
   mFader.Reset(wanted.heard);
   mPrimer.Stop();
   mPending = false;
-  mSwitchHeld = 0;
   // The first step fades whole.
   mSinceStep = int64_t{1} << 40;
   mLastGap = 0;
@@ -227,7 +225,7 @@ void ZeroLatencyChange::Land(RunningChain& x, int source, const BandChain& w, co
 }
 
 void ZeroLatencyChange::Follow(RunningChain* chains, const WantedBands& wanted, const InputHistory& record,
-                               int64_t recordFrom, BandCascade& cascade, int n, double rate, bool switchAsked) {
+                               int64_t recordFrom, BandCascade& cascade, int n, double rate) {
   // A chain nobody hears takes the settings at once; the solo objects,
   // which do not run meanwhile, hold nothing of their own.
   for (int c : {ChainFader::kMain, ChainFader::kSolo}) {
@@ -242,13 +240,6 @@ void ZeroLatencyChange::Follow(RunningChain* chains, const WantedBands& wanted, 
   const int chunk = mWork[0].GetSize();
   bool primed = !mPrimer.IsActive() || mPrimer.Run(record, pace, cascade, work0, work1, scratch, chunk);
 
-  // Hold: the chain heard plays on as it is for a switch of path's
-  // crossfade to go from.
-  if (switchAsked && mSwitchHeld < kMostSwitchHoldSeconds * rate) {
-    mSwitchHeld += n;
-    return;
-  }
-  if (!switchAsked) mSwitchHeld = 0;
   if (!mPending && !mPrimer.IsActive()) return;
 
   const int heard = wanted.heard;

@@ -95,8 +95,6 @@ WantedBands ZeroLatencyPath::Wanted() const {
   return wanted;
 }
 
-bool ZeroLatencyPath::SwitchAsked() const { return mMirrors->filterMode > 0 || mMirrors->Factor() != mFactor; }
-
 void ZeroLatencyPath::Follow(int n) {
   const uint64_t key = SelectionKey(*mMirrors);
   if (key != mSelectionKey) {
@@ -118,7 +116,7 @@ void ZeroLatencyPath::Follow(int n) {
     mCut = false;
     return;
   }
-  mChange.Follow(mChains, wanted, mRecord, mRecordFrom, mCascade, n, mFactor * mHostRate, SwitchAsked());
+  mChange.Follow(mChains, wanted, mRecord, mRecordFrom, mCascade, n, mFactor * mHostRate);
 }
 
 void ZeroLatencyPath::Run(const double* in0, const double* in1, double* l, double* r, int n) {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -41,6 +42,7 @@ struct Played {
   std::vector<int> factor;     // running factor, per block
   std::vector<int> mode;       // running filter mode, per block
   std::vector<bool> switching;  // a switch of path fading, per block
+  std::vector<int> latency;    // the engine's latency, per block
 };
 
 // A fresh instance at 48 kHz and the block size with the set-up made
@@ -73,6 +75,7 @@ Played PlayBlocks(const std::vector<double>& input, int block, const Settings& s
     p.factor.push_back(plug->GetEngine().GetRunningFactor());
     p.mode.push_back(plug->GetEngine().GetRunningMode());
     p.switching.push_back(plug->GetEngine().IsSwitchFading());
+    p.latency.push_back(plug->GetEngine().GetTotalLatency());
   }
   return p;
 }
@@ -208,18 +211,23 @@ constexpr double kFollowMs = 10.0;
 
 // In 2 ms windows from the lane's first point to its last: the output's
 // peak against the levels held instances give at the points of the window
-// and of the 10 ms before it; windows where skip(block) is true are left
-// out (a switch of path).
+// and of the 10 ms before it, as late as the latency (at 2x and 4x the
+// converters' delays what the bands make of each point); windows where
+// skip(point) is true are left out (a switch of path).
 LaneFigures JudgeLane(const Stereo& out, const std::vector<double>& values, int lead, int block,
                       const HeldLevels& levels, const std::function<int(int)>& factorOf,
-                      const std::function<bool(int)>& skip) {
+                      const std::function<bool(int)>& skip,
+                      const std::function<int(int)>& latencyOf = [](int) { return 0; }) {
   const std::vector<double> high = listening::HighPass(out.left);
   const int window = listening::MsToFrames(listening::kWindowMs);
   const int follow = listening::MsToFrames(kFollowMs);
   const int points = static_cast<int>(values.size());
   LaneFigures f;
   for (int at = lead + window; at + window <= lead + points * block; at += window) {
-    const int first = std::max(0, (at - follow - lead) / block);
+    const int here = std::min(points - 1, (at - lead) / block);
+    const int latency = latencyOf(here);
+    if (at - latency - follow < lead) continue;
+    const int first = std::max(0, (at - latency - follow - lead) / block);
     const int last = std::min(points - 1, (at + window - 1 - lead) / block);
     bool skipped = false;
     for (int k = first; k <= last + 1 && !skipped; ++k) skipped = skip(k);
@@ -339,5 +347,148 @@ TEST_P(ZeroLatencyLanes, FollowEachPointWithoutRingingOrZipper) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, ZeroLatencyLanes, ::testing::Values(32, 64, 128, 256, 512));
+
+// ---- Lanes through switches of path -----------------------------------------
+
+// A switch the host asks for from its thread at a moment of the lane (s),
+// and whether the lane rests from it until the next switch (a FIR mode
+// plays meanwhile).
+struct PathSwitch {
+  double atSeconds;
+  int param, value;
+  bool laneRests;
+};
+
+struct SwitchLane {
+  std::string name;
+  std::vector<PathSwitch> switches;
+};
+
+std::vector<SwitchLane> SwitchLanes() {
+  return {{"through 2x, 4x and back to Off",
+           {{0.4, kParamOSMode, kOs2x, false}, {0.9, kParamOSMode, kOs4x, false}, {1.4, kParamOSMode, kOsOff, false}}},
+          {"to MinimumPhase High and back to Zero Latency",
+           {{0.5, kParamFilterMode, kMinimumPhaseHigh, true}, {1.0, kParamFilterMode, kZeroLatency, false}}}};
+}
+
+class ZeroLatencySwitchLanes : public ::testing::TestWithParam<int> {};
+
+// A 96 dB/oct "D - High Cut" moved every block from the playing thread
+// while the host switches "OS Mode", or goes to a FIR mode and back to
+// "Zero Latency", from its thread, the builder making the switches when
+// it is ready and the blocks playing on meanwhile: the bands that take
+// over after a switch are the ones that ran at its factor, with their
+// fades and their state, never bands of another factor redesigned on a
+// state they do not hold (which burst to +476 dBFS). Judged against
+// instances held at each point, as late as the latency: within 1 dB where
+// they are loud once a switch is over, never 1 dB above the louder of them,
+// and above 5 kHz never beyond -80 dBFS (a switch's crossfade, a step's),
+// -40 dBFS where the cut jumps fourfold and back in one block each.
+TEST_P(ZeroLatencySwitchLanes, FollowThroughSwitchesTheBuilderMakes) {
+  const int block = GetParam();
+  const Lane lane{"96 dB/oct D - High Cut 200 Hz to 8 kHz and back", kTypeDHighCut, 15, 0.0, 200.0, 0.7,
+                  kBandFreq, Triangle(200.0, 8000.0, 2.0, true), 188, false};
+  const HeldLevels levels(lane);
+  for (const SwitchLane& sl : SwitchLanes()) {
+    SCOPED_TRACE(sl.name);
+    const int lead = listening::BlockBoundary(listening::MsToFrames(300.0), block);
+    const int points = static_cast<int>(2.0 * listening::kRate / block);
+    const std::vector<double> input = listening::Sine(lead + points * block + listening::MsToFrames(50.0));
+    const int leadBlocks = lead / block;
+    std::vector<double> values;
+    for (int k = 0; k < points; ++k) values.push_back(lane.value(k, block));
+    Settings setup = LaneSetup(lane);
+    setup.push_back(Band(kLaneBand, lane.field, values[0]));
+    // Each switch comes with a far jump of the cut (a fourfold frequency
+    // for two blocks), and the lane goes on while the builder works; three
+    // blocks on, the blocks wait for it, so that it makes the switch within
+    // the lane however fast they are played.
+    bool resting = false;
+    int waitAt = -1;
+    double held = values[0];
+    std::vector<double> heard(static_cast<size_t>(points));
+    int jumpFrom = -10;
+    const Played p = PlayBlocks(input, block, setup, [&](Brimlow& plug, int k) {
+      const int point = k - leadBlocks;
+      if (point < 0 || point >= points) return;
+      for (const PathSwitch& sw : sl.switches) {
+        if (point == static_cast<int>(sw.atSeconds * listening::kRate / block)) {
+          FromHostThread(plug, sw.param, sw.value);
+          resting = sw.laneRests;
+          waitAt = point + 3;
+          jumpFrom = point;
+        }
+      }
+      if (point == waitAt) {
+        for (int waited = 0; !plug.ChangeBuilt() && waited < 60000; ++waited) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+      }
+      if (!resting) {
+        held = values[static_cast<size_t>(point)] * (point - jumpFrom < 2 ? 4.0 : 1.0);
+        PlugHost::SetParam(plug, BandParamIndex(kLaneBand, lane.field), held, false);
+      }
+      heard[static_cast<size_t>(point)] = held;
+    });
+    // The blocks around a switch of path, and those a FIR mode plays: only
+    // what must hold everywhere is judged there.
+    const auto settled = [&](int point) {
+      const int k = point + leadBlocks;
+      const int margin = listening::MsToFrames(40.0) / block + 1;
+      for (int j = std::max(0, k - margin); j <= k + 1 && j < static_cast<int>(p.switching.size()); ++j) {
+        if (p.switching[static_cast<size_t>(j)] || p.mode[static_cast<size_t>(j)] != kZeroLatency ||
+            p.factor[static_cast<size_t>(j)] != p.factor[static_cast<size_t>(std::max(0, k - margin))]) {
+          return false;
+        }
+      }
+      return true;
+    };
+    const auto factorOf = [&](int point) { return p.factor[static_cast<size_t>(point + leadBlocks)]; };
+    // Where the latency changes (a switch: its crossfade plays both paths),
+    // the points of both latencies.
+    const auto latencyOf = [&](int point) {
+      const int k = point + leadBlocks;
+      const int span = listening::MsToFrames(20.0) / block + 2;
+      int most = 0;
+      for (int j = std::max(0, k - span); j <= k + span && j < static_cast<int>(p.latency.size()); ++j) {
+        most = std::max(most, p.latency[static_cast<size_t>(j)]);
+      }
+      return most;
+    };
+    const LaneFigures steady = JudgeLane(p.out, heard, lead, block, levels, factorOf,
+                                         [&](int point) { return !settled(point); }, latencyOf);
+    const LaneFigures everywhere =
+        JudgeLane(p.out, heard, lead, block, levels, factorOf, [](int) { return false; }, latencyOf);
+    // Away from the jumps, whose one-block crossfades of 20 dB splatter.
+    const LaneFigures smooth = JudgeLane(
+        p.out, heard, lead, block, levels, factorOf,
+        [&](int point) {
+          for (int j = point - listening::MsToFrames(kFollowMs) / block - 2; j <= point + 1; ++j) {
+            if (j >= 0 && j < points && heard[static_cast<size_t>(j)] != values[static_cast<size_t>(j)]) return true;
+            if (j >= 1 && j < points && heard[static_cast<size_t>(j - 1)] != values[static_cast<size_t>(j - 1)]) return true;
+          }
+          return false;
+        },
+        latencyOf);
+    int switches = 0;
+    for (size_t k = 1; k < p.factor.size(); ++k) {
+      switches += p.factor[k] != p.factor[k - 1] || p.mode[k] != p.mode[k - 1];
+    }
+    std::printf(
+        "[switch lane] %-46s %4d frames: %d switches made; settled: %s; throughout: over %5.2f dB, above 5 kHz %7.1f "
+        "dBFS (%7.1f dBFS away from the jumps)\n",
+        sl.name.c_str(), block, switches, Describe(steady).c_str(), everywhere.overDb, everywhere.highDbfs,
+        smooth.highDbfs);
+    std::fflush(stdout);
+    EXPECT_EQ(switches, static_cast<int>(sl.switches.size()));
+    EXPECT_LE(steady.underDb, 1.0);
+    EXPECT_LE(steady.overDb, 1.0);
+    EXPECT_LE(everywhere.overDb, 1.0);
+    EXPECT_LE(smooth.highDbfs, -80.0);
+    EXPECT_LE(everywhere.highDbfs, -40.0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, ZeroLatencySwitchLanes, ::testing::Values(32, 64, 128, 256, 512));
 
 }  // namespace
