@@ -491,4 +491,133 @@ TEST_P(ZeroLatencySwitchLanes, FollowThroughSwitchesTheBuilderMakes) {
 
 INSTANTIATE_TEST_SUITE_P(Blocks, ZeroLatencySwitchLanes, ::testing::Values(32, 64, 128, 256, 512));
 
+// ---- Band edits just after a switch into "Zero Latency" ---------------------
+
+// A low cut, bells at 100 Hz, 3 kHz and 8 kHz, and the band the edits act
+// on: a bell at 1 kHz, flat.
+Settings EditedBands() {
+  return {Band(0, kBandActive, 1),  Band(0, kBandType, kTypeALowCut), Band(0, kBandFreq, 40),
+          Band(0, kBandSlope, 1),   Band(1, kBandActive, 1),          Band(1, kBandFreq, 100),
+          Band(1, kBandGain, 3),    Band(2, kBandActive, 1),          Band(2, kBandFreq, 3000),
+          Band(2, kBandGain, -4),   Band(2, kBandQ, 1.5),             Band(3, kBandActive, 1),
+          Band(3, kBandFreq, 8000), Band(3, kBandGain, 2),            Band(kLaneBand, kBandActive, 1),
+          Band(kLaneBand, kBandFreq, 1000), Band(kLaneBand, kBandGain, 0)};
+}
+
+struct SwitchInto {
+  std::string name;
+  Settings from;  // the path that plays first
+  Setting to;     // the switch the host asks for
+};
+
+struct BandEdit {
+  std::string name;
+  Settings change;
+};
+
+std::vector<SwitchInto> SwitchesIntoZeroLatency() {
+  return {{"MinimumPhase High to Zero Latency", {Setting{kParamFilterMode, kMinimumPhaseHigh}},
+           Setting{kParamFilterMode, kZeroLatency}},
+          {"Zero Latency Off to 2x", {Setting{kParamOSMode, kOsOff}}, Setting{kParamOSMode, kOs2x}},
+          {"Zero Latency 4x to Off", {Setting{kParamOSMode, kOs4x}}, Setting{kParamOSMode, kOsOff}}};
+}
+
+std::vector<BandEdit> EditsAfterASwitch() {
+  return {{"bell 0 to +12 dB", {Band(kLaneBand, kBandGain, 12)}},
+          {"3 kHz bell off", {Band(2, kBandActive, 0)}},
+          {"solo the 1 kHz bell", {Band(kLaneBand, kBandGain, 6), Band(kLaneBand, kBandSolo, 1)}}};
+}
+
+Settings Concat(Settings a, const Settings& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+struct EditCase {
+  int block;
+  int blocksAfter;  // the edit this many blocks after the switch's first
+  bool fromHost;
+};
+
+class EditsAfterASwitchIntoZeroLatency : public ::testing::TestWithParam<EditCase> {};
+
+// A switch into "Zero Latency" the builder makes (from a FIR mode, or to
+// another factor), and a band edit 1 or 3 blocks after its crossfade began,
+// from the host's thread or the one that plays: the bands that take over
+// follow the edit as bands that play do, so it is heard as a 10 ms fade
+// (splatter above 5 kHz at most -50 dBFS on the sine; a hard switch gave
+// -9 to -18 dBFS), never above the louder of the instances held at the
+// path and settings before and at those after, and ending on the instance
+// held at the settings after.
+TEST_P(EditsAfterASwitchIntoZeroLatency, AreFadedByTheBandsThatTakeOver) {
+  const EditCase c = GetParam();
+  for (const SwitchInto& sw : SwitchesIntoZeroLatency()) {
+    for (const BandEdit& edit : EditsAfterASwitch()) {
+      SCOPED_TRACE(sw.name + ", " + edit.name);
+      const bool fir = sw.from[0].param == kParamFilterMode;
+      const int askAt = listening::BlockBoundary(listening::MsToFrames(fir ? 600.0 : 300.0), c.block) / c.block;
+      const int frames = (askAt + 20) * c.block + listening::MsToFrames(600.0);
+      const std::vector<double> input = listening::Sine(frames);
+      const Settings before = Concat(sw.from, EditedBands());
+      int began = -1, editBlock = -1;
+      const Played p = PlayBlocks(input, c.block, before, [&](Brimlow& plug, int k) {
+        if (k == askAt) FromHostThread(plug, sw.to.param, sw.to.value);
+        if (k > askAt && began < 0) {
+          {
+            WDL_MutexLock lock(plug.GetMutex());
+            if (plug.GetEngine().IsSwitchFading()) began = k - 1;
+          }
+          // The switch begins at the block after the builder is done.
+          for (int waited = 0; began < 0 && !plug.ChangeBuilt() && waited < 60000; ++waited) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          }
+        }
+        if (began >= 0 && editBlock < 0 && k == began + c.blocksAfter) {
+          editBlock = k;
+          for (const Setting& s : edit.change) {
+            if (c.fromHost) {
+              FromHostThread(plug, s.param, s.value);
+            } else {
+              PlugHost::SetParam(plug, s.param, s.value, false);
+            }
+          }
+        }
+      });
+      ASSERT_GE(editBlock, 0) << "the switch never began";
+      const Settings switched = Concat(before, {sw.to});
+      const Stereo oldPath = listening::Play(input, c.block, before);
+      const Stereo heldBefore = listening::Play(input, c.block, switched);
+      const Stereo heldAfter = listening::Play(input, c.block, Concat(switched, edit.change));
+      const int editFrame = editBlock * c.block;
+      const listening::Figures f = listening::MeasureStereo(
+          p.out, listening::Louder(oldPath, heldBefore), heldAfter, editFrame, true);
+      std::printf("[edit after switch] %-34s %-20s %3d frames, %d blocks after, %s thread: %s\n", sw.name.c_str(),
+                  edit.name.c_str(), c.block, c.blocksAfter, c.fromHost ? "host" : "playing",
+                  listening::Describe(f).c_str());
+      std::fflush(stdout);
+      EXPECT_TRUE(f.finite);
+      EXPECT_LE(f.overDb, 0.5);
+      EXPECT_LE(f.splatterDbfs, -50.0);
+      EXPECT_TRUE(f.settled) << "still apart from the instance at the settings after";
+    }
+  }
+}
+
+std::vector<EditCase> EditCases() {
+  std::vector<EditCase> cases;
+  for (int block : {64, 512}) {
+    for (int blocksAfter : {1, 3}) {
+      for (bool fromHost : {false, true}) cases.push_back({block, blocksAfter, fromHost});
+    }
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EditsAfterASwitchIntoZeroLatency, ::testing::ValuesIn(EditCases()),
+                         [](const ::testing::TestParamInfo<EditCase>& info) {
+                           return "Block" + std::to_string(info.param.block) + "_" +
+                                  std::to_string(info.param.blocksAfter) + "After_" +
+                                  (info.param.fromHost ? "Host" : "Playing");
+                         });
+
 }  // namespace
