@@ -5,11 +5,15 @@
 // ones: converters full and convolution engines primed.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <random>
 #include <vector>
 
 #include "bench/StartEngine.h"
 #include "plugin/engine/EqualizerEngine.h"
+#include "plugin/engine/BandTypes.h"
 #include "plugin/engine/Meters.h"
 #include "plugin/engine/ParamMirrors.h"
 
@@ -141,6 +145,75 @@ BENCHMARK(BM_EngineZeroLatencyChange)
     ->ArgNames({"fading", "os"})
     ->ArgsProduct({{0, 1, 2, 3, 4}, {1, 2, 4}})
     ->Unit(benchmark::kMicrosecond);
+
+// Twelve 96 dB/oct "D - High Cut" bands moved far at once, 8 kHz to 60 Hz
+// and back (a preset recalled while the audio plays), in blocks of 32 and
+// 64 frames at each factor: every band is brought up to the present over
+// the recorded input before the fade, a share of each block's period at a
+// time. Each iteration is one move: the change made outside the timing, as
+// the parameter code makes it, then the blocks until it is heard and faded.
+// The thread's CPU time of every block is taken (clock_gettime, so other
+// threads' load does not count); the counters give the worst block after a
+// move and the steady block, as shares of the block's period, and how many
+// blocks a move took to land.
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+void BM_EngineFarMoveWorstBlock(benchmark::State& state) {
+  const int block = static_cast<int>(state.range(0));
+  const int osFactor = static_cast<int>(state.range(1));
+  ParamMirrors m;
+  for (int b = 0; b < kNumBands; ++b) {
+    m.bandActive[b] = 1;
+    m.bandType[b] = kTypeDHighCut;
+    m.bandSlope[b] = 15;
+    m.bandFreq[b] = 8000.0;
+    m.bandQ[b] = 0.7;
+  }
+  m.osFactor = osFactor;
+  EqualizerEngine engine(&m);
+  StartEngine(engine, kRate, block, 0, osFactor);
+  StereoBlock io;
+  const double period = block / kRate;
+  // Past the converters' start and the record's first second.
+  for (int b = 0; b < static_cast<int>(kRate) / block; ++b) engine.ProcessBlock(io.in, io.out, block);
+  double steadyWorst = 0.0;
+  for (int b = 0; b < 200; ++b) {
+    const double t0 = ThreadSeconds();
+    engine.ProcessBlock(io.in, io.out, block);
+    steadyWorst = std::max(steadyWorst, ThreadSeconds() - t0);
+  }
+  double worst = 0.0, moves = 0.0, blocks = 0.0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const double to = m.bandFreq[0] == 8000.0 ? 60.0 : 8000.0;
+    for (int b = 0; b < kNumBands; ++b) m.bandFreq[b] = to;
+    engine.DesignProcessBands(-1);
+    state.ResumeTiming();
+    int taken = 0;
+    do {
+      const double t0 = ThreadSeconds();
+      engine.ProcessBlock(io.in, io.out, block);
+      worst = std::max(worst, ThreadSeconds() - t0);
+      ++taken;
+    } while (engine.GetFilterBank().GetZeroLatency().GetChange().IsUnderWay() && taken < 100000);
+    blocks += taken;
+    moves += 1.0;
+  }
+  state.counters["worst_share"] = worst / period;
+  state.counters["worst_us"] = 1e6 * worst;
+  state.counters["steady_share"] = steadyWorst / period;
+  state.counters["blocks_a_move"] = blocks / std::max(1.0, moves);
+}
+
+BENCHMARK(BM_EngineFarMoveWorstBlock)
+    ->ArgNames({"block", "os"})
+    ->ArgsProduct({{32, 64}, {1, 2, 4}})
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
 
 // The two peak meters with their lamps over a host block of noise, the
 // output hot enough to light its lamp now and then (the engine's metering

@@ -67,7 +67,7 @@ void RunTwice(SectionPair& p, int lane, double* samples, int n) {
 constexpr double kSectionNs[] = {6.0, 1.6, 1.2, 1.2, 1.0};
 constexpr double kSectionTwiceNs = 3.0;
 constexpr double kGainNs = 0.3;
-constexpr double kDesignStageNs = 2.2;
+constexpr double kDesignStageNs = 3.0;
 constexpr double kFrameNs = 1.0;
 
 }  // namespace

@@ -88,9 +88,8 @@ void BandPoles::Take(const BandFilter& band) {
 
 namespace {
 
-// |H(e^(j w))| of a stage b0, b1, b2, a1, a2 (stepped twice: at w / 2).
-double StageGain(const double* c, bool twice, double w) {
-  const std::complex<double> z1 = std::polar(1.0, -(twice ? 0.5 * w : w));
+// |H(z)| of a stage b0, b1, b2, a1, a2 at z^-1 = z1.
+double StageGain(const double* c, std::complex<double> z1) {
   const std::complex<double> num = c[0] + z1 * (c[1] + z1 * c[2]);
   const std::complex<double> den = 1.0 + z1 * (c[3] + z1 * c[4]);
   return std::abs(num) / std::max(std::abs(den), 1e-300);
@@ -99,33 +98,44 @@ double StageGain(const double* c, bool twice, double w) {
 }  // namespace
 
 void BandPoles::FindGainsAfter() {
+  // The frequencies looked at (each stage's pole, 0 Hz and the Nyquist
+  // frequency), and z^-1 there, at the rate and at half of it (a stage
+  // stepped twice).
+  const int count = mStageCount + 2;
+  double w[kMaxStages + 2];
+  std::complex<double> z1[kMaxStages + 2][2];
+  for (int f = 0; f < count; ++f) {
+    w[f] = f == mStageCount ? 0.0 : f == mStageCount + 1 ? kPi : mPoleCount[f] > 0 ? std::fabs(mPoles[f][0].imag()) : 0.0;
+    z1[f][0] = std::polar(1.0, -w[f]);
+    z1[f][1] = std::polar(1.0, -0.5 * w[f]);
+  }
+  // |H| of every stage at every frequency, [stage][frequency].
+  double gain[kMaxStages][kMaxStages + 2];
+  for (int j = 0; j < mStageCount; ++j) {
+    for (int f = 0; f < count; ++f) gain[j][f] = StageGain(mCoefficients[j], z1[f][mTwice[j] ? 1 : 0]);
+  }
   // A design puts its whole gain in its first stage's numerator: each
   // stage is taken at unity where it passes (0 Hz or the Nyquist
   // frequency, or its pole's frequency for a band-pass), so what a stage
   // after a ring gives it is its own shape, a resonance's peak.
   double scale[kMaxStages];
   for (int j = 0; j < mStageCount; ++j) {
-    double passes = std::max(StageGain(mCoefficients[j], mTwice[j], 0.0), StageGain(mCoefficients[j], mTwice[j], kPi));
-    if (!(passes > 1e-9) && mPoleCount[j] > 0) {
-      passes = StageGain(mCoefficients[j], mTwice[j], std::fabs(mPoles[j][0].imag()));
-    }
+    double passes = std::max(gain[j][mStageCount], gain[j][mStageCount + 1]);
+    if (!(passes > 1e-9) && mPoleCount[j] > 0) passes = gain[j][j];
     scale[j] = passes > 1e-300 && passes < 1e300 ? 1.0 / passes : 1.0;
   }
   // The whole band's gain is the product of the stages' as they stand.
   mPeakGain = 0.0;
-  for (int i = -2; i < mStageCount; ++i) {
-    const double w = i == -2 ? 0.0 : i == -1 ? kPi : std::fabs(mPoles[i][0].imag());
-    if (i >= 0 && mPoleCount[i] == 0) continue;
-    double gain = 1.0;
-    for (int j = 0; j < mStageCount; ++j) gain *= StageGain(mCoefficients[j], mTwice[j], w);
-    if (gain < 1e300) mPeakGain = std::max(mPeakGain, gain);
+  for (int f = 0; f < count; ++f) {
+    if (f < mStageCount && mPoleCount[f] == 0) continue;
+    double whole = 1.0;
+    for (int j = 0; j < mStageCount; ++j) whole *= gain[j][f];
+    if (whole < 1e300) mPeakGain = std::max(mPeakGain, whole);
   }
   for (int i = 0; i < mStageCount; ++i) {
     mGainAfter[i] = 1.0;
     if (mPoleCount[i] == 0) continue;
-    // The pole's angle: where its ring sounds.
-    const double w = std::fabs(mPoles[i][0].imag());
-    for (int j = i + 1; j < mStageCount; ++j) mGainAfter[i] *= scale[j] * StageGain(mCoefficients[j], mTwice[j], w);
+    for (int j = i + 1; j < mStageCount; ++j) mGainAfter[i] *= scale[j] * gain[j][i];
   }
 }
 

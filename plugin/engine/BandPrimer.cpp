@@ -5,6 +5,7 @@
 
 #include "plugin/engine/BandCopy.h"
 #include "plugin/engine/BandProcessing.h"
+#include "simd/FlushDenormals.h"
 
 int64_t BandPrimer::FramesPerRun(const Pace& pace) const {
   const double affordable = pace.blockNs / std::max(mFrameNs, 1e-3);
@@ -72,6 +73,9 @@ bool BandPrimer::Run(const InputHistory& record, const Pace& pace, BandCascade& 
   // the copies stand where they are, as the present.
   if (record.GetEpoch() != mEpoch || mPrimedTo < record.OldestHeld()) mPrimedTo = record.GetTime();
   const int64_t until = std::min(record.GetTime(), mPrimedTo + FramesPerRun(pace));
+  // The copies start from rest: their first frames pass through the
+  // tiny gains of every low band before them.
+  const simd::FlushDenormals flush;
   while (mPrimedTo < until && chunk > 0) {
     const int n = static_cast<int>(std::min<int64_t>(chunk, until - mPrimedTo));
     record.Copy(mPrimedTo, n, work0, work1);

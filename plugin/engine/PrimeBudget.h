@@ -11,7 +11,7 @@
 // whatever the machine's speed at the moment.
 namespace PrimeBudget {
 
-constexpr double kShareOfBlock = 0.25;
+constexpr double kShareOfBlock = 0.2;
 
 // Nanoseconds a block of `frames` at `rate` may spend.
 inline double BlockNs(int64_t frames, double rate) {

@@ -64,7 +64,7 @@ class ZeroLatencyChange {
   static constexpr double kFarMove = 0.01;
   // The longest a priming may take before it is handed: it starts no
   // further back than the pace catches up from in this time.
-  static constexpr double kMostPrimeMs = 50.0;
+  static constexpr double kMostPrimeMs = 100.0;
 
   // Work buffers for blocks of up to `frames`. Allocates.
   void SetMaxFrames(int frames);
