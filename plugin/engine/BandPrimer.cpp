@@ -30,6 +30,7 @@ void BandPrimer::Begin(const BandChain& chain, const BandFilter* designs, const 
   // rest, as far as the record holds what this bank heard.
   const int64_t held = std::max<int64_t>(0, record.GetTime() - std::max(record.OldestHeld(), recordFrom));
   int64_t frames = 0;
+  mMemory = 0;
   for (int i = 0; i < mChain.EntryCount(); ++i) {
     const int b = mChain.EntryAt(i).band;
     CopyBandDesign(designs[b], mFirst[b]);
@@ -38,13 +39,18 @@ void BandPrimer::Begin(const BandChain& chain, const BandFilter* designs, const 
     ResetBand(mSecond[b]);
     mPoles[b] = poles[b];
     frames = std::max(frames, poles[b].SettleFrames(held));
+    mMemory = std::max(mMemory, poles[b].SettleFrames(pace.longestMemory));
   }
+  // Since recordFrom the bank heard everything: copies run from there are
+  // where a bank started then stands, and need not wait for more.
+  mMemory = std::min(mMemory, record.GetTime() - recordFrom);
   mFrameNs = cascade.FrameCostNs(mChain, mFirst, mSecond);
   // Each run gains what it takes beyond a block's frames on the present.
   const int64_t perRun = FramesPerRun(pace);
   const int64_t blocks = pace.mostFrames / std::max<int64_t>(1, pace.blockFrames);
   frames = std::min(frames, perRun + (perRun - pace.blockFrames) * blocks);
   mPrimedTo = record.GetTime() - frames;
+  mPresent = record.GetTime();
   mFramesRun = 0;
   mEpoch = record.GetEpoch();
 }
@@ -83,6 +89,7 @@ bool BandPrimer::Run(const InputHistory& record, const Pace& pace, BandCascade& 
     mPrimedTo += n;
     mFramesRun += n;
   }
+  mPresent = record.GetTime();
   return mPrimedTo >= record.GetTime();
 }
 

@@ -25,12 +25,14 @@
 // time, until its state is handed.
 class BandPrimer {
  public:
-  // What a block may spend (ns), how many frames a block brings, and
-  // within how many frames a priming must be up to the present.
+  // What a block may spend (ns), how many frames a block brings, within
+  // how many frames a priming must be up to the present, and the longest a
+  // band's memory is taken to be.
   struct Pace {
     double blockNs;
     int64_t blockFrames;
     int64_t mostFrames;
+    int64_t longestMemory;
   };
 
   // Starts over for the bands of `chain` that `needs` marks (one flag a
@@ -60,8 +62,17 @@ class BandPrimer {
   // share at the pace; true once they are up to the present (and kept
   // there by later calls). work0, work1 hold chunk doubles each, scratch
   // chunk more for the cascade.
+  //
+  // A priming that could not start as far back as the bands remember (the
+  // record or the pace did not reach; a bank that started later than that
+  // holds no more either) is up to the present with a remnant of its start
+  // from rest, which rings through the bands' gain: it goes on with the
+  // input as it comes until the copies have run as long as the bands
+  // remember (Settled).
   bool Run(const InputHistory& record, const Pace& pace, BandCascade& cascade, double* work0, double* work1,
            double* scratch, int chunk);
+  // Up to the present, and run for as long as the bands remember.
+  bool IsSettled() const { return mActive && mFramesRun >= mMemory && mPrimedTo >= mPresent; }
   // The primed bands' objects in `first` and `second` that `chain` runs
   // take the copies' state and design.
   void Hand(const BandChain& chain, BandFilter* first, BandFilter* second) const;
@@ -77,7 +88,9 @@ class BandPrimer {
   bool mNeeds[kNumBands] = {};
   double mFrameNs = 1.0;   // what a frame of the copies costs
   int64_t mPrimedTo = 0;   // the record time the copies stand at
+  int64_t mPresent = 0;    // the record's time at the last Run
   int64_t mFramesRun = 0;
+  int64_t mMemory = 0;     // how long the copies' bands remember
   uint64_t mEpoch = 0;     // the record's, at Begin
   bool mActive = false;
 };

@@ -50,12 +50,14 @@ void ZeroLatencyChange::Reset() {
   mPrimer.Stop();
   for (RunningChain& copy : mOutgoing) copy.Reset();
   mPending = false;
+  mSwitchHeld = 0;
   mSinceStep = int64_t{1} << 40;
   mLastGap = 0;
 }
 
 BandPrimer::Pace ZeroLatencyChange::PaceFor(int n, double rate) const {
-  return {PrimeBudget::BlockNs(n, rate), n, static_cast<int64_t>(std::ceil(kMostPrimeMs * 0.001 * rate))};
+  return {PrimeBudget::BlockNs(n, rate), n, static_cast<int64_t>(std::ceil(kMostPrimeMs * 0.001 * rate)),
+          static_cast<int64_t>(std::ceil(kLongestMemorySeconds * rate))};
 }
 
 void ZeroLatencyChange::TakeAsTheyStand(RunningChain* chains, const WantedBands& wanted, bool keepStates) {
@@ -86,6 +88,7 @@ void ZeroLatencyChange::TakeAsTheyStand(RunningChain* chains, const WantedBands&
   mFader.Reset(wanted.heard);
   mPrimer.Stop();
   mPending = false;
+  mSwitchHeld = 0;
   // The first step fades whole.
   mSinceStep = int64_t{1} << 40;
   mLastGap = 0;
@@ -225,7 +228,7 @@ void ZeroLatencyChange::Land(RunningChain& x, int source, const BandChain& w, co
 }
 
 void ZeroLatencyChange::Follow(RunningChain* chains, const WantedBands& wanted, const InputHistory& record,
-                               int64_t recordFrom, BandCascade& cascade, int n, double rate) {
+                               int64_t recordFrom, BandCascade& cascade, int n, double rate, bool switchAsked) {
   // A chain nobody hears takes the settings at once; the solo objects,
   // which do not run meanwhile, hold nothing of their own.
   for (int c : {ChainFader::kMain, ChainFader::kSolo}) {
@@ -240,6 +243,16 @@ void ZeroLatencyChange::Follow(RunningChain* chains, const WantedBands& wanted, 
   const int chunk = mWork[0].GetSize();
   bool primed = !mPrimer.IsActive() || mPrimer.Run(record, pace, cascade, work0, work1, scratch, chunk);
 
+  // Hold: while a switch of path is built, the chain heard plays on as it
+  // is, and the switch's crossfade goes from it to the new path at the
+  // settings as they stand then, one change heard as one (a state restored
+  // with another mode or factor; a lane automated meanwhile goes on in the
+  // new path once the switch begins).
+  if (switchAsked && mSwitchHeld < kMostSwitchHoldSeconds * rate) {
+    mSwitchHeld += n;
+    return;
+  }
+  if (!switchAsked) mSwitchHeld = 0;
   if (!mPending && !mPrimer.IsActive()) return;
 
   const int heard = wanted.heard;
@@ -265,8 +278,8 @@ void ZeroLatencyChange::Follow(RunningChain* chains, const WantedBands& wanted, 
       mPrimer.Begin(w, wanted.designs, wanted.poles, primes, record, recordFrom, pace, cascade);
       primed = !mPrimer.IsActive() || mPrimer.Run(record, pace, cascade, work0, work1, scratch, chunk);
     }
-    // Fade: once primed.
-    if (primed) {
+    // Fade: once primed, and the copies have forgotten their start.
+    if (primed && (!mPrimer.IsActive() || mPrimer.IsSettled())) {
       Land(h, heard, w, wanted);
       mPending = true;  // what came late is followed from here next block
       return;

@@ -47,9 +47,9 @@ struct WantedBands {
 //   that comes while a priming runs is primed after it, from there;
 // - a chain nobody hears takes the settings at once, and holds its own
 //   state only where the move let it keep it.
-// While a switch of path is being built (another factor, a FIR mode) the
-// bands follow the settings as ever, and the switch's crossfade goes from
-// them as they are then: a lane automated meanwhile is not held back.
+// While a switch of path is asked for (another factor, a FIR mode) the
+// heard chain is held as it is, for the switch's crossfade to go from: the
+// bands of the new path follow the settings from the switch's start.
 class ZeroLatencyChange {
  public:
   // A move of a band's poles beyond this share of their bandwidth (weighed
@@ -65,6 +65,12 @@ class ZeroLatencyChange {
   // The longest a priming may take before it is handed: it starts no
   // further back than the pace catches up from in this time.
   static constexpr double kMostPrimeMs = 100.0;
+  // The longest a band's memory of its start from rest is waited for
+  // before it is heard: steep cuts far down at 4x remember for seconds.
+  static constexpr double kLongestMemorySeconds = 1.0;
+  // A change held for a switch of path that has not come by this long (the
+  // slowest builds take a fraction of it) is left to the bands.
+  static constexpr double kMostSwitchHoldSeconds = 2.0;
 
   // Work buffers for blocks of up to `frames`. Allocates.
   void SetMaxFrames(int frames);
@@ -84,7 +90,7 @@ class ZeroLatencyChange {
   // the block: see above. record holds what the bands heard, since
   // recordFrom.
   void Follow(RunningChain* chains, const WantedBands& wanted, const InputHistory& record, int64_t recordFrom,
-              BandCascade& cascade, int n, double rate);
+              BandCascade& cascade, int n, double rate, bool switchAsked);
 
   // Whether more is to come without a new setting: a priming, a move held
   // back, a fade.
@@ -126,4 +132,5 @@ class ZeroLatencyChange {
   int mPrimed = ChainFader::kMain;  // the chain the primer brings a state to
   WDL_TypedBuf<double> mWork[3];    // the primer's two channels and scratch
   bool mPending = false;            // a setting not yet followed
+  int64_t mSwitchHeld = 0;          // frames held for a switch of path
 };

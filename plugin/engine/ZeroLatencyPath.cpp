@@ -82,6 +82,8 @@ void ZeroLatencyPath::Reset() {
   mCut = false;
 }
 
+bool ZeroLatencyPath::SwitchAsked() const { return mMirrors->filterMode > 0 || mMirrors->Factor() != mFactor; }
+
 WantedBands ZeroLatencyPath::Wanted() const {
   const ParamMirrors& m = *mMirrors;
   WantedBands wanted;
@@ -116,7 +118,7 @@ void ZeroLatencyPath::Follow(int n) {
     mCut = false;
     return;
   }
-  mChange.Follow(mChains, wanted, mRecord, mRecordFrom, mCascade, n, mFactor * mHostRate);
+  mChange.Follow(mChains, wanted, mRecord, mRecordFrom, mCascade, n, mFactor * mHostRate, SwitchAsked());
 }
 
 void ZeroLatencyPath::Run(const double* in0, const double* in1, double* l, double* r, int n) {

@@ -70,6 +70,9 @@ class ZeroLatencyPath {
 
  private:
   WantedBands Wanted() const;
+  // The mirrors ask for another path (a FIR mode, another factor) than
+  // the bands play in.
+  bool SwitchAsked() const;
 
   const ParamMirrors* mMirrors;
   BandFilter mDesigns[kNumBands];

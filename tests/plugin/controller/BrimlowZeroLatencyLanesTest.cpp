@@ -376,12 +376,14 @@ class ZeroLatencySwitchLanes : public ::testing::TestWithParam<int> {};
 // A 96 dB/oct "D - High Cut" moved every block from the playing thread
 // while the host switches "OS Mode", or goes to a FIR mode and back to
 // "Zero Latency", from its thread, the builder making the switches when
-// it is ready and the blocks playing on meanwhile: the bands that take
-// over after a switch are the ones that ran at its factor, with their
-// fades and their state, never bands of another factor redesigned on a
-// state they do not hold (which burst to +476 dBFS). Judged against
-// instances held at each point, as late as the latency: within 1 dB where
-// they are loud once a switch is over, never 1 dB above the louder of them,
+// it is ready and the blocks playing on meanwhile (the bands heard play on
+// as they were until the switch's crossfade, which goes to the new path's
+// bands at the lane's point then): the bands that take over after a switch
+// are the ones that ran at its factor, with their fades and their state,
+// never bands of another factor redesigned on a state they do not hold
+// (which burst to +476 dBFS). Judged against instances held at each point,
+// as late as the latency: within 1 dB where they are loud once a switch is
+// over, never 1 dB above the louder of them,
 // and above 5 kHz never beyond -80 dBFS (a switch's crossfade, a step's),
 // -40 dBFS where the cut jumps fourfold and back in one block each.
 TEST_P(ZeroLatencySwitchLanes, FollowThroughSwitchesTheBuilderMakes) {
@@ -405,6 +407,7 @@ TEST_P(ZeroLatencySwitchLanes, FollowThroughSwitchesTheBuilderMakes) {
     // the lane however fast they are played.
     bool resting = false;
     int waitAt = -1;
+    std::vector<int> askedAt;
     double held = values[0];
     std::vector<double> heard(static_cast<size_t>(points));
     int jumpFrom = -10;
@@ -414,6 +417,7 @@ TEST_P(ZeroLatencySwitchLanes, FollowThroughSwitchesTheBuilderMakes) {
       for (const PathSwitch& sw : sl.switches) {
         if (point == static_cast<int>(sw.atSeconds * listening::kRate / block)) {
           FromHostThread(plug, sw.param, sw.value);
+          askedAt.push_back(k);
           resting = sw.laneRests;
           waitAt = point + 3;
           jumpFrom = point;
@@ -430,11 +434,22 @@ TEST_P(ZeroLatencySwitchLanes, FollowThroughSwitchesTheBuilderMakes) {
       }
       heard[static_cast<size_t>(point)] = held;
     });
-    // The blocks around a switch of path, and those a FIR mode plays: only
-    // what must hold everywhere is judged there.
+    // From a switch's request to its end (the bands play on as they were
+    // until the new path's crossfade begins), and the blocks a FIR mode
+    // plays: only what must hold everywhere is judged there.
+    std::vector<bool> pending(p.factor.size(), false);
+    for (int asked : askedAt) {
+      for (int k = asked; k < static_cast<int>(p.factor.size()); ++k) {
+        if (k > asked && (p.factor[k] != p.factor[asked] || p.mode[k] != p.mode[asked])) break;
+        pending[static_cast<size_t>(k)] = true;
+      }
+    }
     const auto settled = [&](int point) {
       const int k = point + leadBlocks;
       const int margin = listening::MsToFrames(40.0) / block + 1;
+      for (int j = std::max(0, k - margin); j <= k && j < static_cast<int>(pending.size()); ++j) {
+        if (pending[static_cast<size_t>(j)]) return false;
+      }
       for (int j = std::max(0, k - margin); j <= k + 1 && j < static_cast<int>(p.switching.size()); ++j) {
         if (p.switching[static_cast<size_t>(j)] || p.mode[static_cast<size_t>(j)] != kZeroLatency ||
             p.factor[static_cast<size_t>(j)] != p.factor[static_cast<size_t>(std::max(0, k - margin))]) {

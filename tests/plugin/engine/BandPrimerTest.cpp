@@ -53,7 +53,7 @@ struct Bands {
 // and the shelf's own objects are not touched. Paced to catch up within a
 // few blocks, it starts no further back than it can catch up from.
 TEST(BandPrimer, HandsTheStateOfTheBandsRunFromRestOverTheRecord) {
-  const std::vector<double> l = EngineTestSupport::Noise(20000, 3), r = EngineTestSupport::Noise(20000, 4);
+  const std::vector<double> l = EngineTestSupport::Noise(40000, 3), r = EngineTestSupport::Noise(40000, 4);
   struct Case {
     bool inPieces;
     int64_t mostFrames;  // what the pace lets it catch up from
@@ -128,6 +128,48 @@ TEST(BandPrimer, HasNothingToDoForBandsTheChainDoesNotRun) {
   BandCascade cascade;
   primer.Begin(bands.chain, bands.designs, bands.poles, bands.moved, record, 0, {1e5, 64, 4800}, cascade);
   EXPECT_FALSE(primer.IsActive());
+}
+
+// A priming the pace let start only a few blocks back (the moved band, a
+// 96 dB/oct cut at 60 Hz, remembers far longer than the record holds) is
+// up to the present with a remnant of its start: it runs on with the input
+// as it comes and is settled once it has run as long as the band
+// remembers; or, where the bank's hearing began later than that (a stream
+// just started), as long as it has heard.
+TEST(BandPrimer, IsSettledOnceItHasRunAsLongAsTheBandsRemember) {
+  const std::vector<double> l = EngineTestSupport::Noise(60000, 3), r = EngineTestSupport::Noise(60000, 4);
+  Bands bands;
+  const int64_t memory = bands.poles[4].SettleFrames(int64_t{1} << 40);
+  ASSERT_GT(memory, 10000);
+  constexpr int kWritten = 30000;
+  for (const int64_t heardFor : {int64_t{kWritten}, int64_t{2000}}) {
+    SCOPED_TRACE(heardFor);
+    InputHistory record;
+    record.SetCapacity(kHeld);
+    int written = kWritten;
+    record.Write(l.data(), r.data(), written);
+    BandPrimer primer;
+    BandCascade cascade;
+    // No budget: a block and a quarter a run, from at most 144 frames back.
+    const BandPrimer::Pace pace{0.0, 64, 4 * 64, int64_t{1} << 40};
+    primer.Begin(bands.chain, bands.designs, bands.poles, bands.moved, record, kWritten - heardFor, pace, cascade);
+    std::vector<double> w0(kChunk), w1(kChunk), scratch(kChunk);
+    int64_t caughtUp = -1;
+    for (;;) {
+      if (primer.Run(record, pace, cascade, w0.data(), w1.data(), scratch.data(), kChunk) && caughtUp < 0) {
+        caughtUp = primer.GetFramesRun();
+      }
+      if (primer.IsSettled() || written + 64 > 60000) break;
+      record.Write(l.data() + written, r.data() + written, 64);
+      written += 64;
+    }
+    ASSERT_TRUE(primer.IsSettled());
+    const int64_t wanted = std::min(memory, heardFor);
+    EXPECT_GT(caughtUp, 0);
+    EXPECT_LT(caughtUp, wanted);
+    EXPECT_GE(primer.GetFramesRun(), wanted);
+    EXPECT_LE(primer.GetFramesRun(), wanted + 80);
+  }
 }
 
 // Paid in time: a run spends the block's budget over what a frame of the

@@ -169,7 +169,7 @@ TEST(HeardStage, ANewLatencyTurnsTheDryInputWithoutAGap) {
 // over 10 ms to the band at the new one, each its own listen primed from
 // rest over the stretch before it is heard, never the band of the input's
 // own turn between the two. A listen that needs more than one block's
-// priming (40 Hz in 8-frame blocks) turns a block later, heard at the old
+// priming (40 Hz in 16-frame blocks) turns a block later, heard at the old
 // latency meanwhile (and is heard a block after it is switched on).
 TEST(HeardStage, ANewLatencyTurnsTheBandHeardAtTheOldOneToTheBandAtTheNew) {
   struct Case {
@@ -177,7 +177,7 @@ TEST(HeardStage, ANewLatencyTurnsTheBandHeardAtTheOldOneToTheBandAtTheNew) {
     int block;
     int blocksLate;  // the turn begins this many blocks after the new latency
   };
-  for (const Case& c : {Case{1500.0, 512, 0}, Case{40.0, 8, 1}}) {
+  for (const Case& c : {Case{1500.0, 512, 0}, Case{40.0, 16, 1}}) {
     SCOPED_TRACE(c.listenHz);
     constexpr int kOld = 300, kNew = 2000, kTotal = 36864, kListenAt = 8192, kMoveAt = 24576;
     const Channels input = {EngineTestSupport::Noise(kTotal, 9), EngineTestSupport::Noise(kTotal, 10)};
