@@ -14,6 +14,7 @@
 #include "bench/StartEngine.h"
 #include "plugin/engine/EqualizerEngine.h"
 #include "plugin/engine/BandTypes.h"
+#include "plugin/engine/LoudnessMatcher.h"
 #include "plugin/engine/Meters.h"
 #include "plugin/engine/ParamMirrors.h"
 
@@ -214,6 +215,51 @@ BENCHMARK(BM_EngineFarMoveWorstBlock)
     ->ArgsProduct({{32, 64}, {1, 2, 4}})
     ->Iterations(20)
     ->Unit(benchmark::kMillisecond);
+// The loudness match ("DA-VI Lite fast") as the plug-in wires it, over
+// whatever is heard, with "Phase" inverted: heard 0 the equalised output
+// alone, 1 "AB" off, 2 a band auditioned, 3 "AB" turned every block (the
+// heard stage mixes both in every block), "Zero Latency", at 64 and 512
+// frames, against each other and BM_EngineStereoBlock's mode 0.
+class MatchHook : public LoudnessHook {
+ public:
+  double GetLoudnessMatchGain(double inL, double inR, double outL, double outR) override {
+    return matcher.GetLoudnessMatchGain(inL, inR, outL, outR);
+  }
+  bool GetLoudnessMatchGains(const double* inL, const double* inR, const double* outL, const double* outR,
+                             double* gains, int n) override {
+    return matcher.GetLoudnessMatchGains(inL, inR, outL, outR, gains, n);
+  }
+  LoudnessMatcher matcher;
+};
+
+void BM_EngineLoudnessMatch(benchmark::State& state) {
+  const int heard = static_cast<int>(state.range(0));
+  const int block = static_cast<int>(state.range(1));
+  ParamMirrors m;
+  SetTwelveBands(m);
+  m.phase = 1;
+  m.abEnabled = heard != 1;
+  EqualizerEngine engine(&m);
+  MatchHook hook;
+  hook.matcher.SetLoudnessMatchMode(LoudnessMatcher::kModeFast, kRate);
+  engine.SetLoudnessHook(&hook);
+  StartEngine(engine, kRate, block, 0, 1);
+  if (heard == 2) engine.StartListen(1000.0, 0.0);
+  StereoBlock io;
+  for (int b = 0; b < 64; ++b) engine.ProcessBlock(io.in, io.out, block);
+  for (auto _ : state) {
+    if (heard == 3) m.abEnabled = !m.abEnabled;
+    engine.ProcessBlock(io.in, io.out, block);
+    benchmark::DoNotOptimize(io.outL.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * block);
+}
+
+BENCHMARK(BM_EngineLoudnessMatch)
+    ->ArgNames({"heard", "block"})
+    ->ArgsProduct({{0, 1, 2, 3}, {64, 512}})
+    ->Unit(benchmark::kMicrosecond);
 
 // The two peak meters with their lamps over a host block of noise, the
 // output hot enough to light its lamp now and then (the engine's metering

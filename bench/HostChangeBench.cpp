@@ -6,12 +6,11 @@
 //
 // And what a block costs the thread that plays it when that thread made
 // changes before it (a host automating from its render thread): a lane of
-// `points` band gains, then the block, in a FIR mode. At normal priority
-// that is an offline render, whose block edge builds once for all the
-// points and waits for it; run at a real-time priority (chrt -f 10, as a
-// host's audio thread runs) the builder builds beside the blocks, which
-// never wait for it. Timed by the clock: the offline build runs on a thread
-// of the plug-in's own while the one that plays waits.
+// `points` band gains, then the block, in a FIR mode, rendered offline
+// (the block edge waits for the builder's one build for all the points)
+// and in real time (the builder builds beside the blocks, which never wait
+// for it), whatever the thread's scheduling. Timed by the clock: the
+// offline block waits while the builder's thread works.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -39,6 +38,7 @@ void BM_HostBandGainPoint(benchmark::State& state) {
 void BM_ChangesBeforeABlockOnTheRenderThread(benchmark::State& state) {
   ScopedDataHome home;
   std::unique_ptr<Brimlow> plug = MakeResetPlug();
+  plug->SetRenderingOffline(state.range(3) != 0);
   SetParamAsHost(*plug, kParamFilterMode, static_cast<double>(state.range(0)));
   SetParamAsHost(*plug, kParamOSMode, static_cast<double>(state.range(1)));
   for (int b = 0; b < kNumBands; b += 2) SetParamAsHost(*plug, BandParamIndex(b, kBandActive), 1.0);
@@ -68,14 +68,10 @@ void BM_ChangesBeforeABlockOnTheRenderThread(benchmark::State& state) {
 
 // OS Mode ("Off" 0, "4x" 2).
 BENCHMARK(BM_HostBandGainPoint)->ArgName("os")->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
-// Filter Mode ("LinearPhase High" 5, "LinearPhase Max" 6), OS Mode, points.
+// Filter Mode ("LinearPhase High" 5, "LinearPhase Max" 6), OS Mode,
+// points, offline (1) or in real time (0).
 BENCHMARK(BM_ChangesBeforeABlockOnTheRenderThread)
-    ->ArgNames({"mode", "os", "points"})
-    ->Args({5, 0, 1})
-    ->Args({5, 0, 100})
-    ->Args({6, 0, 1})
-    ->Args({6, 0, 100})
-    ->Args({6, 2, 1})
-    ->Args({6, 2, 100})
+    ->ArgNames({"mode", "os", "points", "offline"})
+    ->ArgsProduct({{5, 6}, {0, 2}, {1, 100}, {1, 0}})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

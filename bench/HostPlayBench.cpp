@@ -18,6 +18,17 @@
 //   pause      every half second the host stops calling for 150 ms, "OS
 //              Mode" is switched in the pause, and the calls resume 2 ms
 //              after the switch
+//   render     the render thread itself moves band 1's gain before every
+//              block (a host that automates from its render thread), the
+//              point timed with its block
+//
+// The thread that plays runs as it was started, or with --policy as a host
+// may run it: `other` (SCHED_OTHER: a host without a real-time grant, in a
+// container or a plug-in sandbox), `fifo` (SCHED_FIFO 10 from the start) or
+// `granted` (SCHED_OTHER, then SCHED_FIFO 10 given from another thread
+// after the first timed block, through the kernel's thread id, as a
+// desktop's real-time service grants it). Each policy runs its own steady
+// case, the reference of its scenarios.
 //
 // Each block is timed from the render call's request for the plug mutex to
 // its return, so the wait for the lock counts; the wait alone is a column
@@ -44,10 +55,13 @@
 // blocks come from a halted vCPU's timer arriving late, which a host's
 // audio interrupt on real hardware does not meet.
 //
-//   host_play_bench [--runs N] [--seconds S] [--block B]... [--mode M]... [--os F]... [--scenario NAME]... [--awake]
+//   host_play_bench [--runs N] [--seconds S] [--block B]... [--mode M]... [--os F]... [--scenario NAME]...
+//                   [--policy as-run|other|fifo|granted]... [--awake]
 #include <pthread.h>
 #include <sched.h>
+#include <sys/syscall.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -78,9 +92,26 @@ namespace {
 
 constexpr double kRate = 48000.0;
 
-enum Scenario { kSteady, kGain, kSwitches, kRestores, kModes, kRefresh, kHiRes, kAudition, kPause, kScenarioCount };
-const char* const kScenarioNames[] = {"steady", "gain",    "switches", "restores", "modes",
-                                      "refresh", "hires", "audition", "pause"};
+enum Scenario {
+  kSteady,
+  kGain,
+  kSwitches,
+  kRestores,
+  kModes,
+  kRefresh,
+  kHiRes,
+  kAudition,
+  kPause,
+  kRender,
+  kScenarioCount
+};
+const char* const kScenarioNames[] = {"steady",  "gain",  "switches", "restores", "modes",
+                                      "refresh", "hires", "audition", "pause",    "render"};
+
+// How the thread that plays is scheduled.
+enum Policy { kAsRun, kOther, kFifo, kGranted };
+const char* const kPolicyNames[] = {"as-run", "other", "fifo", "granted"};
+constexpr int kFifoPriority = 10;
 
 using Clock = std::chrono::steady_clock;
 
@@ -135,6 +166,17 @@ void SetNormalPriority() {
   pthread_setschedparam(pthread_self(), SCHED_OTHER, &param);
 }
 
+// A thread's policy set through the kernel's thread id, as another process
+// sets it: what the thread's own library may have kept of its policy is
+// left as it was.
+bool ScheduleThread(pid_t tid, int policy, int priority) {
+  sched_param param{};
+  param.sched_priority = priority;
+  return sched_setscheduler(tid, policy, &param) == 0;
+}
+
+pid_t ThisThreadId() { return static_cast<pid_t>(syscall(SYS_gettid)); }
+
 void SleepUntil(Clock::time_point t) {
   const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
   timespec ts{};
@@ -165,7 +207,8 @@ struct BlockTime {
 // One run of one case: the plug-in made and set up on the host thread, run
 // past its latency and start-up, then `seconds` of real-time blocks while
 // the host thread makes the scenario's changes.
-Result RunOnce(int mode, int os, int block, Scenario scenario, double seconds, unsigned seed, bool awake) {
+Result RunOnce(int mode, int os, int block, Scenario scenario, Policy policy, double seconds, unsigned seed,
+               bool awake) {
   // Setting up, ready, timing, stopping, stopped, done.
   enum Phase { kSettingUp, kReady, kTiming, kStopping, kStopped, kDone };
   std::atomic<int> phase{kSettingUp};
@@ -300,6 +343,21 @@ Result RunOnce(int mode, int os, int block, Scenario scenario, double seconds, u
     render();
   }
 
+  // The policy the thread plays with, set as the host would: before the
+  // first block, or granted from outside once it plays. The thread's own
+  // scheduling is given back at the end.
+  int ownPolicy = SCHED_OTHER;
+  sched_param ownParam{};
+  pthread_getschedparam(pthread_self(), &ownPolicy, &ownParam);
+  const pid_t audioThread = ThisThreadId();
+  // The host's own thread sets its policy itself; a grant from outside
+  // goes through the kernel's thread id.
+  sched_param asked{};
+  if (policy == kOther || policy == kGranted) pthread_setschedparam(pthread_self(), SCHED_OTHER, &asked);
+  asked.sched_priority = kFifoPriority;
+  if (policy == kFifo) pthread_setschedparam(pthread_self(), SCHED_FIFO, &asked);
+  std::thread grant;
+
   const double period = block / kRate;
   const int blocks = std::max(200, static_cast<int>(seconds / period));
   const int pauseEvery = std::max(20, static_cast<int>(0.5 / period));
@@ -326,8 +384,20 @@ Result RunOnce(int mode, int os, int block, Scenario scenario, double seconds, u
       release = Clock::now();
     }
     SleepUntil(release);
+    if (b == 1 && policy == kGranted) {
+      grant = std::thread([audioThread] { ScheduleThread(audioThread, SCHED_FIFO, kFifoPriority); });
+    }
     AllocationProbe::Arm();
     const Clock::time_point start = Clock::now();
+    if (scenario == kRender) {
+      // The host's point, on its render thread, before the block.
+      Change c;
+      c.start = start;
+      SetParam(p, BandParamIndex(0, kBandGain), 6.0 * std::sin(2.0 * M_PI * 0.5 * period * b));
+      c.end = Clock::now();
+      c.generation = p.RequestedGeneration();
+      if (changes.size() < changes.capacity()) changes.push_back(c);
+    }
     mutex->Enter();
     const Clock::time_point locked = Clock::now();
     render();
@@ -348,6 +418,8 @@ Result RunOnce(int mode, int os, int block, Scenario scenario, double seconds, u
     }
   }
   keepAwake.reset();
+  if (grant.joinable()) grant.join();
+  pthread_setschedparam(pthread_self(), ownPolicy, &ownParam);
   phase.store(kStopping);
   waitFor(kStopped);
   const AllocationProbe::Counts heap = AllocationProbe::Taken();
@@ -377,6 +449,7 @@ Result RunOnce(int mode, int os, int block, Scenario scenario, double seconds, u
 
 struct Summary {
   int block = 0, mode = 0, os = 1;
+  Policy policy = kAsRun;
   Result steady;
   double meanRise = 0.0, p99Rise = 0.0, worst = 0.0, lockWorst = 0.0, heardMs = -1.0;
   double restoreLock = -1.0, pauseLock = -1.0;  // -1: not run
@@ -416,18 +489,20 @@ Result Least(const std::vector<Result>& results) {
 
 int main(int argc, char** argv) {
   TimingFlags flags;
-  std::vector<int> scenarios;
+  std::vector<int> scenarios, policies;
   bool awake = false;
   try {
-    const BenchFlags given(argc, argv, TimingFlagNames({"--scenario"}), {"--awake"});
+    const BenchFlags given(argc, argv, TimingFlagNames({"--scenario", "--policy"}), {"--awake"});
     flags = ReadTimingFlags(given, 3, 2.0, 0.5);
     awake = given.Has("--awake");
     const std::vector<std::string> names(std::begin(kScenarioNames), std::end(kScenarioNames));
-    const std::vector<int> every = {kGain, kSwitches, kRestores, kModes, kRefresh, kHiRes, kAudition, kPause};
+    const std::vector<int> every = {kGain, kSwitches, kRestores, kModes, kRefresh, kHiRes, kAudition, kPause, kRender};
     // The steady run is every case's reference: it runs whatever is asked.
     for (int s : given.Choices("--scenario", names, "a scenario", every)) {
       if (s != kSteady) scenarios.push_back(s);
     }
+    const std::vector<std::string> policyNames(std::begin(kPolicyNames), std::end(kPolicyNames));
+    policies = given.Choices("--policy", policyNames, "a scheduling policy", {kAsRun});
   } catch (const BenchFlagError& e) {
     return RefuseFlags("host_play_bench", e);
   }
@@ -435,47 +510,54 @@ int main(int argc, char** argv) {
   const PrivateDataHome dataHome("host_play_bench");
 
   std::printf(
-      "| block | filter mode | OS | scenario | mean | p99 | worst | lock wait | late (steady) | overran | change heard "
-      "| heap calls |\n|---:|---|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+      "| block | filter mode | OS | policy | scenario | mean | p99 | worst | lock wait | late (steady) | overran | "
+      "change heard | heap calls |\n|---:|---|---:|---|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   std::vector<Summary> summaries;
   for (int block : flags.blocks) {
     for (int mode : flags.modes) {
       for (int os : flags.factors) {
-        std::vector<int> cases = {kSteady};
-        cases.insert(cases.end(), scenarios.begin(), scenarios.end());
-        int steadyLate = 0;
-        Summary summary;
-        summary.block = block;
-        summary.mode = mode;
-        summary.os = os;
-        for (int s : cases) {
-          std::vector<Result> results;
-          for (int r = 0; r < flags.runs; ++r) {
-            results.push_back(RunOnce(mode, os, block, static_cast<Scenario>(s), flags.seconds, 7u + static_cast<unsigned>(r), awake));
+        for (int policyIndex : policies) {
+          const Policy policy = static_cast<Policy>(policyIndex);
+          std::vector<int> cases = {kSteady};
+          cases.insert(cases.end(), scenarios.begin(), scenarios.end());
+          int steadyLate = 0;
+          Summary summary;
+          summary.block = block;
+          summary.mode = mode;
+          summary.os = os;
+          summary.policy = policy;
+          for (int s : cases) {
+            std::vector<Result> results;
+            for (int r = 0; r < flags.runs; ++r) {
+              results.push_back(RunOnce(mode, os, block, static_cast<Scenario>(s), policy, flags.seconds,
+                                        7u + static_cast<unsigned>(r), awake));
+            }
+            const Result best = Least(results);
+            if (s == kSteady) {
+              steadyLate = best.late;
+              summary.steady = best;
+            } else {
+              Include(summary, best, s);
+            }
+            char heard[32] = "-";
+            if (best.effectWorstMs >= 0.0) std::snprintf(heard, sizeof heard, "%.1f ms", best.effectWorstMs);
+            std::printf(
+                "| %d | %s | %dx | %s | %s | %.1f %% | %.1f %% | %.1f %% | %.1f %% | %d (%d) | %d | %s | %ld |\n",
+                block, kModeNames[mode], os, kPolicyNames[policy], kScenarioNames[s], best.mean, best.p99, best.worst,
+                best.lockWorst, best.late, steadyLate, best.overran, heard, best.heapCalls);
+            std::fflush(stdout);
           }
-          const Result best = Least(results);
-          if (s == kSteady) {
-            steadyLate = best.late;
-            summary.steady = best;
-          } else {
-            Include(summary, best, s);
-          }
-          char heard[32] = "-";
-          if (best.effectWorstMs >= 0.0) std::snprintf(heard, sizeof heard, "%.1f ms", best.effectWorstMs);
-          std::printf("| %d | %s | %dx | %s | %.1f %% | %.1f %% | %.1f %% | %.1f %% | %d (%d) | %d | %s | %ld |\n", block,
-                      kModeNames[mode], os, kScenarioNames[s], best.mean, best.p99, best.worst, best.lockWorst,
-                      best.late, steadyLate, best.overran, heard, best.heapCalls);
-          std::fflush(stdout);
+          summaries.push_back(summary);
         }
-        summaries.push_back(summary);
       }
     }
   }
   std::printf(
-      "\n| block | filter mode | OS | steady: mean / p99 / worst | scenarios: mean / p99 above steady | worst block | "
-      "lock wait | restore lock wait | after-a-pause lock wait | late beyond steady | overran beyond steady | "
+      "\n| block | filter mode | OS | policy | steady: mean / p99 / worst | scenarios: mean / p99 above steady | "
+      "worst block | lock wait | restore lock wait | after-a-pause lock wait | late beyond steady | overran beyond "
+      "steady | "
       "slowest change heard | heap calls |\n"
-      "|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+      "|---:|---|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   const auto percent = [](double value, char* text, size_t size) {
     if (value < 0.0) {
       std::snprintf(text, size, "-");
@@ -489,11 +571,12 @@ int main(int argc, char** argv) {
     if (s.heardMs >= 0.0) std::snprintf(heard, sizeof heard, "%.1f ms", s.heardMs);
     char restore[32], pause[32];
     std::printf(
-        "| %d | %s | %dx | %.1f / %.1f / %.1f %% | %+.1f / %+.1f %% | %.1f %% | %.1f %% | %s | %s | %d | %d | %s | %ld "
-        "|\n",
-        s.block, kModeNames[s.mode], s.os, s.steady.mean, s.steady.p99, s.steady.worst, s.meanRise, s.p99Rise, s.worst,
-        s.lockWorst, percent(s.restoreLock, restore, sizeof restore), percent(s.pauseLock, pause, sizeof pause),
-        s.lateBeyond, s.overranBeyond, heard, s.heapCalls);
+        "| %d | %s | %dx | %s | %.1f / %.1f / %.1f %% | %+.1f / %+.1f %% | %.1f %% | %.1f %% | %s | %s | %d | %d | %s "
+        "| "
+        "%ld |\n",
+        s.block, kModeNames[s.mode], s.os, kPolicyNames[s.policy], s.steady.mean, s.steady.p99, s.steady.worst,
+        s.meanRise, s.p99Rise, s.worst, s.lockWorst, percent(s.restoreLock, restore, sizeof restore),
+        percent(s.pauseLock, pause, sizeof pause), s.lateBeyond, s.overranBeyond, heard, s.heapCalls);
   }
   return 0;
 }

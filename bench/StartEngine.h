@@ -11,6 +11,6 @@ inline void StartEngine(EqualizerEngine& engine, double rate, int block, int fil
   if (filterMode > 0) {
     engine.SetFirLength(FirImpulseBuilder::LengthFor(filterMode, osFactor));
     engine.BuildImpulseResponse();
-    engine.UpdateConvolution(true, true);
+    engine.UpdateConvolution(true);
   }
 }

@@ -96,6 +96,13 @@ double IParam::ToNormalizedParam(double value) const {
   return std::pow(linear, 1.0 / mShape);
 }
 
+double IParam::Bounded(double value) const {
+  if (std::isnan(value)) return Value();
+  double v = std::fmin(std::fmax(value, mMin), mMax);
+  if (mType != kTypeDouble) v = std::fmin(mStep * std::floor(v / mStep + 0.5), mMax);
+  return v;
+}
+
 double IParam::FromNormalizedUnrounded(double normalized) const {
   return mMin + (mMax - mMin) * std::pow(normalized, mShape);
 }

@@ -38,6 +38,12 @@ class IParam {
   double FromNormalizedParam(double normalized) const;
   double ToNormalizedParam(double value) const;
   double FromNormalizedUnrounded(double normalized) const;
+  // A number set as itself (a typed value) rather than through its
+  // normalised value, which can come back a hair away (1234 as
+  // 1233.9999999999998 on a log curve): clamped to the range and, but for
+  // a double, put on the step as a normalised value is. NaN: the current
+  // value.
+  double Bounded(double value) const;
   double GetNormalized() const { return ToNormalizedParam(Value()); }
 
   // Writes at most bufSize bytes (terminator included).

@@ -129,6 +129,15 @@ void IPlugBase::SetParameterFromGUI(int paramIdx, double normalized) {
   OnParamChange(paramIdx);
 }
 
+void IPlugBase::SetParameterValueFromGUI(int paramIdx, double value) {
+  IParam* param = GetParam(paramIdx);
+  if (!param) return;
+  WDL_MutexLock lock(&mMutex);
+  param->Set(param->Bounded(value));
+  NotifyHostParamValue(paramIdx, param->GetNormalized());
+  OnParamChange(paramIdx);
+}
+
 void IPlugBase::SetParameterFromGUI1(int paramIdx, double value, bool isNormalized) {
   IParam* param = GetParam(paramIdx);
   if (!param) return;

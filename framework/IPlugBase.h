@@ -85,6 +85,10 @@ class IPlugBase {
   virtual void SetParameterFromGUI(int paramIdx, double normalized);
   // As above but without OnParamChange.
   virtual void SetParameterFromGUI1(int paramIdx, double value, bool isNormalized);
+  // As SetParameterFromGUI, from the plain value: a value typed in the
+  // editor is stored as typed (IParam::Bounded), not as the image of its
+  // normalised value.
+  void SetParameterValueFromGUI(int paramIdx, double value);
   void NotifyHostAllParamValues();
   virtual void AttachGraphics(IGraphics* graphics);
   virtual void RedrawParamControls();
@@ -96,6 +100,13 @@ class IPlugBase {
   virtual void NotifyHostParamEnd(int paramIdx) = 0;
   virtual void NotifyHostAllParams() = 0;
   virtual bool IsDisplayRefreshSuspended() { return false; }
+  // A host that renders offline (a bounce, a command-line render) says so
+  // before the render and clears it after; real time is the default. Any
+  // thread. Offline, a block may wait for what the plug-in builds, so the
+  // render gives the same bytes however long its calls take; in real time
+  // no block ever waits.
+  void SetRenderingOffline(bool offline) { mRenderingOffline.store(offline); }
+  bool IsRenderingOffline() const { return mRenderingOffline.load(); }
   virtual int GetSamplePos() = 0;
   virtual double GetTempo() = 0;
   virtual void GetTimeSig(int* numerator, int* denominator) = 0;
@@ -230,6 +241,10 @@ class IPlugBase {
   virtual bool LoadPresetFromXML(const WDL_String& vendor, const WDL_String& product, const WDL_String& version,
                                  IPreset* preset, const WDL_String& directory, const WDL_String& fileName,
                                  const WDL_String& extension, bool flaggedOnly);
+  // The same from a file's bytes, read by the caller (a stream held whole,
+  // which has no path to open again).
+  bool LoadPresetFromXMLBytes(const WDL_String& vendor, const WDL_String& product, IPreset* preset,
+                              const std::string& bytes, bool flaggedOnly);
 
   // ---- Host identification -------------------------------------------------
   static int LookUpHost(const char* name);
@@ -305,6 +320,7 @@ class IPlugBase {
   std::atomic<int> mCurrentPresetIdx{0};
   // Set by the host binding for each block: true while bypassed.
   bool mIsBypassed = false;
+  std::atomic<bool> mRenderingOffline{false};
   double mSampleRate = 44100.0;
   int mBlockSize = 0;
   int mLatency;
@@ -322,6 +338,8 @@ class IPlugBase {
                       const char* presetName, const double* values, bool flaggedOnly) const;
   // Fills a preset record; on failure the record is left as it was.
   bool StorePreset(IPreset* preset, const char* name, const double* values);
+  // A record from a checked document: the defaults overlaid by its values.
+  bool FillPresetFromXML(PresetXML& doc, IPreset* preset, bool flaggedOnly);
   // The value array of the named-parameter makers.
   std::vector<double> NamedValues(const std::vector<IParamValue>& values) const;
 

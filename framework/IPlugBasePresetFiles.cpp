@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "framework/IPlugBase.h"
+#include "framework/PresetFileBytes.h"
 #include "framework/PresetXML.h"
 #include "framework/Utilities.h"
 
@@ -59,7 +60,18 @@ bool IPlugBase::LoadPresetFromXML(const WDL_String& vendor, const WDL_String& pr
   if (!preset) return false;
   PresetXML doc;
   if (!LoadChecked(&doc, vendor, product, PresetPath(directory, fileName, extension))) return false;
+  return FillPresetFromXML(doc, preset, flaggedOnly);
+}
 
+bool IPlugBase::LoadPresetFromXMLBytes(const WDL_String& vendor, const WDL_String& product, IPreset* preset,
+                                       const std::string& bytes, bool flaggedOnly) {
+  if (!preset || bytes.size() > kMaxPresetFileBytes) return false;
+  PresetXML doc;
+  if (!doc.ParseFileBytes(bytes) || !doc.Check(vendor.Get(), product.Get())) return false;
+  return FillPresetFromXML(doc, preset, flaggedOnly);
+}
+
+bool IPlugBase::FillPresetFromXML(PresetXML& doc, IPreset* preset, bool flaggedOnly) {
   std::vector<double> values(static_cast<size_t>(NParams()));
   for (int i = 0; i < NParams(); ++i) values[static_cast<size_t>(i)] = GetParam(i)->GetDefault();
   // Not clamped: the record keeps what the file says; restoring it clamps.

@@ -89,7 +89,27 @@ void IControl::SetDirty(bool push) {
   if (!push || !mPlug || mParamIdx < 0) return;
 
   mPlug->SetParameterFromGUI(mParamIdx, mValue);
-  const IParam* param = mPlug->GetParam(mParamIdx);
+  ShowInDisplayControls();
+}
+
+void IControl::SetParamValueFromUserInput(double value) {
+  const IParam* param = mPlug && mParamIdx >= 0 ? mPlug->GetParam(mParamIdx) : nullptr;
+  if (!param) return;
+  double typed = param->Bounded(value);
+  const double normalized = param->ToNormalizedParam(typed);
+  if (typed == param->Value() && normalized == mValue) return;
+  mValue = normalized;
+  SetDirty(false);
+  mRedraw = true;
+  // A control that holds its value within narrower bounds has the last
+  // word, as it has on a value pushed through it.
+  if (mValue != normalized) typed = param->Bounded(param->FromNormalizedParam(mValue));
+  mPlug->SetParameterValueFromGUI(mParamIdx, typed);
+  ShowInDisplayControls();
+}
+
+void IControl::ShowInDisplayControls() {
+  const IParam* param = mPlug && mParamIdx >= 0 ? mPlug->GetParam(mParamIdx) : nullptr;
   if (!param) return;
   if (mValueDisplayControl) {
     char display[kDisplayPieceLength + 1];

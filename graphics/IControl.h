@@ -60,6 +60,10 @@ class IControl : public IResize {
   virtual double GetValue() const { return mValue; }
   // The user's value: clamped and pushed to the plug-in, when it differs.
   virtual void SetValueFromUserInput(double value);
+  // A number typed for the bound parameter, in its own unit: the parameter
+  // takes the number itself (IParam::Bounded), so what is stored is what
+  // was typed. Nothing for a control bound to no parameter.
+  virtual void SetParamValueFromUserInput(double value);
   virtual void SetDefaultValue(double value) { mDefaultValue = value; }
   virtual void SetAuxParamValueFromPlug(int auxIdx, double value);
   // Text typed into an entry opened without a parameter.
@@ -169,4 +173,8 @@ class IControl : public IResize {
   ITextControlExt* mValueDisplayControl = nullptr;
   ITextControlExt* mNameDisplayControl = nullptr;
   WDL_String mTooltip;
+
+ private:
+  // The bound parameter's value and name into their display controls.
+  void ShowInDisplayControls();
 };

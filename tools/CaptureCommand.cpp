@@ -97,7 +97,7 @@ int RunCaptureCommand(const CommandLine& line, FILE* out) {
   OutputFiles outputs;
   AtomicFile file;
   outputs.Add("OUT", path, [&] { return file.Commit(); });
-  if (!file.Open(path.c_str())) throw CommandError(OutputError(path, errno));
+  if (!file.Open(path.c_str())) throw CommandError(WriteError(path, errno));
   const std::string shown = InputName(line.files[0], DashInput::kStandardInput);
   const std::unique_ptr<CMFFT> fft = MeasureInput(line.files[0], shown);
   ReferenceCapture reference;
@@ -108,7 +108,7 @@ int RunCaptureCommand(const CommandLine& line, FILE* out) {
   StopIfInterrupted();
   const std::vector<uint8_t> bytes = CaptureFileBytes(reference);
   if (!file.Write(bytes.data(), bytes.size()) || !file.Finish()) {
-    throw CommandError(OutputError(path, errno));
+    throw CommandError(WriteError(path, errno));
   }
   StopIfInterrupted();
   // The file stays only once the report has gone out.

@@ -79,7 +79,12 @@ int RunEditCommand(const CommandLine& line, FILE* out) {
   } else {
     source = std::make_unique<TestSignalSource>();
   }
-  LoopedInput looped(std::move(source), options.blockSize);
+  // A file written to while it plays (a mix exported again in place) or
+  // no longer readable must not end the session: the editor plays on.
+  LoopedInput looped(std::move(source), options.blockSize, [](const std::string& line) {
+    std::fprintf(stderr, "brimlow: warning: %s\n", line.c_str());
+    std::fflush(stderr);
+  });
 
   std::unique_ptr<platform::X11Backend> display = platform::X11Backend::Open(nullptr);
   if (!display) throw CommandError(NoDisplayMessage(std::getenv("DISPLAY")));
@@ -97,7 +102,7 @@ int RunEditCommand(const CommandLine& line, FILE* out) {
   }
   FitEditorToScreen(session, {x11->DisplayPixelsWide(), x11->DisplayPixelsHigh()});
   if (options.stateOut && !stateFile.Open(options.stateOut->c_str())) {
-    throw CommandError(OutputError(*options.stateOut, errno));
+    throw CommandError(WriteError(*options.stateOut, errno));
   }
 
   // Made after the session, so it closes before the plug-in goes.
@@ -165,7 +170,7 @@ int RunEditCommand(const CommandLine& line, FILE* out) {
     const std::vector<uint8_t> state = session.SaveState();
     try {
       if (!stateFile.Write(state.data(), state.size()) || !stateFile.Finish()) {
-        throw CommandError(OutputError(*options.stateOut, errno));
+        throw CommandError(WriteError(*options.stateOut, errno));
       }
       // The file stays only once its line has gone out: a reader gone by
       // now fails the command, and the state goes where a failed file's does.

@@ -33,10 +33,10 @@ FileAudioSource::FileAudioSource(const std::string& path) : FileAudioSource(Open
 
 FileAudioSource::FileAudioSource(std::shared_ptr<const InputFile> input)
     : mInput(std::move(input)),
-      mPath(mInput->ReadPath()),
       mName(mInput->Name()),
       mOrigin(mInput->IsStream() ? AudioFileOrigin::kWholeStream : AudioFileOrigin::kFile) {
-  const int result = mReader.OpenAudioFile(mPath.c_str(), 0, 0, true, mOrigin);
+  const int result = mReader.OpenAudioDescriptor(mInput->Descriptor(), 0, 0, true, mOrigin);
+  RefuseIfChanged();
   if (result != kAudioFileOk) throw CommandError(mName + ": " + DescribeResult(result, mReader.GetRefusal()));
   mChannels = mReader.GetChannelCount();
   mSampleRate = mReader.GetSampleRate();
@@ -48,14 +48,21 @@ FileAudioSource::FileAudioSource(std::shared_ptr<const InputFile> input)
   mChannelPtrs.assign(static_cast<size_t>(mChannels), nullptr);
 }
 
+void FileAudioSource::RefuseIfChanged() const {
+  if (mInput->Changed()) throw CommandError(mName + ": " + kChangedWhileRead);
+}
+
 size_t FileAudioSource::Next(const float* const** channels) {
   if (mPosition >= mFrames) return 0;
   const uint32_t want = std::min(kWindowFrames, mFrames - mPosition);
-  const int result = mReader.OpenAudioFile(mPath.c_str(), mPosition, want, false, mOrigin);
-  // The file may have changed under us since the header was read.
+  const int result = mReader.OpenAudioDescriptor(mInput->Descriptor(), mPosition, want, false, mOrigin);
+  // Checked after the read: a file written to before or while it was read
+  // may have given this window a splice of old and new bytes (or cut it
+  // short, which is no corruption of the file begun with).
+  RefuseIfChanged();
   if (result != kAudioFileOk) throw CommandError(mName + ": " + DescribeResult(result));
   if (mReader.GetFrameCount() != want || mReader.GetChannelCount() != mChannels) {
-    throw CommandError(mName + ": the file changed while it was read");
+    throw CommandError(mName + ": " + kChangedWhileRead);
   }
   for (int c = 0; c < mChannels; ++c) {
     mChannelPtrs[static_cast<size_t>(c)] = mReader.GetChannelData(static_cast<uint32_t>(c), false);

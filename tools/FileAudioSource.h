@@ -13,14 +13,19 @@
 constexpr uint64_t kMaxAudioStreamBytes = (uint64_t{1} << 32) + 7;
 
 // A WAV, AIFF or AIFC file of one or two channels, read through the
-// plug-in's own reader one window at a time.
+// plug-in's own reader one window at a time, always through the descriptor
+// opened at the start: a file renamed over or removed meanwhile is read on,
+// whole, as it was. One written to meanwhile (InputFile::Changed) is
+// refused at the next window, as it can no longer be read whole.
 class FileAudioSource : public AudioSource {
  public:
   static constexpr uint32_t kWindowFrames = 1 << 16;
+  // What follows the name when the file was written to while it was read.
+  static constexpr const char* kChangedWhileRead = "the file changed while it was read";
 
   // Reads the header. Throws CommandError naming the file and what is wrong
   // with it (missing, not audio, corrupt, unsupported, more than two
-  // channels).
+  // channels, changed while it was read).
   explicit FileAudioSource(const std::string& path);
   // The same for an input already opened (one read from a pipe, which can
   // then be read again from the start as often as asked; a WAV data size
@@ -48,9 +53,10 @@ class FileAudioSource : public AudioSource {
   static std::shared_ptr<const InputFile> OpenInput(const std::string& name, DashInput dash = DashInput::kFileName);
 
  private:
-  std::shared_ptr<const InputFile> mInput;
-  std::string mPath;  // where the reader opens it
-  std::string mName;  // for messages
+  void RefuseIfChanged() const;
+
+  std::shared_ptr<const InputFile> mInput;  // read through its descriptor
+  std::string mName;                        // for messages
   AudioFileOrigin mOrigin;
   AudioFileReader mReader;
   std::vector<const float*> mChannelPtrs;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "framework/IPlugBase.h"
+#include "framework/PresetFileBytes.h"
 #include "graphics/IGraphics.h"
 #include "tools/CommandError.h"
 #include "tools/FileBytes.h"
@@ -55,16 +56,14 @@ void HostRestorePreset(IPlugBase& plug, int presetIdx) {
 }
 
 void HostLoadPresetFile(IPlugBase& plug, const std::string& path) {
-  // The reader cannot tell a missing file from a foreign one; the message
-  // can. A pipe or FIFO is read to its end first, so the reader finds a file.
-  const InputFile input(path, kMaxFileBytes);
+  // Read here, not by the plug-in's loader, so that a pipe or FIFO can be
+  // a preset file too and a missing file is told from a foreign one. No
+  // more than a preset file holds is read.
+  const std::vector<uint8_t> bytes = ReadInputBytes(path, kMaxPresetFileBytes);
   IPreset record;
   WDL_MutexLock lock(plug.GetMutex());
-  // The path goes whole as the file name: the reader joins folder, name and
-  // extension as they stand.
-  if (!plug.LoadPresetFromXML(WDL_String(plug.GetVendorText()), WDL_String(plug.GetProductText()),
-                              WDL_String(plug.GetVersionText()), &record,
-                              WDL_String(""), WDL_String(input.ReadPath().c_str()), WDL_String(""), kPresetsFlaggedOnly)) {
+  if (!plug.LoadPresetFromXMLBytes(WDL_String(plug.GetVendorText()), WDL_String(plug.GetProductText()), &record,
+                                   std::string(bytes.begin(), bytes.end()), kPresetsFlaggedOnly)) {
     throw CommandError(path + ": not a Brimlow preset file");
   }
   if (plug.UnserializeState(&record.mChunk, 0, kPresetsFlaggedOnly) <= 0) {

@@ -57,6 +57,8 @@ void HostSession::RestoreState(const std::vector<uint8_t>& bytes, const std::str
   HostRestoreState(*mPlug, bytes, what);
 }
 
+void HostSession::SetRenderingOffline(bool offline) { mPlug->SetRenderingOffline(offline); }
+
 void HostSession::ProcessBlock(float** inputs, float** outputs, int nFrames) {
   HostProcessBlock(*mPlug, mChannels, mBypass, inputs, outputs, nFrames);
 }

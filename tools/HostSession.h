@@ -41,6 +41,11 @@ class HostSession : public BlockProcessor {
   // The host's bypass: the plug-in's delayed pass-through instead of its
   // processing.
   void SetBypass(bool bypass) { mBypass = bypass; }
+  // The commands render a file as fast as they go, not in real time: they
+  // say so before the render and clear it after (see
+  // IPlugBase::SetRenderingOffline), so the output is the same bytes
+  // however the plug-in's own threads keep up.
+  void SetRenderingOffline(bool offline);
 
   void ProcessBlock(float** inputs, float** outputs, int nFrames) override;
   int Latency() override;

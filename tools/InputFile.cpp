@@ -25,14 +25,14 @@ bool IsStandardInput(const std::string& name, DashInput dash) {
 std::string Reason(int error) { return std::string(" (") + std::strerror(error) + ")"; }
 
 // Closes a descriptor when it goes.
-class Descriptor {
+class OwnedDescriptor {
  public:
-  explicit Descriptor(int fd) : mFd(fd) {}
-  ~Descriptor() {
+  explicit OwnedDescriptor(int fd) : mFd(fd) {}
+  ~OwnedDescriptor() {
     if (mFd >= 0) ::close(mFd);
   }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
+  OwnedDescriptor(const OwnedDescriptor&) = delete;
+  OwnedDescriptor& operator=(const OwnedDescriptor&) = delete;
   int Get() const { return mFd; }
   int Release() {
     const int fd = mFd;
@@ -84,32 +84,43 @@ std::string InputName(const std::string& name, DashInput dash) {
 }
 
 InputFile::InputFile(const std::string& name, uint64_t maxStreamBytes, DashInput dash, StreamReading reading)
-    : mName(InputName(name, dash)), mReadPath(name), mMaxHeld(maxStreamBytes) {
-  Descriptor input(OpenInput(name, mName, dash));
+    : mName(InputName(name, dash)), mMaxHeld(maxStreamBytes) {
+  OwnedDescriptor input(OpenInput(name, mName, dash));
   struct stat info {};
   if (::fstat(input.Get(), &info) != 0) throw CommandError(mName + ": cannot open" + Reason(errno));
   if (S_ISDIR(info.st_mode)) throw CommandError(mName + ": is a directory");
   if (S_ISREG(info.st_mode)) {
-    // Standard input redirected from a file: the file, opened afresh.
-    if (IsStandardInput(name, dash)) mReadPath = "/proc/self/fd/0";
+    // Standard input redirected from a file too: read from the file's
+    // start, whatever was read of it before.
+    mSize = static_cast<int64_t>(info.st_size);
+    mModified = info.st_mtim;
+    mFile = input.Release();
     return;
   }
   // The bytes go into an unnamed file among the temporary files (not into
-  // memory: a stream may run to gigabytes), which the readers open by its
-  // name in /proc like any file.
+  // memory: a stream may run to gigabytes).
   mHeldFile = OpenUnnamedTemporary();
   if (mHeldFile < 0) {
     throw CommandError(mName + ": cannot be held in a temporary file (in " + Listed(TemporaryFolders()) + ")" +
                        Reason(errno));
   }
-  mReadPath = "/proc/self/fd/" + std::to_string(mHeldFile);
   mStream = input.Release();
   if (reading == StreamReading::kWhole) Hold(UINT64_MAX);
 }
 
 InputFile::~InputFile() {
+  if (mFile >= 0) ::close(mFile);
   if (mHeldFile >= 0) ::close(mHeldFile);
   if (mStream >= 0) ::close(mStream);
+}
+
+bool InputFile::Changed() const {
+  if (mFile < 0) return false;
+  struct stat info {};
+  // A file that can no longer be looked at cannot be vouched for.
+  if (::fstat(mFile, &info) != 0) return true;
+  return static_cast<int64_t>(info.st_size) != mSize || info.st_mtim.tv_sec != mModified.tv_sec ||
+         info.st_mtim.tv_nsec != mModified.tv_nsec;
 }
 
 size_t InputFile::ReadSome(char* into, size_t bytes) {
@@ -176,7 +187,7 @@ FileIdentity InputIdentity(const std::string& name, DashInput dash) {
 }
 
 std::vector<uint8_t> ReadInputBytes(const std::string& name, uint64_t maxBytes) {
-  const Descriptor input(OpenInput(name, name, DashInput::kFileName));
+  const OwnedDescriptor input(OpenInput(name, name, DashInput::kFileName));
   struct stat info {};
   if (::fstat(input.Get(), &info) != 0) throw CommandError(name + ": cannot open" + Reason(errno));
   if (S_ISDIR(info.st_mode)) throw CommandError(name + ": is a directory");

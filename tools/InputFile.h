@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,14 +16,17 @@ enum class DashInput { kStandardInput, kFileName };
 // (the caller then holds what it needs and reads the rest as it goes).
 enum class StreamReading { kWhole, kOnDemand };
 
-// An input named on the command line. A regular file is read by its name,
-// which the readers may open again and seek in. Anything else (a pipe, a
-// FIFO, a terminal, a device) is a stream: the bytes of it that must be
-// held are held in an unnamed temporary file (TemporaryFolders.h), never
-// more than maxStreamBytes, and the readers get a name for the bytes held,
-// so they see exactly what a regular file of the same bytes would give
-// them. With kWhole the stream is held to its end at once. Every wait
-// for the input ends when a signal interrupts the run (Interruption.h).
+// An input named on the command line, held by the descriptor it was opened
+// with: a regular file is read through it from its start wherever its
+// path leads later (renamed over, removed), so every read is of the one
+// file the command began with. Anything else (a pipe, a FIFO, a terminal,
+// a device) is a stream: the bytes of it that must be held are held in an
+// unnamed temporary file (TemporaryFolders.h), never more than
+// maxStreamBytes, and the readers read those through its descriptor, so
+// they see exactly what a regular file of the same bytes would give them,
+// and need no /proc to reach an unnamed file. With kWhole the stream is
+// held to its end at once. Every wait for the input ends when a signal
+// interrupts the run (Interruption.h).
 class InputFile {
  public:
   // Throws CommandError: "NAME: cannot open (REASON)", "NAME: is a
@@ -36,11 +41,16 @@ class InputFile {
 
   // The input as messages name it: as typed, "standard input" for "-".
   const std::string& Name() const { return mName; }
-  // A path the readers can open, as often as they need, while this lives:
-  // the file, or the bytes of a stream held so far.
-  const std::string& ReadPath() const { return mReadPath; }
+  // What the readers read, with pread (its offset is not theirs to move),
+  // while this lives: the file, or the bytes of a stream held so far.
+  int Descriptor() const { return IsStream() ? mHeldFile : mFile; }
   // Anything but a regular file.
   bool IsStream() const { return mHeldFile >= 0; }
+  // Whether a regular file has been written to since it was opened: its
+  // size or modification time, seen through the descriptor, moved. Such a
+  // file may give the old bytes in one place and the new in another. A
+  // stream's bytes, once held, stay as they came.
+  bool Changed() const;
 
   // A stream read on demand (nothing happens for a file, or once a stream
   // has ended). Hold adds up to `bytes` more of it to the bytes held and
@@ -57,7 +67,9 @@ class InputFile {
   size_t ReadSome(char* into, size_t bytes);
 
   std::string mName;
-  std::string mReadPath;
+  int mFile = -1;      // a regular file
+  struct timespec mModified {};
+  int64_t mSize = 0;
   int mHeldFile = -1;  // the bytes held from a stream
   int mStream = -1;  // the stream, open until its end
   uint64_t mHeld = 0;

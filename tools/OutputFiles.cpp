@@ -8,10 +8,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "tools/ChoiceText.h"
 #include "tools/CommandError.h"
 #include "tools/Interruption.h"
 #include "tools/Report.h"
 #include "tools/StartingDescriptors.h"
+#include "tools/TemporaryFolders.h"
 
 namespace {
 
@@ -107,6 +109,13 @@ std::string OutputError(const std::string& path, int error) {
     return path + ": cannot write (no such folder)";
   }
   return path + ": cannot write (" + std::strerror(error) + ")";
+}
+
+std::string WriteError(const std::string& path, int error) {
+  OutputTarget target;
+  if (!FindOutputTarget(path, &target) || !target.IsWrittenThrough()) return OutputError(path, error);
+  return path + ": cannot hold the output in a temporary file (in " + Listed(TemporaryFolders()) + ") (" +
+         std::strerror(error) + ")";
 }
 
 std::string OutputPathProblem(const std::string& path) {

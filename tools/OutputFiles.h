@@ -74,3 +74,10 @@ bool IsSameOutput(const std::string& a, const std::string& b);
 // says "no such folder", or, where the folder is there, that it takes no
 // new files ("/proc/o.wav: cannot write (no file can be made in /proc)").
 std::string OutputError(const std::string& path, int error);
+
+// The same for a failure while the output is being written, before it is
+// put in place. A device, a FIFO or a descriptor is not written yet then:
+// its bytes are held in a temporary file, and a failure is that file's
+// ("/dev/null: cannot hold the output in a temporary file (in /tmp)
+// (No space left on device)"), not the target's.
+std::string WriteError(const std::string& path, int error);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "framework/IPlugBase.h"
+#include "framework/TypedNumber.h"
 #include "tools/CommandError.h"
 #include "tools/LooseText.h"
 #include "tools/NumberArgument.h"
@@ -52,7 +53,8 @@ double ParseParamValue(const IParam& param, const std::string& text) {
   if (matches == 1) return mapped;
 
   double value = 0.0;
-  if (!ParseNumberArgument(text, &value)) {
+  // Read as the editor reads a value typed into its field.
+  if (!ReadTypedNumber(text, param.GetLabelForHost(), &value)) {
     throw CommandError(name + ": " + Quoted(text) + " is not a value of this parameter (it takes " +
                        Accepts(param) + ")");
   }

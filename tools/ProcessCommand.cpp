@@ -71,10 +71,10 @@ RunReport ProcessAudio(HostSession& session, AudioSource& source, const std::str
   const std::string tooLong = WavWriter::TooLongMessage(outPath, source.Channels(), source.SampleRate(), options.bits);
   if (source.Frames() > WavWriter::MaxFrames(source.Channels(), options.bits)) throw CommandError(tooLong);
   if (!writer.Open(outPath.c_str(), source.Channels(), source.SampleRate(), options.bits)) {
-    throw CommandError(OutputError(outPath, errno));
+    throw CommandError(WriteError(outPath, errno));
   }
   if (options.stateOut && !stateFile.Open(options.stateOut->c_str())) {
-    throw CommandError(OutputError(*options.stateOut, errno));
+    throw CommandError(WriteError(*options.stateOut, errno));
   }
   if (more.add) more.add(outputs);
 
@@ -101,6 +101,7 @@ RunReport ProcessAudio(HostSession& session, AudioSource& source, const std::str
                     source.Frames());
   const float* const* window = nullptr;
   bool written = true;
+  session.SetRenderingOffline(true);
   while (written) {
     StopIfInterrupted();
     const size_t frames = source.Next(&window);
@@ -109,13 +110,14 @@ RunReport ProcessAudio(HostSession& session, AudioSource& source, const std::str
     progress.Show(render.FramesIn());
   }
   written = written && render.Finish();
+  session.SetRenderingOffline(false);
   progress.Clear();
-  if (!written) throw CommandError(writeErrno == 0 ? tooLong : OutputError(outPath, writeErrno));
-  if (!writer.Finish()) throw CommandError(OutputError(outPath, errno));
+  if (!written) throw CommandError(writeErrno == 0 ? tooLong : WriteError(outPath, writeErrno));
+  if (!writer.Finish()) throw CommandError(WriteError(outPath, errno));
   if (options.stateOut) {
     const std::vector<uint8_t> state = session.SaveState();
     if (!stateFile.Write(state.data(), state.size()) || !stateFile.Finish()) {
-      throw CommandError(OutputError(*options.stateOut, errno));
+      throw CommandError(WriteError(*options.stateOut, errno));
     }
   }
   if (more.write) more.write();

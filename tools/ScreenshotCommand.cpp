@@ -47,9 +47,9 @@ int RunScreenshotCommand(const CommandLine& line, FILE* out) {
   AtomicFile picture, stateFile;
   outputs.Add("OUT", outPath, [&] { return picture.Commit(); });
   if (options.stateOut) outputs.Add("--state-out", *options.stateOut, [&] { return stateFile.Commit(); });
-  if (!picture.Open(outPath.c_str())) throw CommandError(OutputError(outPath, errno));
+  if (!picture.Open(outPath.c_str())) throw CommandError(WriteError(outPath, errno));
   if (options.stateOut && !stateFile.Open(options.stateOut->c_str())) {
-    throw CommandError(OutputError(*options.stateOut, errno));
+    throw CommandError(WriteError(*options.stateOut, errno));
   }
 
   std::unique_ptr<AudioSource> source;
@@ -71,6 +71,7 @@ int RunScreenshotCommand(const CommandLine& line, FILE* out) {
   AlignedRender render(timed, source->Channels(), options.blockSize, options.latencyCompensation,
                        [](const double* const*, size_t) { return true; });
   const float* const* window = nullptr;
+  session.SetRenderingOffline(true);
   for (;;) {
     StopIfInterrupted();
     const size_t frames = source->Next(&window);
@@ -78,6 +79,7 @@ int RunScreenshotCommand(const CommandLine& line, FILE* out) {
     render.Push(window, frames);
   }
   render.Finish();
+  session.SetRenderingOffline(false);
 
   editor.Service();
   platform::RunLoopPass();
@@ -87,7 +89,7 @@ int RunScreenshotCommand(const CommandLine& line, FILE* out) {
   if (options.stateOut) {
     const std::vector<uint8_t> state = session.SaveState();
     if (!stateFile.Write(state.data(), state.size()) || !stateFile.Finish()) {
-      throw CommandError(OutputError(*options.stateOut, errno));
+      throw CommandError(WriteError(*options.stateOut, errno));
     }
   }
   RunReport meters;

@@ -61,7 +61,7 @@ StreamAudioSource::Head StreamAudioSource::HoldHead(InputFile& input) {
 StreamAudioSource::StreamAudioSource(std::shared_ptr<InputFile> input) : mInput(std::move(input)) {
   AudioFileStream head;
   int result = kAudioFileCannotOpen;
-  if (head.Open(mInput->ReadPath().c_str(), AudioFileOrigin::kStreamHead)) {
+  if (head.OpenDescriptor(mInput->Descriptor(), AudioFileOrigin::kStreamHead)) {
     result = ReadAudioFileHeader(head, &mLayout);
   }
   const std::string& name = mInput->Name();

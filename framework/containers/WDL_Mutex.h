@@ -26,9 +26,33 @@ class WDL_Mutex {
   WDL_Mutex(const WDL_Mutex&) = delete;
   WDL_Mutex& operator=(const WDL_Mutex&) = delete;
 
-  void Enter() { pthread_mutex_lock(&mMutex); }
-  void Leave() { pthread_mutex_unlock(&mMutex); }
-  bool TryEnter() { return pthread_mutex_trylock(&mMutex) == 0; }
+  void Enter() {
+    pthread_mutex_lock(&mMutex);
+    ++mDepth;
+  }
+  void Leave() {
+    --mDepth;
+    pthread_mutex_unlock(&mMutex);
+  }
+  bool TryEnter() {
+    if (pthread_mutex_trylock(&mMutex) != 0) return false;
+    ++mDepth;
+    return true;
+  }
+
+  // For a holder that waits for another thread which needs the lock (an
+  // offline render waiting at its block edge for the builder): leaves every
+  // hold the calling thread has, however deeply nested, and returns their
+  // number; EnterAgain(that number) takes them back. The caller must hold
+  // the lock.
+  int LeaveAll() {
+    const int depth = mDepth;
+    for (int i = 0; i < depth; ++i) Leave();
+    return depth;
+  }
+  void EnterAgain(int depth) {
+    for (int i = 0; i < depth; ++i) Enter();
+  }
 
   // Whether the lock was made with priority inheritance (it is wherever the
   // system offers it).
@@ -37,6 +61,8 @@ class WDL_Mutex {
  private:
   pthread_mutex_t mMutex;
   bool mInherits = false;
+  // Holds the owner has: only the owner changes it, under the lock.
+  int mDepth = 0;
 };
 
 class WDL_MutexLock {

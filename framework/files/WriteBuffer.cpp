@@ -13,6 +13,11 @@ bool WriteBuffer::Attach(FILE* file) {
 
 size_t WriteBuffer::BytesFor(int fd) {
   struct stat info {};
-  const size_t block = ::fstat(fd, &info) == 0 && info.st_blksize > 0 ? static_cast<size_t>(info.st_blksize) : 4096;
+  return BytesForBlock(::fstat(fd, &info) == 0 && info.st_blksize > 0 ? static_cast<size_t>(info.st_blksize) : 0);
+}
+
+size_t WriteBuffer::BytesForBlock(size_t block) {
+  if (block == 0) block = 4096;
+  if (block >= kMostBytes) return kMostBytes;
   return (kLeastBytes + block - 1) / block * block;
 }

@@ -1,5 +1,7 @@
 #include <cstring>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "framework/IParam.h"
 #include "graphics/IControl.h"
@@ -112,9 +114,14 @@ void IGraphicsCarbon::EndUserInput(bool commit) {
     CFStringRef text = nullptr;
     if (GetControlData(mTextEntryView, kControlEntireControl, kControlEditTextCFStringTag, sizeof text, &text,
                        nullptr) == noErr && text) {
-      char buffer[512];
-      taken = CFStringGetCString(text, buffer, sizeof buffer, kCFStringEncodingUTF8);
-      if (taken) typed = buffer;
+      // As long as the text is: the field takes every key, so a buffer of
+      // any fixed size would refuse a long value whole.
+      const CFIndex size = CFStringGetMaximumSizeForEncoding(CFStringGetLength(text), kCFStringEncodingUTF8);
+      if (size != kCFNotFound && size < std::numeric_limits<CFIndex>::max()) {
+        std::vector<char> buffer(static_cast<size_t>(size) + 1);
+        taken = CFStringGetCString(text, buffer.data(), size + 1, kCFStringEncodingUTF8);
+        if (taken) typed = buffer.data();
+      }
       CFRelease(text);
     }
   }

@@ -17,6 +17,7 @@ typedef uint32_t CFStringEncoding;
 typedef CFIndex CFComparisonResult;
 
 enum : CFComparisonResult { kCFCompareLessThan = -1, kCFCompareEqualTo = 0, kCFCompareGreaterThan = 1 };
+enum : CFIndex { kCFNotFound = -1 };
 
 #define kCFAllocatorDefault nullptr
 #define kCFAllocatorNull nullptr

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <new>
@@ -70,6 +71,13 @@ CFStringRef CFStringMakeConstantString(const char* text) {
 }
 
 CFIndex CFStringGetLength(CFStringRef string) { return static_cast<CFIndex>(platform::TextOf(string).size()); }
+
+CFIndex CFStringGetMaximumSizeForEncoding(CFIndex length, CFStringEncoding encoding) {
+  // As the Mac counts it: three bytes for each UTF-16 unit of a length.
+  const CFIndex perCharacter = encoding == kCFStringEncodingUTF8 ? 3 : 1;
+  if (length < 0 || length > std::numeric_limits<CFIndex>::max() / perCharacter) return kCFNotFound;
+  return length * perCharacter;
+}
 
 Boolean CFStringGetCString(CFStringRef string, char* buffer, CFIndex bufferSize, CFStringEncoding encoding) {
   const std::string& text = platform::TextOf(string);

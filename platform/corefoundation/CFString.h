@@ -28,6 +28,9 @@ CFStringRef CFStringCreateWithPascalString(CFAllocatorRef allocator, ConstStr255
 // An immortal string shared by every caller that asks for the same text.
 CFStringRef CFStringMakeConstantString(const char* text);
 CFIndex CFStringGetLength(CFStringRef string);
+// The most bytes a text of length characters can take in the encoding,
+// terminator not counted; kCFNotFound when that does not fit a CFIndex.
+CFIndex CFStringGetMaximumSizeForEncoding(CFIndex length, CFStringEncoding encoding);
 // False when the text and its terminator do not fit or cannot be encoded.
 Boolean CFStringGetCString(CFStringRef string, char* buffer, CFIndex bufferSize, CFStringEncoding encoding);
 CFComparisonResult CFStringCompare(CFStringRef a, CFStringRef b, CFStringCompareFlags options);

@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
+#include <cstring>
 
 namespace platform {
 
@@ -53,6 +56,36 @@ std::string TypeList(const std::vector<std::string>& types) {
     list += "." + types[i];
   }
   return list;
+}
+
+const char kOpenQuote[] = "\xE2\x80\x9C";
+const char kCloseQuote[] = "\xE2\x80\x9D";
+
+std::string Quoted(const std::string& text) { return kOpenQuote + text + kCloseQuote; }
+
+// True, with the alert that says why, when the folder's file system cannot
+// take a file of that name, as far as can be told without making one: a
+// name longer than its names may be (255 bytes on most, and a letter such
+// as "é" takes two of them), or one the system refuses to look up.
+bool CannotTake(const std::string& folder, const std::string& name, AlertRequest* refusal) {
+  long most = pathconf(folder.c_str(), _PC_NAME_MAX);
+  if (most <= 0) most = NAME_MAX;
+  *refusal = AlertRequest();
+  if (name.size() > static_cast<size_t>(most)) {
+    refusal->header = "The name is too long.";
+    refusal->message = "A file name in " + Quoted(folder) + " can be at most " + std::to_string(most) +
+                       " bytes long (a letter such as \xC3\xA9 takes two); " + Quoted(name) + " is " +
+                       std::to_string(name.size()) + ". Choose a shorter name.";
+    return true;
+  }
+  struct stat info;
+  if (stat(JoinPath(folder, name).c_str(), &info) != 0 && errno != ENOENT) {
+    const int error = errno;
+    refusal->header = Quoted(name) + " cannot be saved in " + Quoted(folder) + ".";
+    refusal->message = std::string(std::strerror(error)) + ".";
+    return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -171,10 +204,12 @@ void FilePanelModel::SelectByName() {
   }
 }
 
-void FilePanelModel::Insert(char c) {
-  if (c == '\0') return;
-  mName.insert(mCaret, 1, c);
-  ++mCaret;
+void FilePanelModel::Insert(const std::string& text) {
+  // A character 0 cannot be in a file name.
+  const std::string typed = text.substr(0, text.find('\0'));
+  if (typed.empty()) return;
+  mName.insert(mCaret, typed);
+  mCaret += typed.size();
   mStatus.clear();
   SelectByName();
 }
@@ -267,6 +302,10 @@ FilePanelModel::Outcome FilePanelModel::Accept(std::string* path) {
   if (mSave) {
     if (!Allowed(name)) name += "." + mTypes.front();
     const std::string chosen = JoinPath(folder, name);
+    if (CannotTake(folder, name, &mRefusal)) {
+      mStatus = mRefusal.header;
+      return kRefused;
+    }
     struct stat info;
     if (stat(chosen.c_str(), &info) == 0) {
       if (S_ISDIR(info.st_mode)) {

@@ -23,6 +23,7 @@ class FilePanelModel {
     kStay,            // still open: moved to another folder, or a status says why not
     kChosen,          // the path is the answer
     kConfirmReplace,  // saving over an existing file: ask first, then the path is the answer
+    kRefused,         // saving under a name the folder cannot take: Refusal() says why; still open
   };
 
   // Opens in the request's folder, or the nearest folder above it that
@@ -41,9 +42,12 @@ class FilePanelModel {
   size_t Caret() const { return mCaret; }  // a byte position in the name
   // Why the last step was refused; empty when it was not.
   const std::string& StatusText() const { return mStatus; }
+  // After kRefused: the alert that tells the user why.
+  const AlertRequest& Refusal() const { return mRefusal; }
 
   // Editing the name. Typing selects the entry of that exact name, if any.
-  void Insert(char c);
+  // Insert takes what a key types, UTF-8, a character of any length.
+  void Insert(const std::string& text);
   void Backspace();
   void DeleteForward();
   void MoveCaret(int step);
@@ -60,7 +64,8 @@ class FilePanelModel {
   Outcome Activate(int index, std::string* path);
   // Return or the panel's default button. A name that is a folder enters
   // it; on saving the first allowed extension is added when the name has
-  // none of them; on opening only an existing file of an allowed type is
+  // none of them, and a name the folder's file system cannot take (longer
+  // than its names may be) is refused; on opening only an existing file of an allowed type is
   // taken, a name typed without its extension finding the file with one.
   Outcome Accept(std::string* path);
   // Shows another folder; false (and a status) when it cannot be read.
@@ -78,6 +83,7 @@ class FilePanelModel {
   std::string mName;
   size_t mCaret = 0;
   std::string mStatus;
+  AlertRequest mRefusal;
 };
 
 // "~" and "~/..." in the home folder, a relative path in the base folder,

@@ -130,7 +130,7 @@ void X11AlertWindow::Cancelled() {
   Answer(kAlertCancel);
 }
 
-void X11AlertWindow::KeyPressed(KeySym sym, char character, unsigned state) {
+void X11AlertWindow::KeyPressed(KeySym sym, const std::string& text, unsigned state) {
   const int count = static_cast<int>(mButtons.size());
   switch (sym) {
     case XK_Return:
@@ -146,7 +146,7 @@ void X11AlertWindow::KeyPressed(KeySym sym, char character, unsigned state) {
       return;
     }
     default:
-      if (character == ' ') Answer(mResponses[static_cast<size_t>(mFocus)]);
+      if (text == " ") Answer(mResponses[static_cast<size_t>(mFocus)]);
       return;
   }
 }

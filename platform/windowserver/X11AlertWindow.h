@@ -24,7 +24,7 @@ class X11AlertWindow : public X11DialogWindow {
 
  protected:
   void Draw(DialogCanvas& canvas) override;
-  void KeyPressed(KeySym sym, char character, unsigned state) override;
+  void KeyPressed(KeySym sym, const std::string& text, unsigned state) override;
   void Pressed(int x, int y, unsigned button, int clicks) override;
   void Released(int x, int y, unsigned button) override;
   void Moved(int x, int y, bool dragging) override;

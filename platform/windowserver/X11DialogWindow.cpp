@@ -211,11 +211,10 @@ void X11DialogWindow::Handle(XEvent& event) {
       Cancelled();
       return;
     case KeyPress: {
-      char text[8] = {};
-      KeySym sym = 0;
-      const int length = XLookupString(&event.xkey, text, sizeof text - 1, &sym, nullptr);
-      const char c = length == 1 && text[0] >= 32 && text[0] < 127 ? text[0] : 0;
-      KeyPressed(sym, c, event.xkey.state);
+      KeySym sym = NoSymbol;
+      std::string text = KeyEventText(mX, &event.xkey, &sym);
+      if (!text.empty() && (static_cast<unsigned char>(text[0]) < 32 || text[0] == 127)) text.clear();
+      KeyPressed(sym, text, event.xkey.state);
       return;
     }
     case ButtonPress: {

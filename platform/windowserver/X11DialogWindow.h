@@ -29,8 +29,11 @@ class X11DialogWindow {
 
  protected:
   virtual void Draw(DialogCanvas& canvas) = 0;
-  // The key, and the printable ASCII character it types, or 0.
-  virtual void KeyPressed(KeySym sym, char character, unsigned state) = 0;
+  // The key, and what it types as UTF-8 (read through the input context
+  // the editor's value fields read keys through: "é", "−" as well as "a");
+  // empty for a key that types nothing (Return, the arrows, a key with
+  // Ctrl held).
+  virtual void KeyPressed(KeySym sym, const std::string& text, unsigned state) = 0;
   virtual void Pressed(int /*x*/, int /*y*/, unsigned /*button*/, int /*clicks*/) {}
   virtual void Released(int /*x*/, int /*y*/, unsigned /*button*/) {}
   virtual void Moved(int /*x*/, int /*y*/, bool /*dragging*/) {}

@@ -113,6 +113,11 @@ void X11FilePanel::Settle(FilePanelModel::Outcome outcome, const std::string& pa
     confirm.RunModal(mStop);
     if (confirm.Response() == kAlertAlternate) outcome = FilePanelModel::kChosen;
   }
+  if (outcome == FilePanelModel::kRefused) {
+    // The name stays in the field to be mended.
+    X11AlertWindow refusal(State(), mModel.Refusal());
+    refusal.RunModal(mStop);
+  }
   if (outcome == FilePanelModel::kChosen) {
     mChosen = path;
     Finish();
@@ -122,7 +127,7 @@ void X11FilePanel::Settle(FilePanelModel::Outcome outcome, const std::string& pa
   Redraw();
 }
 
-void X11FilePanel::KeyPressed(KeySym sym, char character, unsigned) {
+void X11FilePanel::KeyPressed(KeySym sym, const std::string& text, unsigned) {
   std::string path;
   switch (sym) {
     case XK_Return:
@@ -143,8 +148,8 @@ void X11FilePanel::KeyPressed(KeySym sym, char character, unsigned) {
     case XK_Page_Up: mModel.MoveSelection(-kRows); break;
     case XK_Page_Down: mModel.MoveSelection(kRows); break;
     default:
-      if (!character) return;
-      mModel.Insert(character);
+      if (text.empty()) return;
+      mModel.Insert(text);
       break;
   }
   KeepSelectionInView();

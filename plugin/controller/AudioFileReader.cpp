@@ -48,6 +48,19 @@ int AudioFileReader::OpenAudioFile(const char* path, uint32_t startFrame, uint32
   if (origin == AudioFileOrigin::kStreamHead) return kAudioFileCannotOpen;
   AudioFileStream stream;
   if (!stream.Open(path, origin)) return kAudioFileCannotOpen;
+  return Load(stream, startFrame, maxFrames, headerOnly);
+}
+
+int AudioFileReader::OpenAudioDescriptor(int fd, uint32_t startFrame, uint32_t maxFrames, bool headerOnly,
+                                         AudioFileOrigin origin) {
+  mRefusal[0] = '\0';
+  if (origin == AudioFileOrigin::kStreamHead) return kAudioFileCannotOpen;
+  AudioFileStream stream;
+  if (!stream.OpenDescriptor(fd, origin)) return kAudioFileCannotOpen;
+  return Load(stream, startFrame, maxFrames, headerOnly);
+}
+
+int AudioFileReader::Load(AudioFileStream& stream, uint32_t startFrame, uint32_t maxFrames, bool headerOnly) {
   AudioFileLayout layout;
   const int header = ReadAudioFileHeader(stream, &layout);
   std::memcpy(mRefusal, layout.refused, sizeof mRefusal);

@@ -14,7 +14,8 @@
 // Long files need not be held whole: a caller that reads the file in pieces
 // opens it once with headerOnly set to learn the frame count, then asks for
 // one window after the other with startFrame and maxFrames. Each open
-// re-reads the small header; the file is closed again before every return.
+// re-reads the small header; a file opened by its path is closed again
+// before every return.
 //
 // The busy flag lets a consumer on another thread hold off a reload while it
 // uses a channel block: a load clears `valid` first, then yields until busy
@@ -36,6 +37,10 @@ class AudioFileReader {
   // end); kStreamHead is refused, as it has no samples.
   int OpenAudioFile(const char* path, uint32_t startFrame, uint32_t maxFrames, bool headerOnly,
                     AudioFileOrigin origin = AudioFileOrigin::kFile);
+  // The same through a descriptor the caller holds open (and keeps open):
+  // the file as it was opened, however its path has changed since.
+  int OpenAudioDescriptor(int fd, uint32_t startFrame, uint32_t maxFrames, bool headerOnly,
+                          AudioFileOrigin origin = AudioFileOrigin::kFile);
 
   // The block of one channel (GetFrameCount floats), or null when the
   // channel does not exist or nothing is loaded. lock = true marks the
@@ -53,6 +58,7 @@ class AudioFileReader {
   const char* GetRefusal() const { return mRefusal; }
 
  private:
+  int Load(AudioFileStream& stream, uint32_t startFrame, uint32_t maxFrames, bool headerOnly);
   void WaitUntilIdle() const;
   void ReleaseSamples();
   // Samples and every header field gone: what a failed decode leaves.

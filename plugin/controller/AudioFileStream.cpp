@@ -1,37 +1,93 @@
 #include "plugin/controller/AudioFileStream.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+// One read at `position`, retried when a signal interrupts it; 0 at the
+// end of the file, -1 on an error.
+ssize_t ReadAt(int fd, void* into, size_t bytes, int64_t position) {
+  for (;;) {
+    const ssize_t n = ::pread(fd, into, bytes, static_cast<off_t>(position));
+    if (n >= 0 || errno != EINTR) return n;
+  }
+}
+
+}  // namespace
 
 AudioFileStream::~AudioFileStream() { Close(); }
 
 bool AudioFileStream::Open(const char* path, AudioFileOrigin origin) {
   Close();
+  // Without blocking: a FIFO would hold open() until a writer came.
+  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  return fd >= 0 && Start(fd, true, origin);
+}
+
+bool AudioFileStream::OpenDescriptor(int fd, AudioFileOrigin origin) {
+  Close();
+  return fd >= 0 && Start(fd, false, origin);
+}
+
+bool AudioFileStream::Start(int fd, bool owned, AudioFileOrigin origin) {
+  mFd = fd;
+  mOwned = owned;
   mOrigin = origin;
-  mFile = std::fopen(path, "rb");
-  if (!mFile) return false;
-  // A folder opens with "rb" on Linux; only plain files have the size the
-  // header checks rely on.
-  struct stat info;
-  if (fstat(fileno(mFile), &info) != 0 || !S_ISREG(info.st_mode)) {
+  // A folder opens too; only plain files have the size the header checks
+  // rely on.
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) {
     Close();
     return false;
   }
-  if (fseeko(mFile, 0, SEEK_END) != 0 || (mSize = ftello(mFile)) < 0 || fseeko(mFile, 0, SEEK_SET) != 0) {
-    Close();
-    return false;
-  }
+  mSize = static_cast<int64_t>(info.st_size);
   return true;
 }
 
 void AudioFileStream::Close() {
   // Read-only: nothing can be lost at close, so its result does not matter.
-  if (mFile) std::fclose(mFile);
-  mFile = nullptr;
-  mSize = 0;
+  if (mFd >= 0 && mOwned) ::close(mFd);
+  mFd = -1;
+  mOwned = false;
+  mSize = mPosition = mBufferStart = 0;
+  mBufferBytes = 0;
 }
 
-bool AudioFileStream::Read(void* dst, size_t bytes) { return mFile && std::fread(dst, 1, bytes, mFile) == bytes; }
+bool AudioFileStream::Read(void* dst, size_t bytes) {
+  if (mFd < 0) return false;
+  unsigned char* out = static_cast<unsigned char*>(dst);
+  while (bytes > 0) {
+    const int64_t buffered = mPosition - mBufferStart;
+    if (buffered >= 0 && buffered < static_cast<int64_t>(mBufferBytes)) {
+      const size_t n = std::min(bytes, mBufferBytes - static_cast<size_t>(buffered));
+      std::memcpy(out, mBuffer + buffered, n);
+      out += n;
+      bytes -= n;
+      mPosition += static_cast<int64_t>(n);
+      continue;
+    }
+    if (bytes >= sizeof mBuffer) {
+      const ssize_t n = ReadAt(mFd, out, bytes, mPosition);
+      if (n <= 0) return false;
+      out += n;
+      bytes -= static_cast<size_t>(n);
+      mPosition += n;
+      continue;
+    }
+    const ssize_t n = ReadAt(mFd, mBuffer, sizeof mBuffer, mPosition);
+    if (n <= 0) return false;
+    mBufferStart = mPosition;
+    mBufferBytes = static_cast<size_t>(n);
+  }
+  return true;
+}
 
 bool AudioFileStream::ReadU16LE(uint16_t* value) {
   unsigned char b[2];
@@ -62,8 +118,7 @@ bool AudioFileStream::ReadU32BE(uint32_t* value) {
 }
 
 bool AudioFileStream::SeekTo(int64_t position) {
-  if (!mFile || position < 0 || position > mSize) return false;
-  return fseeko(mFile, static_cast<off_t>(position), SEEK_SET) == 0;
+  if (mFd < 0 || position < 0 || position > mSize) return false;
+  mPosition = position;
+  return true;
 }
-
-int64_t AudioFileStream::Tell() const { return mFile ? static_cast<int64_t>(ftello(mFile)) : -1; }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
+#include <cstddef>
 
 // What the bytes at a path are. A writer into a pipe cannot go back to fill
 // in the sizes, so a stream's header may carry a placeholder where the
@@ -16,7 +16,10 @@ enum class AudioFileOrigin {
 
 // A read-only file with checked reads of fixed-width fields in either byte
 // order. Every read reports whether all its bytes arrived, so a header cut
-// short is seen at the field where it ends. The file closes with the object.
+// short is seen at the field where it ends. A file opened by its path
+// closes with the object; one read through a descriptor its owner keeps
+// open is read at its own position (the descriptor's offset is neither
+// used nor moved) and left open.
 class AudioFileStream {
  public:
   AudioFileStream() = default;
@@ -24,7 +27,11 @@ class AudioFileStream {
   AudioFileStream(const AudioFileStream&) = delete;
   AudioFileStream& operator=(const AudioFileStream&) = delete;
 
+  // Only a regular file opens: a FIFO at the path is refused, never waited on.
   bool Open(const char* path, AudioFileOrigin origin = AudioFileOrigin::kFile);
+  // The file open at fd, from its start: the file it was when the owner
+  // opened it, even after it has been renamed over or removed.
+  bool OpenDescriptor(int fd, AudioFileOrigin origin = AudioFileOrigin::kFile);
   void Close();
   AudioFileOrigin Origin() const { return mOrigin; }
 
@@ -39,11 +46,20 @@ class AudioFileStream {
   // file is refused, so a walk over bogus chunk sizes ends here.
   bool SeekTo(int64_t position);
   bool Skip(int64_t bytes) { return bytes >= 0 && SeekTo(Tell() + bytes); }
-  int64_t Tell() const;
+  int64_t Tell() const { return mFd >= 0 ? mPosition : -1; }
   int64_t Size() const { return mSize; }
 
  private:
-  FILE* mFile = nullptr;
+  bool Start(int fd, bool owned, AudioFileOrigin origin);
+
+  int mFd = -1;
+  bool mOwned = false;
   int64_t mSize = 0;
+  int64_t mPosition = 0;
+  // The header's many small fields come from one read of this buffer; the
+  // samples' large pieces bypass it.
+  unsigned char mBuffer[4096];
+  int64_t mBufferStart = 0;
+  size_t mBufferBytes = 0;
   AudioFileOrigin mOrigin = AudioFileOrigin::kFile;
 };

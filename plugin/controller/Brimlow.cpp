@@ -91,7 +91,6 @@ Brimlow::~Brimlow() {
   // The builder's thread, the idle thread and the controls may reach into
   // this object; they go before any member does.
   if (mBuilder) mBuilder->Stop();
-  mEdgeThread.reset();
   DeleteGraphics();
 }
 
@@ -142,9 +141,6 @@ void Brimlow::SetupAnalyzer(SpectrumAnalyzer& analyzer) {
   analyzer.SetSampleRate(mDspSampleRate);
   analyzer.AllocAnalyzerBuffers();
   analyzer.SetSpeed(mMirrors.analyzerSpeedMs * 0.001, 0.0, mGuiFps);
-  // The engine feeds the pre analyser the input as late as the output:
-  // neither delays it again.
-  analyzer.SetDelay(0);
   analyzer.SetEnabled(true);
 }
 
@@ -281,20 +277,11 @@ double Brimlow::SetParameterForUser(int paramIdx, double value) {
 
 void Brimlow::ProcessBlock(double** inputs, double** outputs, int nFrames) {
   NotePlaying();
-  // A switch whose fade ended in the last block is made at this edge (the
-  // engine swaps it in and leaves what it replaced for the builder), and
-  // what a change asked for is taken: an offline render's own changes
-  // built here, or what the builder staged. The latency they bring reaches
-  // the loudness match and the analyser before the block plays
-  // (BuilderListener).
-  mEngine.MakeSwitchAtEdge();
-  if (mBuilder && mBuilder->EdgeBuildWanted()) {
-    // One more fade, never a cut: a change made while a switch fades is
-    // built once the switch is made.
-    if (!mEngine.IsSwitchFading()) BuildAtEdge();
-  } else {
-    mEngine.TakeStagedAtEdge();
-  }
+  // The engine's block edge makes a switch whose fade ended, waits for the
+  // builder when the host renders offline, and takes what was staged; the
+  // latency that brings reaches the loudness match and the analyser before
+  // the block plays (BuilderListener).
+  if (mBuilder) mBuilder->SetRendersOffline(IsRenderingOffline());
   mEngine.ProcessBlock(inputs, outputs, nFrames);
 }
 
@@ -303,7 +290,3 @@ bool Brimlow::ChangeBuilt() {
   return !mBuilder || !mBuilder->Building();
 }
 
-void Brimlow::NotePlaying() {
-  ++mBlocksSinceStart;
-  mAudioThread = pthread_self();
-}

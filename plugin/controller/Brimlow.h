@@ -15,14 +15,12 @@
 #include "plugin/controller/ReferenceCapture.h"
 #include "plugin/controller/ShownDisplayData.h"
 #include "plugin/controller/SpectrumAnalyzerFeed.h"
-#include "plugin/engine/EdgeBuildThread.h"
 #include "plugin/engine/EngineBuilder.h"
 #include "plugin/engine/EqualizerEngine.h"
 #include "plugin/engine/LoudnessMatcher.h"
 #include "plugin/engine/Meters.h"
 #include "plugin/engine/ParamMirrors.h"
 #include "plugin/engine/SpectrumAnalyzer.h"
-#include "plugin/engine/SwitchPreparer.h"
 #include "rtas/binding/IPlugRTAS.h"
 
 class IAnalyzerMenu;
@@ -49,14 +47,14 @@ class Brimlow : public IPlugRTAS, public IPlugGUIScale {
   // under the plug mutex. What needs building (the FIR responses and
   // engines, converters for a new factor) is a request for the settings as
   // they stand, built once for all the calls before one block: in place
-  // before the first block after a start; at the next block edge when the
-  // thread that plays the blocks offline made it (the render call waits
-  // for it there); by the builder thread otherwise (another thread, or a
-  // render thread that plays in real time, which never waits), taken at a
-  // block edge.
+  // before the first block after a start, by the builder thread otherwise,
+  // whichever thread made it, and taken at a block edge. A host that
+  // renders offline (IsRenderingOffline) has that edge wait for the build;
+  // in real time no block waits for it.
   void OnParamChange(int paramIdx) override;
   // The whole signal chain for one host block, under the plug mutex that
-  // the block frame's caller holds.
+  // the block frame's caller holds. Rendering offline, its edge lets the
+  // mutex go while it waits for the builder (EngineBuilder::AwaitBuilt).
   void ProcessBlock(double** inputs, double** outputs, int nFrames) override;
   void OnBypassedBlock(int /*nFrames*/) override { NotePlaying(); }
 
@@ -339,22 +337,15 @@ class Brimlow : public IPlugRTAS, public IPlugGUIScale {
   // What hears the input as late as the output follows the latency the
   // engine computes now.
   void FollowLatency();
-  // Builds what the mirrors want now (in place), at the next block edge or
-  // by the builder (see OnParamChange).
+  // Builds what the mirrors want now: in place, or by the builder (see
+  // OnParamChange).
   void RequestBuild(bool fresh);
   // Before the first block after a start nothing plays: a change is built
   // where it is made.
   bool BuildsInPlace() const;
-  // The change comes from the thread that plays the blocks, while they
-  // play.
-  bool OnPlayingThread() const;
-  // An offline render's own changes, built once at its block edge for the
-  // settings as they stand: on the edge build thread while the render call
-  // waits (it allocates; what it replaces goes to the builder). A change
-  // made while a switch of path fades waits for it to be made.
-  void BuildAtEdge();
   // A start: every fade ends, and whatever is still to be built is built
-  // at once, as a fresh start with these settings would have it.
+  // by the builder while this waits, and taken whole, as a fresh start
+  // with these settings would have it.
   void SettleBuild();
   // What the handlers invalidated is redesigned, and the latency reported.
   void RedesignAfterChange(const RedesignRequest& request);
@@ -409,30 +400,9 @@ class Brimlow : public IPlugRTAS, public IPlugGUIScale {
   bool mBuildWanted = false;
   bool mBuildFresh = false;
 
-  // What the block path records for BuildsInPlace and OnPlayingThread,
-  // under the plug mutex.
-  void NotePlaying();
+  // What the block path records for BuildsInPlace, under the plug mutex.
+  void NotePlaying() { ++mBlocksSinceStart; }
   int64_t mBlocksSinceStart = 0;
-  pthread_t mAudioThread{};
-  // Switches of path prepared in place (a reset) or at an offline render's
-  // block edge.
-  SwitchPreparer mSwitchPreparer;
-  // An offline render's block edge: what its change asks for, built on the
-  // edge build thread.
-  class EdgeWork : public EdgeBuildThread::Work {
-   public:
-    explicit EdgeWork(Brimlow& plug) : mPlug(plug) {}
-    void Build() override;
-    bool switchPath = false;
-    bool fresh = false;
-    std::unique_ptr<EngineHandOver> prepared;
-
-   private:
-    Brimlow& mPlug;
-  };
-  EdgeWork mEdgeWork{*this};
-  // Made at an offline render's first change while it plays.
-  std::unique_ptr<EdgeBuildThread> mEdgeThread;
   // Told under the plug mutex, at the block edge where a hand-over is taken
   // or a switch made.
   class BuilderListener : public EngineBuilder::Listener {

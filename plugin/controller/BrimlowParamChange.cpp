@@ -1,6 +1,3 @@
-#include <pthread.h>
-#include <sched.h>
-
 #include <algorithm>
 
 #include "graphics/IGraphics.h"
@@ -14,15 +11,6 @@ namespace {
 // A NaN on either side counts as a change, so a mirror that somehow holds
 // one is always replaced.
 bool Differs(double a, double b) { return !(a == b); }
-
-// A host's render thread that plays in real time runs at a real-time
-// priority; an offline render's (a bounce, a command-line host) does not.
-bool ThisThreadPlaysInRealTime() {
-  int policy = SCHED_OTHER;
-  sched_param param{};
-  if (pthread_getschedparam(pthread_self(), &policy, &param) != 0) return false;
-  return policy == SCHED_FIFO || policy == SCHED_RR;
-}
 
 // Clears the re-entrancy flag on every way out, an exception from an
 // allocation included: a flag left set would turn every later change into
@@ -236,64 +224,30 @@ void Brimlow::RequestBuild(bool fresh) {
     if (mBuilder) mBuilder->Settled();
     return;
   }
-  if (OnPlayingThread() && !ThisThreadPlaysInRealTime()) {
-    // An offline render automated between blocks: built at its next block
-    // edge, once for all the calls before it, and waited for there, so the
-    // render gives the same bytes every time.
-    if (!mEdgeThread) mEdgeThread = std::make_unique<EdgeBuildThread>();
-    mBuilder->RequestAtEdge(fresh);
-    return;
-  }
-  // Another thread, or a render thread that plays in real time: no block
-  // waits for the build.
+  // Whichever thread asks, the render thread included: a block edge takes
+  // the build, and waits for it only when the host renders offline.
   mBuilder->Request(fresh);
 }
 
 bool Brimlow::BuildsInPlace() const { return !mBuilder || mBlocksSinceStart == 0; }
-
-bool Brimlow::OnPlayingThread() const {
-  return mBlocksSinceStart > 0 && pthread_equal(mAudioThread, pthread_self());
-}
-
-void Brimlow::BuildAtEdge() {
-  mEngine.DropStaged();
-  if (!mEngine.MirrorsAreApplied()) {
-    mEdgeWork.switchPath = mEngine.MirrorsSwitchPath();
-    mEdgeWork.fresh = mBuilder->EdgeBuildFresh();
-    mEdgeThread->Run(mEdgeWork);
-    if (mEdgeWork.prepared) {
-      mEdgeWork.prepared->generation = mBuilder->RequestedGeneration();
-      mEngine.Take(std::move(mEdgeWork.prepared));
-    }
-  }
-  mBuilder->Settled();
-  ReportLatency();
-}
-
-void Brimlow::EdgeWork::Build() {
-  // The render call that waits holds the plug mutex: the engine is this
-  // thread's until it returns.
-  if (switchPath) {
-    prepared = mPlug.mSwitchPreparer.Prepare(mPlug.mEngine, mPlug.mMirrors);
-  } else {
-    mPlug.mEngine.RebuildInPlace(fresh);
-  }
-}
 
 void Brimlow::SettleBuild() {
   // A start: every fade ends (a switch under way is made), and whatever is
   // still to be built is built here, as a fresh start with these settings
   // would have it: heard from the first block without a fade, a new path
   // or mode run beforehand on the input it missed, so that nothing goes
-  // silent that a fresh start does not.
+  // silent that a fresh start does not. Nothing plays now (the output
+  // stages wait for the next block), so what the builder stages is taken
+  // whole at once, however it differs from what ran, and a band edit's
+  // engines, which took over the running ones' input, are heard at once.
+  // What was staged may have been made from a path the end of a switch
+  // just replaced: it is built again.
   mEngine.EndFades();
   mEngine.DropStaged();
-  if (mBuilder && (mBuilder->Pending() || mBuilder->EdgeBuildWanted()) && !mEngine.MirrorsAreApplied()) {
-    // Nothing plays now (the output stages wait for the next block), so
-    // this is taken whole at once, however it differs from what ran.
-    std::unique_ptr<EngineHandOver> next = mSwitchPreparer.Prepare(mEngine, mMirrors);
-    next->generation = mBuilder->RequestedGeneration();
-    mEngine.Take(std::move(next));
+  if (mBuilder && mBuilder->Pending() && !mEngine.MirrorsAreApplied()) {
+    mBuilder->AwaitBuilt();
+    mEngine.TakeStaged();
+    mEngine.EndFades();
   }
   if (mBuilder) mBuilder->Settled();
   ReportLatency();

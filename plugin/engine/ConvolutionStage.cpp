@@ -66,8 +66,7 @@ void ConvolutionStage::Loaded(int latency) {
   mLatency = latency;
 }
 
-int ConvolutionStage::Update(const FirImpulseBuilder& impulse, int filterMode, bool /*resetChannels*/,
-                             bool forceRealign) {
+int ConvolutionStage::Update(const FirImpulseBuilder& impulse, int filterMode, bool forceRealign) {
   if (impulse.GetLength() < 1) return mLatency;
   // What the stage replaces goes to TakeRetired, as on the audio thread:
   // a caller that plays the blocks itself frees nothing here either.

@@ -52,10 +52,9 @@ class ConvolutionStage {
   // Loads the builder's four responses into the running pair; it goes on
   // from its recent input as if the new responses had always been loaded.
   // When the latency changes, or with forceRealign, the engines are
-  // emptied (as after silence). resetChannels is kept for the callers; the
-  // engines always run two channels. Returns the latency in samples at the
+  // emptied (as after silence). Returns the latency in samples at the
   // processing rate. Allocates: not for the audio thread.
-  int Update(const FirImpulseBuilder& impulse, int filterMode, bool resetChannels, bool forceRealign);
+  int Update(const FirImpulseBuilder& impulse, int filterMode, bool forceRealign);
 
   // The fade a load or hand-over gets while the stage plays, in frames at
   // the processing rate; 0 (the default) switches at once as before. Set
@@ -93,6 +92,11 @@ class ConvolutionStage {
   // The bank runs without the stage: a fade under way has nothing left to
   // do. No allocation, no freeing.
   void Rest();
+  // The running pair has been heard already, though the stage has not
+  // played it (a switch of path ran it beside the old path through its
+  // crossfade, and was just made): a load or hand-over that follows fades
+  // from it rather than taking its place at once.
+  void NoteHeard() { mPlaying = mPair != nullptr; }
 
   int GetLatency() const { return mLatency; }
   bool IsLoaded() const { return mPair != nullptr; }

@@ -54,6 +54,7 @@ EngineBuilder::EngineBuilder(EqualizerEngine& engine, const ParamMirrors& mirror
     WDL_MutexLock lock(&mMutex);
     mEngine.SetWake(&mWake);
     mEngine.SetHandOverListener(&mListener);
+    mEngine.SetBlockEdgeHook(this);
     mRequested.store(mEngine.HandedGeneration());
   }
   mThread = std::thread([this] { Run(); });
@@ -64,10 +65,12 @@ EngineBuilder::~EngineBuilder() { Stop(); }
 void EngineBuilder::Stop() {
   mStop.store(true);
   mWake.Post();
+  mBuilt.Post();
   if (mThread.joinable()) mThread.join();
   WDL_MutexLock lock(&mMutex);
   mEngine.SetWake(nullptr);
   mEngine.SetHandOverListener(nullptr);
+  mEngine.SetBlockEdgeHook(nullptr);
 }
 
 uint64_t EngineBuilder::RunningGeneration() const { return mEngine.RunningGeneration(); }
@@ -103,22 +106,28 @@ void EngineBuilder::Request(bool fresh) {
   mWake.Post();
 }
 
-void EngineBuilder::RequestAtEdge(bool fresh) {
-  NewRequestLocked();
-  // The edge builds the settings as they stand, whatever was staged.
-  mEngine.DropStaged();
-  mEdgeWanted = true;
-  mEdgeFresh = mEdgeFresh || fresh;
+bool EngineBuilder::Building() const { return mEngine.HandedGeneration() < mRequested.load(); }
+
+void EngineBuilder::AtBlockEdge() {
+  if (mOffline) AwaitBuilt();
 }
 
-bool EngineBuilder::Building() const {
-  return mEdgeWanted || mEngine.HandedGeneration() < mRequested.load();
+void EngineBuilder::AwaitBuilt() {
+  const uint64_t asked = mRequested.load();
+  ++mAwaiting;
+  // This thread waits where the blocks must go on: a heard switch is made,
+  // and a heard fade ends, only by blocks that play.
+  while (!Stopping() && mEngine.HandedGeneration() < asked && !mEngine.IsSwitchHeard() && !mEngine.IsFadeHeard()) {
+    mWake.Post();
+    const int holds = mMutex.LeaveAll();
+    mBuilt.WaitFor(kLook);
+    mMutex.EnterAgain(holds);
+  }
+  --mAwaiting;
 }
 
 void EngineBuilder::Settled() {
   mFreshPending = false;
-  mEdgeWanted = false;
-  mEdgeFresh = false;
   mEngine.NoteApplied(mRequested.load());
   // The engines built in place may want a spare of another layout.
   mSpareReady.store(false);
@@ -141,6 +150,7 @@ void EngineBuilder::Run() {
     }
     if (step == kBuild) {
       Build(job);
+      mBuilt.Post();
     } else if (step == kAwait) {
       mWake.WaitFor(wait);
     } else {
@@ -149,7 +159,7 @@ void EngineBuilder::Run() {
   }
 }
 
-bool EngineBuilder::WantedLocked() const { return !mEdgeWanted && mEngine.HandedGeneration() < mRequested.load(); }
+bool EngineBuilder::WantedLocked() const { return mEngine.HandedGeneration() < mRequested.load(); }
 
 EngineBuilder::Step EngineBuilder::NextStepLocked(Job& job, std::chrono::nanoseconds* wait) {
   if (Stopping()) return kIdle;
@@ -160,9 +170,11 @@ EngineBuilder::Step EngineBuilder::NextStepLocked(Job& job, std::chrono::nanosec
   if (mEngine.IsSwitchFading() && (mEngine.IsSwitchHeard() || !wanted)) return kAwait;
   if (!wanted) return kIdle;
   // Changes made before one block are one change: the build waits for
-  // that block (woken by it), unless the host has not been playing.
+  // that block (woken by it), unless the host has not been playing, or
+  // someone waits for the build, at that block's edge or with nothing to
+  // play (a reset).
   const auto quiet = std::chrono::steady_clock::now() - mLatestRequestTime;
-  if (mEngine.GetBlocksPlayed() == mLatestRequestBlocks && quiet < kQuietGroup) {
+  if (mAwaiting == 0 && mEngine.GetBlocksPlayed() == mLatestRequestBlocks && quiet < kQuietGroup) {
     mEngine.WakeAtNextBlock();
     *wait = kQuietGroup - quiet;
     return kAwait;
@@ -175,7 +187,7 @@ EngineBuilder::Step EngineBuilder::NextStepLocked(Job& job, std::chrono::nanosec
 }
 
 bool EngineBuilder::OvertakenLocked(const Job& job) const {
-  return mEdgeWanted || mEngine.HandedGeneration() >= job.generation || mEngine.GetPathEpoch() != job.pathEpoch ||
+  return mEngine.HandedGeneration() >= job.generation || mEngine.GetPathEpoch() != job.pathEpoch ||
          mEngine.IsSwitchHeard() || (mRequested.load() > job.generation && mLatestRequestBlocks == job.requestBlocks);
 }
 

@@ -31,8 +31,17 @@ class WDL_Mutex;
 // no block comes), and one overtaken by a request made before that same
 // block, building or staged, is built again rather than heard. A request
 // for what the engine runs (or is switching to) needs nothing built: it
-// drops whatever was being prepared. An offline render's own changes are
-// built at its block edge instead (RequestAtEdge), not here.
+// drops whatever was being prepared.
+//
+// Every change is built here, whichever thread made it. The block edge
+// never waits for it while the host plays in real time; a host that renders
+// offline has its block edge wait for what was asked before it (AtBlockEdge)
+// and so gives the same bytes however long its calls take, and a reset
+// waits alike (AwaitBuilt), with the plug mutex let go meanwhile. Neither
+// waits where the builder itself waits: while a switch of path that was
+// heard fades, or a FIR fade that was heard plays. A change that comes then
+// is built once the switch is made or the fade is over, for the path that
+// plays then, and faded like any other.
 //
 // A band edit in a FIR mode goes on from the running engines' input: the
 // new engines are handed their recent input a piece at a time, each piece
@@ -53,10 +62,10 @@ class WDL_Mutex;
 // from what runs then. So generations only grow, and once the last
 // request runs, the engine runs the mirrors as they stand.
 //
-// Threads. Request, RequestAtEdge and Settled run under the plug mutex;
-// the builder's own thread takes the mutex only to copy the mirrors, to
-// copy the running engines' input, to stage and to take back what the
-// engine retired. Everything it makes and everything the engine retires is
+// Threads. Request, Settled, AtBlockEdge and AwaitBuilt run under the plug
+// mutex; the builder's own thread takes the mutex only to copy the
+// mirrors, to copy the running engines' input, to stage and to take back
+// what the engine retired. Everything it makes and everything the engine retires is
 // allocated and freed on its own thread. It sleeps on a wake that the
 // changes and the engine post (the engine when a fade or a switch ends or
 // something is retired), and looks on its own now and then. Nothing it
@@ -64,7 +73,7 @@ class WDL_Mutex;
 // the middle of a fade finds it where it left it. It runs at normal
 // priority and is joined by Stop (and the destructor), in the middle of a
 // build too: it stops at the next step.
-class EngineBuilder {
+class EngineBuilder : public EqualizerEngine::BlockEdgeHook {
  public:
   // Told under the plug mutex, by the render call at the block edge where
   // a hand-over is taken or a switch made: the plug-in follows the latency
@@ -72,20 +81,24 @@ class EngineBuilder {
   using Listener = EqualizerEngine::HandOverListener;
 
   EngineBuilder(EqualizerEngine& engine, const ParamMirrors& mirrors, WDL_Mutex& mutex, Listener& listener);
-  ~EngineBuilder();
+  ~EngineBuilder() override;
   EngineBuilder(const EngineBuilder&) = delete;
   EngineBuilder& operator=(const EngineBuilder&) = delete;
 
   // Under the plug mutex: the mirrors want a build; fresh: the engines
   // start from silence (a new mode or factor). Wakes the thread.
   void Request(bool fresh);
-  // Under the plug mutex: the mirrors want a build that the thread that
-  // plays the blocks has made, at its next block edge (an offline render's
-  // own change), then tells Settled. This thread builds nothing meanwhile,
-  // and a hand-over it staged is let go.
-  void RequestAtEdge(bool fresh);
-  bool EdgeBuildWanted() const { return mEdgeWanted; }
-  bool EdgeBuildFresh() const { return mEdgeFresh; }
+  // Under the plug mutex, before each block: whether the host renders
+  // offline, so that the block edge waits for what was asked before it.
+  void SetRendersOffline(bool offline) { mOffline = offline; }
+  // Under the plug mutex, which it lets go while it waits (every hold the
+  // calling thread has): returns once what was asked so far is staged or
+  // needs nothing built, or when this thread cannot stage it now (a heard
+  // switch or fade plays: it waits for the blocks). Nothing plays a block
+  // meanwhile on the calling thread; another thread may change settings.
+  void AwaitBuilt();
+  // The block edge (EqualizerEngine): an offline render waits here.
+  void AtBlockEdge() override;
   // Under the plug mutex: the caller has just built everything for the
   // mirrors as they stand, in place; whatever the thread is building now
   // is older and is dropped. Wakes the thread, which makes a spare pair
@@ -141,9 +154,8 @@ class EngineBuilder {
   uint64_t NewRequestLocked();
   // Under the plug mutex: the build for `job` is no longer the one to
   // stage (something newer runs or was handed, the path it was made from
-  // was replaced, a request before the same block came after it, the
-  // block edge builds the change, or a switch is heard that must be made
-  // first).
+  // was replaced, a request before the same block came after it, or a
+  // switch is heard that must be made first).
   bool OvertakenLocked(const Job& job) const;
   void Build(const Job& job);
   // Makes the spare, keeps it while changes come, waits to be woken.
@@ -200,8 +212,10 @@ class EngineBuilder {
 
   // Under the plug mutex.
   bool mFreshPending = false;
-  bool mEdgeWanted = false;
-  bool mEdgeFresh = false;
+  bool mOffline = false;
+  // Callers in AwaitBuilt: the block after the requests has come, or
+  // nothing will play before the build (a reset).
+  int mAwaiting = 0;
   std::atomic<uint64_t> mRequested{0};
   int64_t mLatestRequestBlocks = -1;
   std::chrono::steady_clock::time_point mLatestRequestTime{};
@@ -217,6 +231,8 @@ class EngineBuilder {
   uint64_t mHistoryEpoch = 0;
 
   WakeSignal mWake;
+  // Posted whenever a build ends, staged or not: AwaitBuilt looks again.
+  WakeSignal mBuilt;
   std::atomic<bool> mStop{false};
   std::thread mThread;
 };

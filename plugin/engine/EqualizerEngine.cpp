@@ -58,6 +58,7 @@ void EqualizerEngine::Setup(double sampleRate, int blockSize, int nIn, int nOut)
   const int maxBlock = std::max(OversamplingStage::kMinBlock, blockSize);
   mBank.Init(sampleRate, maxBlock, Factor());
   mHeardGains.assign(static_cast<size_t>(mBank.GetMaxHostBlock()), 0.0);
+  mPhaseFactors.assign(mHeardGains.size(), 0.0);
   mHeard.Setup(sampleRate);
   ReserveLatency();
   mTiming.Setup(sampleRate, kMeterRefreshMs, kOneShotMs);
@@ -68,7 +69,7 @@ void EqualizerEngine::Setup(double sampleRate, int blockSize, int nIn, int nOut)
   // engine memory.
   if (mMirrors->filterMode > 0) {
     BuildImpulseResponse();
-    mBank.UpdateConvolution(true, true, Factor());
+    mBank.UpdateConvolution(true, Factor());
   }
   SetupOversampling();
   DistributeLatency();
@@ -96,6 +97,7 @@ void EqualizerEngine::Reinit(double sampleRate, int blockSize) {
   mBank.SetHostRate(sampleRate);
   mBank.SetMaxHostBlock(std::max(OversamplingStage::kMinBlock, blockSize));
   mHeardGains.assign(static_cast<size_t>(mBank.GetMaxHostBlock()), 0.0);
+  mPhaseFactors.assign(mHeardGains.size(), 0.0);
   mHeard.SetRate(sampleRate);
   ReserveLatency();
   mTiming.Setup(sampleRate, kMeterRefreshMs, kOneShotMs);
@@ -111,7 +113,7 @@ void EqualizerEngine::Reinit(double sampleRate, int blockSize) {
   DesignDisplayBands(-1);
   if (mMirrors->filterMode > 0) {
     BuildImpulseResponse();
-    mBank.UpdateConvolution(true, true, Factor());
+    mBank.UpdateConvolution(true, Factor());
   }
   ApplyFilterMode();
   DistributeLatency();
@@ -137,6 +139,11 @@ bool EqualizerEngine::NeedsSwitchFade(const EngineHandOver& next) const {
 
 bool EqualizerEngine::SwitchesPath(int factor, int filterMode, int runningFactor, int runningMode) {
   if (factor != runningFactor || (filterMode <= 0) != (runningMode <= 0)) return true;
+  // Oversampled, a FIR fade plays before the down-converter and is heard
+  // its latency (21 to 32 ms) after the change of "Output Gain", "Phase",
+  // "AB" or band listen made with it: another FIR mode crossfades after
+  // the converters instead, at the block edge where those turn.
+  if (filterMode > 0 && factor > 1 && filterMode != runningMode) return true;
   // FIR engines of another length cannot go on from the running ones'
   // input: from rest they would be heard only once they had filled, up to
   // a second and more later.
@@ -197,7 +204,7 @@ void EqualizerEngine::DropStaged() {
   mStagedRequestBlocks = -1;
 }
 
-bool EqualizerEngine::TakeStagedAtEdge() {
+bool EqualizerEngine::TakeStaged() {
   if (!mStaged) return false;
   mStagedRequestBlocks = -1;
   Take(std::move(mStaged));
@@ -253,8 +260,8 @@ void EqualizerEngine::SetFirLength(int length) { mFirLength = std::clamp(length,
 
 void EqualizerEngine::BuildImpulseResponse() { mBank.BuildImpulseResponse(mFirLength, Factor()); }
 
-void EqualizerEngine::UpdateConvolution(bool resetChannels, bool forceRealign) {
-  mBank.UpdateConvolution(resetChannels, forceRealign, Factor());
+void EqualizerEngine::UpdateConvolution(bool forceRealign) {
+  mBank.UpdateConvolution(forceRealign, Factor());
   DistributeLatency();
 }
 
@@ -301,7 +308,7 @@ void EqualizerEngine::RebuildInPlace(bool fresh) {
     SetFirLength(FirImpulseBuilder::LengthFor(mode, Factor()));
     BuildImpulseResponse();
     stage.SetFadeLength(FirFadeFrames(Factor()));
-    mBank.UpdateConvolution(fresh, fresh, Factor());
+    mBank.UpdateConvolution(fresh, Factor());
     stage.SetFadeLength(0);
   }
   ApplyFilterMode();
@@ -314,7 +321,7 @@ void EqualizerEngine::ApplyFilterMode() {
   if (mMirrors->filterMode <= 0) mBank.SetActiveMode(0);
 }
 
-void EqualizerEngine::TakeOver(EngineHandOver& next) {
+void EqualizerEngine::TakeOver(EngineHandOver& next, bool heard) {
   // A switch of path at the same factor (FIR engines of another length)
   // brings converters of its own, but the rate stays.
   const bool newFactor = next.factor != GetRunningFactor();
@@ -328,6 +335,10 @@ void EqualizerEngine::TakeOver(EngineHandOver& next) {
     stage.SetFadeLength(newConverters || next.primer ? 0 : FirFadeFrames(next.factor));
     next.pair = mBank.TakeOverConvolution(std::move(next.pair), next.impulse, next.realign, next.factor);
     stage.SetFadeLength(0);
+    // A change that comes next, even at this same block edge, fades from
+    // what was heard through the switch: loaded in its place at once, it
+    // would be a step.
+    if (heard) stage.NoteHeard();
   }
   mBank.SetActiveMode(next.filterMode);
   if (newFactor) {
@@ -380,11 +391,13 @@ void EqualizerEngine::BeginSwitch(std::unique_ptr<EngineHandOver> next) {
   PostWake();
 }
 
-bool EqualizerEngine::MakeSwitchAtEdge() {
-  if (!mIncoming || !mSwitch.IsOver()) return false;
-  EndSwitch(true);
-  if (mListener) mListener->OnHandedOver(true);
-  return true;
+void EqualizerEngine::RunBlockEdge() {
+  if (mIncoming && mSwitch.IsOver()) {
+    EndSwitch(true);
+    if (mListener) mListener->OnHandedOver(true);
+  }
+  if (mEdgeHook) mEdgeHook->AtBlockEdge();
+  TakeStaged();
 }
 
 void EqualizerEngine::FinishSwitch() {
@@ -393,7 +406,7 @@ void EqualizerEngine::FinishSwitch() {
 
 void EqualizerEngine::EndSwitch(bool made) {
   mSwitch.Stop();
-  if (made) TakeOver(*mIncoming);
+  if (made) TakeOver(*mIncoming, true);
   Retire(std::move(mIncoming));
   // A switch let go leaves the dry signal where the running path has it.
   if (!made) mHeard.SetDryLatency(mTotalLatency);
@@ -510,38 +523,63 @@ void EqualizerEngine::MoveOutputRamps() {
   }
 }
 
-void EqualizerEngine::ApplyOutputStages(double** outputs, const double* heardGains, int nFrames) {
-  const ParamMirrors& m = *mMirrors;
+const double* EqualizerEngine::FillPhaseFactors(int nFrames) {
+  if (!mPhaseRamp.IsMoving()) return nullptr;
+  mPhaseRamp.Fill(mPhaseFactors.data(), nFrames);
+  return mPhaseFactors.data();
+}
+
+void EqualizerEngine::ApplyPhase(double** outputs, const double* phases, int nFrames) {
+  double* out0 = outputs[0];
+  double* out1 = mNumOutputs >= 2 ? outputs[1] : nullptr;
+  if (phases) {
+    ScaleByFactors(phases, out0, out1, nFrames, false);
+  } else if (mMirrors->phase != 0) {
+    const double phaseFactor = mPhaseRamp.Target();
+    Scale(out0, nFrames, phaseFactor);
+    if (out1) Scale(out1, nFrames, phaseFactor);
+  }
+}
+
+void EqualizerEngine::MatchLoudness(double** outputs, bool phased, const double* phases, int nFrames) {
+  if (!mLoudness) return;
   const bool stereoOut = mNumOutputs >= 2;
   const bool stereo = stereoOut && mNumInputs >= 2;
   double* out0 = outputs[0];
   double* out1 = stereoOut ? outputs[1] : nullptr;
-  const double phaseFactor = mPhaseRamp.Target();
-
-  if (mPhaseRamp.IsMoving()) {
-    ScaleByRamp(mPhaseRamp, out0, out1, nFrames, false);
-  } else if (m.phase != 0) {
-    Scale(out0, nFrames, phaseFactor);
-    if (out1) Scale(out1, nFrames, phaseFactor);
-  }
-
-  if (mLoudness) {
-    // The input it compares with the output is as late as the output.
-    for (int offset = 0; offset < nFrames; offset += kChunkFrames) {
-      const int n = std::min(kChunkFrames, nFrames - offset);
-      ReadDelayed(nFrames, offset, n);
-      double* gains = mChunk;
-      if (!mLoudness->GetLoudnessMatchGains(mDelayed[0], stereo ? mDelayed[1] : nullptr, out0 + offset,
-                                            stereo ? out1 + offset : nullptr, gains, n)) {
-        continue;
+  // The input it compares with the output is as late as the output.
+  for (int offset = 0; offset < nFrames; offset += kChunkFrames) {
+    const int n = std::min(kChunkFrames, nFrames - offset);
+    ReadDelayed(nFrames, offset, n);
+    const double* measured0 = out0 + offset;
+    const double* measured1 = stereo ? out1 + offset : nullptr;
+    if (!phased && phases) {
+      // Measured through the phase's turn as it is heard (a steady
+      // inversion leaves the energies it compares as they are).
+      for (int i = 0; i < n; ++i) mPhased[0][i] = measured0[i] * phases[offset + i];
+      if (measured1) {
+        for (int i = 0; i < n; ++i) mPhased[1][i] = measured1[i] * phases[offset + i];
       }
-      for (int i = 0; i < n; ++i) {
-        out0[offset + i] *= gains[i];
-        // A mono input copied to two outputs keeps both channels equal.
-        if (out1) out1[offset + i] *= gains[i];
-      }
+      measured0 = mPhased[0];
+      measured1 = measured1 ? mPhased[1] : nullptr;
+    }
+    double* gains = mChunk;
+    if (!mLoudness->GetLoudnessMatchGains(mDelayed[0], stereo ? mDelayed[1] : nullptr, measured0, measured1, gains,
+                                          n)) {
+      continue;
+    }
+    for (int i = 0; i < n; ++i) {
+      out0[offset + i] *= gains[i];
+      // A mono input copied to two outputs keeps both channels equal.
+      if (out1) out1[offset + i] *= gains[i];
     }
   }
+}
+
+void EqualizerEngine::ApplyOutputStages(double** outputs, const double* heardGains, int nFrames) {
+  const ParamMirrors& m = *mMirrors;
+  double* out0 = outputs[0];
+  double* out1 = mNumOutputs >= 2 ? outputs[1] : nullptr;
 
   if (m.hold == 0 && m.predictivePostSpectrum == 0 && m.postFilterSpectrum == 1) {
     Feed(mPostAnalyzer, outputs, mNumOutputs, nFrames);
@@ -581,6 +619,16 @@ void EqualizerEngine::Play(double** inputs, double** outputs, int nFrames) {
   // new path is heard through the same mix.
   mHeard.Follow(mHistory, mMirrors->abEnabled != 0, nFrames);
   MoveOutputRamps();
+  // The loudness match measures the filtered output against the input and
+  // gains it alone, before the dry signal or a listened band is mixed in:
+  // those are heard at unity, so "AB" and the audition turn between two
+  // steady levels, and the match neither learns nor forgets meanwhile.
+  // Heard alone, the filtered output takes the phase and then the match,
+  // as it always did.
+  const double* phases = FillPhaseFactors(nFrames);
+  const bool wetOnly = mHeard.HearsWetOnly();
+  if (wetOnly) ApplyPhase(outputs, phases, nFrames);
+  MatchLoudness(outputs, wetOnly, phases, nFrames);
   // A band turned to or from is heard at unity, the rest at the output
   // gain: the heard stage mixes the two as they are heard and gives the
   // gain of its mix.
@@ -590,6 +638,7 @@ void EqualizerEngine::Play(double** inputs, double** outputs, int nFrames) {
     mOutputGainRamp.Fill(heardGains, nFrames);
   }
   mHeard.Process(mHistory, outputs[0], mNumOutputs >= 2 ? outputs[1] : nullptr, nFrames, heardGains);
+  if (!wetOnly) ApplyPhase(outputs, phases, nFrames);
   ApplyOutputStages(outputs, heardGains, nFrames);
   // The gains after the bank can still take input near the largest
   // double past it; nothing non-finite reaches the meters or the host,
@@ -601,11 +650,7 @@ void EqualizerEngine::Play(double** inputs, double** outputs, int nFrames) {
 }
 
 void EqualizerEngine::ProcessBlock(double** inputs, double** outputs, int nFrames) {
-  // A switch whose fade ended in the last block is made at this edge: its
-  // new path alone is heard from here, in its own objects; what the
-  // builder staged is taken.
-  MakeSwitchAtEdge();
-  TakeStagedAtEdge();
+  RunBlockEdge();
   if (mHost && mHost->GetLatency() != mTotalLatency) mHost->SetLatency(mTotalLatency);
   ++mBlocksPlayed;
   const bool fadeHeard = IsFadeHeard();

@@ -27,7 +27,9 @@
 // for it), what of it is heard ("AB", band listen: HeardStage), phase,
 // loudness match, post-filter analyser feed, output gain, the delayed input
 // and the output metering and the display timing, in that order, once per
-// host block.
+// host block. The loudness match measures and gains the filtered share of
+// what is heard alone: the dry signal and a listened band are heard at
+// unity.
 //
 // The input is delayed once: the history of it (GetHistory) is read at the
 // latency by whatever hears it as late as the output (the dry signal and
@@ -89,7 +91,7 @@ class EqualizerEngine {
   void BuildImpulseResponse();
   // Loads the impulse into the convolution engines, then recomputes the
   // latency and what reads the input at it (DistributeLatency).
-  void UpdateConvolution(bool resetChannels, bool forceRealign);
+  void UpdateConvolution(bool forceRealign);
 
   // Builds or frees the converters for the mirrors' factor.
   void SetupOversampling();
@@ -114,7 +116,7 @@ class EqualizerEngine {
   void HandOver(EngineHandOver& next);
 
   // What a hand-over made away from the audio thread waits in until the
-  // next block edge, where the render call takes it (TakeStagedAtEdge): a
+  // next block edge, where the render call takes it (TakeStaged): a
   // request that comes before that block can still drop it, so calls
   // before one block are one change however the builder's work falls
   // between them. requestBlocks: the blocks played when the last request
@@ -131,9 +133,9 @@ class EqualizerEngine {
   // What is staged goes to the retired list: a newer request made before
   // the same block, or one that wants what runs, overtook it.
   void DropStaged();
-  // The render call's block edge: what is staged is taken (Take); true
-  // when something was. ProcessBlock does it too.
-  bool TakeStagedAtEdge();
+  // What is staged is taken now (Take); true when something was. The
+  // block edge does it (ProcessBlock), and a reset, where nothing plays.
+  bool TakeStaged();
   // A hand-over made for the settings as they stand, taken now: begun as a
   // switch when it brings a new path while the engine plays, handed over
   // otherwise (what it replaced retired, the listener told). No
@@ -147,6 +149,15 @@ class EqualizerEngine {
     virtual void OnHandedOver(bool latencyMoved) = 0;
   };
   void SetHandOverListener(HandOverListener* listener) { mListener = listener; }
+  // Told at every block edge, under the plug mutex, after a switch whose
+  // fade is over is made and before what is staged is taken: an offline
+  // render waits there for the builder (EngineBuilder).
+  class BlockEdgeHook {
+   public:
+    virtual ~BlockEdgeHook() = default;
+    virtual void AtBlockEdge() = 0;
+  };
+  void SetBlockEdgeHook(BlockEdgeHook* hook) { mEdgeHook = hook; }
 
   // Whether two sets of settings ask for the same path: the same factor
   // and filter mode and, in the FIR modes, the same bands (the responses
@@ -177,25 +188,25 @@ class EqualizerEngine {
   // path, run beforehand on the input it missed (GetHistory), is handed
   // over whole instead (BeginSwitch) and runs beside the old one while the
   // output turns to it over 10 ms. At the first block edge after the fade
-  // the render call makes the switch (MakeSwitchAtEdge: the swaps of
-  // HandOver, no allocation, no freeing), and the hand-over, holding what
-  // it replaced, goes to the retired list for the builder. So no edge
-  // clicks and no more is lost than the latency grows by.
+  // the render call makes the switch (the swaps of HandOver, no
+  // allocation, no freeing), and the hand-over, holding what it replaced,
+  // goes to the retired list for the builder. So no edge clicks and no
+  // more is lost than the latency grows by.
   //
   // The switch's states and who moves it between them, all under the plug
   // mutex: none -> begun (BeginSwitch, at a block edge: the render call
-  // taking what the builder staged, or an offline render's own change
-  // built there); begun and heard -> made (the render call, at the edge
-  // after the fade; a reset or a new layout, FinishSwitch); begun and not
-  // yet heard -> replaced (a newer BeginSwitch or HandOver) or let go (a
-  // set-up or a build in place, which build the settings as they stand
-  // anyway). A change made while a heard switch fades waits for it to be
-  // made: one more fade, never a cut. Whatever leaves the slot goes to the
-  // retired list.
+  // taking what the builder staged); begun and heard -> made (the render
+  // call, at the edge after the fade; a reset or a new layout,
+  // FinishSwitch); begun and not yet heard -> replaced (a newer
+  // BeginSwitch or HandOver) or let go (a set-up or a build in place,
+  // which build the settings as they stand anyway). A change made while a
+  // heard switch fades waits for it to be made, and is built for the path
+  // it brings: one more fade, never a cut. Whatever leaves the slot goes to
+  // the retired list.
   bool NeedsSwitchFade(const EngineHandOver& next) const;
   // Whether going from the running factor and mode to these changes the
-  // path itself: another factor, to or from "Zero Latency", or FIR
-  // engines of another length.
+  // path itself: another factor, to or from "Zero Latency", FIR engines of
+  // another length, or another FIR mode at 2x or 4x.
   static bool SwitchesPath(int factor, int filterMode, int runningFactor, int runningMode);
   // The mirrors want another path than the one that runs.
   bool MirrorsSwitchPath() const;
@@ -207,10 +218,6 @@ class EqualizerEngine {
   // A switch is begun, and not yet made.
   bool IsSwitchFading() const { return mIncoming != nullptr; }
   bool IsSwitchHeard() const { return mIncoming && mSwitch.HasPlayed(); }
-  bool IsSwitchFadeOver() const { return mIncoming && mSwitch.IsOver(); }
-  // The render call's block edge: a switch whose fade is over is made;
-  // true when one was (the listener is told). ProcessBlock does it too.
-  bool MakeSwitchAtEdge();
   // The switch made now, the rest of its fade left out.
   void FinishSwitch();
   // Every fade ends now (the switch made, the FIR stage's, the chains' and
@@ -271,7 +278,10 @@ class EqualizerEngine {
   bool IsListening() const { return mHeard.IsListening(); }
 
   // One host block, on the channel counts of the last set-up or
-  // SetChannelCounts. inputs and outputs must be separate buffers: a
+  // SetChannelCounts. Its edge first: a switch whose fade ended in the
+  // last block is made (its new path alone is heard from here, in its own
+  // objects; the listener is told), the hook waits if it must, and what
+  // the builder staged is taken. inputs and outputs must be separate buffers: a
   // switch's new path reads the inputs after the bank has written the
   // outputs. A block longer than the set-up's is played in pieces.
   // Non-finite input samples are set to 0 in the input buffers themselves
@@ -322,9 +332,13 @@ class EqualizerEngine {
   // The incoming hand-over swapped in (made) or let go, into the retired
   // list.
   void EndSwitch(bool made);
+  // The block edge: see ProcessBlock.
+  void RunBlockEdge();
   // The latency a hand-over's path has, in host samples.
   int LatencyOf(const EngineHandOver& next) const;
-  void TakeOver(EngineHandOver& next);
+  // heard: a switch of path is made, whose new path was heard through
+  // its crossfade.
+  void TakeOver(EngineHandOver& next, bool heard = false);
   void Retire(std::unique_ptr<EngineHandOver> handOver);
   void PostWake() {
     if (mWake) mWake->Post();
@@ -332,10 +346,17 @@ class EqualizerEngine {
   // "Phase" and "Output Gain" set to move to the mirrors' values (taken at
   // once on the first block after a set-up or reset).
   void MoveOutputRamps();
-  // Phase, loudness match, post analyser and output gain, in this order:
-  // the loudness match and the analyser see what is heard before the
-  // output gain. heardGains, where not null, holds the output gain of
-  // each frame as the heard stage gave it.
+  // The phase's factors for the block while it turns (null when steady).
+  const double* FillPhaseFactors(int nFrames);
+  // The phase, turning by phases where not null.
+  void ApplyPhase(double** outputs, const double* phases, int nFrames);
+  // The loudness gain of each frame, from the outputs against the input as
+  // late as them, applied to the outputs; unless they are `phased`
+  // already, measured through the phase's turn (phases, where not null).
+  void MatchLoudness(double** outputs, bool phased, const double* phases, int nFrames);
+  // Post analyser and output gain, in this order: the analyser sees what
+  // is heard before the output gain. heardGains, where not null, holds the
+  // output gain of each frame as the heard stage gave it.
   void ApplyOutputStages(double** outputs, const double* heardGains, int nFrames);
   // The ramp's factors times each output channel, in chunks; with floor,
   // results below the output floor leave as 0, as a steady gain does.
@@ -378,6 +399,7 @@ class EqualizerEngine {
   std::unique_ptr<EngineHandOver> mStaged;
   int64_t mStagedRequestBlocks = -1;
   HandOverListener* mListener = nullptr;
+  BlockEdgeHook* mEdgeHook = nullptr;
   // The settings the running path was built for (a switch under way has
   // its own, in mIncoming).
   ParamMirrors mRunningSettings;
@@ -396,9 +418,13 @@ class EqualizerEngine {
   static constexpr int kChunkFrames = 1024;
   double mDelayed[2][kChunkFrames] = {};
   double mChunk[kChunkFrames] = {};
+  // The filtered output through the phase's turn, as the match measures it.
+  double mPhased[2][kChunkFrames] = {};
   // The new path's output, a chunk at a time, while a switch fades to it.
   double mIncomingOut[2][kChunkFrames] = {};
   // The output gain of each frame of a block in which a band heard is
   // turned to or from, as large as the largest block.
   std::vector<double> mHeardGains;
+  // The phase's factors of a block in which it turns, as large.
+  std::vector<double> mPhaseFactors;
 };

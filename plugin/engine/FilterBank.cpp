@@ -90,11 +90,11 @@ void FilterBank::BuildImpulseResponse(int length, int factor) {
   mBuilder->Build(mDisplay, mFir, *mMirrors, length, mMirrors->filterMode, factor * mHostRate, 2.0 * mHostRate);
 }
 
-int FilterBank::UpdateConvolution(bool resetChannels, bool forceRealign, int factor) {
+int FilterBank::UpdateConvolution(bool forceRealign, int factor) {
   mSliceFrames = mMaxHostBlock * std::clamp(factor, 1, 4);
   mConvolution.SetMaxBlock(mSliceFrames);
   mActiveMode = mMirrors->filterMode;
-  return mConvolution.Update(*mBuilder, mMirrors->filterMode, resetChannels, forceRealign);
+  return mConvolution.Update(*mBuilder, mMirrors->filterMode, forceRealign);
 }
 
 std::unique_ptr<ConvolverPair> FilterBank::TakeOverConvolution(std::unique_ptr<ConvolverPair> pair,

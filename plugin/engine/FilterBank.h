@@ -71,7 +71,7 @@ class FilterBank : public ChannelProcessor {
   // mode from the next block. Returns the convolution latency at the
   // processing rate. The engines' queues are sized for host blocks at this
   // factor.
-  int UpdateConvolution(bool resetChannels, bool forceRealign, int factor);
+  int UpdateConvolution(bool forceRealign, int factor);
   // The hand-over of responses built and loaded elsewhere: `pair` (made for
   // host blocks at this factor) and the responses it was made from become
   // the running ones; the ones they replace come back in their place. No

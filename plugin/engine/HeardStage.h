@@ -5,9 +5,10 @@
 #include "plugin/engine/InputHistory.h"
 
 // What the listener hears, one stage after the paths, at the host rate:
-// the filtered output ("AB" on), the dry input as late as the output ("AB"
-// off), or the band listen of that dry input. "AB" and band listen turn
-// from one to another over 10 ms. It comes after a switch's crossfade
+// the filtered output ("AB" on, with the loudness match's gain), the dry
+// input as late as the output ("AB" off), or the band listen of that dry
+// input (neither gained by the match). "AB" and band listen turn from one
+// to another over 10 ms. It comes after a switch's crossfade
 // between two paths too, so a new path is heard through the same mix as
 // the one it replaces, and nothing it hears stops with a path.
 //

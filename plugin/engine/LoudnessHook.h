@@ -3,10 +3,12 @@
 // The automatic loudness match: a gain per frame that brings the filtered
 // output back to the input's loudness. inL and inR are the host inputs as
 // late as the output (the engine's input history read at the latency),
-// outL and outR the filtered output before the gain; the right samples are
-// 0.0 unless input and output are both stereo (null right channels in the
-// block call). Called on the audio thread: implementations must not
-// allocate or lock.
+// outL and outR the filtered output before the gain, whatever is heard
+// (the engine gains the filtered share of what is heard alone; a steady
+// "Phase" inversion, which changes no energy, may be left out of them);
+// the right samples are 0.0 unless input and output are both stereo (null
+// right channels in the block call). Called on the audio thread:
+// implementations must not allocate or lock.
 class LoudnessHook {
  public:
   virtual ~LoudnessHook() = default;

@@ -41,11 +41,8 @@ class PathPrimer {
   // a mono output): the path's filtered output, which the engine mixes as
   // it mixes the running path's (HeardStage). No allocation.
   void Run(const double* in0, const double* in1, double* out0, double* out1, int n);
-  // Frames fed since Begin.
+  // Frames fed (or run) since Begin.
   int64_t Fed() const { return mFed; }
-  // What the path gave for the last piece fed, at the host rate: nobody
-  // hears it, but it shows what the path will give.
-  const double* Output(int channel) const { return mOut[channel & 1].Get(); }
 
  private:
   // A pair of convolution engines as the processor between the converters.

@@ -115,39 +115,6 @@ void SpectrumAnalyzer::SetSmoothingCoefficients(double riseCoeff, double fallCoe
   mFallCoeff = fallCoeff;
 }
 
-void SpectrumAnalyzer::SetDelay(int delaySamples) {
-  mDelaySamples = delaySamples;
-  // The ring is made the first time a delay asks for it (a latency, which
-  // only the FIR modes and the converters bring).
-  bool emptied = false;
-  if (delaySamples > mDelay.GetCapacity()) {
-    mDelay.SetCapacity(kDelayCapacity);
-    emptied = true;
-  }
-  const int before = mDelay.GetLength();
-  // A new length empties the line too.
-  mDelay.SetLength(delaySamples);
-  if (emptied || mDelay.GetLength() != before) DelayEmptied();
-}
-
-void SpectrumAnalyzer::ReserveDelay() {
-  if (mDelay.GetCapacity() >= kDelayCapacity) return;
-  mDelay.SetCapacity(kDelayCapacity);
-  DelayEmptied();
-}
-
-void SpectrumAnalyzer::EmptyDelay() {
-  mDelay.Clear();
-  DelayEmptied();
-}
-
-void SpectrumAnalyzer::DelayEmptied() {
-  // The silence of an earlier emptying, when nothing waits before it, goes
-  // now, so that the new one starts a run of its own.
-  PassQueuedSilence();
-  mDelaySilence = mDelay.GetLength();
-}
-
 void SpectrumAnalyzer::SetEnabled(bool enabled) { mEnabled = enabled; }
 
 void SpectrumAnalyzer::AllocAnalyzerBuffers() {
@@ -164,7 +131,6 @@ void SpectrumAnalyzer::AllocAnalyzerBuffers() {
   mAnalysisLength = mFftLength;
   InitAnalyzerPoints(mResolution);
   ClearHistory();
-  EmptyDelay();
   Configured();
 }
 
@@ -213,7 +179,6 @@ void SpectrumAnalyzer::InitAnalyzerPoints(int resolution) {
 
 void SpectrumAnalyzer::ClearHistory() {
   mWritePos = mReadPos = mFilled = 0;
-  mQueuedSilence = mSilenceAt = 0;
   ClearCurves();
   // The spectra are the refresh's: it empties them itself.
   mAnalysisClearPending = true;
@@ -239,7 +204,6 @@ void SpectrumAnalyzer::ClearCurves() {
 
 void SpectrumAnalyzer::ResetHistory() {
   ClearHistory();
-  EmptyDelay();
   Configured();
 }
 
@@ -249,7 +213,7 @@ void SpectrumAnalyzer::FeedInput(double** in, int nFrames, int nChannels, int ch
   for (int c = 0; c < nChannels; ++c) {
     if (!in[c]) return;
   }
-  // Frames past what the ring can hold are dropped, before the delay too.
+  // Frames past what the ring can hold are dropped.
   const int accepted = std::min(nFrames, std::max(0, mRingLength - mFilled));
   double* ring = mInputRing.Get();
   double x[kFeedChunk];
@@ -274,24 +238,6 @@ void SpectrumAnalyzer::FeedInput(double** in, int nFrames, int nChannels, int ch
     } else {
       std::memcpy(x, in[channel] + offset, sizeof(double) * static_cast<size_t>(n));
     }
-    mDelay.PushBlock(x, x, n);
-    // What an emptied delay hands out before the input reaches its end is
-    // silence nobody played: analysed, it would blank the spectrum for the
-    // delay's time and drag the average down long after. It is queued and
-    // marked, and the analysis passes over it.
-    const int silent = std::min(n, mDelaySilence);
-    if (silent > 0) {
-      mDelaySilence -= silent;
-      if (mQueuedSilence == 0) {
-        mSilenceAt = mWritePos;
-      } else if ((mSilenceAt + mQueuedSilence) % mRingLength != mWritePos) {
-        // A second run while the first still waits behind queued input (the
-        // delay emptied twice between two refreshes) takes in what lies
-        // between: the queue holds one run only.
-        mQueuedSilence = (mWritePos - mSilenceAt + mRingLength) % mRingLength;
-      }
-      mQueuedSilence += silent;
-    }
     // Into the ring in at most two runs, either side of its end.
     for (int done = 0; done < n;) {
       const int k = std::min(n - done, mRingLength - mWritePos);
@@ -304,23 +250,17 @@ void SpectrumAnalyzer::FeedInput(double** in, int nFrames, int nChannels, int ch
   mFilled += accepted;
 }
 
-void SpectrumAnalyzer::PassQueuedSilence() {
-  if (mQueuedSilence > 0 && mReadPos == mSilenceAt) {
-    mReadPos = static_cast<int>((mReadPos + static_cast<int64_t>(mQueuedSilence)) % mRingLength);
-    mFilled -= mQueuedSilence;
-    mQueuedSilence = 0;
-  }
-}
-
 void SpectrumAnalyzer::TakeQueued(double* out, int count) {
+  // In at most two runs, either side of the ring's end.
   const double* ring = mInputRing.Get();
-  for (int i = 0; i < count; ++i) {
-    PassQueuedSilence();
-    if (out) out[i] = ring[mReadPos];
-    if (++mReadPos >= mRingLength) mReadPos = 0;
+  for (int done = 0; done < count;) {
+    const int k = std::min(count - done, mRingLength - mReadPos);
+    std::memcpy(out + done, ring + mReadPos, sizeof(double) * static_cast<size_t>(k));
+    mReadPos += k;
+    if (mReadPos >= mRingLength) mReadPos = 0;
+    done += k;
   }
   mFilled -= count;
-  PassQueuedSilence();
 }
 
 void SpectrumAnalyzer::BuildWindow() {
@@ -350,13 +290,11 @@ void SpectrumAnalyzer::TakeFrames() {
   mCapturePointCount = points;
   mCaptureRate = mSampleRate;
   mCaptureGeneration = mGeneration;
-  PassQueuedSilence();
   // Exactly one hop waits for more: the frame advances only on a full hop
-  // with something behind it. The delay's silence does not count.
-  const int waiting = mFilled - mQueuedSilence;
-  if (waiting <= mTakenHop) return;
+  // with something behind it.
+  if (mFilled <= mTakenHop) return;
   // What does not fit stays queued for the next refresh.
-  const int hops = std::min(waiting / mTakenHop, mStaging.GetSize() / mTakenHop);
+  const int hops = std::min(mFilled / mTakenHop, mStaging.GetSize() / mTakenHop);
   TakeQueued(mStaging.Get(), hops * mTakenHop);
   mTakenCount = hops * mTakenHop;
 }

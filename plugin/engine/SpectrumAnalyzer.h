@@ -6,7 +6,6 @@
 #include "dsp/analyzer/AnalyzerFFT.h"
 #include "dsp/analyzer/PreferredFrequencies.h"
 #include "framework/containers/WDL_TypedBuf.h"
-#include "plugin/engine/DelayRing.h"
 
 // The spectrum of one signal for the EQ display. The audio thread appends
 // samples (FeedInput); the display's refresh cuts them into overlapping
@@ -36,13 +35,12 @@ class SpectrumAnalyzer {
   static constexpr int kMinFftLength = 16;
   static constexpr int kMaxBinCount = kMaxFftLength / 2;
   static constexpr int kMaxPointCount = kPreferredFrequencyCount;
-  static constexpr int kDelayCapacity = 131072;
   static constexpr double kLowestPointHz = 10.0;
   // The last point at every rate; above Nyquist it takes the last bin.
   static constexpr double kHighestPointHz = 22050.0;
 
   // Two channels, 44.1 kHz, 8192-point frames, overlap 4, resolution 2,
-  // rise 0, a 1 s fall at 60 frames per second, no delay, disabled. Every
+  // rise 0, a 1 s fall at 60 frames per second, disabled. Every
   // buffer is allocated (AllocAnalyzerBuffers has run).
   SpectrumAnalyzer();
   SpectrumAnalyzer(const SpectrumAnalyzer&) = delete;
@@ -66,14 +64,6 @@ class SpectrumAnalyzer {
   // rate, frame length and overlap: call it after changing them.
   void SetSpeed(double speedSeconds, double attackSeconds, double frameRate);
   void SetSmoothingCoefficients(double riseCoeff, double fallCoeff);
-  // Delays the input by up to kDelayCapacity samples (the pre-filter
-  // analyser is aligned with the plug-in's latency). A new length empties
-  // the delay; what the input fed after that reaches the spectra once it
-  // has gone through, never the silence the emptied delay holds.
-  void SetDelay(int delaySamples);
-  // Makes the delay's ring at its full capacity now, so that no later
-  // SetDelay allocates (the delay follows the latency a hand-over brings).
-  void ReserveDelay();
   void SetEnabled(bool enabled);
 
   // Sizes the input ring for the current set-up and asks the refresh for
@@ -81,9 +71,8 @@ class SpectrumAnalyzer {
   // and clears the history.
   void AllocAnalyzerBuffers();
   void InitAnalyzerPoints(int resolution);
-  // Forgets everything heard: input, frame, spectra, delay line, curves.
-  // As with a new delay, analysis takes up again with the input fed from
-  // here on, once it has gone through the delay.
+  // Forgets everything heard: input, frame, spectra, curves. Analysis
+  // takes up again with the input fed from here on.
   void ResetHistory();
 
   // --- Audio thread. in[c] for c < nChannels. channel -1 sums all channels;
@@ -140,8 +129,6 @@ class SpectrumAnalyzer {
   int RingLength() const { return mRingLength; }
   int Filled() const { return mFilled; }
   int AverageCount() const { return mAverageCount; }
-  int DelaySamples() const { return mDelaySamples; }
-  int DelayLength() const { return mDelay.GetLength(); }
   double SpeedSeconds() const { return mSpeedSeconds; }
   double AttackSeconds() const { return mAttackSeconds; }
   double RiseCoeff() const { return mRiseCoeff; }
@@ -162,12 +149,7 @@ class SpectrumAnalyzer {
 
  private:
   void Configured();
-  void EmptyDelay();
-  // The delay holds nothing that was fed: its whole length is silence to come.
-  void DelayEmptied();
-  // The queued silence, when the read position has reached it, is dropped.
-  void PassQueuedSilence();
-  // count queued samples into out (null: dropped), passing the silence.
+  // count queued samples into out.
   void TakeQueued(double* out, int count);
   void BuildWindow();
   void ClearHistory();
@@ -187,7 +169,6 @@ class SpectrumAnalyzer {
   int mOverlap = 4;
   int mResolution = 2;
   bool mEnabled = false;
-  int mDelaySamples = 0;
 
   double mSpeedSeconds = 1.0;
   double mFallCoeff = 0.0;
@@ -236,14 +217,6 @@ class SpectrumAnalyzer {
   WDL_TypedBuf<double> mPointFreqs;  // kMaxPointCount
   int mGridStep = 0;                 // the table step the grid was made with
 
-  DelayRing mDelay;
-  // Pushes still to come before the delay hands out what was fed since it
-  // was last emptied: until then it hands out silence that was never heard.
-  int mDelaySilence = 0;
-  // That silence in the input ring: mQueuedSilence samples from ring index
-  // mSilenceAt on, which the analysis passes over.
-  int mQueuedSilence = 0;
-  int mSilenceAt = 0;
   bool mNewData = false;
 
   // Bumped by every set-up call that makes a capture stale.

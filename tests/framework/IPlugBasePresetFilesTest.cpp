@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/IPlugBase.h"
+#include "framework/PresetFileBytes.h"
 #include "tests/framework/PresetDocument.h"
 #include "tests/framework/TestParams.h"
 #include "tests/framework/TestPlug.h"
@@ -138,6 +139,7 @@ TEST_P(PresetFileRejection, ChangesNeitherParametersNorRecordNorOutputs) {
   IPreset* record = plug.GetPreset(1);
   EXPECT_FALSE(plug.LoadPresetFromXML(kVendor, kProduct, kVersion, record, mFolder, WDL_String("bad"), kExtension,
                                       false));
+  EXPECT_FALSE(plug.LoadPresetFromXMLBytes(kVendor, kProduct, record, doc.Text(), false));
   EXPECT_STREQ(record->mName, "Record");
   EXPECT_TRUE(record->mChunk.IsEqual(chunkBefore));
 
@@ -220,6 +222,16 @@ TEST_P(LoadPresetFromXMLTest, FillsARecordFromDefaultsAndTheFile) {
   EXPECT_EQ(ParamValues(plug), live);
   EXPECT_TRUE(record->mInitialized);
   EXPECT_EQ(std::string(record->mName), std::string(255, 'r'));
+
+  // The file's bytes, as a stream held whole gives them, fill the same
+  // record; more than a preset file holds is refused.
+  MixedPlug fromBytes(xml, 1);
+  IPreset* bytesRecord = fromBytes.GetPreset(0);
+  ASSERT_TRUE(fromBytes.LoadPresetFromXMLBytes(kVendor, kProduct, bytesRecord, ReadText("record"), true));
+  EXPECT_STREQ(bytesRecord->mName, record->mName);
+  EXPECT_TRUE(bytesRecord->mChunk.IsEqual(record->mChunk));
+  const std::string padded = ReadText("record") + std::string(kMaxPresetFileBytes, '\n');
+  EXPECT_FALSE(fromBytes.LoadPresetFromXMLBytes(kVendor, kProduct, bytesRecord, padded, true));
 
   // Restoring clamps what the record stored unclamped; parameter 15 is
   // unflagged, so the flagged-only load left it at its default.

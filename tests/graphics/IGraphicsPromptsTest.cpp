@@ -104,7 +104,47 @@ INSTANTIATE_TEST_SUITE_P(
         // Display texts map to their value; any other text selects 0.
         TypedCase{GraphicsTestPlug::kMode, "High", 2.0}, TypedCase{GraphicsTestPlug::kMode, "Loud", 0.0},
         TypedCase{GraphicsTestPlug::kMode, "", 0.0}, TypedCase{GraphicsTestPlug::kBypass, "On", 1.0},
-        TypedCase{GraphicsTestPlug::kLink, "1", 1.0}));
+        TypedCase{GraphicsTestPlug::kLink, "1", 1.0},
+        // A parameter of whole steps takes the step nearest the number.
+        TypedCase{GraphicsTestPlug::kLink, "0.7", 1.0}, TypedCase{GraphicsTestPlug::kLink, "0.3", 0.0}));
+
+// What is typed is what the parameter holds, and so what a saved state or
+// preset stores: on a log curve a value passed through its normalised form
+// comes back a hair away (1234 as 1233.9999999999998, 2500 as
+// 2499.999999999999). The host hears each change once, with the normalised
+// value of what is held, and the control shows it.
+TEST_F(Prompt, ATypedNumberIsHeldAsTypedOnALogCurve) {
+  IParam* freq = plug.GetParam(GraphicsTestPlug::kFreq);
+  freq->InitDouble("Freq", 1000.0, 10.0, 48000.0, 1.0, "Hz");
+  freq->SetLogShape();
+  ASSERT_GT(freq->GetShape(), 1.0);
+  ProbeControl* control = Bound(GraphicsTestPlug::kFreq);
+  std::vector<std::string> strays;
+  for (int hz = 10; hz <= 48000; hz += hz < 3000 ? 1 : 7) {
+    plug.mHostValues.clear();
+    plug.mChanged.clear();
+    graphics->SetFromStringAfterPrompt(control, freq, std::to_string(hz).c_str());
+    if (freq->Value() != hz) strays.push_back(std::to_string(hz));
+    ASSERT_EQ(plug.mChanged, std::vector<int>{GraphicsTestPlug::kFreq}) << hz;
+    ASSERT_EQ(plug.mHostValues.size(), 1u) << hz;
+    ASSERT_EQ(plug.mHostValues[0].second, freq->ToNormalizedParam(hz)) << hz;
+    ASSERT_EQ(control->GetValue(), freq->ToNormalizedParam(hz)) << hz;
+  }
+  EXPECT_TRUE(strays.empty()) << strays.size() << " values held otherwise, the first " << strays.front();
+
+  const struct {
+    const char* typed;
+    double held;
+  } cases[] = {{"1k001", 1001.0}, {"2k5", 2500.0}, {"1234.5", 1234.5}, {"99999", 48000.0}, {"\xE2\x88\x92" "5", 10.0}};
+  for (const auto& c : cases) {
+    graphics->SetFromStringAfterPrompt(control, freq, c.typed);
+    EXPECT_EQ(freq->Value(), c.held) << c.typed;
+  }
+  // The value held already: nothing to tell anyone.
+  plug.mChanged.clear();
+  graphics->SetFromStringAfterPrompt(control, freq, "10");
+  EXPECT_TRUE(plug.mChanged.empty());
+}
 
 TEST_F(Prompt, TypedTextWithoutAParameterIsIgnored) {
   ProbeControl* freq = Bound(GraphicsTestPlug::kFreq);

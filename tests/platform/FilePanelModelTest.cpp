@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -39,7 +40,7 @@ class PanelFolder : public ::testing::Test {
   }
 
   static void Type(FilePanelModel& m, const std::string& text) {
-    for (char c : text) m.Insert(c);
+    for (char c : text) m.Insert(std::string(1, c));
   }
 
   ScratchFolder folder;
@@ -148,17 +149,41 @@ TEST_F(PanelFolder, SavingKeepsTheTypedNameWhileBrowsing) {
   EXPECT_EQ(path, folder.PathOf("sub/take 2.tps"));
 }
 
+// A name is taken up to the longest the folder's file system holds, the
+// extension added counted; one byte more is refused with the alert that
+// says why, the name kept for mending.
+TEST_F(PanelFolder, ANameLongerThanTheFileSystemTakesIsRefused) {
+  ASSERT_EQ(pathconf(folder.Path().c_str(), _PC_NAME_MAX), 255);
+  std::string path;
+  FilePanelModel fits(Request(true));
+  const std::string longest = std::string(249, 'a') + "\xC3\xA9";  // 251 bytes, 255 with ".tps"
+  fits.Insert(longest);
+  EXPECT_EQ(fits.Accept(&path), FilePanelModel::kChosen);
+  EXPECT_EQ(path, folder.PathOf(longest + ".tps"));
+
+  FilePanelModel over(Request(true));
+  over.Insert(longest + "b");
+  EXPECT_EQ(over.Accept(&path), FilePanelModel::kRefused);
+  EXPECT_EQ(over.Refusal().header, "The name is too long.");
+  EXPECT_NE(over.Refusal().message.find("at most 255 bytes"), std::string::npos) << over.Refusal().message;
+  EXPECT_NE(over.Refusal().message.find("is 256."), std::string::npos) << over.Refusal().message;
+  EXPECT_EQ(over.StatusText(), "The name is too long.");
+  EXPECT_EQ(over.Name(), longest + "b");
+  over.Backspace();
+  EXPECT_EQ(over.Accept(&path), FilePanelModel::kChosen);
+}
+
 TEST_F(PanelFolder, TheNameIsEditedAtTheCaretACharacterAtATime) {
   FilePanelModel m(Request(true));
   Type(m, "ab");
   m.MoveCaret(-1);
-  m.Insert('X');
+  m.Insert("X");
   EXPECT_EQ(m.Name(), "aXb");
   m.DeleteForward();
   EXPECT_EQ(m.Name(), "aX");
   // A character of several bytes goes whole.
   m.CaretToEnd();
-  for (char c : std::string("\xC3\xA9")) m.Insert(c);
+  m.Insert("\xC3\xA9");
   m.MoveCaret(-1);
   EXPECT_EQ(m.Caret(), 2u);
   m.CaretToEnd();

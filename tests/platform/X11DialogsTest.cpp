@@ -6,6 +6,7 @@
 // keyboard. Without a display the program answers 77 (skipped).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -32,6 +33,7 @@
 
 #include "tests/X11TestSupport.h"
 #include "tests/support/X11Popups.h"
+#include "tests/support/X11TextKeyboard.h"
 
 namespace {
 
@@ -413,6 +415,51 @@ TEST_F(X11Panels, SavingOverAFileAsksFirst) {
                 }),
             folder.PathOf("a.tps"));
   EXPECT_EQ(asked, 2);
+}
+
+// The name field takes every key the keyboard types, not ASCII alone: the
+// keys are read as the value fields read them, each character whole.
+TEST_F(X11Panels, TheNameTakesEveryCharacterTyped) {
+  for (const std::string name : {"\xC3\x89t\xC3\xA9", "B\xC3\xA4sse Gr\xC3\xB6\xC3\x9F" "e",
+                                 "mix\xE2\x88\x92" "2"}) {
+    bool typed = false;
+    EXPECT_EQ(Run(Request(true),
+                  [&](User& u, Window) {
+                    TextKeyboard keyboard(u.d);
+                    typed = keyboard.Type(name);
+                    u.Key(XK_Return);
+                  }),
+              folder.PathOf(name + ".tps"));
+    EXPECT_TRUE(typed) << "no spare key";
+  }
+}
+
+// A name longer than the folder's file system takes (255 bytes on most, a
+// letter such as "é" two of them) is refused with an alert over the panel,
+// which stays open with the name, to be shortened.
+TEST_F(X11Panels, ANameTheFileSystemCannotTakeIsRefusedWithAnAlert) {
+  ASSERT_EQ(pathconf(folder.Path().c_str(), _PC_NAME_MAX), 255);
+  const std::string stem(250, 'a');
+  int refused = 0;
+  EXPECT_EQ(Run(Request(true),
+                [&](User& u, Window panel) {
+                  TextKeyboard keyboard(u.d);
+                  u.Type(stem);
+                  // 250 bytes, two letters of two and ".tps": 258.
+                  if (!keyboard.Type("\xC3\xA9\xC3\xA9")) return;
+                  u.Key(XK_Return);
+                  const Window alert = u.WaitForWindow("The name is too long.");
+                  if (!alert || !u.WaitForFocus(alert)) return;
+                  if (u.TransientFor(alert) == panel) ++refused;
+                  u.Key(XK_Return);
+                  if (!u.WaitForFocus(panel)) return;
+                  // 254 bytes: taken.
+                  u.Key(XK_BackSpace);
+                  u.Key(XK_BackSpace);
+                  u.Key(XK_Return);
+                }),
+            folder.PathOf(stem + ".tps"));
+  EXPECT_EQ(refused, 1);
 }
 
 // A menu open over the editor, a submenu too, ends choosing nothing once

@@ -125,13 +125,13 @@ struct Change {
   std::function<void(Brimlow&)> action;
   // The settings come from another thread, as a host's automation does
   // while its audio thread plays: the builder makes what they bring for the
-  // next block edge. The next block waits until it has (a build takes
-  // milliseconds), so the change lands at this block boundary as one made
-  // in place would.
+  // next block edge, which waits for it (the harness renders offline), so
+  // the change lands at this block boundary as one from the thread that
+  // plays does.
   bool fromHostThread = false;
-  // Blocks go on meanwhile, paced at about the rate a host plays them,
-  // until the builder has handed the change over (a switch of path: until
-  // the crossfade to the new path has ended).
+  // Blocks go on meanwhile at about the rate a host plays them, until the
+  // builder has handed the change over (a switch of path: until the
+  // crossfade to the new path has ended).
   bool paced = false;
 };
 
@@ -144,6 +144,12 @@ struct Stereo {
 };
 
 inline Setting Band(int band, int field, double value) { return Setting{BandParamIndex(band, field), value}; }
+
+// b's settings after a's: set in this order, the later ones win.
+inline Settings Concat(Settings a, const Settings& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
 
 // The display's band audition (see GraphAudition), at a level tone.
 constexpr double kAuditionHz = 1000.0;
@@ -160,6 +166,8 @@ inline Stereo Play(const std::vector<double>& input, int block, const Settings& 
   plug->SetSampleRate(kRate);
   plug->SetBlockSize(block);
   plug->Reset();
+  // Rendered offline, as the test hosts render (PlugHost::Started).
+  plug->SetRenderingOffline(true);
   for (const Setting& s : setup) PlugHost::SetParam(*plug, s.param, s.value, false);
   if (setupAction) {
     WDL_MutexLock lock(plug->GetMutex());
@@ -182,7 +190,6 @@ inline Stereo Play(const std::vector<double>& input, int block, const Settings& 
         });
         host.join();
         pacing = changes[next].paced;
-        while (!pacing && !plug->ChangeBuilt()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       } else {
         for (const Setting& s : changes[next].settings) PlugHost::SetParam(*plug, s.param, s.value, false);
       }
@@ -193,17 +200,7 @@ inline Stereo Play(const std::vector<double>& input, int block, const Settings& 
       ++next;
     }
     pacing = pacing && plug->ChangePending();
-    if (pacing) {
-      // The builder runs a new path on the input it missed before the
-      // output turns to it: on a machine with room for it that takes a
-      // block or two, on a loaded one it could put off the switch by many,
-      // which would stretch the time to settle. What is measured is the
-      // switch, so the blocks wait for the builder until the crossfade
-      // can begin at the next block, then play at about the rate a host
-      // plays them.
-      while (!plug->ChangeBuilt()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int>(1e6 * block / kRate)));
-    }
+    if (pacing) std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int>(1e6 * block / kRate)));
     const int n = std::min(block, frames - offset);
     for (int i = 0; i < n; ++i) in0[i] = in1[i] = static_cast<float>(input[static_cast<size_t>(offset + i)]);
     float* in[2] = {in0.data(), in1.data()};

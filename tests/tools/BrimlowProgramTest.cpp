@@ -31,6 +31,7 @@
 #include "tests/ProgramRun.h"
 #include "tests/ScratchFolder.h"
 #include "tests/tools/AudioFiles.h"
+#include "tests/tools/MountNamespace.h"
 #include "tests/tools/UnnamedFiles.h"
 
 namespace {
@@ -293,10 +294,37 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalledRuns,
                            return std::string(sigabbrev_np(info.param));
                          });
 
+// The temporary folder set for the program while it starts (TMPDIR).
+pid_t SpawnWithTemporaryFolder(const std::string& program, const std::vector<std::string>& args,
+                               const std::string& cwd, const std::string& temporaryFolder,
+                               const ScratchFolder& capture) {
+  const char* tmpdir = std::getenv("TMPDIR");
+  const std::string saved = tmpdir ? tmpdir : "";
+  setenv("TMPDIR", temporaryFolder.c_str(), 1);
+  const pid_t pid = SpawnProgram(program, args, cwd, capture.PathOf("stdout"), capture.PathOf("stderr"));
+  if (tmpdir) setenv("TMPDIR", saved.c_str(), 1);
+  else unsetenv("TMPDIR");
+  return pid;
+}
+
+struct SizeLimitCase {
+  const char* name;
+  std::string out;
+  std::string message;  // "T": the temporary folder
+};
+
+void PrintTo(const SizeLimitCase& c, std::ostream* os) { *os << c.name; }
+
+class FileSizeLimit : public ::testing::TestWithParam<SizeLimitCase> {};
+
 // A file-size limit (ulimit -f) stops the write past it: one line saying so
-// and exit 1, not a silent death by SIGXFSZ, and no file.
-TEST(BrimlowProgram, AFileSizeLimitIsAFailedWrite) {
-  ScratchFolder folder;
+// and exit 1, not a silent death by SIGXFSZ, and no file. A device or a
+// descriptor is not written before the end: what failed is the temporary
+// file holding its bytes till then, and the line says so, not that the
+// device could not be written.
+TEST_P(FileSizeLimit, IsAFailedWriteOfWhatWasWritten) {
+  const SizeLimitCase& c = GetParam();
+  ScratchFolder folder, temporary;
   ASSERT_TRUE(WriteFloatWav(folder.PathOf("in.wav"), MakeNoise(2, 48000), 48000));
   ScratchFolder capture;
   // The child takes the limit the test has while it starts.
@@ -304,14 +332,48 @@ TEST(BrimlowProgram, AFileSizeLimitIsAFailedWrite) {
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
   const struct rlimit small = {64 * 1024, saved.rlim_max};
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const pid_t pid = SpawnBrimlow({"process", "in.wav", "out.wav", "--state-out", "s.state"}, folder.Path(), capture);
+  const pid_t pid = SpawnWithTemporaryFolder(BRIMLOW_PROGRAM, {"process", "in.wav", c.out, "--state-out", "s.state"},
+                                             folder.Path(), temporary.Path(), capture);
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
   ASSERT_GT(pid, 0);
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
-  EXPECT_EQ(ReadText(capture.PathOf("stderr")), "brimlow: out.wav: cannot write (File too large)\n");
+  std::string message = c.message;
+  if (message.find('T') != std::string::npos) message.replace(message.find('T'), 1, temporary.Path());
+  EXPECT_EQ(ReadText(capture.PathOf("stderr")), "brimlow: " + message + "\n");
   EXPECT_EQ(folder.FileNames(), std::vector<std::string>{"in.wav"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, FileSizeLimit,
+    ::testing::Values(SizeLimitCase{"File", "out.wav", "out.wav: cannot write (File too large)"},
+                      SizeLimitCase{"Device", "/dev/null",
+                                    "/dev/null: cannot hold the output in a temporary file (in T or /tmp) (File too "
+                                    "large)"},
+                      SizeLimitCase{"Descriptor", "/dev/stderr",
+                                    "/dev/stderr: cannot hold the output in a temporary file (in T or /tmp) (File "
+                                    "too large)"}),
+    [](const ::testing::TestParamInfo<SizeLimitCase>& info) { return std::string(info.param.name); });
+
+// A full temporary folder ($TMPDIR a small file system, filled by the
+// output's held copy) is named as what failed: the output, a device, is
+// never reached.
+TEST(BrimlowProgram, AFullTemporaryFolderIsNamedForADevicesOutput) {
+  ScratchFolder folder, temporary, capture;
+  const std::string prelude = "mount -t tmpfs -o size=64k brimlow-test '" + temporary.Path() + "'";
+  const std::string unavailable = mountns::Unavailable(prelude);
+  if (!unavailable.empty()) GTEST_SKIP() << unavailable;
+  ASSERT_TRUE(WriteFloatWav(folder.PathOf("in.wav"), MakeNoise(2, 48000), 48000));
+  const pid_t pid = SpawnWithTemporaryFolder(
+      mountns::kUnshare, mountns::Arguments(prelude, BRIMLOW_PROGRAM, {"process", "in.wav", "/dev/null"}),
+      folder.Path(), temporary.Path(), capture);
+  ASSERT_GT(pid, 0);
+  const ProgramEnd r = WaitForProgram(pid, capture, 120.0);
+  EXPECT_TRUE(r.Exited(1)) << r.err;
+  EXPECT_EQ(r.err, "brimlow: /dev/null: cannot hold the output in a temporary file (in " + temporary.Path() +
+                       " or /tmp) (No space left on device)\n");
+  EXPECT_EQ(r.out, "");
 }
 
 bool CatchesSigint(pid_t pid) { return CatchesSignal(pid, SIGINT); }

@@ -30,6 +30,7 @@
 #include "plugin/controller/Brimlow.h"
 #include "plugin/engine/ParamIndex.h"
 #include "tests/ScratchFolder.h"
+#include "tests/tools/AudioFiles.h"
 #include "tools/HostSession.h"
 
 // Last: Xlib's macros would clash with the names above.
@@ -151,8 +152,9 @@ TEST(EditWindow, AValueTypedWithThePointerOnItsFieldIsTaken) {
 
 // Typed into value fields as a user types: what reads as a number is taken
 // whole ("1.250e+04", longer than the field, is 12500 Hz; the minus sign
-// U+2212 is a minus), and a text that does not ("12345678x") leaves the
-// value as it was. Nothing is cut off or dropped on the way.
+// U+2212 is a minus) and stored as typed, and a text that does not
+// ("12345678x") leaves the value as it was. Nothing is cut off or dropped
+// on the way.
 TEST(EditWindow, ATypedValueIsTakenWholeOrNotAtAll) {
   Display* d = gDisplay;
   ASSERT_TRUE(HasXTest(d));
@@ -168,7 +170,7 @@ TEST(EditWindow, ATypedValueIsTakenWholeOrNotAtAll) {
   const struct {
     int band, y;
     const char* typed;
-  } entries[] = {{0, 564, "1.250e+04"}, {1, 587, "\xE2\x88\x92" "3"}, {2, 564, "12345678x"}};
+  } entries[] = {{0, 564, "1.250e+04"}, {1, 587, "\xE2\x88\x92" "3"}, {2, 564, "12345678x"}, {3, 564, "1234"}};
   for (const auto& e : entries) {
     int rootX = 0, rootY = 0;
     RightClick(d, editor, 93 + 64 * e.band, e.y, &rootX, &rootY);
@@ -182,9 +184,11 @@ TEST(EditWindow, ATypedValueIsTakenWholeOrNotAtAll) {
   ASSERT_TRUE(run.ExitedWithZero()) << run.Output();
   Restored restored(state);
   ASSERT_TRUE(restored.found);
-  EXPECT_NEAR(restored.Band(0, kBandFreq), 12500.0, 1e-6) << run.Output();
-  EXPECT_NEAR(restored.Band(1, kBandGain), -3.0, 1e-6) << run.Output();
-  EXPECT_NEAR(restored.Band(2, kBandFreq), 3210.0, 1e-6) << run.Output();
+  // Stored as typed, to the last bit: not 1233.9999999999998 for 1234.
+  EXPECT_EQ(restored.Band(0, kBandFreq), 12500.0) << run.Output();
+  EXPECT_EQ(restored.Band(1, kBandGain), -3.0) << run.Output();
+  EXPECT_EQ(restored.Band(2, kBandFreq), 3210.0) << run.Output();
+  EXPECT_EQ(restored.Band(3, kBandFreq), 1234.0) << run.Output();
 }
 
 // However the window goes from outside, the session's edits are kept.
@@ -361,6 +365,85 @@ TEST(EditWindow, TheStateIsSavedWhenTheDisplayDies) {
   EXPECT_NEAR(restored.Band(4, kBandGain), -7.5, 1e-6);
   EXPECT_EQ(restored.Band(4, kBandActive), 1.0);
 }
+
+// The input changes while the window is open, as a mix exported again
+// while the equaliser is tuned: removed, a new export (of another length)
+// renamed over it, or written again in place. None ends the session: the
+// window stays and the state is saved at close. A file removed or renamed
+// over plays on as it was, whole, and nothing need be said; one written in
+// place can no longer be read whole: that is said once, in one line, and
+// the editor plays on what it holds, the last window it read (65,536 frames).
+enum class InputChange { kRemoved, kRenamedOver, kRewrittenInPlace };
+
+class EditInputChanged : public ::testing::TestWithParam<InputChange> {};
+
+TEST_P(EditInputChanged, TheWindowStaysAndTheStateIsSaved) {
+  Display* d = gDisplay;
+  ScratchFolder folder;
+  // Two windows of the reader at 192 kHz: each is read again every 0.7 s.
+  constexpr uint32_t kRate = 192000;
+  constexpr size_t kFrames = 2 * 65536;
+  const std::string mix = folder.PathOf("mix.wav"), fresh = folder.PathOf("new.wav");
+  ASSERT_TRUE(WriteFloatWav(mix, MakeNoise(2, kFrames), kRate));
+  const bool rewrite = GetParam() == InputChange::kRewrittenInPlace;
+  ASSERT_TRUE(WriteFloatWav(fresh, MakeNoise(2, rewrite ? kFrames : kFrames - 4800, 0x55AA55AAu), kRate));
+  const std::string state = folder.PathOf("s.state");
+  EditRun run(folder, {"--input", mix, "--state-out", state, "--set", "Active 3=on", "--set", "Freq 3=3210"});
+  ASSERT_TRUE(run.Started());
+  const Window editor = WaitForEditor(d);
+  ASSERT_NE(editor, 0u) << run.Output();
+
+  switch (GetParam()) {
+    case InputChange::kRemoved: ASSERT_EQ(unlink(mix.c_str()), 0); break;
+    case InputChange::kRenamedOver: ASSERT_EQ(rename(fresh.c_str(), mix.c_str()), 0); break;
+    case InputChange::kRewrittenInPlace: {
+      std::ifstream in(fresh, std::ios::binary);
+      const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      std::FILE* f = std::fopen(mix.c_str(), "r+b");
+      ASSERT_NE(f, nullptr);
+      ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+      ASSERT_EQ(std::fclose(f), 0);
+      break;
+    }
+  }
+  const std::string warning = "brimlow: warning: " + mix +
+                              ": the file changed while it was read; the editor plays on the 0.3 s it holds\n";
+  // Three passes over the input at least; a change in place is seen at the
+  // first window read after it.
+  for (int i = 0; i < 100 && (i < 20 || (rewrite && run.Output().find(warning) == std::string::npos)); ++i) {
+    Pause(100);
+  }
+  EXPECT_EQ(FindEditor(d), editor) << run.Output();
+  AskToClose(d, editor);
+
+  ASSERT_TRUE(run.WaitForExit()) << run.Output();
+  EXPECT_TRUE(run.ExitedWithZero()) << run.Output();
+  const std::string output = run.Output();
+  const size_t said = output.find(warning);
+  if (rewrite) {
+    EXPECT_NE(said, std::string::npos) << output;
+    EXPECT_EQ(output.find("brimlow:", said + warning.size()), std::string::npos) << output;
+  } else {
+    EXPECT_EQ(output.find("brimlow:"), std::string::npos) << output;
+  }
+  EXPECT_NE(output.find("state: " + state + "\n"), std::string::npos) << output;
+  Restored restored(state);
+  ASSERT_TRUE(restored.found) << output;
+  EXPECT_NEAR(restored.Band(2, kBandFreq), 3210.0, 1e-6);
+  EXPECT_EQ(restored.Band(2, kBandActive), 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, EditInputChanged,
+                         ::testing::Values(InputChange::kRemoved, InputChange::kRenamedOver,
+                                           InputChange::kRewrittenInPlace),
+                         [](const ::testing::TestParamInfo<InputChange>& info) {
+                           switch (info.param) {
+                             case InputChange::kRemoved: return std::string("Removed");
+                             case InputChange::kRenamedOver: return std::string("RenamedOver");
+                             case InputChange::kRewrittenInPlace: return std::string("RewrittenInPlace");
+                           }
+                           return std::string();
+                         });
 
 // The GUI scales and the editor's size at 100 %.
 constexpr int kScales[] = {50, 75, 100, 125, 150, 175, 200};

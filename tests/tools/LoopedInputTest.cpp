@@ -4,9 +4,11 @@
 
 #include <memory>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "tools/BlockProcessor.h"
+#include "tools/CommandError.h"
 
 namespace {
 
@@ -22,6 +24,11 @@ class CountingSource : public AudioSource {
   uint64_t Frames() const override { return mFrames; }
   size_t Next(const float* const** channels) override {
     ++nextCalls;
+    if (failingCall > 0 && nextCalls >= failingCall) {
+      // A failed read leaves the source's window unusable.
+      for (auto& channel : mData) std::fill(channel.begin(), channel.end(), -1.0f);
+      throw CommandError("mix.wav: the file changed while it was read");
+    }
     const size_t n = static_cast<size_t>(std::min<uint64_t>(mWindow, mFrames - mPosition));
     if (n == 0) return 0;
     for (size_t c = 0; c < 2; ++c) {
@@ -41,6 +48,8 @@ class CountingSource : public AudioSource {
 
   int nextCalls = 0;
   int rewinds = 0;
+  // The call from which on Next fails, as a file written to meanwhile does.
+  int failingCall = 0;
 
  private:
   uint64_t mFrames, mPosition = 0;
@@ -114,5 +123,56 @@ TEST(LoopedInput, AnEmptyInputPlaysSilence) {
   ASSERT_EQ(recorder.frames[0].size(), 192u);
   for (const float f : recorder.frames[0]) ASSERT_EQ(f, 0.0f);
 }
+
+struct FailureCase {
+  const char* name;
+  int failingCall;    // the source's Next that fails first
+  int windowsBefore;  // windows read whole before it
+  std::string line;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+class LoopedInputFailures : public ::testing::TestWithParam<FailureCase> {};
+
+// A long input that can no longer be read while it plays ends nothing:
+// the failure is told once, and the loop plays on the last window it read
+// whole, over and over (not the source's, which the failed read spoiled),
+// or silence; the source is not asked again.
+TEST_P(LoopedInputFailures, PlayOnWhatIsHeldAndAreToldOnce) {
+  const FailureCase& c = GetParam();
+  constexpr size_t kWindow = 4096;  // 0.085 s at 48 kHz
+  auto owned = std::make_unique<CountingSource>(LoopedInput::kHeldFrames + 7, kWindow);
+  CountingSource& source = *owned;
+  source.failingCall = c.failingCall;
+  std::vector<std::string> told;
+  LoopedInput looped(std::move(owned), 512, [&](const std::string& line) { told.push_back(line); });
+  Recorder recorder;
+  constexpr int kBlocks = 100;
+  for (int b = 0; b < kBlocks; ++b) looped.RunBlock(recorder);
+
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0], c.line);
+  EXPECT_EQ(source.nextCalls, c.failingCall);
+  const size_t readWhole = kWindow * static_cast<size_t>(c.windowsBefore);
+  for (size_t i = 0; i < recorder.frames[0].size(); ++i) {
+    float expected = 0.0f;
+    if (c.windowsBefore > 0) {
+      // Past the windows read, the last of them again and again.
+      const size_t frame = i < readWhole ? i : readWhole - kWindow + (i - readWhole) % kWindow;
+      expected = static_cast<float>(frame);
+    }
+    ASSERT_EQ(recorder.frames[0][i], expected) << i;
+    ASSERT_EQ(recorder.frames[1][i], c.windowsBefore > 0 ? 1000.0f + expected : 0.0f) << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, LoopedInputFailures,
+    ::testing::Values(FailureCase{"AfterTwoWindows", 3, 2,
+                                  "mix.wav: the file changed while it was read; the editor plays on the 0.1 s it holds"},
+                      FailureCase{"AtTheFirstWindow", 1, 0,
+                                  "mix.wav: the file changed while it was read; the editor plays on in silence"}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

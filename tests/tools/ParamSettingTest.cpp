@@ -108,4 +108,31 @@ TEST(ParamSetting, TheEqualisersTable) {
   EXPECT_THROW(ResolveParamSetting(plug, "Gain 12=48.5"), CommandError);
 }
 
+// A number is read as the editor reads one typed into its value field:
+// a k for thousands, the minus sign U+2212, the parameter's unit after it.
+// What it reads is the number set, exactly.
+TEST(ParamSetting, ReadsNumbersAsTheEditorsValueFieldDoes) {
+  HostSession session;
+  const IPlugBase& plug = session.Plug();
+  const ValueCase cases[] = {
+      {"Freq 3=2k5", FindParamByName(plug, "Freq 3"), 2500.0},
+      {"Freq 3=1.5k", FindParamByName(plug, "Freq 3"), 1500.0},
+      {"Freq 3=1k001", FindParamByName(plug, "Freq 3"), 1001.0},
+      {"Freq 3=750 Hz", FindParamByName(plug, "Freq 3"), 750.0},
+      {"Freq 3=1.2 kHz", FindParamByName(plug, "Freq 3"), 1200.0},
+      {"Gain 1=\xE2\x88\x92" "3", FindParamByName(plug, "Gain 1"), -3.0},
+      {"Gain 1=-3 dB", FindParamByName(plug, "Gain 1"), -3.0},
+      {"Q 2=0.707", FindParamByName(plug, "Q 2"), 0.707},
+  };
+  for (const ValueCase& c : cases) {
+    const ParamSetting s = ResolveParamSetting(plug, c.setting);
+    EXPECT_EQ(s.paramIdx, c.paramIdx) << c.setting;
+    EXPECT_EQ(s.value, c.value) << c.setting;
+  }
+  // Still nothing read only in part, and still no value beyond the range.
+  for (const char* refused : {"Freq 3=1,5", "Freq 3=2k5 dB", "Freq 3=50k", "Gain 1=\xE2\x88\x92" "50"}) {
+    EXPECT_THROW(ResolveParamSetting(plug, refused), CommandError) << refused;
+  }
+}
+
 }  // namespace

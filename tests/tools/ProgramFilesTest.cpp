@@ -22,9 +22,13 @@
 #include <tuple>
 #include <vector>
 
+#include "framework/IPlugBase.h"
+#include "framework/containers/WDL_String.h"
 #include "tests/ProgramRun.h"
 #include "tests/ScratchFolder.h"
 #include "tests/tools/AudioFiles.h"
+#include "tests/tools/MountNamespace.h"
+#include "tools/HostSession.h"
 
 namespace {
 
@@ -128,6 +132,16 @@ class ProgramFiles : public ::testing::Test {
     ASSERT_TRUE(state.Exited(0)) << state.err;
     const ProgramEnd chunk = RunAndWait("brimlow-host", {"--control", "Gain 2=7.5", "--chunk-out", "c.chunk"}, sInputs->Path());
     ASSERT_TRUE(chunk.Exited(0)) << chunk.err;
+    // A preset file as the editor saves one.
+    HostSession session;
+    session.Start(44100, 512, 2);
+    session.ApplySetting("Active 5=on");
+    session.ApplySetting("Gain 5=-6");
+    IPlugBase& plug = session.Plug();
+    WDL_String folder((sInputs->Path() + "/").c_str()), name("p"), extension(".tps"), presetName("p"), data("");
+    ASSERT_TRUE(plug.WritePresetXMLFile(WDL_String(plug.GetVendorText()), WDL_String(plug.GetProductText()),
+                                        WDL_String(plug.GetVersionText()), folder, name, extension, presetName, true,
+                                        false, data));
   }
   static void TearDownTestSuite() {
     delete sInputs;
@@ -135,7 +149,7 @@ class ProgramFiles : public ::testing::Test {
   }
   void SetUp() override {
     signal(SIGPIPE, SIG_IGN);
-    for (const char* name : {"in.wav", "s.state", "c.chunk"}) {
+    for (const char* name : {"in.wav", "s.state", "c.chunk", "p.tps"}) {
       std::filesystem::copy_file(sInputs->PathOf(name), mFolder.PathOf(name));
     }
   }
@@ -189,7 +203,9 @@ TEST_P(OutputTargetKinds, GetTheOutputAndStayWhatTheyAre) {
   const std::string expected = ReadText(mFolder.PathOf("ref" + ext));
   ASSERT_FALSE(expected.empty());
   for (const std::string& name : mFolder.FileNames()) {
-    if (name != "in.wav" && name != "s.state" && name != "c.chunk") std::filesystem::remove(mFolder.PathOf(name));
+    if (name != "in.wav" && name != "s.state" && name != "c.chunk" && name != "p.tps") {
+      std::filesystem::remove(mFolder.PathOf(name));
+    }
   }
 
   std::string name;
@@ -415,7 +431,8 @@ TEST_F(ProgramFiles, StandardOutputAsOutGetsTheAudioAlone) {
 // ---------------------------------------------------------------------------
 // Inputs from pipes and FIFOs.
 
-enum class Feed { kStandardInput, kFifo };
+// Standard input a pipe, or redirected from the file itself; a FIFO.
+enum class Feed { kStandardInput, kStandardInputFile, kFifo };
 
 struct StreamCase {
   const char* name;
@@ -428,12 +445,21 @@ struct StreamCase {
 
 void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.name; }
 
-class StreamInputs : public ProgramFiles, public ::testing::WithParamInterface<StreamCase> {};
+// With /proc, or without it (a container, an early boot script): a stream
+// is held and read through descriptors alone, as the outputs are written.
+enum class Proc { kMounted, kNotMounted };
+
+class StreamInputs : public ProgramFiles, public ::testing::WithParamInterface<std::tuple<StreamCase, Proc>> {};
 
 // The same bytes through a pipe or a FIFO give the same output, byte for
 // byte (so sample for sample), as the file given by name.
 TEST_P(StreamInputs, GiveWhatTheFileGives) {
-  const StreamCase& c = GetParam();
+  const StreamCase& c = std::get<0>(GetParam());
+  const bool withoutProc = std::get<1>(GetParam()) == Proc::kNotMounted;
+  if (withoutProc) {
+    const std::string unavailable = mountns::Unavailable(mountns::kWithoutProc);
+    if (!unavailable.empty()) GTEST_SKIP() << unavailable;
+  }
   const std::string ext = c.extension;
   const ProgramEnd reference = RunAndWait(c.program, Replaced(Replaced(c.args, "I", c.source), "O", "ref" + ext), mFolder.Path());
   ASSERT_TRUE(reference.Exited(0)) << reference.err;
@@ -442,20 +468,28 @@ TEST_P(StreamInputs, GiveWhatTheFileGives) {
 
   const std::string bytes = InputBytes(c.source);
   ScratchFolder capture;
-  std::vector<std::string> args = Replaced(c.args, "O", "piped" + ext);
+  std::vector<std::string> args = Replaced(Replaced(c.args, "O", "piped" + ext), "I", c.feed == Feed::kFifo ? "in.fifo" : "-");
+  std::string program = ProgramPath(c.program);
+  if (withoutProc) {
+    args = mountns::Arguments(mountns::kWithoutProc, program, args);
+    program = mountns::kUnshare;
+  }
   pid_t pid = -1;
   int writeEnd = -1;
   if (c.feed == Feed::kStandardInput) {
     int fds[2];
     ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
-    pid = SpawnProgram(ProgramPath(c.program), Replaced(args, "I", "-"), mFolder.Path(), capture.PathOf("stdout"),
-                       capture.PathOf("stderr"), fds[0]);
+    pid = SpawnProgram(program, args, mFolder.Path(), capture.PathOf("stdout"), capture.PathOf("stderr"), fds[0]);
     close(fds[0]);
     writeEnd = fds[1];
+  } else if (c.feed == Feed::kStandardInputFile) {
+    const int file = open(mFolder.PathOf(c.source).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(file, 0);
+    pid = SpawnProgram(program, args, mFolder.Path(), capture.PathOf("stdout"), capture.PathOf("stderr"), file);
+    close(file);
   } else {
     ASSERT_EQ(mkfifo(mFolder.PathOf("in.fifo").c_str(), 0600), 0);
-    pid = SpawnProgram(ProgramPath(c.program), Replaced(args, "I", "in.fifo"), mFolder.Path(),
-                       capture.PathOf("stdout"), capture.PathOf("stderr"));
+    pid = SpawnProgram(program, args, mFolder.Path(), capture.PathOf("stdout"), capture.PathOf("stderr"));
     // Waits for the program to open its end, within the deadline.
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(kRunDeadlineSeconds);
     while ((writeEnd = open(mFolder.PathOf("in.fifo").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0 &&
@@ -465,7 +499,9 @@ TEST_P(StreamInputs, GiveWhatTheFileGives) {
     if (writeEnd >= 0) fcntl(writeEnd, F_SETFL, 0);
   }
   ASSERT_GT(pid, 0);
-  EXPECT_GE(writeEnd, 0);
+  if (c.feed != Feed::kStandardInputFile) {
+    EXPECT_GE(writeEnd, 0);
+  }
   if (writeEnd >= 0) {
     size_t done = 0;
     while (done < bytes.size()) {
@@ -483,25 +519,150 @@ TEST_P(StreamInputs, GiveWhatTheFileGives) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, StreamInputs,
-    ::testing::Values(
-        StreamCase{"ProcessStandardInput", "brimlow", {"process", "I", "O"}, "in.wav", ".wav", Feed::kStandardInput},
-        StreamCase{"ProcessFifo", "brimlow", {"process", "I", "O", "--bits", "24"}, "in.wav", ".wav", Feed::kFifo},
-        StreamCase{"ProcessStateFifo",
-                   "brimlow",
-                   {"process", "in.wav", "O", "--state-in", "I"},
-                   "s.state",
-                   ".wav",
-                   Feed::kFifo},
-        StreamCase{"CaptureStandardInput", "brimlow", {"capture", "I", "O"}, "in.wav", ".ref", Feed::kStandardInput},
-        StreamCase{"ScreenshotFifo", "brimlow", {"screenshot", "O", "--input", "I"}, "in.wav", ".png", Feed::kFifo},
-        StreamCase{"HostInputFifo", "brimlow-host", {"--input", "I", "--output", "O"}, "in.wav", ".wav", Feed::kFifo},
-        StreamCase{"HostChunkFifo",
-                   "brimlow-host",
-                   {"--chunk-in", "I", "--chunk-out", "O"},
-                   "c.chunk",
-                   ".chunk",
-                   Feed::kFifo}),
-    [](const ::testing::TestParamInfo<StreamCase>& info) { return std::string(info.param.name); });
+    ::testing::Combine(
+        ::testing::Values(
+            StreamCase{"ProcessStandardInput", "brimlow", {"process", "I", "O"}, "in.wav", ".wav", Feed::kStandardInput},
+            StreamCase{"ProcessStandardInputFile", "brimlow", {"process", "I", "O"}, "in.wav", ".wav",
+                       Feed::kStandardInputFile},
+            StreamCase{"ProcessFifo", "brimlow", {"process", "I", "O", "--bits", "24"}, "in.wav", ".wav", Feed::kFifo},
+            StreamCase{"ProcessStateFifo",
+                       "brimlow",
+                       {"process", "in.wav", "O", "--state-in", "I"},
+                       "s.state",
+                       ".wav",
+                       Feed::kFifo},
+            StreamCase{"ProcessPresetFifo",
+                       "brimlow",
+                       {"process", "in.wav", "O", "--preset-file", "I"},
+                       "p.tps",
+                       ".wav",
+                       Feed::kFifo},
+            StreamCase{"CaptureStandardInput", "brimlow", {"capture", "I", "O"}, "in.wav", ".ref", Feed::kStandardInput},
+            StreamCase{"ScreenshotFifo", "brimlow", {"screenshot", "O", "--input", "I"}, "in.wav", ".png", Feed::kFifo},
+            StreamCase{"HostInputFifo", "brimlow-host", {"--input", "I", "--output", "O"}, "in.wav", ".wav", Feed::kFifo},
+            StreamCase{"HostChunkFifo",
+                       "brimlow-host",
+                       {"--chunk-in", "I", "--chunk-out", "O"},
+                       "c.chunk",
+                       ".chunk",
+                       Feed::kFifo}),
+        ::testing::Values(Proc::kMounted, Proc::kNotMounted)),
+    [](const ::testing::TestParamInfo<std::tuple<StreamCase, Proc>>& info) {
+      return std::string(std::get<0>(info.param).name) +
+             (std::get<1>(info.param) == Proc::kNotMounted ? "WithoutProc" : "");
+    });
+
+// ---------------------------------------------------------------------------
+// An audio input that changes while it is read.
+
+enum class InputChange { kRenamedOver, kRemoved, kRewrittenInPlace };
+
+const char* InputChangeName(InputChange change) {
+  switch (change) {
+    case InputChange::kRenamedOver: return "RenamedOver";
+    case InputChange::kRemoved: return "Removed";
+    case InputChange::kRewrittenInPlace: return "RewrittenInPlace";
+  }
+  return "";
+}
+
+struct ChangedInputCase {
+  const char* name;
+  const char* program;
+  std::vector<std::string> args;  // "F" a FIFO read after the audio's header, "O" the output
+  const char* fed;                // the file whose bytes go through the FIFO
+  const char* extension;          // of the output
+};
+
+void PrintTo(const ChangedInputCase& c, std::ostream* os) { *os << c.name; }
+
+class ChangedInputs : public ProgramFiles,
+                      public ::testing::WithParamInterface<std::tuple<ChangedInputCase, InputChange>> {};
+
+// in.wav changes once the program has opened it and read its header, and
+// before it reads its samples (meanwhile it waits on a settings file given
+// through a FIFO): a new export of the same length renamed over it, the
+// file removed, or written again in place. A file renamed over or removed
+// is read whole as it was: OUT is what the unchanged file gives. One
+// written in place is refused with one line and nothing is written, where
+// reading on would splice two files into OUT.
+TEST_P(ChangedInputs, AreReadAsTheyWereOrRefused) {
+  const ChangedInputCase& c = std::get<0>(GetParam());
+  const InputChange change = std::get<1>(GetParam());
+  const std::string ext = c.extension;
+  const ProgramEnd reference =
+      RunAndWait(c.program, Replaced(Replaced(c.args, "F", c.fed), "O", "ref" + ext), mFolder.Path());
+  ASSERT_TRUE(reference.Exited(0)) << reference.err;
+  const std::string expected = ReadText(mFolder.PathOf("ref" + ext));
+  ASSERT_FALSE(expected.empty());
+  ASSERT_TRUE(WriteFloatWav(mFolder.PathOf("new.wav"), MakeNoise(2, 9000, 0x13579BDFu), 44100));
+  ASSERT_EQ(ReadText(mFolder.PathOf("new.wav")).size(), InputBytes("in.wav").size());
+  std::filesystem::remove(mFolder.PathOf("ref" + ext));
+
+  const std::string fifo = mFolder.PathOf("settings.fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ScratchFolder capture;
+  const pid_t pid = SpawnProgram(ProgramPath(c.program), Replaced(Replaced(c.args, "F", "settings.fifo"), "O", "out" + ext),
+                                 mFolder.Path(), capture.PathOf("stdout"), capture.PathOf("stderr"));
+  ASSERT_GT(pid, 0);
+  int writeEnd = -1;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(kRunDeadlineSeconds);
+  while ((writeEnd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0 && errno == ENXIO &&
+         std::chrono::steady_clock::now() < until) {
+    usleep(5000);
+  }
+  ASSERT_GE(writeEnd, 0) << "the program never read its settings";
+  fcntl(writeEnd, F_SETFL, 0);
+
+  switch (change) {
+    case InputChange::kRenamedOver:
+      ASSERT_EQ(rename(mFolder.PathOf("new.wav").c_str(), mFolder.PathOf("in.wav").c_str()), 0);
+      break;
+    case InputChange::kRemoved: ASSERT_EQ(unlink(mFolder.PathOf("in.wav").c_str()), 0); break;
+    case InputChange::kRewrittenInPlace: {
+      const std::string bytes = ReadText(mFolder.PathOf("new.wav"));
+      std::FILE* f = std::fopen(mFolder.PathOf("in.wav").c_str(), "r+b");
+      ASSERT_NE(f, nullptr);
+      ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+      ASSERT_EQ(std::fclose(f), 0);
+      break;
+    }
+  }
+  const std::map<std::string, std::string> before = Listing(mFolder.Path());
+  const std::string fed = InputBytes(c.fed);
+  EXPECT_EQ(write(writeEnd, fed.data(), fed.size()), static_cast<ssize_t>(fed.size()));
+  close(writeEnd);
+  const ProgramEnd r = WaitForProgram(pid, capture, kRunDeadlineSeconds);
+
+  if (change == InputChange::kRewrittenInPlace) {
+    EXPECT_TRUE(r.Exited(1)) << r.err;
+    EXPECT_EQ(r.err, std::string(c.program) + ": in.wav: the file changed while it was read\n");
+    EXPECT_EQ(Listing(mFolder.Path()), before);
+    return;
+  }
+  ASSERT_TRUE(r.Exited(0)) << r.err;
+  EXPECT_TRUE(ReadText(mFolder.PathOf("out" + ext)) == expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ChangedInputs,
+    ::testing::Combine(
+        ::testing::Values(
+            ChangedInputCase{"Process", "brimlow", {"process", "in.wav", "O", "--state-in", "F"}, "s.state", ".wav"},
+            ChangedInputCase{"Screenshot",
+                             "brimlow",
+                             {"screenshot", "O", "--input", "in.wav", "--state-in", "F"},
+                             "s.state",
+                             ".png"},
+            ChangedInputCase{"HostInput",
+                             "brimlow-host",
+                             {"--input", "in.wav", "--output", "O", "--chunk-in", "F"},
+                             "c.chunk",
+                             ".wav"}),
+        ::testing::Values(InputChange::kRenamedOver, InputChange::kRemoved, InputChange::kRewrittenInPlace)),
+    [](const ::testing::TestParamInfo<std::tuple<ChangedInputCase, InputChange>>& info) {
+      return std::string(std::get<0>(info.param).name) + InputChangeName(std::get<1>(info.param));
+    });
 
 // ---------------------------------------------------------------------------
 // Waits that only a signal ends.

@@ -18,6 +18,7 @@
 
 #include "tests/ProgramRun.h"
 #include "tests/ScratchFolder.h"
+#include "tests/tools/MountNamespace.h"
 #include "tests/tools/StreamGenerator.h"
 
 namespace {
@@ -205,7 +206,7 @@ bool WriteFrames(int fd, const StreamSpec& spec, uint64_t first, uint64_t count)
 // temporary files in `temporaryFolder` and no X display; the write end in
 // *writeEnd.
 pid_t SpawnOnPipe(const std::vector<std::string>& args, const std::string& cwd, const std::string& temporaryFolder,
-                  const ScratchFolder& capture, int* writeEnd) {
+                  const ScratchFolder& capture, int* writeEnd, const std::string& program = BRIMLOW_PROGRAM) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return -1;
   const char* display = std::getenv("DISPLAY");
@@ -214,7 +215,7 @@ pid_t SpawnOnPipe(const std::vector<std::string>& args, const std::string& cwd, 
   const std::string savedTmpdir = tmpdir ? tmpdir : "";
   unsetenv("DISPLAY");
   setenv("TMPDIR", temporaryFolder.c_str(), 1);
-  const pid_t pid = SpawnProgram(BRIMLOW_PROGRAM, args, cwd, capture.PathOf("stdout"), capture.PathOf("stderr"), fds[0]);
+  const pid_t pid = SpawnProgram(program, args, cwd, capture.PathOf("stdout"), capture.PathOf("stderr"), fds[0]);
   if (display) setenv("DISPLAY", savedDisplay.c_str(), 1);
   if (tmpdir) setenv("TMPDIR", savedTmpdir.c_str(), 1);
   else unsetenv("TMPDIR");
@@ -268,6 +269,39 @@ TEST_F(ProgramStreams, AStreamEditLoopsIsHeldInATemporaryFile) {
   EXPECT_EQ(r.ExitCode(), 1) << r.err;
   EXPECT_EQ(r.err, "brimlow: cannot open the editor: no X display (set DISPLAY)\n");
   EXPECT_EQ(temporary.FileCount(), 0u);
+}
+
+// Without /proc (a container, an early boot script) the stream edit loops
+// is held all the same and read through the held file's descriptor: edit
+// gets past its input, from a FIFO, to the display it lacks.
+TEST_F(ProgramStreams, AStreamEditLoopsIsHeldWithoutProc) {
+  const std::string unavailable = mountns::Unavailable(mountns::kWithoutProc);
+  if (!unavailable.empty()) GTEST_SKIP() << unavailable;
+  StreamSpec spec;
+  spec.frames = 48000;
+  spec.dataSizeField = 0x7FFFF000;
+  const std::string fifo = mFolder.PathOf("in.fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ScratchFolder temporary, capture;
+  int pipeEnd = -1;
+  const pid_t pid =
+      SpawnOnPipe(mountns::Arguments(mountns::kWithoutProc, BRIMLOW_PROGRAM, {"edit", "--input", "in.fifo"}),
+                  mFolder.Path(), temporary.Path(), capture, &pipeEnd, mountns::kUnshare);
+  ASSERT_GT(pid, 0);
+  close(pipeEnd);
+  int writeEnd = -1;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(kDeadlineSeconds);
+  while ((writeEnd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0 && errno == ENXIO &&
+         std::chrono::steady_clock::now() < until) {
+    usleep(5000);
+  }
+  ASSERT_GE(writeEnd, 0);
+  fcntl(writeEnd, F_SETFL, 0);
+  EXPECT_TRUE(WriteAll(writeEnd, StreamHeader(spec)) && WriteFrames(writeEnd, spec, 0, spec.frames));
+  close(writeEnd);
+  const ProgramEnd r = WaitForProgram(pid, capture, kDeadlineSeconds);
+  EXPECT_EQ(r.ExitCode(), 1) << r.err;
+  EXPECT_EQ(r.err, "brimlow: cannot open the editor: no X display (set DISPLAY)\n");
 }
 
 // A stream that is no WAV, AIFF or AIFC is refused after its first bytes,

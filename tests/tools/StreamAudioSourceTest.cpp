@@ -47,7 +47,7 @@ class PipeFeed {
 
 int64_t HeldBytes(const InputFile& input) {
   struct stat info {};
-  return stat(input.ReadPath().c_str(), &info) == 0 ? static_cast<int64_t>(info.st_size) : -1;
+  return fstat(input.Descriptor(), &info) == 0 ? static_cast<int64_t>(info.st_size) : -1;
 }
 
 struct StreamCase {

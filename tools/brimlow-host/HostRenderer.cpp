@@ -57,6 +57,8 @@ void HostRenderer::RenderPiece(int offset, int frames, float** inputs, float** o
   std::fill(mFailureBuffer.begin(), mFailureBuffer.end(), 0.0f);
   mRenderRecord[hostwords::kRenderRecordFailureBuffer] = reinterpret_cast<HostWord>(mFailureBuffer.data());
   mRenderRecord[hostwords::kRenderRecordFrameCount] = static_cast<HostWord>(mHostCountsFrames ? frames : 0);
+  // A file is rendered as fast as it goes, not in real time.
+  mRenderRecord[hostwords::kRenderRecordOffline] = 1;
   mRoutineFrames.push_back(mHostCountsFrames ? frames : kFixedFrames);
   mRoutine(mCallBlock.data(), mRenderRecord.data());
 

@@ -12,10 +12,10 @@ class StandInHost;
 // One instance's audio as the host renders it: each block through the
 // render routine the instance's worker registered, with the call block
 // (its data structure, then one cell per input and output port holding
-// the buffer) and the render record (the failure buffer, the frame count)
-// laid out in words. When the plug-in's data says the host gives no frame
-// count, the routine renders 32 frames a call, so the host renders in
-// pieces of 32. Between blocks it gives the instance its idle call and
+// the buffer) and the render record (the failure buffer, the frame count,
+// the offline flag: a file renders offline) laid out in words. When the
+// plug-in's data says the host gives no frame count, the routine renders 32
+// frames a call, so the host renders in pieces of 32. Between blocks it gives the instance its idle call and
 // lets `between` run (the editor's timer).
 class HostRenderer : public BlockProcessor {
  public:

@@ -33,6 +33,32 @@ TEST(WDL_Mutex, TheOwnerEntersAgainAndOthersWaitForTheLastLeave) {
   EXPECT_TRUE(taken);
 }
 
+// A holder nested three deep lets every hold go at once: another thread
+// takes the lock meanwhile, and the holder gets all three back, so that
+// three leaves free it and not one fewer.
+TEST(WDL_Mutex, LeaveAllLetsEveryNestedHoldGoAndEnterAgainTakesThemBack) {
+  WDL_Mutex mutex;
+  for (int i = 0; i < 3; ++i) mutex.Enter();
+  const int depth = mutex.LeaveAll();
+  EXPECT_EQ(depth, 3);
+  bool taken = false;
+  std::thread([&] {
+    taken = mutex.TryEnter();
+    if (taken) mutex.Leave();
+  }).join();
+  EXPECT_TRUE(taken) << "a hold was kept";
+  mutex.EnterAgain(depth);
+  for (int i = 0; i < 2; ++i) mutex.Leave();
+  std::thread([&] { taken = mutex.TryEnter(); }).join();
+  EXPECT_FALSE(taken) << "fewer holds taken back";
+  mutex.Leave();
+  std::thread([&] {
+    taken = mutex.TryEnter();
+    if (taken) mutex.Leave();
+  }).join();
+  EXPECT_TRUE(taken);
+}
+
 // The kernel's view of a thread's priority now, boosts included: 20 plus
 // its nice value for a normal thread, -1 - p for a real-time one at
 // priority p.

@@ -125,6 +125,25 @@ TEST_F(CarbonTextEntry, ATextIsTakenWholeOrNotAtAll) {
   }
 }
 
+// The field takes every key however long the text grows, and so does what
+// reads it when the entry ends: a number written with 600 zeros before it
+// is still that number, and a text of 1000 bytes reaches its control whole.
+TEST_F(CarbonTextEntry, ATextOfAnyLengthIsTakenWhole) {
+  for (const size_t zeros : {size_t{507}, size_t{508}, size_t{600}, size_t{5000}}) {
+    plug.GetParam(GraphicsTestPlug::kFreq)->Set(1000.0);
+    OpenFreqEntry();
+    Type(std::string(zeros, '0') + "1500");
+    Key(platform::kKeyReturn, '\r');
+    EXPECT_EQ(Freq(), 1500.0) << zeros + 4 << " bytes";
+  }
+  std::string letters;
+  for (int i = 0; i < 500; ++i) letters += "\xC3\xA9";  // é, two bytes each
+  OpenEntry(taker, nullptr);
+  Type(letters);
+  Key(platform::kKeyReturn, '\r');
+  EXPECT_EQ(taker->mTaken, std::vector<std::string>{letters});
+}
+
 TEST_F(CarbonTextEntry, BackspaceEditsAndASelectedValueIsTypedOver) {
   OpenEntry(freq, plug.GetParam(GraphicsTestPlug::kFreq), "1234567");
   // All selected: the first digit replaces the seven.

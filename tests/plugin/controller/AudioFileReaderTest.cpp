@@ -1,5 +1,8 @@
 #include "plugin/controller/AudioFileReader.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -468,6 +471,35 @@ TEST(AudioFileReader, WindowsOfFrames) {
       }
     }
   }
+}
+
+// Through a descriptor the caller holds, the windows are those of the file
+// as it was opened, after its name is gone, and the descriptor's own
+// offset is neither used nor moved.
+TEST(AudioFileReader, WindowsThroughADescriptorAreThoseOfTheFileOpened) {
+  ScratchFolder folder;
+  const std::string path = folder.Write("w", MakeWav(BaseWav()));
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(unlink(path.c_str()), 0);
+  ASSERT_EQ(lseek(fd, 5, SEEK_SET), 5);
+  for (const uint32_t start : {0u, 2u, 5u}) {
+    AudioFileReader reader;
+    ASSERT_EQ(reader.OpenAudioDescriptor(fd, start, 3, false), kAudioFileOk) << start;
+    ASSERT_EQ(reader.GetFrameCount(), std::min(3u, 6u - start));
+    const float* left = reader.GetChannelData(0, false);
+    const float* right = reader.GetChannelData(1, false);
+    ASSERT_TRUE(left && right);
+    for (uint32_t i = 0; i < reader.GetFrameCount(); ++i) {
+      const int frame = static_cast<int>(start + i);
+      EXPECT_EQ(left[i], (1000.0f * frame - 2500.0f) / 32768.0f);
+      EXPECT_EQ(right[i], (-700.0f * frame + 3.0f) / 32768.0f);
+    }
+  }
+  EXPECT_EQ(lseek(fd, 0, SEEK_CUR), 5);
+  AudioFileReader reader;
+  EXPECT_EQ(reader.OpenAudioDescriptor(-1, 0, 0, false), kAudioFileCannotOpen);
+  close(fd);
 }
 
 TEST(AudioFileReader, HeaderOnlyAndEmptyWindowsLoadNoSamples) {

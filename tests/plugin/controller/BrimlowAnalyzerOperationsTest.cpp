@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "editor/display/IScope.h"
 #include "plugin/controller/Brimlow.h"
 #include "plugin/engine/ParamIndex.h"
+#include "plugin/engine/SpectrumAnalyzer.h"
 #include "tests/plugin/controller/PlugTestSupport.h"
 #include "tests/plugin/controller/ReferencePoints.h"
 
@@ -96,9 +98,6 @@ TEST_F(AnalyzerOperationsTest, HiResRebuildsBothAnalysersAndLaysTheReferenceOnTh
       EXPECT_TRUE(a->Enabled());
       EXPECT_NEAR(a->FallCoeff(), Coefficient(0.5, bins), 1e-15);
     }
-    // The engine feeds the pre analyser the input as late as the output.
-    EXPECT_EQ(Plug().PreAnalyzer()->DelaySamples(), 0);
-    EXPECT_EQ(Plug().PostAnalyzer()->DelaySamples(), 0);
     EXPECT_EQ(Scope().mSpectrumViews[IScope::kPreView].binCount, bins);
     EXPECT_EQ(Scope().mSpectrumViews[IScope::kPostView].binCount, bins);
     EXPECT_EQ(Scope().mSpectrumViews[IScope::kReferenceView].binCount, bins);
@@ -136,6 +135,65 @@ TEST_F(AnalyzerOperationsTest, FilterModeAndAnalyzerModeChangesForgetWhatWasHear
   Process(Plug(), Tone(2048), Tone(2048));
   SetFromHost(Plug(), kParamAnalyzerMode, 3);
   EXPECT_GT(Plug().PreAnalyzer()->Filled(), 0);
+}
+
+// The pre analyser is fed the input as late as the output, from the
+// input's start on (nothing delays it again, and no silence from before the
+// start is analysed); the post analyser the output before the output gain.
+// Each must hold the spectra of an analyser of its own fed that directly.
+TEST_F(AnalyzerOperationsTest, AnalysersSeeTheInputAsLateAsTheOutputAndTheOutputBeforeItsGain) {
+  SetViaControl(Plug(), kParamFilterMode, 4);  // "LinearPhase Eco": a latency
+  SetViaControl(Plug(), kParamOutputGain, 6.0);
+  const int latency = Plug().TotalLatency();
+  ASSERT_GT(latency, 0);
+  constexpr int kBlock = 2048, kBlocks = 20;
+  std::vector<double> left(kBlock * kBlocks), right(left.size());
+  for (size_t i = 0; i < left.size(); ++i) {
+    left[i] = 0.5 * std::sin(0.05 * i) + 0.1 * std::sin(0.0021 * i * i / 4096.0);
+    right[i] = 0.3 * std::sin(0.17 * i);
+  }
+  std::vector<double> outL, outR;
+  for (int b = 0; b < kBlocks; ++b) {
+    const std::vector<double> l(left.begin() + b * kBlock, left.begin() + (b + 1) * kBlock);
+    const std::vector<double> r(right.begin() + b * kBlock, right.begin() + (b + 1) * kBlock);
+    const std::vector<std::vector<double>> out = Process(Plug(), l, r);
+    outL.insert(outL.end(), out[0].begin(), out[0].end());
+    outR.insert(outR.end(), out[1].begin(), out[1].end());
+  }
+  ASSERT_EQ(Plug().TotalLatency(), latency);
+  Plug().UpdateAnalyzers();
+
+  SpectrumAnalyzer pre, post;
+  const double gain = std::pow(10.0, 6.0 / 20.0);
+  for (std::vector<double>* x : {&outL, &outR}) {
+    for (double& v : *x) v /= gain;
+  }
+  const int delayed = static_cast<int>(left.size()) - latency;
+  double* inputs[2] = {left.data(), right.data()};
+  double* outputs[2] = {outL.data(), outR.data()};
+  for (auto [analyzer, channels, n] : {std::make_tuple(&pre, inputs, delayed),
+                                       std::make_tuple(&post, outputs, static_cast<int>(outL.size()))}) {
+    analyzer->SetSampleRate(kRate);
+    analyzer->AllocAnalyzerBuffers();
+    analyzer->SetSpeed(Plug().Mirrors().analyzerSpeedMs * 0.001, 0.0, 60.0);
+    analyzer->SetEnabled(true);
+    analyzer->FeedInput(channels, n, 2, -1, false);
+    analyzer->AnalyzeFrames();
+  }
+  const auto expectSpectra = [](const SpectrumAnalyzer& plug, const SpectrumAnalyzer& own, double tolerance) {
+    ASSERT_GT(own.AverageCount(), 4);
+    EXPECT_EQ(plug.AverageCount(), own.AverageCount());
+    const double largest = *std::max_element(own.Average(), own.Average() + own.BinCount());
+    for (int k = 0; k < own.BinCount(); ++k) {
+      ASSERT_NEAR(plug.Average()[k], own.Average()[k], tolerance * largest) << k;
+      ASSERT_NEAR(plug.Smoothed()[k], own.Smoothed()[k], tolerance * largest) << k;
+    }
+  };
+  // The input's own samples: exactly.
+  expectSpectra(*Plug().PreAnalyzer(), pre, 0.0);
+  // The output divided by the gain here: within its rounding, against
+  // the spectrum's peak.
+  expectSpectra(*Plug().PostAnalyzer(), post, 1e-12);
 }
 
 TEST_F(AnalyzerOperationsTest, ResetMetersClearsLevelsAndMaxima) {

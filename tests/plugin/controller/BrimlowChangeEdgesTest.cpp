@@ -107,6 +107,8 @@ TEST(BrimlowChangeEdges, TwoCallsBeforeOneBlockAreOneChange) {
     SCOPED_TRACE(testing::Message() << "mode " << mode);
     SoloMove s(mode);
     std::unique_ptr<Brimlow>& played = s.played;
+    // A host that plays in real time: no block waits for the builder.
+    played->SetRenderingOffline(false);
 
     constexpr int kBlocks = 400, kChangeAt = 100;
     std::atomic<bool> changed{false};
@@ -190,59 +192,77 @@ TEST(BrimlowChangeEdges, CallsBeforeOneBlockOnThePlayingThreadAreOneBuild) {
   ExpectSameImpulse(*plug, *atRest);
 }
 
-// A host whose render thread plays in real time (at a real-time priority)
-// and automates from it: nothing is built on that thread, neither by the
-// call nor at the next block's edge; the builder builds the change beside
-// the blocks, which go on, and a later block edge takes it. Skipped where
-// the system gives no thread a real-time priority.
-TEST(BrimlowChangeEdges, ARenderThreadThatPlaysInRealTimeNeverBuilds) {
+// A host that automates from its render thread: unless it said it renders
+// offline, nothing is built on that thread and no block waits for a build,
+// neither the call nor the next block's edge, whatever the thread's
+// scheduling (a host without a real-time grant plays at SCHED_OTHER); the
+// builder builds the change beside the blocks, which go on, and a later
+// block edge takes it. Declared offline, the next block's edge waits for
+// it and plays it, at any scheduling too.
+TEST(BrimlowChangeEdges, ARenderThreadWaitsForABuildOnlyWhenItsHostRendersOffline) {
   ScopedDataHome home;
   ASSERT_TRUE(home.Ok());
-  std::unique_ptr<Brimlow> plug = StartedPlug();
-  SetBands(*plug, 6);
-  const auto loads = [&] {
-    WDL_MutexLock lock(plug->GetMutex());
-    return plug->GetEngine().GetFilterBank().GetConvolution().GetLoads();
-  };
-  bool realTime = false, pendingAfterBlock = false, settled = false;
-  uint64_t before = 0, afterCall = 0, afterBlock = 0;
-  const int handOvers = plug->HandOvers();
-  std::thread audio([&] {
-    sched_param param{};
-    param.sched_priority = 10;
-    realTime = pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
-    if (!realTime) return;
-    NoiseBlocks noise(7, kBlock);
-    const auto block = [&] {
-      Play(*plug, noise, 1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    };
-    for (int b = 0; b < 20; ++b) block();
-    before = loads();
-    PlugHost::SetParam(*plug, BandParamIndex(1, kBandGain), 7.5, false);
-    afterCall = loads();
-    Play(*plug, noise, 1);
-    afterBlock = loads();
-    pendingAfterBlock = plug->ChangePending();
-    const Clock::time_point end = Clock::now() + std::chrono::seconds(60);
-    while (plug->ChangePending() && Clock::now() < end) block();
-    settled = !plug->ChangePending();
-  });
-  audio.join();
-  if (!realTime) GTEST_SKIP() << "no real-time scheduling here";
-  EXPECT_EQ(afterCall, before) << "built by the call";
-  // The builder cannot have had the change ready at the very next block
-  // edge: it waits for that block before it begins.
-  EXPECT_EQ(afterBlock, before) << "built at the next block's edge";
-  EXPECT_TRUE(pendingAfterBlock);
-  EXPECT_TRUE(settled);
-  EXPECT_GT(plug->HandOvers(), handOvers) << "not built by the builder";
+  for (const bool offline : {false, true}) {
+    for (const int policy : {SCHED_OTHER, SCHED_FIFO}) {
+      SCOPED_TRACE(testing::Message() << (offline ? "offline" : "real time") << ", "
+                                      << (policy == SCHED_FIFO ? "SCHED_FIFO" : "SCHED_OTHER"));
+      std::unique_ptr<Brimlow> plug = StartedPlug();
+      plug->SetRenderingOffline(offline);
+      SetBands(*plug, 6);
+      const auto loads = [&] {
+        WDL_MutexLock lock(plug->GetMutex());
+        return plug->GetEngine().GetFilterBank().GetConvolution().GetLoads();
+      };
+      bool scheduled = false, pendingAfterBlock = false, settled = false;
+      uint64_t before = 0, afterCall = 0, afterBlock = 0;
+      const int handOvers = plug->HandOvers();
+      std::thread audio([&] {
+        sched_param param{};
+        param.sched_priority = policy == SCHED_FIFO ? 10 : 0;
+        scheduled = pthread_setschedparam(pthread_self(), policy, &param) == 0;
+        if (!scheduled) return;
+        NoiseBlocks noise(7, kBlock);
+        const auto block = [&] {
+          Play(*plug, noise, 1);
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        };
+        for (int b = 0; b < 20; ++b) block();
+        before = loads();
+        PlugHost::SetParam(*plug, BandParamIndex(1, kBandGain), 7.5, false);
+        afterCall = loads();
+        Play(*plug, noise, 1);
+        afterBlock = loads();
+        pendingAfterBlock = plug->ChangePending();
+        const Clock::time_point end = Clock::now() + std::chrono::seconds(60);
+        while (plug->ChangePending() && Clock::now() < end) block();
+        settled = !plug->ChangePending();
+      });
+      audio.join();
+      if (!scheduled) {
+        ASSERT_EQ(policy, SCHED_FIFO);
+        continue;  // no real-time scheduling here
+      }
+      EXPECT_EQ(afterCall, before) << "built by the call";
+      EXPECT_GT(plug->HandOvers(), handOvers) << "not built by the builder";
+      EXPECT_TRUE(settled);
+      if (offline) {
+        EXPECT_EQ(afterBlock, before + 1) << "not taken at the next block's edge";
+        EXPECT_FALSE(pendingAfterBlock);
+      } else {
+        // The builder cannot have had the change ready at the very next
+        // block edge: it waits for that block before it begins.
+        EXPECT_EQ(afterBlock, before) << "waited for at the next block's edge";
+        EXPECT_TRUE(pendingAfterBlock);
+      }
+    }
+  }
 }
 
 // An offline render automated between its blocks, switching "OS Mode" and
-// moving a band while the switch and the band's fade play, gives the same
+// moving bands while the switch and a band's fade play, gives the same
 // bytes however long its thread spends between two blocks (a slow host,
-// a loaded machine): nothing of the change handling goes by the clock.
+// a loaded machine) and however it is scheduled: nothing of the change
+// handling goes by the clock.
 TEST(BrimlowChangeEdges, AnOfflineRenderGivesTheSameBytesHoweverLongItsCallsTake) {
   ScopedDataHome home;
   ASSERT_TRUE(home.Ok());
@@ -254,9 +274,13 @@ TEST(BrimlowChangeEdges, AnOfflineRenderGivesTheSameBytesHoweverLongItsCallsTake
     // Past the mode's latency (8192 frames) first, so the changes are heard.
     for (int b = 0; b < 220; ++b) {
       if (b == 130) PlugHost::SetParam(*plug, kParamOSMode, 1, false);
+      // A band moved while the switch fades: built once it is made.
+      if (b == 131) PlugHost::SetParam(*plug, BandParamIndex(2, kBandGain), 4.0, false);
       if (b == 170) PlugHost::SetParam(*plug, BandParamIndex(1, kBandGain), -3.0, false);
-      // Inside the switch's fade, and inside the band's.
-      if (b == 132 || b == 172) std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+      // Between a change and its block (the builder may have it staged by
+      // then, or not have begun), inside the switch's fade, and inside the
+      // band's.
+      if (b == 130 || b == 132 || b == 170 || b == 172) std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
       const std::vector<float> block = Play(*plug, noise, 1);
       out.insert(out.end(), block.begin(), block.end());
     }
@@ -264,6 +288,15 @@ TEST(BrimlowChangeEdges, AnOfflineRenderGivesTheSameBytesHoweverLongItsCallsTake
   };
   const std::vector<float> quick = render(0);
   const std::vector<float> slow = render(250);
+  std::vector<float> realTimeThread;
+  std::thread([&] {
+    sched_param param{};
+    param.sched_priority = 10;
+    if (pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0) realTimeThread = render(0);
+  }).join();
+  if (!realTimeThread.empty()) {
+    EXPECT_EQ(realTimeThread, quick) << "rendered on a SCHED_FIFO thread";
+  }
   ASSERT_EQ(quick.size(), slow.size());
   size_t differing = 0, first = quick.size();
   for (size_t i = 0; i < quick.size(); ++i) {

@@ -436,11 +436,28 @@ Verdict Judge(const std::vector<float>& out, const std::vector<float>& before, c
     for (int i = a; i < b; ++i) p = std::max(p, std::fabs(double(x[static_cast<size_t>(i)])));
     return p;
   };
+  // The quietest a crossfade between the held instances can be over a
+  // window: across a switch that moves the latency, the two can cancel
+  // (a tone whose two delays lie half a cycle apart), so a dip a
+  // crossfade makes there is no gap.
+  const auto quietestCrossfade = [&](int a, int b) {
+    double quietest = HUGE_VAL;
+    for (int step = 0; step <= 20; ++step) {
+      const double w = step / 20.0;
+      double p = 0.0;
+      for (int i = a; i < b; ++i) {
+        const size_t k = static_cast<size_t>(i);
+        p = std::max(p, std::fabs((1.0 - w) * double(before[k]) + w * double(after[k])));
+      }
+      quietest = std::min(quietest, p);
+    }
+    return quietest;
+  };
   for (int at = from; at + window <= to; at += window) {
     const double o = peak(out, at, at + window), b = peak(before, at, at + window), a = peak(after, at, at + window);
     const double larger = std::max(a, b), smaller = std::min(a, b);
     if (larger > 1e-4 && o > 0.0) v.overDb = std::max(v.overDb, listening::ToDb(o / larger));
-    const bool gap = smaller > 1e-4 && o < 0.1 * smaller;
+    const bool gap = smaller > 1e-4 && o < 0.1 * smaller && o < 0.1 * quietestCrossfade(at, at + window);
     gapRun = gap ? gapRun + 1 : 0;
     longestGap = std::max(longestGap, gapRun);
   }

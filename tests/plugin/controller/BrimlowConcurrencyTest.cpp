@@ -30,12 +30,11 @@ namespace {
 using namespace plugplay;
 
 // Where a change that needs building is built: in place (the generation
-// asked of the builder stays) before the first block after a start and at
-// a start; at the next block's edge when the thread that plays makes it
-// (an offline render: not by the builder, and heard from that block); by
-// the builder when another thread plays, bypassed too, and while the host
-// has stopped calling (it may call again at any moment, and must not find
-// the plug mutex held by a build), heard from the next block.
+// asked of the builder stays) before the first block after a start; by the
+// builder otherwise, whichever thread makes it, bypassed too, and while the
+// host has stopped calling (it may call again at any moment, and must not
+// find the plug mutex held by a build), heard from the next block; the
+// host rendering offline, that block waits for it.
 TEST(BrimlowConcurrency, ChangesAreBuiltInPlaceUnlessSomethingPlaysBeside) {
   ScopedDataHome home;
   ASSERT_TRUE(home.Ok());
@@ -66,16 +65,16 @@ TEST(BrimlowConcurrency, ChangesAreBuiltInPlaceUnlessSomethingPlaysBeside) {
   playOn(false, false);
   const int handOvers = plug->HandOvers();
   EXPECT_TRUE(change()) << "on the thread that plays";
-  EXPECT_TRUE(plug->ChangePending()) << "on the thread that plays, built at the next block's edge";
+  EXPECT_TRUE(plug->ChangePending()) << "on the thread that plays, waited for at the next block's edge";
   playOn(false, false);
   EXPECT_FALSE(plug->ChangePending()) << "on the thread that plays, heard from the next block";
-  EXPECT_EQ(plug->HandOvers(), handOvers) << "on the thread that plays, built by the builder";
+  EXPECT_EQ(plug->HandOvers(), handOvers + 1) << "on the thread that plays, not built by the builder";
   playOn(true, false);
   EXPECT_TRUE(change()) << "another thread plays";
   playOn(true, true);
   EXPECT_TRUE(change()) << "another thread plays, bypassed";
   plug->Reset();
-  EXPECT_FALSE(plug->ChangePending()) << "a start builds what was left in place";
+  EXPECT_FALSE(plug->ChangePending()) << "a start has what was left built at once";
   playOn(true, false);
   std::this_thread::sleep_for(std::chrono::milliseconds(250));
   EXPECT_TRUE(change()) << "nothing has played for a while";

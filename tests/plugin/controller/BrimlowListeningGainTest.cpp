@@ -52,9 +52,8 @@ TEST(ListeningGain, AListenOrABTurnedUnderAnOutputGainIsOneCrossfadeOfTheHeldOut
       {"AB off, +6 dB", Turn::kABOff, 6.0, -6.0, false},
       {"AB on, -6 dB", Turn::kABOn, -6.0, 6.0, false},
       {"AB on, +6 dB", Turn::kABOn, 6.0, -6.0, false},
-      // The loudness match remembers what played before the turn for
-      // seconds: no held instance gives what follows it, but the turn
-      // itself must not rise above its two ends.
+      // The loudness match gains the filtered output alone, whatever is
+      // heard: the held instances give what follows the turn with it too.
       {"listen on, -6 dB, DA-VI Lite fast", Turn::kListenOn, -6.0, 6.0, true},
       {"listen off, +6 dB, DA-VI Lite fast", Turn::kListenOff, 6.0, -6.0, true},
       {"AB off, +6 dB, DA-VI Lite fast", Turn::kABOff, 6.0, -6.0, true},
@@ -98,7 +97,6 @@ TEST(ListeningGain, AListenOrABTurnedUnderAnOutputGainIsOneCrossfadeOfTheHeldOut
       std::printf("[listening] %-18s %-36s %s  from the crossfade %6.1f dB  turn rises %+6.2f dB\n", ModeName(mode),
                   c.name, listening::Describe(f).c_str(), apartDb, riseDb);
       EXPECT_LE(riseDb, 0.1);
-      if (c.loudnessMatched) continue;
       EXPECT_LE(f.overDb, 0.1);
       EXPECT_EQ(f.gapMs, 0.0);
       EXPECT_LE(apartDb, -80.0);

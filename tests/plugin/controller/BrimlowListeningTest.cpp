@@ -23,6 +23,7 @@ namespace {
 
 using listening::Band;
 using listening::Change;
+using listening::Concat;
 using listening::Figures;
 using listening::Setting;
 using listening::Settings;
@@ -130,10 +131,6 @@ struct ChangeSpec {
   double newOutputWithinMs = 0.0;
 };
 
-Settings Concat(Settings a, const Settings& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 
 const std::vector<int> kAllModes = {kZeroLatency, kMinimumPhaseHigh, kLinearPhaseHigh};
 const std::vector<int> kEveryMode = {0, 1, 2, 3, 4, 5, 6};

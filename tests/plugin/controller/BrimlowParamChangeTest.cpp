@@ -318,8 +318,6 @@ TEST_P(LatencyIsReported, EveryPartThatDependsOnItFollows) {
   EXPECT_EQ(engine.GetTotalLatency(), expected);
   EXPECT_EQ(engine.GetHeard().GetDryLatency(), expected);
   EXPECT_EQ(Plug().TotalLatency(), expected);
-  EXPECT_EQ(Plug().PreAnalyzer()->DelaySamples(), 0);
-  EXPECT_EQ(Plug().PostAnalyzer()->DelaySamples(), 0);
   // The host hears of it from the next block.
   Process(Plug(), std::vector<double>(64, 0.0), std::vector<double>(64, 0.0));
   EXPECT_EQ(Plug().GetLatency(), expected);

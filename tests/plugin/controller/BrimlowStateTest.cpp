@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <ostream>
@@ -283,6 +285,59 @@ TEST_F(BrimlowState, SavedStateBringsEveryParameterAndTheReferenceBack) {
   EXPECT_EQ(mTarget->UnserializeStateAll(&saved, 0), saved.Size());
   EXPECT_EQ(Values(*mTarget), mSourceValues);
   EXPECT_TRUE(HoldsPoints(*mTarget, mNew));
+}
+
+// A value typed into the editor's field is stored as typed: the state and a
+// preset saved from it hold 1234 and 2500, not 1233.9999999999998 and
+// 2499.999999999999, the log curve's image of their normalised values; and
+// another instance restoring them holds the very numbers.
+TEST_F(BrimlowState, ValuesTypedInTheEditorAreStoredAsTyped) {
+  std::unique_ptr<Brimlow> plug(MakePlug());
+  const struct {
+    int paramIdx;
+    const char* typed;
+    const char* stored;
+    double value;
+  } cases[] = {
+      {BandParamIndex(2, kBandFreq), "1234", "1234.000000", 1234.0},
+      {BandParamIndex(3, kBandFreq), "2500", "2500.000000", 2500.0},
+      {BandParamIndex(4, kBandFreq), "1k001", "1001.000000", 1001.0},
+      {BandParamIndex(0, kBandGain), "\xE2\x88\x92" "3.3", "-3.300000", -3.3},
+      {BandParamIndex(1, kBandQ), "0.707", "0.707000", 0.707},
+  };
+  for (const auto& c : cases) {
+    IControl* control = plugtest::ControlOf(*plug, c.paramIdx);
+    ASSERT_NE(control, nullptr) << c.typed;
+    // What the platform's field hands back when the user presses Return.
+    plug->GetGUI()->SetFromStringAfterPrompt(control, plug->GetParam(c.paramIdx), c.typed);
+    EXPECT_EQ(plug->GetParam(c.paramIdx)->Value(), c.value) << c.typed;
+  }
+  const auto expectStored = [&](const std::string& text, const char* what) {
+    for (const auto& c : cases) {
+      const std::string element = std::string("<Param name=\"") + plug->GetParam(c.paramIdx)->GetNameForHost() +
+                                  "\" val=\"" + c.stored + "\" />";
+      EXPECT_NE(text.find(element), std::string::npos) << what << ": " << element;
+    }
+  };
+
+  ChunkBuffer state;
+  ASSERT_TRUE(plug->SerializeState(&state));
+  expectStored(std::string(reinterpret_cast<const char*>(state.GetData()), static_cast<size_t>(state.Size())),
+               "state");
+  std::unique_ptr<Brimlow> restored(MakePlug());
+  ASSERT_EQ(restored->UnserializeStateAll(&state, 0), state.Size());
+  for (const auto& c : cases) EXPECT_EQ(restored->GetParam(c.paramIdx)->Value(), c.value) << c.typed;
+
+  // As "Save Preset..." writes its file.
+  WDL_String folder((mDataHome + "/").c_str()), presetName("typed");
+  {
+    WDL_MutexLock lock(plug->GetMutex());
+    ASSERT_TRUE(plug->WritePresetXMLFile(WDL_String(plug->GetVendorText()), WDL_String(plug->GetProductText()),
+                                         WDL_String(plug->GetVersionText()), folder, WDL_String("typed"),
+                                         WDL_String(".tps"), presetName, false, false, WDL_String("")));
+  }
+  std::ifstream file(mDataHome + "/typed.tps", std::ios::binary);
+  expectStored(std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()), "preset");
 }
 
 // The editor's copy of the last mouse event belongs to whatever the user

@@ -543,11 +543,6 @@ std::vector<BandEdit> EditsAfterASwitch() {
           {"solo the 1 kHz bell", {Band(kLaneBand, kBandGain, 6), Band(kLaneBand, kBandSolo, 1)}}};
 }
 
-Settings Concat(Settings a, const Settings& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
 struct EditCase {
   int block;
   int blocksAfter;  // the edit this many blocks after the switch's first

@@ -225,6 +225,7 @@ TEST_F(EditorThreads, EditorOnTheHostThreadBesideAnOfflineRenderThatAutomates) {
   // reading its input from disk would), so that the editor's thread, which
   // takes the plug mutex for each column of an EQ curve it samples, gets
   // frames drawn beside it rather than waiting out the whole soak.
+  plug.SetRenderingOffline(true);
   threads.emplace_back([&] {
     std::mt19937 rng(7);
     NoiseBlocks noise(1, kBlock);

@@ -14,12 +14,16 @@
 namespace PlugHost {
 
 // A new instance started as a host starts one: its rate and largest
-// block, then the reset.
+// block, then the reset. The tests render offline, as fast as they go, and
+// say so: a block waits for what was asked before it, and a run gives the
+// same bytes however the builder's work falls between the calls. A test
+// that plays as a host plays in real time clears it.
 inline std::unique_ptr<Brimlow> Started(double sampleRate, int blockSize) {
   std::unique_ptr<Brimlow> plug(MakePlug());
   plug->SetSampleRate(sampleRate);
   plug->SetBlockSize(blockSize);
   plug->Reset();
+  plug->SetRenderingOffline(true);
   return plug;
 }
 

@@ -36,9 +36,11 @@ inline void SetFromHost(Brimlow& plug, int paramIdx, double value) {
   PlugHost::SetParam(plug, paramIdx, value, false);
 }
 
-// One block through the plug-in's signal chain, as the block frame runs it.
+// One block through the plug-in's signal chain, as the block frame runs it,
+// rendered offline as the test hosts render (PlugHost::Started).
 inline std::vector<std::vector<double>> Process(Brimlow& plug, const std::vector<double>& left,
                                                 const std::vector<double>& right) {
+  plug.SetRenderingOffline(true);
   const int n = static_cast<int>(left.size());
   std::vector<double> inL = left, inR = right;
   std::vector<std::vector<double>> out(2, std::vector<double>(left.size(), 0.0));

@@ -81,8 +81,6 @@ TEST(UpdateAnalyzers, SpectraOfARefreshBesideTheAudioEqualThoseOfOneThread) {
     a->AllocAnalyzerBuffers();
     a->SetEnabled(true);
   }
-  pre.SetDelay(777);
-  preAlone.SetDelay(777);
   WDL_Mutex mutex;
   const int32_t hold = 0, predictive = 0, postFilter = 1;
   AnalyzerRefresh refresh{&pre, &post, &hold, &predictive, &postFilter};

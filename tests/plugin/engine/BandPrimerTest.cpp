@@ -72,7 +72,7 @@ TEST(BandPrimer, HandsTheStateOfTheBandsRunFromRestOverTheRecord) {
     record.Write(l.data(), r.data(), written);
     BandPrimer primer;
     BandCascade cascade;
-    const BandPrimer::Pace pace{0.0, 64, c.mostFrames};
+    const BandPrimer::Pace pace{0.0, 64, c.mostFrames, 0};
     primer.Begin(bands.chain, bands.designs, bands.poles, bands.moved, record, 0, pace, cascade);
     ASSERT_TRUE(primer.IsActive());
     EXPECT_TRUE(primer.Primes(4));
@@ -89,7 +89,7 @@ TEST(BandPrimer, HandsTheStateOfTheBandsRunFromRestOverTheRecord) {
         EXPECT_LE(runs, 5);
       }
     } else {
-      const BandPrimer::Pace atOnce{1e18, 64, int64_t{1} << 40};
+      const BandPrimer::Pace atOnce{1e18, 64, int64_t{1} << 40, 0};
       ASSERT_TRUE(primer.Run(record, atOnce, cascade, w0.data(), w1.data(), scratch.data(), kChunk));
     }
     const double bellY1 = bands.first[1].mStages[0].y1;
@@ -126,7 +126,7 @@ TEST(BandPrimer, HasNothingToDoForBandsTheChainDoesNotRun) {
   record.SetCapacity(kHeld);
   BandPrimer primer;
   BandCascade cascade;
-  primer.Begin(bands.chain, bands.designs, bands.poles, bands.moved, record, 0, {1e5, 64, 4800}, cascade);
+  primer.Begin(bands.chain, bands.designs, bands.poles, bands.moved, record, 0, {1e5, 64, 4800, 0}, cascade);
   EXPECT_FALSE(primer.IsActive());
 }
 
@@ -190,7 +190,7 @@ TEST(BandPrimer, SpendsABudgetInTimeAndReachesAsFarBackAtAnyBlockLength) {
   for (int i = 0; i < 2; ++i) {
     const int block = i == 0 ? 32 : 512;
     // Six times what the block's own frames would cost.
-    const BandPrimer::Pace pace{6.0 * frameNs * block, block, kMost};
+    const BandPrimer::Pace pace{6.0 * frameNs * block, block, kMost, 0};
     InputHistory record;
     record.SetCapacity(40000);
     record.Write(l.data(), r.data(), 30000);

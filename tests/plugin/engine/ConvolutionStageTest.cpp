@@ -114,7 +114,7 @@ TEST(ConvolutionStage, EqualsTheOnePartitionEnginesInEveryModeAndBlockSize) {
           ConvolutionStage stage;
           stage.Init();
           stage.SetMaxBlock(4096);
-          ASSERT_EQ(stage.Update(ir.builder, mode, true, true), ExpectedLatency(mode, factor));
+          ASSERT_EQ(stage.Update(ir.builder, mode, true), ExpectedLatency(mode, factor));
           OnePartitionStage reference(ir.builder);
 
           const int total = stage.GetLatency() + length + 3000;
@@ -172,7 +172,7 @@ TEST(ConvolutionStage, AnEngineNoBandWorksOnRunsAsADelay) {
       ConvolutionStage stage;
       stage.Init();
       stage.SetMaxBlock(512);
-      stage.Update(ir.builder, mode, true, true);
+      stage.Update(ir.builder, mode, true);
       EXPECT_EQ(stage.GetEngineLR().IsPlainDelay(), c.leftRightDelay) << c.channelMode << " mode " << mode;
       EXPECT_EQ(stage.GetEngineMS().IsPlainDelay(), c.midSideDelay) << c.channelMode << " mode " << mode;
     }
@@ -198,7 +198,7 @@ TEST(ConvolutionStage, AnEngineThatOverflowsIsSilencedAndEmptied) {
   for (ConvolutionStage* s : {&stage, &twin}) {
     s->Init();
     s->SetMaxBlock(512);
-    latency = s->Update(ir.builder, mode, true, true);
+    latency = s->Update(ir.builder, mode, true);
   }
   const int lead = 3000, burst = 2000;
   // The last overflowing block reaches the output a latency after the
@@ -240,7 +240,7 @@ TEST(ConvolutionStage, WithoutBandsIsADelayOfTheReportedLatency) {
       ConvolutionStage stage;
       stage.Init();
       stage.SetMaxBlock(4096);
-      const int latency = stage.Update(ir.builder, mode, true, true);
+      const int latency = stage.Update(ir.builder, mode, true);
       ASSERT_EQ(latency, ExpectedLatency(mode, factor)) << mode << " x" << factor;
       ASSERT_TRUE(stage.GetEngineLR().IsPlainDelay());
       ASSERT_TRUE(stage.GetEngineMS().IsPlainDelay());
@@ -291,14 +291,14 @@ Signal PlayLoads(const std::vector<const FirImpulseBuilder*>& loads, const std::
   ConvolutionStage stage;
   stage.Init();
   stage.SetMaxBlock(kFadeBlock);
-  stage.Update(*loads[0], mode, true, true);
+  stage.Update(*loads[0], mode, true);
   Signal y(x.size()), spare(kFadeBlock);
   size_t next = 1;
   const int total = static_cast<int>(x.size());
   for (int t = 0; t < total; t += kFadeBlock) {
     while (next < loads.size() && at[next] <= t) {
       stage.SetFadeLength(kFade);
-      stage.Update(*loads[next], mode, false, false);
+      stage.Update(*loads[next], mode, false);
       stage.SetFadeLength(0);
       ++next;
     }
@@ -367,14 +367,14 @@ TEST(ConvolutionStage, AHandOverNobodyHeardYetIsReplacedNotCut) {
       ConvolutionStage stage;
       stage.Init();
       stage.SetMaxBlock(kFadeBlock);
-      stage.Update(a.builder, 2, true, true);
+      stage.Update(a.builder, 2, true);
       Signal y(x.size()), spare(kFadeBlock);
       for (int t = 0; t < total; t += kFadeBlock) {
         if (t == change) {
           stage.SetFadeLength(kFade);
           for (const Impulse* ir : changes) {
             if (inPlace) {
-              stage.Update(ir->builder, 2, false, false);
+              stage.Update(ir->builder, 2, false);
               continue;
             }
             auto pair = std::make_unique<ConvolverPair>();
@@ -406,9 +406,9 @@ TEST(ConvolutionStage, ResponsesLoadedBeforeTheFirstBlockTakeEffectAtOnce) {
   ConvolutionStage stage;
   stage.Init();
   stage.SetMaxBlock(kFadeBlock);
-  stage.Update(before.builder, 2, true, true);
+  stage.Update(before.builder, 2, true);
   stage.SetFadeLength(kFade);
-  stage.Update(after.builder, 2, false, false);
+  stage.Update(after.builder, 2, false);
   EXPECT_FALSE(stage.IsFading());
   const int total = 30 * kFadeBlock;
   const Signal x = RandomSignal(total, 5);

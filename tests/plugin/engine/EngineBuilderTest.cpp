@@ -232,7 +232,6 @@ TEST(EngineBuilder, ASwitchWhoseAudioStopsInTheFadeGoesOnWhenItComesBack) {
   {
     WDL_MutexLock lock(&mutex);
     EXPECT_TRUE(engine.IsSwitchFading());
-    EXPECT_FALSE(engine.IsSwitchFadeOver());
     EXPECT_EQ(engine.GetRunningFactor(), 1);
   }
   EXPECT_TRUE(builder.Pending());

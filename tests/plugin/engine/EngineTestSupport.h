@@ -9,13 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "framework/containers/WDL_Mutex.h"
+#include "plugin/engine/EngineBuilder.h"
 #include "plugin/engine/EngineHost.h"
 #include "plugin/engine/EqualizerEngine.h"
 #include "plugin/engine/FirImpulseBuilder.h"
 #include "plugin/engine/ParamMirrors.h"
 #include "plugin/engine/PathPrimer.h"
 #include "plugin/engine/SectionRunner.h"
-#include "plugin/engine/SwitchPreparer.h"
 
 // Signals, a host stand-in and block runners for the engine tests.
 namespace EngineTestSupport {
@@ -120,7 +121,7 @@ inline void ApplyModes(EqualizerEngine& engine, ParamMirrors& m, int filterMode,
   if (filterMode > 0) {
     engine.SetFirLength(FirImpulseBuilder::LengthFor(filterMode, osFactor));
     engine.BuildImpulseResponse();
-    engine.UpdateConvolution(true, true);
+    engine.UpdateConvolution(true);
   }
   engine.ApplyFilterMode();
   engine.DistributeLatency();
@@ -133,7 +134,7 @@ inline void ApplyBandEdit(EqualizerEngine& engine, const ParamMirrors& m) {
   engine.DesignProcessBands(-1);
   if (m.filterMode > 0) {
     engine.BuildImpulseResponse();
-    engine.UpdateConvolution(false, false);
+    engine.UpdateConvolution(false);
   }
   engine.DistributeLatency();
 }
@@ -147,12 +148,23 @@ inline void SetPeak(ParamMirrors& m, int band, double frequencyHz, double gainDb
   m.bandQ[band] = q;
 }
 
-// What the builder hands the engine for a switch of path to `to`'s filter
-// mode and factor: new converters, the engines loaded or a bank, run on
-// the engine's input up to the present. Allocates.
-inline std::unique_ptr<EngineHandOver> PrimedSwitch(const EqualizerEngine& engine, const ParamMirrors& to) {
-  SwitchPreparer preparer;
-  return preparer.Prepare(engine, to);
+// A switch of path to filterMode at osFactor, begun as a block edge begins
+// it while the engine plays: `mirrors` (the engine's) take the two, and a
+// builder builds what it hands over (new converters, the engines loaded or
+// a bank, run on the engine's input up to the present) while this waits,
+// as an offline render's block edge waits. Allocates.
+inline void BeginPrimedSwitch(EqualizerEngine& engine, ParamMirrors& mirrors, int filterMode, int osFactor) {
+  class Quiet : public EngineBuilder::Listener {
+    void OnHandedOver(bool) override {}
+  } listener;
+  WDL_Mutex mutex;
+  mirrors.filterMode = filterMode;
+  mirrors.osFactor = osFactor;
+  EngineBuilder builder(engine, mirrors, mutex, listener);
+  WDL_MutexLock lock(&mutex);
+  builder.Request(true);
+  builder.AwaitBuilt();
+  engine.TakeStaged();
 }
 
 // Every section runner variant, and its name for test lists.

@@ -185,16 +185,15 @@ TEST(EngineAllocationSwitch, ACrossfadeAndTheSwapAtItsEndNeitherAllocateNorFree)
     PlayingEngine playing(4, s.channels, s.fromMode, s.fromFactor);
     ParamMirrors& m = playing.m;
     EqualizerEngine& engine = playing.engine;
+    // Built as the plug-in builds before the first block, so the engine
+    // knows what it runs and the builder what to switch from.
+    engine.RebuildInPlace(true);
     double** in = playing.in;
     double** out = playing.out;
     for (int k = 0; k < 20; ++k) engine.ProcessBlock(in, out, 1024);
-    ParamMirrors to = m;
-    to.filterMode = s.toMode;
-    to.osFactor = s.toFactor;
-    std::unique_ptr<EngineHandOver> next = EngineTestSupport::PrimedSwitch(engine, to);
-    m = to;
+    EngineTestSupport::BeginPrimedSwitch(engine, m, s.toMode, s.toFactor);
+    ASSERT_TRUE(engine.IsSwitchFading());
     gAllocations = gFrees = gLocks = 0;
-    engine.BeginSwitch(std::move(next));
     const int sizes[] = {17, 1, 64, 999, 1024, 300};
     gArmed = true;
     for (int k = 0; engine.IsSwitchFading() && k < 1000; ++k) engine.ProcessBlock(in, out, sizes[k % 6]);

@@ -45,6 +45,9 @@ struct Held {
     m.abEnabled = heard != Heard::kDry;
     engine.Setup(kRate, kBlock, 2, 2);
     EngineTestSupport::ApplyModes(engine, m, mode, factor);
+    // Built as the plug-in builds before the first block, so the engine
+    // knows what it runs and a builder what to switch from.
+    engine.RebuildInPlace(true);
     if (heard == Heard::kListen) engine.StartListen(1000.0, 0.0);
   }
 };
@@ -78,22 +81,16 @@ TEST_P(EngineSwitch, CrossfadesFromTheOldPathToThePrimedOne) {
   const Channels outAfter = EngineTestSupport::Run(after.engine, in, 2, kBlock);
 
   Channels out = EngineTestSupport::Run(played.engine, Slice(in, 0, switchAt), 2, kBlock);
-  ParamMirrors to = bands;
-  to.filterMode = c.toMode;
-  to.osFactor = c.toFactor;
-  std::unique_ptr<EngineHandOver> next = EngineTestSupport::PrimedSwitch(played.engine, to);
   ASSERT_TRUE(played.engine.IsPlaying());
-  ASSERT_TRUE(played.engine.NeedsSwitchFade(*next));
-  played.m.filterMode = c.toMode;
-  played.m.osFactor = c.toFactor;
-  played.engine.BeginSwitch(std::move(next));
+  EngineTestSupport::BeginPrimedSwitch(played.engine, played.m, c.toMode, c.toFactor);
   EXPECT_TRUE(played.engine.IsSwitchFading());
   EXPECT_FALSE(played.engine.IsSwitchHeard());
   EXPECT_EQ(played.engine.TakeRetiredHandOvers(), nullptr);
 
   // The block that holds the fade still reports the old path's latency.
   const Channels fade = EngineTestSupport::Run(played.engine, Slice(in, switchAt, kBlock), 2, kBlock);
-  EXPECT_TRUE(played.engine.IsSwitchFadeOver());
+  // The fade is over, and the switch is made at the next block's edge.
+  EXPECT_TRUE(played.engine.IsSwitchFading());
   EXPECT_EQ(played.engine.GetTotalLatency(), before.engine.GetTotalLatency());
   EXPECT_EQ(played.engine.TakeRetiredHandOvers(), nullptr);
   const Channels rest = EngineTestSupport::Run(played.engine, Slice(in, switchAt + kBlock, total - switchAt - kBlock), 2, kBlock);
@@ -158,10 +155,7 @@ TEST(EngineSwitchEnds, ARebuildInPlaceDropsItANewLayoutOrAResetMakesIt) {
     Held played(Bands(), 0, 1);
     const Channels in = {EngineTestSupport::Noise(8 * kBlock, 1), EngineTestSupport::Noise(8 * kBlock, 2)};
     EngineTestSupport::Run(played.engine, in, 2, kBlock);
-    ParamMirrors to = played.m;
-    to.osFactor = 2;
-    played.engine.BeginSwitch(EngineTestSupport::PrimedSwitch(played.engine, to));
-    played.m.osFactor = 2;
+    EngineTestSupport::BeginPrimedSwitch(played.engine, played.m, played.m.filterMode, 2);
     if (ending == 0) played.engine.RebuildInPlace(true);
     if (ending == 1) played.engine.Reinit(kRate, kBlock);
     if (ending == 2) played.engine.SetChannelCounts(1, 1);

@@ -61,7 +61,7 @@ class FilterBankTest : public ::testing::Test {
   void EnterFirMode(int mode) {
     m.filterMode = mode;
     bank.BuildImpulseResponse(FirImpulseBuilder::LengthFor(mode, 1), 1);
-    bank.UpdateConvolution(true, true, 1);
+    bank.UpdateConvolution(true, 1);
   }
 
   ParamMirrors m;
@@ -113,7 +113,7 @@ TEST_F(FilterBankTest, ItGivesInPlaceWhatItGivesApart) {
         b.Init(kRate, kMaxFrames, 1);
         if (mode > 0) {
           b.BuildImpulseResponse(FirImpulseBuilder::LengthFor(mode, 1), 1);
-          b.UpdateConvolution(true, true, 1);
+          b.UpdateConvolution(true, 1);
         }
         Channels in = {EngineTestSupport::Noise(16000, 21), EngineTestSupport::Noise(16000, 22)};
         in.resize(channels);
@@ -157,7 +157,7 @@ TEST_P(ImpulseChannelFlip, TheUntouchedChannelStaysExact) {
     if (active != m.bandActive[6]) {
       m.bandActive[6] = active;
       bank.BuildImpulseResponse(FirImpulseBuilder::LengthFor(1, 1), 1);
-      bank.UpdateConvolution(false, false, 1);
+      bank.UpdateConvolution(false, 1);
     }
     const Channels piece = RunBank(bank, in, 2, block, offset, offset + block);
     for (int ch = 0; ch < 2; ++ch) std::copy(piece[ch].begin(), piece[ch].end(), out[ch].begin() + offset);
@@ -303,7 +303,7 @@ TEST_F(FilterBankTest, MonoFirPathWritesOnlyItsOwnOutput) {
   FilterBank stereoBank(&m);
   stereoBank.Init(kRate, kMaxFrames, 1);
   stereoBank.BuildImpulseResponse(FirImpulseBuilder::LengthFor(4, 1), 1);
-  stereoBank.UpdateConvolution(true, true, 1);
+  stereoBank.UpdateConvolution(true, 1);
   const Channels stereo = RunBank(stereoBank, {noise, noise}, 2, 1000);
   for (int i = 0; i < 20000; ++i) ASSERT_NEAR(mono[i], stereo[0][i], 1e-12) << i;
 }
@@ -662,7 +662,7 @@ TEST_F(FilterBankTest, BandsStartedFromAnotherBankGoOnAsTheChainThatHeardItAll) 
     // A FIR mode played first.
     m.filterMode = 2;
     next.BuildImpulseResponse(FirImpulseBuilder::LengthFor(2, 1), 1);
-    next.UpdateConvolution(true, true, 1);
+    next.UpdateConvolution(true, 1);
     RunBank(next, in, 2, 64, 0, 512);
     m.filterMode = 0;
     next.SetActiveMode(0);

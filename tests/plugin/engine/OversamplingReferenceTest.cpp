@@ -92,7 +92,7 @@ void SetUpBank(ParamMirrors& m, FilterBank& bank, int mode, int factor) {
   bank.Init(kRate, 4096, factor);
   if (mode > 0) {
     bank.BuildImpulseResponse(FirImpulseBuilder::LengthFor(mode, factor), factor);
-    bank.UpdateConvolution(true, true, factor);
+    bank.UpdateConvolution(true, factor);
   }
 }
 

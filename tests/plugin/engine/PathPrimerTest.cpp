@@ -148,12 +148,11 @@ TEST(PathPrimer, APrimedPathGoesOnAsOneThatRanFromTheStart) {
       primer.Feed(left.data() + from, right.data() + from, present - from);
       EXPECT_EQ(primer.Fed(), history);
       double worst = 0.0;
+      std::vector<double> out[2] = {std::vector<double>(kBlock), std::vector<double>(kBlock)};
       for (int at = present; at < total; at += kBlock) {
-        primer.Feed(left.data() + at, right.data() + at, kBlock);
+        primer.Run(left.data() + at, right.data() + at, out[0].data(), out[1].data(), kBlock);
         for (int ch = 0; ch < 2; ++ch) {
-          for (int i = 0; i < kBlock; ++i) {
-            worst = std::max(worst, std::fabs(primer.Output(ch)[i] - reference[ch][at + i]));
-          }
+          for (int i = 0; i < kBlock; ++i) worst = std::max(worst, std::fabs(out[ch][i] - reference[ch][at + i]));
         }
       }
       return worst;

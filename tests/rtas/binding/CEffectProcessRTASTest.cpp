@@ -101,6 +101,19 @@ TEST_F(EffectProcessRTASTest, TheFirstOutputFollowsTheSideChainEntry) {
   EXPECT_EQ(process.GetCurrentPortRecord(), block.descriptor.data());
 }
 
+// The render record's word at offset 92 says whether the host renders the
+// call offline: the block sees it, call by call.
+TEST_F(EffectProcessRTASTest, EachCallsRecordSaysWhetherItRendersOffline) {
+  TestEffectProcess& process = Make(kStereo);
+  Block block(process, 2, 2, 32, false);
+  for (const HostWord offline : {HostWord{1}, HostWord{0}, HostWord{7}}) {
+    block.record[hostwords::kRenderRecordOffline] = offline;
+    block.Render();
+    EXPECT_EQ(process.mOffline, offline != 0) << offline;
+  }
+  EXPECT_EQ(hostwords::kRenderRecordOffline * 4, 92u);
+}
+
 TEST_F(EffectProcessRTASTest, AFailedBlockRedirectsTheOutputsAndIsNotMarkedRendered) {
   TestEffectProcess& process = Make(kStereo);
   process.mThrows = true;
