@@ -236,13 +236,6 @@ void ZeroLatencyChange::Follow(RunningChain* chains, const WantedBands& wanted, 
     TakeWanted(chains[c], wanted.chains[c], wanted);
     if (c == ChainFader::kSolo) std::fill(std::begin(chains[c].own), std::end(chains[c].own), false);
   }
-  const BandPrimer::Pace pace = PaceFor(n, rate);
-  double* const work0 = mWork[0].Get();
-  double* const work1 = mWork[1].Get();
-  double* const scratch = mWork[2].Get();
-  const int chunk = mWork[0].GetSize();
-  bool primed = !mPrimer.IsActive() || mPrimer.Run(record, pace, cascade, work0, work1, scratch, chunk);
-
   // Hold: while a switch of path is built, the chain heard plays on as it
   // is, and the switch's crossfade goes from it to the new path at the
   // settings as they stand then, one change heard as one (a state restored
@@ -269,6 +262,7 @@ void ZeroLatencyChange::Follow(RunningChain* chains, const WantedBands& wanted, 
     bool covered = mPrimer.IsActive() && mPrimed == heard &&
                    mPrimer.GetChain() == w.Prefix(mPrimer.GetChain().EntryCount());
     for (int b = 0; b < kNumBands && covered; ++b) covered = needs[b] != kNeedState || mPrimer.Primes(b);
+    const BandPrimer::Pace pace = PaceFor(n, rate);
     if (covered) {
       mPrimer.FollowDesigns(wanted.designs, wanted.poles, kFarMove);
     } else {
@@ -276,8 +270,10 @@ void ZeroLatencyChange::Follow(RunningChain* chains, const WantedBands& wanted, 
       for (int b = 0; b < kNumBands; ++b) primes[b] = needs[b] != kNeedNothing;
       mPrimed = heard;
       mPrimer.Begin(w, wanted.designs, wanted.poles, primes, record, recordFrom, pace, cascade);
-      primed = !mPrimer.IsActive() || mPrimer.Run(record, pace, cascade, work0, work1, scratch, chunk);
     }
+    // This block's share of the work.
+    const bool primed = !mPrimer.IsActive() || mPrimer.Run(record, pace, cascade, mWork[0].Get(), mWork[1].Get(),
+                                                           mWork[2].Get(), mWork[0].GetSize());
     // Fade: once primed, and the copies have forgotten their start.
     if (primed && (!mPrimer.IsActive() || mPrimer.IsSettled())) {
       Land(h, heard, w, wanted);
