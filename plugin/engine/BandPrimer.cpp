@@ -97,7 +97,17 @@ void BandPrimer::Hand(const BandChain& chain, BandFilter* first, BandFilter* sec
   if (!mActive) return;
   for (int b = 0; b < kNumBands; ++b) {
     if (!mNeeds[b]) continue;
-    if (chain.PassOf(b, 0) != 0) CopyBandFilter(mFirst[b], first[b]);
-    if (chain.PassOf(b, 1) != 0) CopyBandFilter(mSecond[b], second[b]);
+    // An object the chain does not run takes the design too, from rest:
+    // both objects of a band always hold its design.
+    for (int object = 0; object < 2; ++object) {
+      const BandFilter& from = object == 0 ? mFirst[b] : mSecond[b];
+      BandFilter& to = object == 0 ? first[b] : second[b];
+      if (chain.PassOf(b, object) != 0) {
+        CopyBandFilter(from, to);
+      } else {
+        CopyBandDesign(from, to);
+        ResetBand(to);
+      }
+    }
   }
 }

@@ -74,7 +74,8 @@ class BandPrimer {
   // Up to the present, and run for as long as the bands remember.
   bool IsSettled() const { return mActive && mFramesRun >= mMemory && mPrimedTo >= mPresent; }
   // The primed bands' objects in `first` and `second` that `chain` runs
-  // take the copies' state and design.
+  // take the copies' state and design; those it does not run take the
+  // design, from rest.
   void Hand(const BandChain& chain, BandFilter* first, BandFilter* second) const;
 
  private:

@@ -281,8 +281,11 @@ void ZeroLatencyChange::Follow(RunningChain* chains, const WantedBands& wanted, 
       return;
     }
   }
+  // Small moves are taken at once, unless a priming is under way: the
+  // rest of a change comes with what it brings, one change heard as one
+  // (part of one can be louder than it before and after).
   const int target = mFader.Target();
-  if (target == ChainFader::kMain || target == ChainFader::kSolo) {
+  if (!landing && (target == ChainFader::kMain || target == ChainFader::kSolo)) {
     MoveInPlace(chains[target], target, wanted.chains[target], wanted);
   }
   mPending = landing;

@@ -402,11 +402,15 @@ Output Held(const Input& input, const Sound& sound, int frames) {
   return out;
 }
 
+// The change is over: nothing is built, faded, or (in "Zero Latency")
+// still brought up to the present before it is heard.
 bool Settled(Brimlow& plug) {
   if (plug.ChangePending()) return false;
   WDL_MutexLock lock(plug.GetMutex());
   const EqualizerEngine& engine = plug.GetEngine();
-  return !engine.IsSwitchFading() && !engine.GetFilterBank().GetConvolution().IsFading();
+  const FilterBank& bank = engine.GetFilterBank();
+  const bool bandsUnderWay = bank.GetActiveMode() == 0 && bank.GetZeroLatency().GetChange().IsUnderWay();
+  return !engine.IsSwitchFading() && !bank.GetConvolution().IsFading() && !bandsUnderWay;
 }
 
 // ---- Judging ------------------------------------------------------------

@@ -74,8 +74,12 @@ TEST(BandPoles, AMatchedSectionMovesByTheRatioOfTheFrequenciesOverItsDamping) {
     const double damping = LeastDamping(kTypeAHighCut, 1000.0, 1.0, slope);
     const double after = std::max({1.0, GainAfterTheFirstSection(kTypeAHighCut, 1000.0, 1.0, slope),
                                    GainAfterTheFirstSection(kTypeAHighCut, 1000.0 * semitone, 1.0, slope)});
-    if (slope == 1) EXPECT_EQ(after, 1.0);
-    if (slope == 15) EXPECT_GT(after, 2.0);
+    if (slope == 1) {
+      EXPECT_EQ(after, 1.0);
+    }
+    if (slope == 15) {
+      EXPECT_GT(after, 2.0);
+    }
     const double move = (semitone - 1.0) / damping * after;
     EXPECT_NEAR(BandPoles::Move(from, PolesOf(kTypeAHighCut, 1000.0 * semitone, 1.0, slope)), move, 1e-8 * move);
     EXPECT_NEAR(BandPoles::Move(PolesOf(kTypeAHighCut, 1000.0 * semitone, 1.0, slope), from), move, 1e-8 * move);

@@ -210,4 +210,73 @@ TEST(ZeroLatencyChange, PrimingSpendsAShareOfEachBlocksPeriod) {
   EXPECT_NEAR(landedMs[0], landedMs[1], 25.0);
 }
 
+// A band on one channel ("Right": its first object does not run) turned
+// into another type is primed once and lands once: both of its objects
+// take the new design, so nothing is left to do afterwards, and the output
+// is a bank held at the new settings (its state brought up from rest over
+// the record, a remnant far below the signal).
+TEST(ZeroLatencyChange, ABandOnOneChannelOfAnotherTypeLandsOnce) {
+  constexpr int kBlock = 128, kLead = 24000;
+  ParamMirrors m = Bell(0.0);
+  EngineTestSupport::SetPeak(m, kBand, 1000.0, 6.0, 1.0, kChannelRight);
+  PlayingBank changing(m);
+  const int total = kLead + 12000;
+  const Channels in = {EngineTestSupport::Noise(total, 39), EngineTestSupport::Noise(total, 40)};
+  RunBank(changing.bank, in, 2, kBlock, 0, kLead);
+  changing.m.bandType[kBand] = kTypeAHighShelf;
+  changing.bank.DesignProcessBands(kBand, 1);
+  int offset = kLead;
+  for (; offset < total && changing.bank.GetZeroLatency().GetChange().IsUnderWay(); offset += kBlock) {
+    RunBank(changing.bank, in, 2, kBlock, offset, offset + kBlock);
+  }
+  // Primed within a block or two, then the 10 ms fade.
+  EXPECT_LT(offset - kLead, 8 * kBlock);
+  EXPECT_TRUE(SameDesign(changing.bank.GetFirstBands()[kBand], changing.bank.GetZeroLatency().GetDesigns()[kBand]));
+  EXPECT_TRUE(SameDesign(changing.bank.GetSecondBands()[kBand], changing.bank.GetZeroLatency().GetDesigns()[kBand]));
+  PlayingBank held(changing.m);
+  const Channels out = RunBank(changing.bank, in, 2, kBlock, offset, total);
+  const Channels h = RunBank(held.bank, in, 2, kBlock, 0, total);
+  double worst = 0.0, loudest = 0.0;
+  for (int ch = 0; ch < 2; ++ch) {
+    for (int i = offset; i < total; ++i) {
+      worst = std::max(worst, std::fabs(out[ch][i - offset] - h[ch][i]));
+      loudest = std::max(loudest, std::fabs(h[ch][i]));
+    }
+  }
+  EXPECT_LT(worst, 1e-6 * loudest);
+}
+
+// One change that moves one band far (a steep cut, primed) and another a
+// little (a bell's gain, which could keep its state) is heard as one: the
+// bell waits for the cut's priming and lands with it, as a part of a
+// change heard alone can be louder than the whole before and after.
+TEST(ZeroLatencyChange, ASmallMoveInAChangeWaitsForItsFarMove) {
+  constexpr int kBlock = 32, kLead = 24000;
+  ParamMirrors m = Bell(0.0);
+  m.bandType[kBand] = kTypeDHighCut;
+  m.bandSlope[kBand] = 15;
+  m.bandFreq[kBand] = 8000.0;
+  PlayingBank changing(m);
+  changing.bank.SetSectionKernel(SectionKernel::kPortable);
+  const int total = kLead + 48000;
+  const Channels in = {EngineTestSupport::Noise(total, 41), EngineTestSupport::Noise(total, 42)};
+  RunBank(changing.bank, in, 2, kBlock, 0, kLead);
+  BandFilter bellBefore;
+  CopyBandDesign(changing.bank.GetFirstBands()[2], bellBefore);
+  changing.m.bandFreq[kBand] = 60.0;
+  changing.m.bandGain[2] += 0.005;
+  changing.bank.DesignProcessBands(-1, 1);
+  const ZeroLatencyChange& change = changing.bank.GetZeroLatency().GetChange();
+  int primedBlocks = 0;
+  for (int offset = kLead; offset < total; offset += kBlock) {
+    RunBank(changing.bank, in, 2, kBlock, offset, offset + kBlock);
+    if (!change.GetPrimer().IsActive()) break;
+    ++primedBlocks;
+    ASSERT_TRUE(SameDesign(changing.bank.GetFirstBands()[2], bellBefore)) << "at " << offset;
+  }
+  EXPECT_GT(primedBlocks, 1);
+  EXPECT_TRUE(SameDesign(changing.bank.GetFirstBands()[2], changing.bank.GetZeroLatency().GetDesigns()[2]));
+  EXPECT_TRUE(SameDesign(changing.bank.GetFirstBands()[kBand], changing.bank.GetZeroLatency().GetDesigns()[kBand]));
+}
+
 }  // namespace
