@@ -610,13 +610,19 @@ void PlaySequence(unsigned seed, int steps) {
 // Seeds a longer run found failing, each as far as the step that failed:
 // 81 (step 11: a "D - Peak" at 174 Hz moved from +1.6 to -7.8 dB during a
 // pause, "Zero Latency" 2x, rang 2.4 dB over the louder held instance, the
-// bands after it hearing its step) and 82 (step 2: an "A - Peak" moved from
-// 223 to 61 Hz, 0.8 dB over).
+// bands after it hearing its step), 82 (step 2: an "A - Peak" moved from
+// 223 to 61 Hz, 0.8 dB over; step 7: a restore turned a soloed band on one
+// channel into another type, which then landed again every block), 136 (a
+// priming that could not reach as far back as its bands remember, heard
+// before they forgot their start, 7.9 dB over), 153 (step 7: the band
+// audition turned on, 23 dB over) and 258 (step 7: the change before it,
+// steep cuts far down at 4x, still being brought up to the present, 6 dB
+// over).
 struct KeptSeed {
   unsigned seed;
   int steps;
 };
-constexpr KeptSeed kKeptSeeds[] = {{81, 12}, {82, 3}};
+constexpr KeptSeed kKeptSeeds[] = {{81, 12}, {82, 8}, {136, 16}, {153, 8}, {258, 8}};
 
 TEST(BrimlowChangeSequences, SeedsThatOnceFailed) {
   ScopedDataHome home;
