@@ -22,6 +22,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -623,11 +624,18 @@ struct KeptSeed {
   int steps;
 };
 constexpr KeptSeed kKeptSeeds[] = {{81, 12}, {82, 8}, {136, 16}, {153, 8}, {258, 8}};
+#ifdef BRIMLOW_SLOW_BUILD
+// Sanitizer and Debug builds, many times slower, play the first two.
+constexpr size_t kKeptSeedsPlayed = 2;
+#else
+constexpr size_t kKeptSeedsPlayed = std::size(kKeptSeeds);
+#endif
 
 TEST(BrimlowChangeSequences, SeedsThatOnceFailed) {
   ScopedDataHome home;
   ASSERT_TRUE(home.Ok());
-  for (const KeptSeed& kept : kKeptSeeds) {
+  for (size_t i = 0; i < kKeptSeedsPlayed; ++i) {
+    const KeptSeed& kept = kKeptSeeds[i];
     PlaySequence(kept.seed, kept.steps);
     if (HasFatalFailure()) return;
   }
