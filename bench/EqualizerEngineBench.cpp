@@ -154,13 +154,22 @@ BENCHMARK(BM_EngineZeroLatencyChange)
 // time. Each iteration is one move: the change made outside the timing, as
 // the parameter code makes it, then the blocks until it is heard and faded.
 // The thread's CPU time of every block is taken (clock_gettime, so other
-// threads' load does not count); the counters give the worst block after a
-// move and the steady block, as shares of the block's period, and how many
-// blocks a move took to land.
+// threads' load does not count, though a virtual machine's stolen time
+// does); the counters give the blocks after a move (mean, p99 and worst)
+// and the same number of steady blocks before (p99 and worst: what the
+// machine adds to a block by itself), as shares of the block's period, and
+// how many blocks a move took to land.
 double ThreadSeconds() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+double Quantile(std::vector<double> x, double q) {
+  if (x.empty()) return 0.0;
+  const size_t k = std::min(x.size() - 1, static_cast<size_t>(q * static_cast<double>(x.size())));
+  std::nth_element(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(k), x.end());
+  return x[k];
 }
 
 void BM_EngineFarMoveWorstBlock(benchmark::State& state) {
@@ -181,13 +190,9 @@ void BM_EngineFarMoveWorstBlock(benchmark::State& state) {
   const double period = block / kRate;
   // Past the converters' start and the record's first second.
   for (int b = 0; b < static_cast<int>(kRate) / block; ++b) engine.ProcessBlock(io.in, io.out, block);
-  double steadyWorst = 0.0;
-  for (int b = 0; b < 200; ++b) {
-    const double t0 = ThreadSeconds();
-    engine.ProcessBlock(io.in, io.out, block);
-    steadyWorst = std::max(steadyWorst, ThreadSeconds() - t0);
-  }
-  double worst = 0.0, moves = 0.0, blocks = 0.0;
+  std::vector<double> moving;
+  moving.reserve(1 << 16);
+  double moves = 0.0;
   for (auto _ : state) {
     state.PauseTiming();
     const double to = m.bandFreq[0] == 8000.0 ? 60.0 : 8000.0;
@@ -198,16 +203,26 @@ void BM_EngineFarMoveWorstBlock(benchmark::State& state) {
     do {
       const double t0 = ThreadSeconds();
       engine.ProcessBlock(io.in, io.out, block);
-      worst = std::max(worst, ThreadSeconds() - t0);
+      moving.push_back(ThreadSeconds() - t0);
       ++taken;
     } while (engine.GetFilterBank().GetZeroLatency().GetChange().IsUnderWay() && taken < 100000);
-    blocks += taken;
     moves += 1.0;
   }
-  state.counters["worst_share"] = worst / period;
-  state.counters["worst_us"] = 1e6 * worst;
-  state.counters["steady_share"] = steadyWorst / period;
-  state.counters["blocks_a_move"] = blocks / std::max(1.0, moves);
+  std::vector<double> steady(moving.size());
+  for (double& t : steady) {
+    const double t0 = ThreadSeconds();
+    engine.ProcessBlock(io.in, io.out, block);
+    t = ThreadSeconds() - t0;
+  }
+  double sum = 0.0;
+  for (double t : moving) sum += t;
+  state.counters["mean_share"] = sum / std::max<double>(1.0, static_cast<double>(moving.size())) / period;
+  state.counters["p99_share"] = Quantile(moving, 0.99) / period;
+  state.counters["worst_share"] = Quantile(moving, 1.0) / period;
+  state.counters["worst_us"] = 1e6 * Quantile(moving, 1.0);
+  state.counters["steady_p99_share"] = Quantile(steady, 0.99) / period;
+  state.counters["steady_worst_share"] = Quantile(steady, 1.0) / period;
+  state.counters["blocks_a_move"] = static_cast<double>(moving.size()) / std::max(1.0, moves);
 }
 
 BENCHMARK(BM_EngineFarMoveWorstBlock)
