@@ -23,17 +23,7 @@ namespace {
 
 using EngineTestSupport::Channels;
 constexpr double kRate = 48000.0;
-constexpr int kMaxFrames = 8192;
 constexpr int kBand = 5;
-
-struct PlayingBank {
-  explicit PlayingBank(const ParamMirrors& settings) : m(settings) {
-    bank.Init(kRate, kMaxFrames, 1);
-    bank.DesignProcessBands(-1, 1);
-  }
-  ParamMirrors m;
-  FilterBank bank{&m};
-};
 
 ParamMirrors Bell(double gainDb) {
   ParamMirrors m;
