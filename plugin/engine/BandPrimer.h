@@ -55,6 +55,8 @@ class BandPrimer {
   const BandChain& GetChain() const { return mChain; }
   // The design a band's copies run.
   const BandFilter& GetDesign(int band) const { return mFirst[band]; }
+  // The poles of that design.
+  const BandPoles& GetPoles(int band) const { return mPoles[band]; }
   // Audio frames run since Begin.
   int64_t GetFramesRun() const { return mFramesRun; }
 

@@ -8,6 +8,12 @@ const BandPoles& RunningChain::PolesOf(int band) {
   return mPoles[band];
 }
 
+void RunningChain::Redesign(int band, const BandFilter& design, const BandPoles& poles) {
+  CopyBandDesign(design, first[band]);
+  CopyBandDesign(design, second[band]);
+  NotePoles(band, poles);
+}
+
 void RunningChain::Reset() {
   for (int b = 0; b < kNumBands; ++b) {
     ResetBand(first[b]);

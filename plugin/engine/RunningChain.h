@@ -19,6 +19,12 @@ struct RunningChain {
   // The poles of the design the band runs, taken again only when the
   // design changed.
   const BandPoles& PolesOf(int band);
+  // The band's objects take the design (keeping their state), and its
+  // poles, taken where it was designed, so that the playing thread need
+  // not take them again.
+  void Redesign(int band, const BandFilter& design, const BandPoles& poles);
+  // The poles of the design the band's objects were given elsewhere.
+  void NotePoles(int band, const BandPoles& poles) { mPoles[band] = poles; }
   // Every object from rest, nothing of its own.
   void Reset();
   // Takes the other's chain and, for the objects it runs, their design

@@ -34,11 +34,6 @@ bool SamePlace(const BandChain& before, const BandChain& now, int band) {
 
 bool Runs(const BandChain& chain, int band) { return chain.PassOf(band, 0) != 0 || chain.PassOf(band, 1) != 0; }
 
-void Redesign(RunningChain& chain, int band, const BandFilter& design) {
-  CopyBandDesign(design, chain.first[band]);
-  CopyBandDesign(design, chain.second[band]);
-}
-
 }  // namespace
 
 void ZeroLatencyChange::SetMaxFrames(int frames) {
@@ -81,7 +76,7 @@ void ZeroLatencyChange::TakeAsTheyStand(RunningChain* chains, const WantedBands&
         ResetBand(x.first[b]);
         ResetBand(x.second[b]);
       }
-      if (!SameDesign(x.first[b], design)) Redesign(x, b, design);
+      if (!SameDesign(x.first[b], design)) x.Redesign(b, design, wanted.poles[b]);
     }
     x.chain = w;
   }
@@ -113,7 +108,7 @@ void ZeroLatencyChange::TakeWanted(RunningChain& x, const BandChain& w, const Wa
       ResetBand(x.second[b]);
       x.own[b] = false;
     }
-    if (!sameDesign) Redesign(x, b, design);
+    if (!sameDesign) x.Redesign(b, design, settings.poles[b]);
   }
   x.chain = w;
 }
@@ -192,7 +187,7 @@ void ZeroLatencyChange::MoveInPlace(RunningChain& x, int source, const BandChain
   if (!any) return;
   KeepAsItWas(x, source);
   for (int b = 0; b < kNumBands; ++b) {
-    if (moves[b]) Redesign(x, b, settings.designs[b]);
+    if (moves[b]) x.Redesign(b, settings.designs[b], settings.poles[b]);
   }
   FadeTo(source);
 }
@@ -211,6 +206,7 @@ void ZeroLatencyChange::Land(RunningChain& x, int source, const BandChain& w, co
     }
     if (mPrimer.Primes(b)) {
       x.own[b] = true;
+      x.NotePoles(b, mPrimer.GetPoles(b));
       continue;
     }
     // A band the priming did not need: it hears what it heard, and takes
@@ -219,7 +215,7 @@ void ZeroLatencyChange::Land(RunningChain& x, int source, const BandChain& w, co
     const BandFilter& design = settings.designs[b];
     if (!SameDesign(x.first[b], design) && StructureOf(x.first[b]) == StructureOf(design) &&
         BandPoles::Move(x.PolesOf(b), settings.poles[b]) <= kFarMove) {
-      Redesign(x, b, design);
+      x.Redesign(b, design, settings.poles[b]);
     }
     x.own[b] = x.own[b] && Runs(before, b) && SamePlace(before, w, b);
   }
