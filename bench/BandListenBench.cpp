@@ -1,9 +1,9 @@
 // What a band listen switched on adds to the blocks that bring its
 // sections up to the present: each of them runs them over at most
-// BandListen::kPrimeFramesPerCall frames of the input history beside the
-// frames of its own block (two channels, two sections each). Timed per
-// call, for the listen frequencies whose priming fills a call (40 Hz at
-// 48 kHz) or takes a fraction of one (1 kHz), before a block of 512 frames.
+// BandListen::PrimeFramesPerCall frames of the input history (its block's
+// share of time, two channels, two sections each). Timed per call, for
+// the listen frequencies whose priming is longest (40 Hz at 48 kHz) or a
+// fraction of that (1 kHz), before blocks of 32 and 512 frames.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,10 +16,10 @@
 namespace {
 
 constexpr double kRate = 48000.0;
-constexpr int kBlock = 512;
 
 void BM_ListenPrime(benchmark::State& state) {
   const double frequencyHz = static_cast<double>(state.range(0));
+  const int block = static_cast<int>(state.range(1));
   BandListen listen;
   listen.Init(kRate);
   listen.Design(frequencyHz, 0.0);
@@ -28,19 +28,19 @@ void BM_ListenPrime(benchmark::State& state) {
   history.SetCapacity(static_cast<int>(kRate));
   const std::vector<double> input = UniformNoise(static_cast<size_t>(kRate), 1);
   history.Write(input.data(), input.data(), static_cast<int>(input.size()));
-  const int64_t until = history.GetTime() - kBlock;
+  const int64_t until = history.GetTime() - block;
   int64_t frames = 0;
   for (auto _ : state) {
     listen.Rest();
     listen.SetActive(false);
     listen.SetActive(true);
-    benchmark::DoNotOptimize(listen.Prime(history, until, kBlock));
-    frames += std::min(BandListen::PrimeFrames(frequencyHz, kRate), BandListen::kPrimeFramesPerCall + kBlock);
+    benchmark::DoNotOptimize(listen.Prime(history, until, block));
+    frames += std::min<int64_t>(BandListen::PrimeFrames(frequencyHz, kRate), BandListen::PrimeFramesPerCall(block, kRate));
   }
   state.SetItemsProcessed(frames);
 }
 
-// The listen's frequency (Hz).
-BENCHMARK(BM_ListenPrime)->ArgName("hz")->Arg(40)->Arg(1000)->Unit(benchmark::kMicrosecond);
+// The listen's frequency (Hz) and the block's frames.
+BENCHMARK(BM_ListenPrime)->ArgNames({"hz", "block"})->ArgsProduct({{40, 1000}, {32, 512}})->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -5,11 +5,15 @@
 // ones: converters full and convolution engines primed.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <random>
 #include <vector>
 
 #include "bench/StartEngine.h"
 #include "plugin/engine/EqualizerEngine.h"
+#include "plugin/engine/BandTypes.h"
 #include "plugin/engine/LoudnessMatcher.h"
 #include "plugin/engine/Meters.h"
 #include "plugin/engine/ParamMirrors.h"
@@ -143,6 +147,89 @@ BENCHMARK(BM_EngineZeroLatencyChange)
     ->ArgsProduct({{0, 1, 2, 3, 4}, {1, 2, 4}})
     ->Unit(benchmark::kMicrosecond);
 
+// Twelve 96 dB/oct "D - High Cut" bands moved far at once, 8 kHz to 60 Hz
+// and back (a preset recalled while the audio plays), in blocks of 32 and
+// 64 frames at each factor: every band is brought up to the present over
+// the recorded input before the fade, a share of each block's period at a
+// time. Each iteration is one move: the change made outside the timing, as
+// the parameter code makes it, then the blocks until it is heard and faded.
+// The thread's CPU time of every block is taken (clock_gettime, so other
+// threads' load does not count, though a virtual machine's stolen time
+// does); the counters give the blocks after a move (mean, p99 and worst)
+// and the same number of steady blocks before (p99 and worst: what the
+// machine adds to a block by itself), as shares of the block's period, and
+// how many blocks a move took to land.
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+double Quantile(std::vector<double> x, double q) {
+  if (x.empty()) return 0.0;
+  const size_t k = std::min(x.size() - 1, static_cast<size_t>(q * static_cast<double>(x.size())));
+  std::nth_element(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(k), x.end());
+  return x[k];
+}
+
+void BM_EngineFarMoveWorstBlock(benchmark::State& state) {
+  const int block = static_cast<int>(state.range(0));
+  const int osFactor = static_cast<int>(state.range(1));
+  ParamMirrors m;
+  for (int b = 0; b < kNumBands; ++b) {
+    m.bandActive[b] = 1;
+    m.bandType[b] = kTypeDHighCut;
+    m.bandSlope[b] = 15;
+    m.bandFreq[b] = 8000.0;
+    m.bandQ[b] = 0.7;
+  }
+  m.osFactor = osFactor;
+  EqualizerEngine engine(&m);
+  StartEngine(engine, kRate, block, 0, osFactor);
+  StereoBlock io;
+  const double period = block / kRate;
+  // Past the converters' start and the record's first second.
+  for (int b = 0; b < static_cast<int>(kRate) / block; ++b) engine.ProcessBlock(io.in, io.out, block);
+  std::vector<double> moving;
+  moving.reserve(1 << 16);
+  double moves = 0.0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const double to = m.bandFreq[0] == 8000.0 ? 60.0 : 8000.0;
+    for (int b = 0; b < kNumBands; ++b) m.bandFreq[b] = to;
+    engine.DesignProcessBands(-1);
+    state.ResumeTiming();
+    int taken = 0;
+    do {
+      const double t0 = ThreadSeconds();
+      engine.ProcessBlock(io.in, io.out, block);
+      moving.push_back(ThreadSeconds() - t0);
+      ++taken;
+    } while (engine.GetFilterBank().GetZeroLatency().GetChange().IsUnderWay() && taken < 100000);
+    moves += 1.0;
+  }
+  std::vector<double> steady(moving.size());
+  for (double& t : steady) {
+    const double t0 = ThreadSeconds();
+    engine.ProcessBlock(io.in, io.out, block);
+    t = ThreadSeconds() - t0;
+  }
+  double sum = 0.0;
+  for (double t : moving) sum += t;
+  state.counters["mean_share"] = sum / std::max<double>(1.0, static_cast<double>(moving.size())) / period;
+  state.counters["p99_share"] = Quantile(moving, 0.99) / period;
+  state.counters["worst_share"] = Quantile(moving, 1.0) / period;
+  state.counters["worst_us"] = 1e6 * Quantile(moving, 1.0);
+  state.counters["steady_p99_share"] = Quantile(steady, 0.99) / period;
+  state.counters["steady_worst_share"] = Quantile(steady, 1.0) / period;
+  state.counters["blocks_a_move"] = static_cast<double>(moving.size()) / std::max(1.0, moves);
+}
+
+BENCHMARK(BM_EngineFarMoveWorstBlock)
+    ->ArgNames({"block", "os"})
+    ->ArgsProduct({{32, 64}, {1, 2, 4}})
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
 // The loudness match ("DA-VI Lite fast") as the plug-in wires it, over
 // whatever is heard, with "Phase" inverted: heard 0 the equalised output
 // alone, 1 "AB" off, 2 a band auditioned, 3 "AB" turned every block (the

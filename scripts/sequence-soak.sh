@@ -27,7 +27,7 @@ failed=0
 for seed in $(seq "$first" "$last"); do
   log=$(mktemp)
   if BRIMLOW_SEQUENCE_FIRST_SEED=$seed BRIMLOW_SEQUENCE_SEEDS=1 BRIMLOW_SEQUENCE_STEPS=$steps "$program" \
-    --gtest_filter='BrimlowChangeSequences.*' >"$log" 2>&1; then
+    --gtest_filter='BrimlowChangeSequences.EachChange*' >"$log" 2>&1; then
     echo "$(grep -m 1 '^\[sequence\]' "$log" | sed 's/^\[sequence\] //')"
   else
     echo "seed $seed: FAILED"

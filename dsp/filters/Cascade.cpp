@@ -34,6 +34,11 @@ void Cascade::setLayout(const PoleZeroLayout& layout) {
   }
 }
 
+void Cascade::copyFrom(const Cascade& other) {
+  numStages = std::min(other.numStages, maxStages);
+  std::copy(other.stages, other.stages + numStages, stages);
+}
+
 Complex Cascade::response(double normalizedFrequency) const {
   const double w = kTwoPi * normalizedFrequency;
   const Complex z1(std::cos(w), std::sin(-w));

@@ -20,6 +20,9 @@ class Cascade {
   // point is its normalGain. Only the magnitude is corrected: a negative
   // real response stays negative.
   void setLayout(const PoleZeroLayout& layout);
+  // Takes the other's stages as they are (up to the capacity): the cascade
+  // a setLayout of the same layout would give, without the design work.
+  void copyFrom(const Cascade& other);
   // The complex response at a normalised frequency (cycles per sample),
   // with z^-1 = e^(-jw). 1 when no stage is in use.
   Complex response(double normalizedFrequency) const;

@@ -45,6 +45,11 @@ class Filter {
   // and channel count (nothing happens for any other), so a copy made with
   // the same parameters goes on as the original would.
   virtual void copyStateFrom(const Filter& other) = 0;
+  // Takes the other's parameters and design as they stand, the state kept:
+  // for a filter of the same design, what setParams with its parameters
+  // gives, without designing again (a few copies where a design computes
+  // every pole); for any other, setParams.
+  virtual void copyDesignFrom(const Filter& other) = 0;
   // The stages the design placed: where its poles lie, for a caller that
   // must know how long the filter remembers.
   virtual const Cascade& getCascade() const = 0;

@@ -31,6 +31,17 @@ class FilterDesignBase : public Filter {
 
   void designFromParams(const Params& parameters) override { mDesign.designFromParams(parameters); }
 
+  void copyDesignFrom(const Filter& other) override {
+    const auto* same = dynamic_cast<const FilterDesignBase*>(&other);
+    if (!same) {
+      setParams(other.getParams());
+      return;
+    }
+    if (same == this) return;
+    params = same->params;
+    mDesign.copyDesignFrom(same->mDesign);
+  }
+
   const DesignClass& getDesign() const { return mDesign; }
   const Cascade& getCascade() const override { return mDesign.getCascade(); }
 

@@ -1,6 +1,15 @@
 #include "dsp/filters/PoleZeroLayout.h"
 
+#include <algorithm>
+
 namespace Dsp {
+
+void PoleZeroLayout::copyFrom(const PoleZeroLayout& other) {
+  numPoles = std::min(other.numPoles, maxPoles);
+  std::copy(other.entries, other.entries + (numPoles + 1) / 2, entries);
+  normalW = other.normalW;
+  normalGain = other.normalGain;
+}
 
 void PoleZeroLayout::setStorage(int maxPoleCount, PoleZeroEntry* entryArray) {
   maxPoles = entryArray ? maxPoleCount : 0;

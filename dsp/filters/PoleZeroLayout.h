@@ -15,6 +15,8 @@ class PoleZeroLayout {
 
   // entries must hold (maxPoles + 1) / 2 elements.
   void setStorage(int maxPoles, PoleZeroEntry* entries);
+  // Takes the other's entries and normalisation point (up to the capacity).
+  void copyFrom(const PoleZeroLayout& other);
   // Empties the layout (the normalisation point is kept).
   void reset() { numPoles = 0; }
   void setNormal(double w, double gain) {

@@ -1,5 +1,8 @@
 #include "plugin/engine/BandCascade.h"
 
+#include <algorithm>
+
+#include "dsp/filters/Cascade.h"
 #include "plugin/engine/BandProcessing.h"
 #include "plugin/engine/BandTypes.h"
 
@@ -53,7 +56,53 @@ void RunTwice(SectionPair& p, int lane, double* samples, int n) {
   p.y2[lane] = y2;
 }
 
+// Nanoseconds per frame on the reference machine (an 8-core EPYC guest,
+// GCC 12, RelWithDebInfo; band_cascade_bench and butterworth_bench), with
+// some margin: a section step on both channels at once, by runner variant
+// (in kAllVariants' order), in the long runs a chain makes; a first-order
+// section stepped twice, and the "A - Flat Tilt" factor, on one channel; a
+// stage of a "D - " design on one channel, which its per-sample loop steps
+// apart from the runners; and what every frame adds (the record's copy,
+// the mid/side round trip).
+constexpr double kSectionNs[] = {6.0, 1.6, 1.2, 1.2, 1.0};
+constexpr double kSectionTwiceNs = 3.0;
+constexpr double kGainNs = 0.3;
+constexpr double kDesignStageNs = 3.0;
+constexpr double kFrameNs = 1.0;
+
 }  // namespace
+
+double BandCascade::FrameCostNs(const BandChain& chain, const BandFilter* firstBank,
+                                const BandFilter* secondBank) const {
+  int sections[2] = {0, 0};
+  double lanes = 0.0;
+  for (int i = 0; i < chain.EntryCount(); ++i) {
+    const BandChain::Entry e = chain.EntryAt(i);
+    for (int c = 0; c < 2; ++c) {
+      if ((c == 0 && e.channel == BandChain::kSecondOnly) || (c == 1 && e.channel == BandChain::kFirstOnly)) continue;
+      const BandFilter& band = c == 0 ? firstBank[e.band] : secondBank[e.band];
+      if (band.mMode == BandFilter::kModeDesigns) {
+        lanes += kDesignStageNs * band.mDesignSet1[band.mIndexA]->getCascade().getNumStages();
+        if (BandUsesSecondDesign(band.mType)) {
+          lanes += kDesignStageNs * band.mDesignSet2[band.mIndexB]->getCascade().getNumStages();
+        }
+        continue;
+      }
+      ForEachRunningSection(band, [&](const BiquadSection& s) {
+        if (s.kind == kSectionLowPass1Twice) {
+          lanes += kSectionTwiceNs;
+        } else {
+          ++sections[c];
+        }
+      });
+      if (band.mType == kTypeAFlatTilt) lanes += kGainNs;
+    }
+  }
+  // Sections of the two channels share their steps where both have them.
+  const int variant = static_cast<int>(mKernel);
+  const double sectionNs = kSectionNs[variant >= 0 && variant < 5 ? variant : 0];
+  return kFrameNs + sectionNs * std::max(sections[0], sections[1]) + lanes;
+}
 
 BandCascade::BandCascade() { SetKernel(BestSectionKernel()); }
 

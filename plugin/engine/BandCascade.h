@@ -40,6 +40,12 @@ class BandCascade {
   void RunChain(const BandChain& chain, BandFilter* firstBank, BandFilter* secondBank, double* left, double* right,
                 double* scratch, int n);
 
+  // What running the chain over one frame of both channels costs, in
+  // nanoseconds of the reference machine (see the .cpp), by the kind of
+  // each stage and this runner variant: for a caller that spends a share
+  // of a block's time on a chain it runs besides the block's own.
+  double FrameCostNs(const BandChain& chain, const BandFilter* firstBank, const BandFilter* secondBank) const;
+
  private:
   enum EKind { kSection = 0, kSectionTwice = 1, kGain = 2, kDesign = 3 };
   struct Op {

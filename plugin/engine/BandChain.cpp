@@ -65,6 +65,15 @@ bool BandChain::HearsAsIn(const BandChain& before, int band, int object) const {
   return true;
 }
 
+bool BandChain::HearsBand(int band, int object, int other) const {
+  Entry heard[kNumBands];
+  const int count = HeardBehind(band, object, heard);
+  for (int i = 0; i < count; ++i) {
+    if (heard[i].band == other) return true;
+  }
+  return false;
+}
+
 BandChain BandChain::Prefix(int count) const {
   BandChain prefix;
   for (int i = 0; i < count && i < mCount; ++i) prefix.Append(mEntries[i], PassOfEntry(i));

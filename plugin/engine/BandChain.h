@@ -30,6 +30,9 @@ class BandChain {
   // so a band that moves between the passes, or joins or leaves, changes
   // what the objects after it hear.
   bool HearsAsIn(const BandChain& before, int band, int object) const;
+  // Whether a band's object hears another band's filters before it: what
+  // the other band gives passes through it.
+  bool HearsBand(int band, int object, int other) const;
 
   bool HasPass2() const;
   bool IsEmpty() const { return mCount == 0; }

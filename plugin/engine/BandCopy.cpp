@@ -6,8 +6,8 @@ namespace {
 
 void CopyParams(const Dsp::Filter& from, Dsp::Filter& to) {
   // A design is fully given by its parameters: the same ones give the same
-  // coefficients.
-  if (to.getParams() != from.getParams()) to.setParams(from.getParams());
+  // coefficients, which are copied rather than designed again.
+  if (to.getParams() != from.getParams()) to.copyDesignFrom(from);
 }
 
 void CopyInputsAndRecipe(const BandFilter& from, BandFilter& to) {

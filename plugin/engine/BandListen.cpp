@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "plugin/engine/PrimeBudget.h"
+
 namespace {
 
 constexpr double kPi = 3.141592653589793;
 // Each channel's two equal sections make a double pole of radius about
 // 1 - d pi f / rate: its response falls as (1 + t/T) e^(-t/T), with
-// T = rate / (d pi f) frames, and is below -140 dB after 20 T.
-constexpr double kPrimeTimeConstants = 20.0;
+// T = rate / (d pi f) frames, and is below -140 dB after 20 T (21 T
+// leaves a margin over what noise adds up to).
+constexpr double kPrimeTimeConstants = 21.0;
 
 void DesignSection(ListenSection& s, double frequencyHz, double gainDb, double rate) {
   s.d = 0.999 * BandListen::kWidth + 0.001;
@@ -49,6 +52,12 @@ int BandListen::PrimeFrames(double frequencyHz, double rate) {
   return static_cast<int>(std::ceil(std::min(frames, kMaxPrimeSeconds * rate)));
 }
 
+int64_t BandListen::PrimeFramesPerCall(int coming, double rate) {
+  const int64_t block = std::max(coming, 0);
+  const auto affordable = static_cast<int64_t>(PrimeBudget::BlockNs(block, rate) / kPrimeFrameNs);
+  return std::max(affordable, block + std::max<int64_t>(1, block / 4));
+}
+
 void BandListen::StartPriming() {
   ClearState();
   mRunning = false;
@@ -72,7 +81,7 @@ bool BandListen::Prime(const InputHistory& heard, int64_t until, int coming) {
     mPrimeEpoch = heard.GetEpoch();
     mPrimeBegun = true;
   }
-  const int64_t stop = std::min(until, mPrimedTo + kPrimeFramesPerCall + std::max(coming, 0));
+  const int64_t stop = std::min(until, mPrimedTo + PrimeFramesPerCall(coming, mRate));
   while (mPrimedTo < stop) {
     const int n = static_cast<int>(std::min<int64_t>(kPrimeChunk, stop - mPrimedTo));
     heard.Read(mPrimedTo, n, mChunk[0], mChunk[1]);

@@ -40,13 +40,13 @@ class BandListen {
   static constexpr double kWidth = 0.5;
   static constexpr double kStartFrequencyHz = 10.0;
   // The most past input a listen is brought up to the present on: the
-  // sections' memory of their start has decayed below -140 dB from 64 Hz
+  // sections' memory of their start has decayed below -140 dB from 67 Hz
   // up; a listen under it starts with a remnant of that far back.
   static constexpr double kMaxPrimeSeconds = 0.2;
-  // Frames primed in one call at most, beside the frames of the block the
-  // call comes before, so no block takes much longer than the others: a
-  // low listen is ready a call or two later, whatever the blocks' size.
-  static constexpr int kPrimeFramesPerCall = 8192;
+  // What a frame of priming costs (two channels, two sections each, and
+  // the history's copy), in nanoseconds of the reference machine
+  // (band_listen_bench), with some margin.
+  static constexpr double kPrimeFrameNs = 8.0;
 
   // Designs all four sections at the start frequency with unity gain and
   // clears their state; listening off.
@@ -71,16 +71,21 @@ class BandListen {
 
   // Runs a listen switched on over what it would have heard: the frames of
   // `heard` before `until`, the first frame it hears next, from rest over
-  // the last PrimeFrames of them, kPrimeFramesPerCall frames at most in
-  // one call beside the `coming` frames of the block the call comes
-  // before. Called once a block; true once the sections run. A call whose
-  // `until` does not follow on from the last one's (another latency, a
-  // history begun again) starts the priming over. Frames before the
-  // history's start are silence. No allocation.
+  // the last PrimeFrames of them, PrimeFramesPerCall of them at most in the
+  // call before a block of `coming` frames. Called once a block; true once
+  // the sections run. A call whose `until` does not follow on from the
+  // last one's (another latency, a history begun again) starts the priming
+  // over. Frames before the history's start are silence. No allocation.
   bool Prime(const InputHistory& heard, int64_t until, int coming);
   // The past input a listen at frequencyHz is primed on, in frames at
   // rate.
   static int PrimeFrames(double frequencyHz, double rate);
+  // The frames one call before a block of `coming` frames at `rate` may
+  // prime: the block's share of time for it (PrimeBudget), and at least
+  // the block and a quarter, so a priming always gains on the present. A
+  // block of any length reaches as far back in the same time: a low listen
+  // is heard within the same few milliseconds whatever the blocks' size.
+  static int64_t PrimeFramesPerCall(int coming, double rate);
 
   // Channel 0 left (or mono), 1 right: its two sections in turn.
   double Process(int channel, double x) {

@@ -22,6 +22,12 @@
 //
 // Poles are held as s = ln z (per sample): -Re s is the decay per sample,
 // |s| the distance from z = 1 on the frequency scale the bands are set on.
+//
+// A ring a move leaves in one stage passes through the stages after it: a
+// steep "A - " cut is one resonant section repeated, each copy passing the
+// ring at its frequency with about its Q (eight at Q 4: 84 dB), so a move
+// that is small against one pole's bandwidth rings far above the band's
+// output. Move weighs each stage's move by that gain.
 class BandPoles {
  public:
   // The stages a band can run: sixteen sections, or two designs of up to
@@ -42,19 +48,31 @@ class BandPoles {
   // frequency of a Butterworth pair (Q 0.71), a 0.35 % one at Q 2. For a
   // band run in direct form I, a stage's change of gain at the Nyquist
   // frequency, r of the larger of its gains there and at 0 Hz, counts as a
-  // move of r / (2 x its slowest decay).
+  // move of r / (2 x its slowest decay). Each stage's move is multiplied by
+  // the gain of the stages after it at its pole's frequency, where that is
+  // above 1 (the larger of the two designs').
   // Another number of stages or poles, or a pole on or outside the unit
   // circle, is an unbounded move.
   static double Move(const BandPoles& from, const BandPoles& to);
 
-  // Samples for the band's response to fall 80 dB below its peak, from its
-  // slowest poles (a cascade of alike stages rises before it falls); at
-  // most `most`.
+  // Samples for the band's response to fall 80 dB below its peak and the
+  // band's largest gain more (what a state that started from rest leaves
+  // then is heard through that gain: eight sections at Q 4 pass their
+  // resonance 96 dB up), from its slowest poles (a cascade of alike stages
+  // rises before it falls); at most `most`.
   int64_t SettleFrames(int64_t most) const;
+  // The band's largest gain, over 0 Hz, the Nyquist frequency and its
+  // poles' frequencies.
+  double GetPeakGain() const { return mPeakGain; }
 
  private:
-  // z^2 + a1 z + a2 = 0, or z + a1 = 0 for a first-order stage (a2 = 0).
-  void AddStage(double a1, double a2, double nyquistGain = 0.0, double dcGain = 0.0);
+  // z^2 + a1 z + a2 = 0, or z + a1 = 0 for a first-order stage (a2 = 0),
+  // with its numerator b0 + b1 z^-1 + b2 z^-2; a stage stepped twice on a
+  // held sample runs at twice the rate.
+  void AddStage(double b0, double b1, double b2, double a1, double a2, bool twice = false, double nyquistGain = 0.0,
+                double dcGain = 0.0);
+  // Each stage's gain after it (mGainAfter), once every stage is added.
+  void FindGainsAfter();
 
   // The design inputs the poles were taken from.
   int mType = -1, mSlope = 0;
@@ -67,4 +85,10 @@ class BandPoles {
   double mLevel[kMaxStages] = {};        // and the larger of it and |H(1)|
   int mPoleCount[kMaxStages] = {};
   std::complex<double> mPoles[kMaxStages][2];
+  // b0, b1, b2, a1, a2 of each stage, and whether it is stepped twice.
+  double mCoefficients[kMaxStages][5] = {};
+  bool mTwice[kMaxStages] = {};
+  // The gain of the stages after each one at its pole's frequency.
+  double mGainAfter[kMaxStages] = {};
+  double mPeakGain = 1.0;
 };

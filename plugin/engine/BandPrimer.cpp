@@ -1,58 +1,75 @@
 #include "plugin/engine/BandPrimer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "plugin/engine/BandCopy.h"
 #include "plugin/engine/BandProcessing.h"
+#include "simd/FlushDenormals.h"
 
-namespace {
-
-// Frames a Run at this pace takes, with stepsPerFrame section steps a frame.
-int64_t FramesPerRun(const BandPrimer::Pace& pace, int stepsPerFrame) {
-  return std::max(2 * pace.blockFrames, pace.budgetSteps / std::max(1, stepsPerFrame));
+int64_t BandPrimer::FramesPerRun(const Pace& pace) const {
+  const double affordable = pace.blockNs / std::max(mFrameNs, 1e-3);
+  // Whatever the budget, a run gains a quarter of a block on the present,
+  // so a priming always ends.
+  const int64_t least = pace.blockFrames + std::max<int64_t>(1, pace.blockFrames / 4);
+  return std::max(least, static_cast<int64_t>(std::min(affordable, 1e15)));
 }
 
-}  // namespace
-
-void BandPrimer::Begin(const BandChain& chain, const BandFilter* first, const BandFilter* second, const bool* moved,
-                       const BandPoles* poles, const InputHistory& record, int64_t recordFrom, const Pace& pace) {
+void BandPrimer::Begin(const BandChain& chain, const BandFilter* designs, const BandPoles* poles, const bool* needs,
+                       const InputHistory& record, int64_t recordFrom, const Pace& pace,
+                       const BandCascade& cascade) {
   int last = -1;
   for (int i = 0; i < chain.EntryCount(); ++i) {
-    if (moved[chain.EntryAt(i).band]) last = i;
+    if (needs[chain.EntryAt(i).band]) last = i;
   }
   mActive = last >= 0;
   if (!mActive) return;
   mChain = chain.Prefix(last + 1);
-  for (int b = 0; b < kNumBands; ++b) mMoved[b] = moved[b] && (mChain.PassOf(b, 0) != 0 || mChain.PassOf(b, 1) != 0);
+  for (int b = 0; b < kNumBands; ++b) mNeeds[b] = needs[b] && (mChain.PassOf(b, 0) != 0 || mChain.PassOf(b, 1) != 0);
   // Far enough back for every band of the copies to forget its start from
   // rest, as far as the record holds what this bank heard.
   const int64_t held = std::max<int64_t>(0, record.GetTime() - std::max(record.OldestHeld(), recordFrom));
   int64_t frames = 0;
-  mStepsPerFrame = 0;
+  mMemory = 0;
   for (int i = 0; i < mChain.EntryCount(); ++i) {
     const int b = mChain.EntryAt(i).band;
-    CopyBandDesign(first[b], mFirst[b]);
-    CopyBandDesign(second[b], mSecond[b]);
+    CopyBandDesign(designs[b], mFirst[b]);
+    CopyBandDesign(designs[b], mSecond[b]);
     ResetBand(mFirst[b]);
     ResetBand(mSecond[b]);
+    mPoles[b] = poles[b];
     frames = std::max(frames, poles[b].SettleFrames(held));
-    mStepsPerFrame += std::max(1, poles[b].GetStageCount());
+    mMemory = std::max(mMemory, poles[b].SettleFrames(pace.longestMemory));
   }
-  // Each block gains what it runs beyond its own frames on the present.
-  const int64_t perRun = FramesPerRun(pace, mStepsPerFrame);
+  // Since recordFrom the bank heard everything: copies run from there are
+  // where a bank started then stands, and need not wait for more.
+  mMemory = std::min(mMemory, record.GetTime() - recordFrom);
+  mFrameNs = cascade.FrameCostNs(mChain, mFirst, mSecond);
+  // Each run gains what it takes beyond a block's frames on the present.
+  const int64_t perRun = FramesPerRun(pace);
   const int64_t blocks = pace.mostFrames / std::max<int64_t>(1, pace.blockFrames);
-  frames = std::min(frames, perRun + std::max<int64_t>(0, perRun - pace.blockFrames) * blocks);
+  frames = std::min(frames, perRun + (perRun - pace.blockFrames) * blocks);
   mPrimedTo = record.GetTime() - frames;
+  mPresent = record.GetTime();
+  mFramesRun = 0;
   mEpoch = record.GetEpoch();
 }
 
-void BandPrimer::FollowDesigns(const BandFilter* first, const BandFilter* second) {
-  if (!mActive) return;
+bool BandPrimer::FollowDesigns(const BandFilter* designs, const BandPoles* poles, double farMove) {
+  if (!mActive) return true;
+  bool all = true;
   for (int i = 0; i < mChain.EntryCount(); ++i) {
     const int b = mChain.EntryAt(i).band;
-    CopyBandDesign(first[b], mFirst[b]);
-    CopyBandDesign(second[b], mSecond[b]);
+    if (SameDesign(designs[b], mFirst[b])) continue;
+    if (BandPoles::Move(mPoles[b], poles[b]) > farMove) {
+      all = false;
+      continue;
+    }
+    CopyBandDesign(designs[b], mFirst[b]);
+    CopyBandDesign(designs[b], mSecond[b]);
+    mPoles[b] = poles[b];
   }
+  return all;
 }
 
 bool BandPrimer::Run(const InputHistory& record, const Pace& pace, BandCascade& cascade, double* work0, double* work1,
@@ -61,20 +78,36 @@ bool BandPrimer::Run(const InputHistory& record, const Pace& pace, BandCascade& 
   // A record cleared since (another rate) holds nothing of this stream:
   // the copies stand where they are, as the present.
   if (record.GetEpoch() != mEpoch || mPrimedTo < record.OldestHeld()) mPrimedTo = record.GetTime();
-  const int64_t until = std::min(record.GetTime(), mPrimedTo + FramesPerRun(pace, mStepsPerFrame));
+  const int64_t until = std::min(record.GetTime(), mPrimedTo + FramesPerRun(pace));
+  // The copies start from rest: their first frames pass through the
+  // tiny gains of every low band before them.
+  const simd::FlushDenormals flush;
   while (mPrimedTo < until && chunk > 0) {
     const int n = static_cast<int>(std::min<int64_t>(chunk, until - mPrimedTo));
     record.Copy(mPrimedTo, n, work0, work1);
     cascade.RunChain(mChain, mFirst, mSecond, work0, work1, scratch, n);
     mPrimedTo += n;
+    mFramesRun += n;
   }
+  mPresent = record.GetTime();
   return mPrimedTo >= record.GetTime();
 }
 
-void BandPrimer::Hand(const BandChain& chain, BandFilter* first, BandFilter* second, const bool* only) const {
+void BandPrimer::Hand(const BandChain& chain, BandFilter* first, BandFilter* second) const {
+  if (!mActive) return;
   for (int b = 0; b < kNumBands; ++b) {
-    if (!mMoved[b] || (only && !only[b])) continue;
-    if (chain.PassOf(b, 0) != 0) CopyBandFilter(mFirst[b], first[b]);
-    if (chain.PassOf(b, 1) != 0) CopyBandFilter(mSecond[b], second[b]);
+    if (!mNeeds[b]) continue;
+    // An object the chain does not run takes the design too, from rest:
+    // both objects of a band always hold its design.
+    for (int object = 0; object < 2; ++object) {
+      const BandFilter& from = object == 0 ? mFirst[b] : mSecond[b];
+      BandFilter& to = object == 0 ? first[b] : second[b];
+      if (chain.PassOf(b, object) != 0) {
+        CopyBandFilter(from, to);
+      } else {
+        CopyBandDesign(from, to);
+        ResetBand(to);
+      }
+    }
   }
 }

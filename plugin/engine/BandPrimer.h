@@ -11,61 +11,89 @@
 // Brings bands whose state is not their filter's own (moved too far for it,
 // BandPoles::Move; started anew; or hearing other bands before them than
 // they did) up to the present with a state of the new filter's own, as a
-// bank that had always run at the new settings would hold it: copies of the chain up
-// to the last moved band run from rest over the bank's recorded input, far
-// enough back for the moved bands' memory (and that of the bands they hear)
-// to have faded, and the moved bands' objects then take the copies' state.
-// The bands before them are run on copies, so their own objects go on
-// exactly as they were.
+// bank that had always run at the new settings would hold it: copies of the
+// chain up to the last such band run from rest over the bank's recorded
+// input, far enough back for their memory to have faded, and those bands'
+// objects then take the copies' state. The bands before them are run on
+// copies, so their own objects go on exactly as they were.
 //
-// The work is spread over blocks: each Run takes at most a budget of
-// section steps (and at least twice the block, so it gains on the present),
-// so no block pays for more than a fraction of its time; a move whose
-// bands remember little is up to the present within the block it came in.
+// The work is spread over blocks and paid in time: each Run spends at most
+// a block's budget of nanoseconds, the copies' frames costed by the kind of
+// each stage (BandCascade::FrameCostNs), and a priming starts no further
+// back than runs at that pace catch up from within a given time, whatever
+// the blocks' length. Once up to the present it keeps up, a block at a
+// time, until its state is handed.
 class BandPrimer {
  public:
-  // How much a block may spend (section steps), how long its blocks are,
-  // and how many frames the priming may take at most, in blocks' time.
+  // What a block may spend (ns), how many frames a block brings, within
+  // how many frames a priming must be up to the present, and the longest a
+  // band's memory is taken to be.
   struct Pace {
-    int64_t budgetSteps;
+    double blockNs;
     int64_t blockFrames;
     int64_t mostFrames;
+    int64_t longestMemory;
   };
 
-  // Starts over for the moved bands of `chain`, whose objects are `first`
-  // and `second`, from rest as far before the record's present as they
-  // remember: no further than the record holds since `recordFrom`, nor
-  // than blocks at this pace catch up with in mostFrames (a band that
-  // remembers longer keeps a remnant of its start). The copies take the
-  // objects' designs. No allocation.
-  void Begin(const BandChain& chain, const BandFilter* first, const BandFilter* second, const bool* moved,
-             const BandPoles* poles, const InputHistory& record, int64_t recordFrom, const Pace& pace);
-  // The copies follow a redesign of the objects they were taken from,
-  // keeping their state, as the objects themselves do.
-  void FollowDesigns(const BandFilter* first, const BandFilter* second);
+  // Starts over for the bands of `chain` that `needs` marks (one flag a
+  // band, both its objects), with copies designed as `designs` (one band a
+  // design, at the rate the chain runs) whose poles are `poles`, from rest
+  // as far before the record's present as they remember: no further than
+  // the record holds since `recordFrom`, nor than the pace catches up
+  // from. No allocation.
+  void Begin(const BandChain& chain, const BandFilter* designs, const BandPoles* poles, const bool* needs,
+             const InputHistory& record, int64_t recordFrom, const Pace& pace, const BandCascade& cascade);
+  // The copies take the designs that moved since, keeping their state,
+  // where the move is one a running state takes (BandPoles::Move up to
+  // farMove); false when one moved further (its copy keeps its design).
+  bool FollowDesigns(const BandFilter* designs, const BandPoles* poles, double farMove);
   void Stop() { mActive = false; }
   bool IsActive() const { return mActive; }
   // Whether the band is one the priming will hand a state to.
-  bool Primes(int band) const { return mActive && mMoved[band]; }
+  bool Primes(int band) const { return mActive && mNeeds[band]; }
+  // The chain it primes, up to its last band that needs a state.
   const BandChain& GetChain() const { return mChain; }
+  // The design a band's copies run.
+  const BandFilter& GetDesign(int band) const { return mFirst[band]; }
+  // The poles of that design.
+  const BandPoles& GetPoles(int band) const { return mPoles[band]; }
+  // Audio frames run since Begin.
+  int64_t GetFramesRun() const { return mFramesRun; }
 
   // Runs the copies on from where they stand over the record, a block's
-  // share at the pace: the budget's steps, but at least twice the block;
-  // true once they are up to the present. work0, work1 hold chunk doubles
-  // each, scratch chunk more for the cascade.
+  // share at the pace; true once they are up to the present (and kept
+  // there by later calls). work0, work1 hold chunk doubles each, scratch
+  // chunk more for the cascade.
+  //
+  // A priming that could not start as far back as the bands remember (the
+  // record or the pace did not reach; a bank that started later than that
+  // holds no more either) is up to the present with a remnant of its start
+  // from rest, which rings through the bands' gain: it goes on with the
+  // input as it comes until the copies have run as long as the bands
+  // remember (Settled).
   bool Run(const InputHistory& record, const Pace& pace, BandCascade& cascade, double* work0, double* work1,
            double* scratch, int chunk);
-  // The moved bands' objects in `first` and `second` that `chain` runs take
-  // the copies' state (and design); with `only`, just the bands it marks.
-  void Hand(const BandChain& chain, BandFilter* first, BandFilter* second, const bool* only = nullptr) const;
+  // Up to the present, and run for as long as the bands remember.
+  bool IsSettled() const { return mActive && mFramesRun >= mMemory && mPrimedTo >= mPresent; }
+  // The primed bands' objects in `first` and `second` that `chain` runs
+  // take the copies' state and design; those it does not run take the
+  // design, from rest.
+  void Hand(const BandChain& chain, BandFilter* first, BandFilter* second) const;
 
  private:
+  // Frames one Run takes at this pace.
+  int64_t FramesPerRun(const Pace& pace) const;
+
   BandFilter mFirst[kNumBands];
   BandFilter mSecond[kNumBands];
-  BandChain mChain;  // the chain up to its last moved band
-  bool mMoved[kNumBands] = {};
-  int mStepsPerFrame = 1;
-  int64_t mPrimedTo = 0;  // the record time the copies stand at
-  uint64_t mEpoch = 0;    // the record's, at Begin
+  BandPoles mPoles[kNumBands];  // of the copies' designs
+  BandChain mChain;             // the chain up to its last band that needs a state
+  bool mNeeds[kNumBands] = {};
+  double mFrameNs = 1.0;   // what a frame of the copies costs
+  int64_t mPrimedTo = 0;   // the record time the copies stand at
+  int64_t mPresent = 0;    // the record's time at the last Run
+  int64_t mFramesRun = 0;
+  int64_t mMemory = 0;     // how long the copies' bands remember
+  uint64_t mEpoch = 0;     // the record's, at Begin
   bool mActive = false;
 };

@@ -241,7 +241,12 @@ void EqualizerEngine::SetChannelCounts(int nIn, int nOut) {
   mOversampling->Restart();
 }
 
-void EqualizerEngine::DesignProcessBands(int band) { mBank.DesignProcessBands(band, GetRunningFactor()); }
+void EqualizerEngine::DesignProcessBands(int band) {
+  mBank.DesignProcessBands(band, GetRunningFactor());
+  // The bands of a switch into "Zero Latency" under way follow the
+  // settings too, so the switch lands on them as they stand.
+  if (mIncoming && mIncoming->bands) mIncoming->bands->DesignProcessBands(band, mIncoming->factor);
+}
 
 int EqualizerEngine::GetRunningFactor() const {
   return mOversampling->IsActive() ? mOversampling->GetFactor() : 1;
@@ -344,10 +349,11 @@ void EqualizerEngine::TakeOver(EngineHandOver& next, bool heard) {
       ResetProcessBands();
     }
   }
-  // The bands of "Zero Latency" take the state they reached on the input
-  // they missed, designed for the settings as they stand now.
+  // The bands of "Zero Latency" that ran on the input they missed take
+  // over whole, at their factor: their record, their fades and what they
+  // were bringing up to the present, then the settings as they stand.
   if (next.bands) {
-    mBank.StartBandsFrom(*next.bands);
+    mBank.TakeBandsFrom(*next.bands);
     DesignProcessBands(-1);
   }
   DistributeLatency();
@@ -368,7 +374,10 @@ void EqualizerEngine::BeginSwitch(std::unique_ptr<EngineHandOver> next) {
   // heard first (FinishSwitch), and prepares the next from what runs then.
   if (mIncoming) EndSwitch(false);
   // From here on the new bands follow the settings as they stand.
-  if (next->bands) next->bands->SetMirrors(mMirrors);
+  if (next->bands) {
+    next->bands->SetMirrors(mMirrors);
+    next->bands->DesignProcessBands(-1, next->factor);
+  }
   mHanded = std::max(mHanded, next->generation);
   mIncoming = std::move(next);
   mSwitch.Start();

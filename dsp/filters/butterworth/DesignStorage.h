@@ -27,6 +27,13 @@ class DesignStorage {
   DesignStorage& operator=(const DesignStorage&) = delete;
 
   const Cascade& getCascade() const { return cascade; }
+  // Takes the other's stages and digital layout: what designing with its
+  // parameters gives, without the design work (the prototype keeps its own
+  // cache and is designed again when it is next needed).
+  void copyDesignFrom(const DesignStorage& other) {
+    cascade.copyFrom(other.cascade);
+    digital.copyFrom(other.digital);
+  }
   const PoleZeroLayout& getDigitalLayout() const { return digital; }
   const Prototype& getPrototype() const { return analog; }
 

@@ -150,6 +150,48 @@ TEST(FilterDesign, SilenceStaysExactlySilent) {
   for (double v : x) EXPECT_EQ(v, 0.0);
 }
 
+// A design copied from another of its kind runs what designing it with the
+// other's parameters runs, every stage bit for bit, and keeps its own state
+// (a running band takes a new design without a click); a design of another
+// kind takes the parameters and designs itself.
+TEST(FilterDesign, ACopiedDesignIsTheDesignOfTheSameParameters) {
+  for (Kind kind : {Kind::LowPass, Kind::HighPass, Kind::LowShelf, Kind::HighShelf, Kind::BandPass, Kind::BandStop,
+                    Kind::BandShelf}) {
+    for (int order : {1, 5, 16}) {
+      const Dsp::Params from = ParamsFor(kind, order, 96000, 740, 1.3, -7);
+      const Dsp::Params to = ParamsFor(kind, order, 96000, 2100, 0.6, 9);
+      Made source = Make(kind), copied = Make(kind), designed = Make(kind);
+      source.filter->setParams(to);
+      copied.filter->setParams(from);
+      designed.filter->setParams(from);
+      std::vector<double> a = Noise(200, 9), b = a;
+      ProcessInPlace(*copied.filter, a, 0, a.size());
+      ProcessInPlace(*designed.filter, b, 0, b.size());
+      copied.filter->copyDesignFrom(*source.filter);
+      designed.filter->setParams(to);
+      EXPECT_EQ(copied.filter->getParams(), to);
+      const Dsp::Cascade& c = copied.filter->getCascade();
+      const Dsp::Cascade& d = designed.filter->getCascade();
+      ASSERT_EQ(c.getNumStages(), d.getNumStages());
+      for (int i = 0; i < c.getNumStages(); ++i) {
+        EXPECT_EQ(c[i].b0, d[i].b0);
+        EXPECT_EQ(c[i].b1, d[i].b1);
+        EXPECT_EQ(c[i].b2, d[i].b2);
+        EXPECT_EQ(c[i].a1, d[i].a1);
+        EXPECT_EQ(c[i].a2, d[i].a2);
+      }
+      std::vector<double> x = Noise(200, 10), y = x;
+      ProcessInPlace(*copied.filter, x, 0, x.size());
+      ProcessInPlace(*designed.filter, y, 0, y.size());
+      EXPECT_EQ(x, y);
+    }
+  }
+  Made low = Make(Kind::LowPass), shelf = Make(Kind::BandShelf);
+  shelf.filter->setParams(ParamsFor(Kind::BandShelf, 3, 48000, 440, 2.0, -3));
+  low.filter->copyDesignFrom(*shelf.filter);
+  EXPECT_EQ(low.filter->getParams(), shelf.filter->getParams());
+}
+
 TEST(FilterDesign, SetParamsStoresTheVector) {
   Made made = Make(Kind::BandShelf);
   Dsp::Params p = ParamsFor(Kind::BandShelf, 3, 96000, 440, 2.0, -3);

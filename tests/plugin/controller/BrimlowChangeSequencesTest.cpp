@@ -22,6 +22,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -402,11 +403,15 @@ Output Held(const Input& input, const Sound& sound, int frames) {
   return out;
 }
 
+// The change is over: nothing is built, faded, or (in "Zero Latency")
+// still brought up to the present before it is heard.
 bool Settled(Brimlow& plug) {
   if (plug.ChangePending()) return false;
   WDL_MutexLock lock(plug.GetMutex());
   const EqualizerEngine& engine = plug.GetEngine();
-  return !engine.IsSwitchFading() && !engine.GetFilterBank().GetConvolution().IsFading();
+  const FilterBank& bank = engine.GetFilterBank();
+  const bool bandsUnderWay = bank.GetActiveMode() == 0 && bank.GetZeroLatency().GetChange().IsUnderWay();
+  return !engine.IsSwitchFading() && !bank.GetConvolution().IsFading() && !bandsUnderWay;
 }
 
 // ---- Judging ------------------------------------------------------------
@@ -601,6 +606,39 @@ void PlaySequence(unsigned seed, int steps) {
   // The band audition is the display's, not a setting the state keeps.
   if (sounds.back().listen) Apply(*fresh, Call{-1, 1.0});
   plugplay::ExpectEndsAsTheFreshInstance(*plug, *fresh);
+}
+
+// Seeds a longer run found failing, each as far as the step that failed:
+// 81 (step 11: a "D - Peak" at 174 Hz moved from +1.6 to -7.8 dB during a
+// pause, "Zero Latency" 2x, rang 2.4 dB over the louder held instance, the
+// bands after it hearing its step), 82 (step 2: an "A - Peak" moved from
+// 223 to 61 Hz, 0.8 dB over; step 7: a restore turned a soloed band on one
+// channel into another type, which then landed again every block), 136 (a
+// priming that could not reach as far back as its bands remember, heard
+// before they forgot their start, 7.9 dB over), 153 (step 7: the band
+// audition turned on, 23 dB over) and 258 (step 7: the change before it,
+// steep cuts far down at 4x, still being brought up to the present, 6 dB
+// over).
+struct KeptSeed {
+  unsigned seed;
+  int steps;
+};
+constexpr KeptSeed kKeptSeeds[] = {{81, 12}, {82, 8}, {136, 16}, {153, 8}, {258, 8}};
+#ifdef BRIMLOW_SLOW_BUILD
+// Sanitizer and Debug builds, many times slower, play the first two.
+constexpr size_t kKeptSeedsPlayed = 2;
+#else
+constexpr size_t kKeptSeedsPlayed = std::size(kKeptSeeds);
+#endif
+
+TEST(BrimlowChangeSequences, SeedsThatOnceFailed) {
+  ScopedDataHome home;
+  ASSERT_TRUE(home.Ok());
+  for (size_t i = 0; i < kKeptSeedsPlayed; ++i) {
+    const KeptSeed& kept = kKeptSeeds[i];
+    PlaySequence(kept.seed, kept.steps);
+    if (HasFatalFailure()) return;
+  }
 }
 
 TEST(BrimlowChangeSequences, EachChangeIsHeardAsOneAndEndsAsAFreshInstance) {

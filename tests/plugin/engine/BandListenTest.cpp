@@ -98,13 +98,14 @@ class Player {
 // listen needs more past than one call primes: the new input the blocks
 // bring meanwhile joins the stretch, whose start stays where it was, so
 // the sections give bit for bit what sections run from rest over it
-// without a break give. However long the blocks, the priming ends within
-// a call per kPrimeFramesPerCall frames of past.
+// without a break give. Each call primes its block's share of time, so
+// however long the blocks the priming ends within about the same time:
+// as many calls as the past takes at what each gains on the present.
 TEST(BandListen, SwitchedOnItIsBroughtUpToThePresentFirst) {
   constexpr double kRate = 192000.0;
   constexpr int kPast = 192000;
   for (const double frequencyHz : {1000.0, 150.0, 64.0, 40.0}) {
-    for (const int block : {0, 512, 20000}) {
+    for (const int block : {32, 512, 20000}) {
       SCOPED_TRACE(testing::Message() << frequencyHz << " Hz, blocks of " << block);
       BandListen listen;
       listen.Init(kRate);
@@ -118,12 +119,11 @@ TEST(BandListen, SwitchedOnItIsBroughtUpToThePresentFirst) {
       int calls = 1;
       std::vector<double> heard = player.Block(block, 100);
       while (!listen.IsRunning() && calls < 1000) heard = player.Block(block, 100 + calls++);
-      const int most = (frames + BandListen::kPrimeFramesPerCall - 1) / BandListen::kPrimeFramesPerCall;
-      if (block == 0) {
-        ASSERT_EQ(calls, most);
-      } else {
-        ASSERT_LE(calls, most);
-      }
+      const int64_t gain = BandListen::PrimeFramesPerCall(block, kRate) - block;
+      ASSERT_GT(gain, 0);
+      const int64_t most = (frames + gain - 1) / gain;
+      ASSERT_LE(calls, most);
+      ASSERT_GE(calls, most - 1);
 
       // The same sections from rest over the same frames without a break,
       // and on from the history's very start.
@@ -136,7 +136,9 @@ TEST(BandListen, SwitchedOnItIsBroughtUpToThePresentFirst) {
       for (int64_t t = start; t < first; ++t) exact.Process(0, player.At(t));
       for (int64_t t = 0; t < first; ++t) always.Process(0, player.At(t));
       double apart = 0.0, loudest = 0.0;
-      for (int round = 0; round < 4; ++round) {
+      // Over at least 8192 frames, whatever the blocks.
+      const int rounds = std::max(4, (8192 + block - 1) / block);
+      for (int round = 0; round < rounds; ++round) {
         for (int i = 0; i < block; ++i) {
           const double x = player.At(first + round * static_cast<int64_t>(block) + i);
           ASSERT_EQ(heard[static_cast<size_t>(i)], exact.Process(0, x)) << "round " << round << ", frame " << i;
@@ -149,7 +151,7 @@ TEST(BandListen, SwitchedOnItIsBroughtUpToThePresentFirst) {
       // Below -140 dB where the past it needs fits the longest priming; at
       // 40 Hz the start's remnant is about -80 dB.
       if (block > 0) {
-        const bool whole = frequencyHz >= 64.0;
+        const bool whole = frequencyHz >= 67.0;
         EXPECT_LT(apart, (whole ? 1e-7 : 1e-4) * loudest);
       }
     }
@@ -158,7 +160,8 @@ TEST(BandListen, SwitchedOnItIsBroughtUpToThePresentFirst) {
 
 // A priming whose next stretch does not follow on from the last (the dry
 // input read at another latency, or a history begun again) starts over
-// from rest on the stretch it hears now.
+// from rest on the stretch it hears now. Blocks of 8 frames: a call
+// primes less than the listen needs.
 TEST(BandListen, APrimingThatLosesItsStretchStartsOver) {
   constexpr double kRate = 48000.0;
   for (const bool newHistory : {false, true}) {
@@ -168,7 +171,7 @@ TEST(BandListen, APrimingThatLosesItsStretchStartsOver) {
     Player player(listen, kRate);
     player.Past(20000, 3);
     listen.SetActive(true);
-    ASSERT_TRUE(player.Block(64, 4).empty());
+    ASSERT_TRUE(player.Block(8, 4).empty());
     if (newHistory) {
       player.History().Clear();
       player.Past(20000, 5);
@@ -177,16 +180,16 @@ TEST(BandListen, APrimingThatLosesItsStretchStartsOver) {
     const int64_t shift = newHistory ? 0 : -300;
     const int64_t until = player.Time() + shift;
     std::vector<double> heard;
-    for (int calls = 0; heard.empty() && calls < 10; ++calls) heard = player.Block(64, 6 + calls, shift);
+    for (int calls = 0; heard.empty() && calls < 100; ++calls) heard = player.Block(8, 6 + calls, shift);
     ASSERT_FALSE(heard.empty());
     BandListen exact;
     exact.Init(kRate);
     exact.Design(40.0, 0.0);
-    const int64_t first = player.Time() - 64 + shift;
+    const int64_t first = player.Time() - 8 + shift;
     for (int64_t t = std::max<int64_t>(0, until - BandListen::PrimeFrames(40.0, kRate)); t < first; ++t) {
       exact.Process(0, player.At(t));
     }
-    for (int i = 0; i < 64; ++i) ASSERT_EQ(heard[static_cast<size_t>(i)], exact.Process(0, player.At(first + i))) << i;
+    for (int i = 0; i < 8; ++i) ASSERT_EQ(heard[static_cast<size_t>(i)], exact.Process(0, player.At(first + i))) << i;
   }
 }
 
@@ -203,7 +206,7 @@ TEST(BandListen, RunningSectionsKeepTheirStateAcrossSwitchesAndRedesigns) {
   const std::vector<double> noise = EngineTestSupport::Noise(9600, 3);
   history.Write(noise.data(), noise.data(), 9600);
   listen.SetActive(true);
-  ASSERT_TRUE(listen.Prime(history, 9600, 0));
+  ASSERT_TRUE(listen.Prime(history, 9600, 512));
   for (int i = 0; i < 1000; ++i) listen.Process(i & 1, std::sin(0.013 * i));
   const double s1 = listen.GetSection(0, 0).s1;
   listen.SetActive(false);
@@ -220,7 +223,7 @@ TEST(BandListen, RunningSectionsKeepTheirStateAcrossSwitchesAndRedesigns) {
   listen.SetActive(true);
   listen.Design(300.0, 0.0);
   EXPECT_FALSE(listen.IsRunning());
-  ASSERT_TRUE(listen.Prime(history, 9600, 0));
+  ASSERT_TRUE(listen.Prime(history, 9600, 512));
   BandListen exact;
   exact.Init(48000.0);
   exact.Design(300.0, 0.0);

@@ -20,17 +20,7 @@ namespace {
 
 using EngineTestSupport::Channels;
 constexpr double kRate = 48000.0;
-constexpr int kMaxFrames = 8192;
 constexpr int kBlock = 256;
-
-struct PlayingBank {
-  explicit PlayingBank(const ParamMirrors& settings) : m(settings) {
-    bank.Init(kRate, kMaxFrames, 1);
-    bank.DesignProcessBands(-1, 1);
-  }
-  ParamMirrors m;
-  FilterBank bank{&m};
-};
 
 // Three tones, the right channel quieter and a quarter period later, so
 // that mid and side differ from left and right: a band that cuts one deep

@@ -149,11 +149,11 @@ void CopyChain(RedesignedChain& from, RedesignedChain& to) {
   to.chain = from.chain;
 }
 
-// A host automating a steep band's frequency lane, a step of a hundredth
-// of its frequency every 512 frames, behind a bell that stays: each step
-// fades over 10 ms from a copy of the chain as it was to the chain
-// redesigned on the state it had. No band starts over, nothing is held
-// back: what small moves always gave.
+// A host automating a steep band's frequency lane, a step of a fiftieth of
+// a percent every 512 frames, behind a bell that stays: each step fades
+// over 10 ms from a copy of the chain as it was to the chain redesigned on
+// the state it had. No band starts over, nothing is held back: what small
+// moves always gave.
 TEST(FilterBankSmallMoves, AnAutomatedLaneFadesEachStepFromTheChainAsItWas) {
   constexpr double kRate = 48000.0;
   ParamMirrors m = OneBand(kTypeDHighCut, 15, 1.0, 2000.0);
@@ -169,7 +169,7 @@ TEST(FilterBankSmallMoves, AnAutomatedLaneFadesEachStepFromTheChainAsItWas) {
   for (int offset = 0; offset < total; offset += kStep) {
     if (offset >= 2 * kStep && offset < (kSteps + 2) * kStep) {
       CopyChain(running, copy);
-      changing.m.bandFreq[kBand] *= 0.99;
+      changing.m.bandFreq[kBand] *= 0.9998;
       changing.bank.DesignProcessBands(-1, 1);
       running.Design(changing.m);
       changedAt = offset;
@@ -189,9 +189,10 @@ TEST(FilterBankSmallMoves, AnAutomatedLaneFadesEachStepFromTheChainAsItWas) {
 
 // A move whose band remembers more than one block's share of the work can
 // bring up to the present (sixteen band-pass sections at 50 Hz, in blocks
-// of 64 frames): the chain as it was is heard alone, untouched, for the
-// blocks it takes, then faded from. The bands before the moved one go on
-// with their own state throughout.
+// of 64 frames, on the plain section runner: 16 x 6 ns a frame): the chain
+// as it was is heard alone, untouched, for the blocks it takes, then faded
+// from. The bands before the moved one go on with their own state
+// throughout.
 TEST(FilterBankFarMoves, AreHeldOnTheChainAsItWasUntilTheMovedBandIsUpToThePresent) {
   constexpr double kRate = 48000.0;
   constexpr int kSmall = 64;
@@ -200,6 +201,7 @@ TEST(FilterBankFarMoves, AreHeldOnTheChainAsItWasUntilTheMovedBandIsUpToThePrese
   ParamMirrors after = before;
   after.bandFreq[kBand] = 50.0;
   RecordingBank changing(before, kRate), held0(before, kRate), held1(after, kRate);
+  changing.bank.SetSectionKernel(SectionKernel::kPortable);
   const int total = static_cast<int>(kRate), at = 24000;
   const Channels in = Signal(total, kRate);
   RunBank(changing.bank, in, 2, kSmall, 0, at);
@@ -223,8 +225,8 @@ TEST(FilterBankFarMoves, AreHeldOnTheChainAsItWasUntilTheMovedBandIsUpToThePrese
 }
 
 // A host reset while the chain as it was is held: the next block plays the
-// chain the settings ask for, the moved band as it stands (from rest since
-// the move), without a fade.
+// chain the settings ask for, the moved band from rest (its state belongs
+// to the filter it ran), without a fade.
 TEST(FilterBankFarMoves, EndingTheFadesDuringAHoldPlaysTheMovedBandAsItStands) {
   constexpr double kRate = 48000.0;
   constexpr int kSmall = 64;
@@ -232,6 +234,7 @@ TEST(FilterBankFarMoves, EndingTheFadesDuringAHoldPlaysTheMovedBandAsItStands) {
   ParamMirrors after = before;
   after.bandFreq[kBand] = 50.0;
   RecordingBank changing(before, kRate);
+  changing.bank.SetSectionKernel(SectionKernel::kPortable);
   const int total = 30000, at = 24000;
   const Channels in = Signal(total, kRate);
   RunBank(changing.bank, in, 2, kSmall, 0, at);
@@ -242,7 +245,7 @@ TEST(FilterBankFarMoves, EndingTheFadesDuringAHoldPlaysTheMovedBandAsItStands) {
   const Channels out = RunBank(changing.bank, in, 2, kSmall, at + kSmall, total);
   RedesignedChain reference(kRate);
   reference.Design(after);
-  for (int i = at; i < total; ++i) {
+  for (int i = at + kSmall; i < total; ++i) {
     double x[2] = {in[0][i], in[1][i]};
     reference.Run(x[0], x[1]);
     if (i < at + kSmall) continue;

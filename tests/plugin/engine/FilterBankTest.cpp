@@ -241,10 +241,10 @@ TEST_P(ZeroLatencyBlocks, EqualsThePerSampleChainBitForBit) {
     for (int offset = 0; offset < total; offset += block) {
       const int n = std::min(block, total - offset);
       const int phase = offset / 4000;
-      // Small moves, which keep the bands' state.
+      // Small moves (a lane's points), which keep the bands' state.
       if (phase == 3 && m.bandGain[0] == 6.0) {
-        m.bandGain[0] = 6.5;
-        m.bandFreq[7] = 6100.0;
+        m.bandGain[0] = 6.02;
+        m.bandFreq[7] = 6003.0;
         fresh.DesignProcessBands(-1, 1);
         ref.Design(m);
         fadeEnd = offset + 480;
@@ -344,8 +344,11 @@ struct HeldBank {
   FilterBank bank{&m};
 };
 
-// The fade's weight of the new chain at the k-th sample of 480 (10 ms).
-double FadeShare(int k) { return 0.5 - 0.5 * std::cos(EngineTestSupport::kPi * std::min(k, 480) / 480.0); }
+// The fade's weight of the new chain at the k-th sample of `length` (480:
+// 10 ms).
+double FadeShare(int k, int length = 480) {
+  return 0.5 - 0.5 * std::cos(EngineTestSupport::kPi * std::min(k, length) / length);
+}
 
 TEST_P(FilterBankChanges, ANewChainFadesInAndOneThatAltersNothingChangesNothing) {
   const BankChange c = GetParam();
@@ -449,8 +452,9 @@ TEST_F(FilterBankTest, ABandMovedBetweenPassesEndsAsAFreshBank) {
   EXPECT_LE(worst, 1e-5 * peak);
 }
 
-// A small move (half a decibel and a few hundredths of an octave, as a
-// host automating a lane makes them): the band keeps its state.
+// A small move (two hundredths of a decibel and a twentieth of a percent,
+// as a host automating a lane every block makes them): the band keeps its
+// state.
 TEST_F(FilterBankTest, ACoefficientChangeFadesFromTheChainAsItWas) {
   ChangeBase(m);
   Redesign();
@@ -459,8 +463,8 @@ TEST_F(FilterBankTest, ACoefficientChangeFadesFromTheChainAsItWas) {
   const Channels in = {EngineTestSupport::Noise(total, 15), EngineTestSupport::Noise(total, 16)};
   RunBank(bank, in, 2, 256, 0, at);
   ParamMirrors after = m;
-  after.bandGain[4] = 5.5;
-  after.bandFreq[4] = 1030.0;
+  after.bandGain[4] = 5.98;
+  after.bandFreq[4] = 1000.5;
   m = after;
   bank.DesignProcessBands(-1, 1);
   const Channels out = RunBank(bank, in, 2, 256, at, total);
@@ -497,14 +501,19 @@ TEST_F(FilterBankTest, ACoefficientChangeFadesFromTheChainAsItWas) {
   }
 }
 
-TEST_F(FilterBankTest, AChangeDuringAFadeFadesFromACopyOfItsOwn) {
+// A second small move during the fade of the first (a lane's next point,
+// a block later): a copy of the chain as it is heard takes its share, and
+// the changed chain fades in from the mix heard over the time since the
+// first change, so the output reaches the latest settings by when a third
+// point would come, never lagging the lane.
+TEST_F(FilterBankTest, AChangeDuringAFadeFadesInOverTheTimeSinceTheLast) {
   ChangeBase(m);
   Redesign();
   const ParamMirrors before = m;
   ParamMirrors first = m, second = m;
-  first.bandGain[4] = 5.5;
-  second.bandGain[4] = 5.5;
-  second.bandFreq[4] = 1030.0;
+  first.bandGain[4] = 5.98;
+  second.bandGain[4] = 5.98;
+  second.bandFreq[4] = 1000.5;
   const int at = 2048, later = at + 256, total = 6000;
   const Channels in = {EngineTestSupport::Noise(total, 17), EngineTestSupport::Noise(total, 18)};
   RunBank(bank, in, 2, 128, 0, at);
@@ -539,13 +548,12 @@ TEST_F(FilterBankTest, AChangeDuringAFadeFadesFromACopyOfItsOwn) {
         const double s = FadeShare(i - at + 1);
         want = s * x[1][ch] + (1.0 - s) * x[0][ch];
       } else {
-        // Both copies fade out from the shares heard when the second change came.
-        const double s = FadeShare(i - later + 1);
+        const double s = FadeShare(i - later + 1, 256);
         want = s * x[2][ch] + (1.0 - s) * (shareAtLater * x[1][ch] + (1.0 - shareAtLater) * x[0][ch]);
       }
       const double got = i < later ? a[ch][i - at] : b[ch][i - later];
       ASSERT_NEAR(got, want, 1e-12) << ch << " " << i;
-      if (i - later >= 479) {
+      if (i - later >= 255) {
         ASSERT_EQ(got, x[2][ch]) << ch << " " << i;
       }
     }
@@ -658,7 +666,7 @@ TEST_F(FilterBankTest, BandsStartedFromAnotherBankGoOnAsTheChainThatHeardItAll) 
     RunBank(next, in, 2, 64, 0, 512);
     m.filterMode = 0;
     next.SetActiveMode(0);
-    if (takeState) next.StartBandsFrom(heard);
+    if (takeState) next.TakeBandsFrom(heard);
     const Channels out = RunBank(next, in, 2, 64, kHead, kTotal);
     double worst = 0.0;
     for (int c = 0; c < 2; ++c) {

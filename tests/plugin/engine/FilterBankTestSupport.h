@@ -11,6 +11,17 @@
 
 // Runners for the filter bank's tests.
 
+// A bank at the settings, designed and ready to play at `rate`, in blocks
+// of up to `maxFrames`.
+struct PlayingBank {
+  explicit PlayingBank(const ParamMirrors& settings, double rate = 48000.0, int maxFrames = 8192) : m(settings) {
+    bank.Init(rate, maxFrames, 1);
+    bank.DesignProcessBands(-1, 1);
+  }
+  ParamMirrors m;
+  FilterBank bank{&m};
+};
+
 // Runs a filter bank in blocks on buffers of exactly the block's length,
 // frames [from, to) of the input; in place, the outputs are the inputs'
 // buffers, as hosts hand them.

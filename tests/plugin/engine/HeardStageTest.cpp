@@ -56,7 +56,7 @@ TEST_P(HeardTurns, EachTurnIsATenMillisecondCrossfadeToExactlyWhatIsHeard) {
   const Channels input = {EngineTestSupport::Noise(kTotal, 1), EngineTestSupport::Noise(kTotal, 2)};
   const Channels wet = {EngineTestSupport::Noise(kTotal, 3), EngineTestSupport::Noise(kTotal, 4)};
   const int primed = BandListen::PrimeFrames(kListenHz, kRate);
-  ASSERT_LT(primed, BandListen::kPrimeFramesPerCall);
+  ASSERT_LT(primed, BandListen::PrimeFramesPerCall(1, kRate));
   for (int outputs : {2, 1}) {
     Rig rig(outputs);
     rig.stage.SetDryLatency(kLatency);
@@ -169,15 +169,15 @@ TEST(HeardStage, ANewLatencyTurnsTheDryInputWithoutAGap) {
 // over 10 ms to the band at the new one, each its own listen primed from
 // rest over the stretch before it is heard, never the band of the input's
 // own turn between the two. A listen that needs more than one block's
-// priming (40 Hz in 64-frame blocks) turns a block later, heard at the old
-// latency meanwhile.
+// priming (40 Hz in 16-frame blocks) turns a block later, heard at the old
+// latency meanwhile (and is heard a block after it is switched on).
 TEST(HeardStage, ANewLatencyTurnsTheBandHeardAtTheOldOneToTheBandAtTheNew) {
   struct Case {
     double listenHz;
     int block;
     int blocksLate;  // the turn begins this many blocks after the new latency
   };
-  for (const Case& c : {Case{1500.0, 512, 0}, Case{40.0, 64, 1}}) {
+  for (const Case& c : {Case{1500.0, 512, 0}, Case{40.0, 16, 1}}) {
     SCOPED_TRACE(c.listenHz);
     constexpr int kOld = 300, kNew = 2000, kTotal = 36864, kListenAt = 8192, kMoveAt = 24576;
     const Channels input = {EngineTestSupport::Noise(kTotal, 9), EngineTestSupport::Noise(kTotal, 10)};
@@ -208,7 +208,7 @@ TEST(HeardStage, ANewLatencyTurnsTheBandHeardAtTheOldOneToTheBandAtTheNew) {
     };
     const Channels before = band(kOld, kListenAt), after = band(kNew, kMoveAt);
     for (int ch = 0; ch < 2; ++ch) {
-      for (int t = kListenAt + kFade; t < kTotal; ++t) {
+      for (int t = kListenAt + kFade + c.blocksLate * c.block; t < kTotal; ++t) {
         const double w = t < turn ? 0.0 : Weight(t - turn);
         ASSERT_NEAR(rig.heard[ch][t], (1.0 - w) * before[ch][t] + w * after[ch][t], 1e-12)
             << "channel " << ch << ", frame " << t;

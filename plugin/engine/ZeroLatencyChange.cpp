@@ -1,0 +1,288 @@
+#include "plugin/engine/ZeroLatencyChange.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "plugin/engine/BandCopy.h"
+#include "plugin/engine/BandProcessing.h"
+#include "plugin/engine/BandStructure.h"
+#include "plugin/engine/PrimeBudget.h"
+
+namespace {
+
+// What a band of the heard chain needs before it is heard at the settings.
+enum ENeed {
+  kNeedNothing = 0,
+  // Moved too far for its state, which is otherwise its own: until primed
+  // it may go on at the design it runs.
+  kNeedFarMove = 1,
+  // Its state belongs to no filter it will run (started anew, another
+  // structure, other bands before it, or none of its own): it cannot be
+  // heard until primed.
+  kNeedState = 2
+};
+
+// Whether every object of the band that `now` runs ran in `before` in the
+// same pass, behind the same bands: it then hears what it heard (an object
+// that stops running leaves the others as they were).
+bool SamePlace(const BandChain& before, const BandChain& now, int band) {
+  for (int object = 0; object < 2; ++object) {
+    if (now.PassOf(band, object) != 0 && !now.HearsAsIn(before, band, object)) return false;
+  }
+  return true;
+}
+
+bool Runs(const BandChain& chain, int band) { return chain.PassOf(band, 0) != 0 || chain.PassOf(band, 1) != 0; }
+
+}  // namespace
+
+void ZeroLatencyChange::SetMaxFrames(int frames) {
+  for (WDL_TypedBuf<double>& buf : mWork) buf.Resize(std::max(frames, 1), false);
+}
+
+void ZeroLatencyChange::Reset() {
+  mFader.Reset(ChainFader::kMain);
+  mPrimer.Stop();
+  for (RunningChain& copy : mOutgoing) copy.Reset();
+  mPending = false;
+  mSwitchHeld = 0;
+  mSinceStep = int64_t{1} << 40;
+  mLastGap = 0;
+}
+
+BandPrimer::Pace ZeroLatencyChange::PaceFor(int n, double rate) const {
+  return {PrimeBudget::BlockNs(n, rate), n, static_cast<int64_t>(std::ceil(kMostPrimeMs * 0.001 * rate)),
+          static_cast<int64_t>(std::ceil(kLongestMemorySeconds * rate))};
+}
+
+void ZeroLatencyChange::TakeAsTheyStand(RunningChain* chains, const WantedBands& wanted, bool keepStates) {
+  for (int c : {ChainFader::kMain, ChainFader::kSolo}) {
+    RunningChain& x = chains[c];
+    const BandChain& w = wanted.chains[c];
+    // The solo objects ran only while the solo chain was mixed in.
+    const bool ran = c == ChainFader::kMain || mFader.Uses(ChainFader::kSolo);
+    for (int b = 0; b < kNumBands; ++b) {
+      x.own[b] = Runs(w, b);
+      if (!x.own[b]) continue;
+      const BandFilter& design = wanted.designs[b];
+      bool rest = !keepStates || !ran || StructureOf(x.first[b]) != StructureOf(design);
+      for (int object = 0; object < 2 && !rest; ++object) {
+        rest = w.PassOf(b, object) != 0 && x.chain.PassOf(b, object) == 0;
+      }
+      // A band moved far would ring on its state: from rest, as after a
+      // reset.
+      rest = rest || (!SameDesign(x.first[b], design) && BandPoles::Move(x.PolesOf(b), wanted.poles[b]) > kFarMove);
+      if (rest) {
+        ResetBand(x.first[b]);
+        ResetBand(x.second[b]);
+      }
+      if (!SameDesign(x.first[b], design)) x.Redesign(b, design, wanted.poles[b]);
+    }
+    x.chain = w;
+  }
+  mFader.Reset(wanted.heard);
+  mPrimer.Stop();
+  mPending = false;
+  mSwitchHeld = 0;
+  // The first step fades whole.
+  mSinceStep = int64_t{1} << 40;
+  mLastGap = 0;
+}
+
+void ZeroLatencyChange::TakeWanted(RunningChain& x, const BandChain& w, const WantedBands& settings) {
+  for (int b = 0; b < kNumBands; ++b) {
+    if (!Runs(w, b)) {
+      x.own[b] = false;
+      continue;
+    }
+    const BandFilter& design = settings.designs[b];
+    const bool samePlace = Runs(x.chain, b) && SamePlace(x.chain, w, b);
+    const bool sameDesign = SameDesign(x.first[b], design);
+    if (samePlace && sameDesign) continue;
+    bool keeps = samePlace && StructureOf(x.first[b]) == StructureOf(design);
+    keeps = keeps && (sameDesign || BandPoles::Move(x.PolesOf(b), settings.poles[b]) <= kFarMove);
+    if (!keeps) {
+      // Nobody hears it: it starts from rest (a state of another filter
+      // could run away) and is primed before it is heard.
+      ResetBand(x.first[b]);
+      ResetBand(x.second[b]);
+      x.own[b] = false;
+    }
+    if (!sameDesign) x.Redesign(b, design, settings.poles[b]);
+  }
+  x.chain = w;
+}
+
+bool ZeroLatencyChange::FindNeeds(RunningChain& x, const BandChain& w, const WantedBands& settings,
+                                  int* needs) const {
+  bool any = x.chain != w;
+  for (int b = 0; b < kNumBands; ++b) {
+    needs[b] = kNeedNothing;
+    if (!Runs(w, b)) continue;
+    const BandFilter& design = settings.designs[b];
+    if (!x.own[b] || !Runs(x.chain, b) || !SamePlace(x.chain, w, b) ||
+        StructureOf(x.first[b]) != StructureOf(design)) {
+      needs[b] = kNeedState;
+    } else if (!SameDesign(x.first[b], design) &&
+               BandPoles::Move(x.PolesOf(b), settings.poles[b]) > kFarMove) {
+      needs[b] = kNeedFarMove;
+    }
+    any = any || needs[b] != kNeedNothing;
+  }
+  // A band that hears one that changes hears a step in its input when that
+  // one lands, and rings from it as a band held at the settings would not:
+  // it is brought up to the present with it.
+  for (int i = 0; i < w.EntryCount(); ++i) {
+    const int b = w.EntryAt(i).band;
+    for (int j = 0; j < i && needs[b] == kNeedNothing; ++j) {
+      const int u = w.EntryAt(j).band;
+      if (needs[u] == kNeedNothing) continue;
+      for (int object = 0; object < 2; ++object) {
+        if (w.PassOf(b, object) != 0 && w.HearsBand(b, object, u)) needs[b] = kNeedFarMove;
+      }
+    }
+  }
+  return any;
+}
+
+void ZeroLatencyChange::KeepAsItWas(const RunningChain& x, int source) {
+  if (!mFader.Uses(source)) return;
+  constexpr int kFirst = ChainFader::kOutgoing, kLater = ChainFader::kOutgoingLater;
+  int slot = !mFader.Uses(kFirst) ? kFirst : !mFader.Uses(kLater) ? kLater : -1;
+  if (slot < 0) {
+    // Steps closer together than the fades before them (a host's blocks
+    // grew shorter): the copy heard least hands its share to the other, a
+    // step between two recent points, small.
+    slot = mFader.Weight(kFirst) <= mFader.Weight(kLater) ? kFirst : kLater;
+    mFader.Hand(slot, slot == kFirst ? kLater : kFirst);
+  }
+  mOutgoing[slot - kFirst].CopyFrom(x);
+  mFader.Hand(source, slot);
+}
+
+void ZeroLatencyChange::FadeTo(int source) {
+  // The next step is taken to come as far after this one as this one came
+  // after the last, or sooner: a lane that skips a point (a value the
+  // parameter rounds to the last one) keeps its pace. A step long after
+  // the last one fades whole.
+  const int64_t gap = mSinceStep;
+  const int64_t expected = gap <= 2 * mLastGap ? std::min(gap, mLastGap) : gap;
+  mFader.SetLength(static_cast<int>(std::clamp<int64_t>(expected, 1, mFadeFrames)));
+  mFader.MoveTo(source);
+  mLastGap = gap;
+  mSinceStep = 0;
+}
+
+void ZeroLatencyChange::MoveInPlace(RunningChain& x, int source, const BandChain& w, const WantedBands& settings) {
+  bool moves[kNumBands] = {};
+  bool any = false;
+  for (int b = 0; b < kNumBands; ++b) {
+    if (!Runs(x.chain, b) || !Runs(w, b) || !x.own[b]) continue;
+    const BandFilter& design = settings.designs[b];
+    if (SameDesign(x.first[b], design) || !SamePlace(x.chain, w, b)) continue;
+    if (StructureOf(x.first[b]) != StructureOf(design)) continue;
+    moves[b] = BandPoles::Move(x.PolesOf(b), settings.poles[b]) <= kFarMove;
+    any = any || moves[b];
+  }
+  if (!any) return;
+  KeepAsItWas(x, source);
+  for (int b = 0; b < kNumBands; ++b) {
+    if (moves[b]) x.Redesign(b, settings.designs[b], settings.poles[b]);
+  }
+  FadeTo(source);
+}
+
+void ZeroLatencyChange::Land(RunningChain& x, int source, const BandChain& w, const WantedBands& settings) {
+  // The chain heard as it was fades out from a copy; a chain that was not
+  // heard (the other one was) has nothing to copy.
+  KeepAsItWas(x, source);
+  const BandChain before = x.chain;
+  x.chain = w;
+  mPrimer.Hand(w, x.first, x.second);
+  for (int b = 0; b < kNumBands; ++b) {
+    if (!Runs(w, b)) {
+      x.own[b] = false;
+      continue;
+    }
+    if (mPrimer.Primes(b)) {
+      x.own[b] = true;
+      x.NotePoles(b, mPrimer.GetPoles(b));
+      continue;
+    }
+    // A band the priming did not need: it hears what it heard, and takes
+    // the settings if they are a small move from what it runs (a far move
+    // that came while the priming ran is primed next, from here).
+    const BandFilter& design = settings.designs[b];
+    if (!SameDesign(x.first[b], design) && StructureOf(x.first[b]) == StructureOf(design) &&
+        BandPoles::Move(x.PolesOf(b), settings.poles[b]) <= kFarMove) {
+      x.Redesign(b, design, settings.poles[b]);
+    }
+    x.own[b] = x.own[b] && Runs(before, b) && SamePlace(before, w, b);
+  }
+  mPrimer.Stop();
+  FadeTo(source);
+}
+
+void ZeroLatencyChange::Follow(RunningChain* chains, const WantedBands& wanted, const InputHistory& record,
+                               int64_t recordFrom, BandCascade& cascade, int n, double rate, bool switchAsked) {
+  // A chain nobody hears takes the settings at once; the solo objects,
+  // which do not run meanwhile, hold nothing of their own.
+  for (int c : {ChainFader::kMain, ChainFader::kSolo}) {
+    if (mFader.Uses(c)) continue;
+    TakeWanted(chains[c], wanted.chains[c], wanted);
+    if (c == ChainFader::kSolo) std::fill(std::begin(chains[c].own), std::end(chains[c].own), false);
+  }
+  // Hold: while a switch of path is built, the chain heard plays on as it
+  // is, and the switch's crossfade goes from it to the new path at the
+  // settings as they stand then, one change heard as one (a state restored
+  // with another mode or factor; a lane automated meanwhile goes on in the
+  // new path once the switch begins).
+  if (switchAsked && mSwitchHeld < kMostSwitchHoldSeconds * rate) {
+    mSwitchHeld += n;
+    return;
+  }
+  if (!switchAsked) mSwitchHeld = 0;
+  if (!mPending && !mPrimer.IsActive()) return;
+
+  const int heard = wanted.heard;
+  RunningChain& h = chains[heard];
+  const BandChain& w = wanted.chains[heard];
+  int needs[kNumBands];
+  const bool landing = FindNeeds(h, w, wanted, needs) || heard != mFader.Target();
+  if (!landing) {
+    mPrimer.Stop();
+  } else {
+    // Prime: a priming begun for another chain, or that leaves out a band
+    // that cannot be heard without it, begins over; one that can only be
+    // late (a far move since) goes on, and is landed from.
+    bool covered = mPrimer.IsActive() && mPrimed == heard &&
+                   mPrimer.GetChain() == w.Prefix(mPrimer.GetChain().EntryCount());
+    for (int b = 0; b < kNumBands && covered; ++b) covered = needs[b] != kNeedState || mPrimer.Primes(b);
+    const BandPrimer::Pace pace = PaceFor(n, rate);
+    if (covered) {
+      mPrimer.FollowDesigns(wanted.designs, wanted.poles, kFarMove);
+    } else {
+      bool primes[kNumBands];
+      for (int b = 0; b < kNumBands; ++b) primes[b] = needs[b] != kNeedNothing;
+      mPrimed = heard;
+      mPrimer.Begin(w, wanted.designs, wanted.poles, primes, record, recordFrom, pace, cascade);
+    }
+    // This block's share of the work.
+    const bool primed = !mPrimer.IsActive() || mPrimer.Run(record, pace, cascade, mWork[0].Get(), mWork[1].Get(),
+                                                           mWork[2].Get(), mWork[0].GetSize());
+    // Fade: once primed, and the copies have forgotten their start.
+    if (primed && (!mPrimer.IsActive() || mPrimer.IsSettled())) {
+      Land(h, heard, w, wanted);
+      mPending = true;  // what came late is followed from here next block
+      return;
+    }
+  }
+  // Small moves are taken at once, unless a priming is under way: the
+  // rest of a change comes with what it brings, one change heard as one
+  // (part of one can be louder than it before and after).
+  const int target = mFader.Target();
+  if (!landing && (target == ChainFader::kMain || target == ChainFader::kSolo)) {
+    MoveInPlace(chains[target], target, wanted.chains[target], wanted);
+  }
+  mPending = landing;
+}

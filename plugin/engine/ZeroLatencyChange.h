@@ -1,0 +1,136 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+#include "framework/containers/WDL_TypedBuf.h"
+#include "plugin/engine/BandCascade.h"
+#include "plugin/engine/BandChain.h"
+#include "plugin/engine/BandPoles.h"
+#include "plugin/engine/BandPrimer.h"
+#include "plugin/engine/ChainFader.h"
+#include "plugin/engine/InputHistory.h"
+#include "plugin/engine/RunningChain.h"
+
+// What the settings ask the "Zero Latency" bands for at a block: each
+// band's design at the rate they run (and its poles), the main chain
+// (every active band) and the solo chain (the soloed bands, while any
+// is), and which of the two is heard.
+struct WantedBands {
+  const BandFilter* designs = nullptr;
+  const BandPoles* poles = nullptr;
+  BandChain chains[2];  // ChainFader::kMain, ChainFader::kSolo
+  int heard = ChainFader::kMain;
+};
+
+// How the "Zero Latency" output moves from what the bands run to what the
+// settings ask for, once a block: hold, prime, fade.
+//
+// What is heard is always a chain whose bands hold their own state (a
+// RunningChain's `own`), so it never rings from a state of another filter,
+// and every change of it is a step: a copy of the chain as it is heard
+// plays on while the changed chain fades in from wherever the mix stands.
+// A step's fade lasts 10 ms, or the time between steps where that is
+// shorter: a host automating a lane every block moves the output to each
+// point within that block, never lagging the lane by more, and each step's
+// copy has faded out by the next point (two copies cover a point that comes
+// sooner than the fade before it ends; a fade cut short turns with a kink,
+// which splatters).
+// - a small move (BandPoles::Move up to kFarMove: a lane's point) is taken
+//   by the heard chain at once, its state kept;
+// - anything else (a band moved far, of another structure, switched on or
+//   off, soloed, on another channel, or hearing other bands before it) is
+//   held back: the heard chain plays on as it is while the bands that need
+//   a state of their own are primed (BandPrimer) over the recorded input,
+//   a share of each block's time, then lands: the chain takes the primed
+//   state and the settings (or the other chain is faded to). A far move
+//   that comes while a priming runs is primed after it, from there;
+// - a chain nobody hears takes the settings at once, and holds its own
+//   state only where the move let it keep it.
+// While a switch of path is asked for (another factor, a FIR mode) the
+// heard chain is held as it is, for the switch's crossfade to go from: the
+// bands of the new path follow the settings from the switch's start.
+class ZeroLatencyChange {
+ public:
+  // A move of a band's poles beyond this share of their bandwidth (weighed
+  // by what the stages after them make of a ring) needs a state of the new
+  // filter's own. Up to it a kept state rings by little more than its
+  // share of the signal, and that within the step's fade: a host automating
+  // a bell's gain moves it a few thousandths a block. A steep cut's
+  // frequency moved half a percent (0.07) rings at the cut, up to -80 dBFS
+  // above 5 kHz on a -12 dBFS tone at 64 frames where its state is kept; a
+  // shelf at Q 10 whose gain moves by half a dB rings 2 dB above both
+  // settings on it.
+  static constexpr double kFarMove = 0.01;
+  // The longest a priming may take before it is handed: it starts no
+  // further back than the pace catches up from in this time.
+  static constexpr double kMostPrimeMs = 100.0;
+  // The longest a band's memory of its start from rest is waited for
+  // before it is heard: steep cuts far down at 4x remember for seconds.
+  static constexpr double kLongestMemorySeconds = 1.0;
+  // A change held for a switch of path that has not come by this long (the
+  // slowest builds take a fraction of it) is left to the bands.
+  static constexpr double kMostSwitchHoldSeconds = 2.0;
+
+  // Work buffers for blocks of up to `frames`. Allocates.
+  void SetMaxFrames(int frames);
+  // The longest fade, in frames.
+  void SetFadeLength(int frames) { mFadeFrames = std::max(frames, 1); }
+  // Nothing fades, is primed or held: the main chain is heard.
+  void Reset();
+
+  // The chains take the settings as they stand and are heard so at once:
+  // nothing fades or is primed. With keepStates the bands that stay go on
+  // with their state (a band moved far, or of another structure, starts
+  // from rest); without, every band starts from rest.
+  void TakeAsTheyStand(RunningChain* chains, const WantedBands& wanted, bool keepStates);
+  // Once a block of n frames, before anything else: time passes.
+  void Elapse(int n) { mSinceStep += n; }
+  // Then, unless nothing is under way, at `rate`, before the chains run
+  // the block: see above. record holds what the bands heard, since
+  // recordFrom.
+  void Follow(RunningChain* chains, const WantedBands& wanted, const InputHistory& record, int64_t recordFrom,
+              BandCascade& cascade, int n, double rate, bool switchAsked);
+
+  // Whether more is to come without a new setting: a priming, a move held
+  // back, a fade.
+  bool IsUnderWay() const { return mPending || mPrimer.IsActive() || mFader.IsMoving(); }
+  // From the next block on a setting is to be followed.
+  void NoteChange() { mPending = true; }
+
+  const ChainFader& GetFader() const { return mFader; }
+  ChainFader& GetFader() { return mFader; }
+  // The copies of the chain as it was heard before a step, while they
+  // fade out (ChainFader::kOutgoing and kOutgoingLater).
+  RunningChain& GetOutgoing(int slot) { return mOutgoing[slot]; }
+  const BandPrimer& GetPrimer() const { return mPrimer; }
+
+ private:
+  // A chain nobody hears takes the settings.
+  void TakeWanted(RunningChain& chain, const BandChain& wanted, const WantedBands& settings);
+  // What the heard chain needs before it is heard at the settings, band
+  // by band (see ENeed in the .cpp); true when anything is still to land
+  // (the chain's selection, such a band).
+  bool FindNeeds(RunningChain& chain, const BandChain& wanted, const WantedBands& settings, int* needs) const;
+  // The small moves the chain faded to takes, as one step.
+  void MoveInPlace(RunningChain& chain, int source, const BandChain& wanted, const WantedBands& settings);
+  // The heard chain takes what the priming brought and the settings, and
+  // is faded to.
+  void Land(RunningChain& chain, int source, const BandChain& wanted, const WantedBands& settings);
+  // Before a step: a copy of the chain as it is heard now takes its share.
+  void KeepAsItWas(const RunningChain& chain, int source);
+  // After it: the fade to the chain, from where the mix stands.
+  void FadeTo(int source);
+  BandPrimer::Pace PaceFor(int n, double rate) const;
+
+  ChainFader mFader;
+  RunningChain mOutgoing[2];  // the fader's kOutgoing and kOutgoingLater
+  int mFadeFrames = 480;
+  int64_t mSinceStep = int64_t{1} << 40;  // frames since the last step began
+  int64_t mLastGap = 0;       // frames between the last two steps
+  BandPrimer mPrimer;
+  int mPrimed = ChainFader::kMain;  // the chain the primer brings a state to
+  WDL_TypedBuf<double> mWork[3];    // the primer's two channels and scratch
+  bool mPending = false;            // a setting not yet followed
+  int64_t mSwitchHeld = 0;          // frames held for a switch of path
+};
