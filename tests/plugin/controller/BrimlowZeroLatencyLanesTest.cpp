@@ -26,6 +26,7 @@
 namespace {
 
 using listening::Band;
+using listening::Change;
 using listening::Setting;
 using listening::Settings;
 using listening::Stereo;
@@ -628,6 +629,70 @@ INSTANTIATE_TEST_SUITE_P(Cases, EditsAfterASwitchIntoZeroLatency, ::testing::Val
                            return "Block" + std::to_string(info.param.block) + "_" +
                                   std::to_string(info.param.blocksAfter) + "After_" +
                                   (info.param.fromHost ? "Host" : "Playing");
+                         });
+
+// ---- Twelve steep cuts moved far at once ------------------------------------
+
+struct FarMoveCase {
+  int block, os;
+};
+
+class TwelveSteepCutsMovedAtOnce : public ::testing::TestWithParam<FarMoveCase> {};
+
+// Twelve 96 dB/oct cuts in a row, all moved far in one change (a preset
+// recalled while playing does this), on pink noise: each band is primed
+// with the bands before it, and the change lands as one crossfade, never
+// more than 1 dB above the louder of instances held at the settings before
+// and after (the bands after a moved one hear a step in their input when
+// it lands, and rang from it 4 to 5 dB over both), nor silent between
+// them; from 0.9 s on (the move down at 4x lands after 0.3 s) the output
+// is the after instance's, within 0.5 dB in every window.
+TEST_P(TwelveSteepCutsMovedAtOnce, LandAsOneChangeBetweenTheHeldInstances) {
+  const FarMoveCase c = GetParam();
+  struct Move {
+    const char* name;
+    int type;
+    double from, to;
+  };
+  const Move moves[] = {{"D - High Cut 8 kHz to 60 Hz", kTypeDHighCut, 8000.0, 60.0},
+                        {"D - High Cut 60 Hz to 8 kHz", kTypeDHighCut, 60.0, 8000.0},
+                        {"D - Low Cut 30 Hz to 1 kHz", kTypeDLowCut, 30.0, 1000.0},
+                        {"D - Low Cut 1 kHz to 30 Hz", kTypeDLowCut, 1000.0, 30.0}};
+  const int changeFrame = listening::BlockBoundary(listening::MsToFrames(400.0), c.block);
+  const std::vector<double> input = listening::Pink(changeFrame + listening::MsToFrames(1500.0));
+  const int lateFrame = changeFrame + listening::MsToFrames(800.0);
+  for (const Move& move : moves) {
+    SCOPED_TRACE(move.name);
+    Settings before{Setting{kParamOSMode, static_cast<double>(c.os)}}, after;
+    for (int b = 0; b < kNumBands; ++b) {
+      before = Concat(before, {Band(b, kBandActive, 1), Band(b, kBandType, move.type), Band(b, kBandSlope, 15),
+                               Band(b, kBandFreq, move.from)});
+      after.push_back(Band(b, kBandFreq, move.to));
+    }
+    const Stereo held0 = listening::Play(input, c.block, before);
+    const Stereo held1 = listening::Play(input, c.block, Concat(before, after));
+    Change change;
+    change.frame = changeFrame;
+    change.settings = after;
+    const Stereo out = listening::Play(input, c.block, before, {change});
+    const listening::Figures f = listening::MeasureStereo(out, held0, held1, changeFrame, false);
+    // Its stray is counted from 100 ms after the frame given.
+    const listening::Figures late = listening::MeasureStereo(out, held0, held1, lateFrame, false);
+    std::printf("[far move] %-30s %3d frames OS %d: %s; from 0.9 s stray %.2f dB\n", move.name, c.block, c.os,
+                listening::Describe(f).c_str(), late.strayDb);
+    std::fflush(stdout);
+    EXPECT_TRUE(f.finite);
+    EXPECT_LE(f.overDb, 1.0);
+    EXPECT_EQ(f.gapMs, 0.0);
+    EXPECT_LE(late.strayDb, 0.5);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TwelveSteepCutsMovedAtOnce,
+                         ::testing::Values(FarMoveCase{64, kOsOff}, FarMoveCase{64, kOs2x}, FarMoveCase{64, kOs4x},
+                                           FarMoveCase{512, kOs2x}, FarMoveCase{512, kOs4x}),
+                         [](const ::testing::TestParamInfo<FarMoveCase>& info) {
+                           return "Block" + std::to_string(info.param.block) + "_Os" + std::to_string(info.param.os);
                          });
 
 }  // namespace
