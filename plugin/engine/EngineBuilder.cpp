@@ -2,6 +2,9 @@
 
 #include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -21,6 +24,10 @@ constexpr int64_t kCopyFrames = 2048;
 constexpr int kCatchUpRounds = 16;
 // How long the replaced engines are kept for another build.
 constexpr std::chrono::seconds kKeepSpare{2};
+// Low enough that a render thread at nice 0 sharing the builder's
+// processor keeps it nearly to itself (about nine tenths), high enough
+// that the builder still gets its share on a busy machine.
+constexpr int kBuilderNice = 10;
 // How long a build waits for the block after the last request before it
 // takes the mirrors anyway (a host that is not playing).
 constexpr std::chrono::milliseconds kQuietGroup{5};
@@ -136,9 +143,15 @@ void EngineBuilder::Settled() {
 
 void EngineBuilder::Run() {
   // A builder that inherited a real-time priority would compete with the
-  // audio thread for the processor.
+  // audio thread for the processor. Below a render thread of normal
+  // priority too: woken by that thread's change, it is placed on its
+  // processor, and at the same nice it took turns with the blocks there
+  // (a render thread at SCHED_OTHER automating "LinearPhase High" every
+  // block overran its period). Linux takes a nice per thread.
   sched_param normal{};
   pthread_setschedparam(pthread_self(), SCHED_OTHER, &normal);
+  setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), kBuilderNice);
+  pthread_setname_np(pthread_self(), EngineBuilder::kBuilderThreadName);
   while (!Stopping()) {
     CollectRetired();
     Job job;

@@ -71,10 +71,13 @@ class WDL_Mutex;
 // something is retired), and looks on its own now and then. Nothing it
 // does depends on how long the blocks take to come: a host that stopped in
 // the middle of a fade finds it where it left it. It runs at normal
-// priority and is joined by Stop (and the destructor), in the middle of a
-// build too: it stops at the next step.
+// priority, at nice 10, and is joined by Stop (and the destructor), in the
+// middle of a build too: it stops at the next step.
 class EngineBuilder : public EqualizerEngine::BlockEdgeHook {
  public:
+  // The thread's name, as profilers and /proc show it.
+  static constexpr const char* kBuilderThreadName = "brimlow-builder";
+
   // Told under the plug mutex, by the render call at the block edge where
   // a hand-over is taken or a switch made: the plug-in follows the latency
   // it brought.

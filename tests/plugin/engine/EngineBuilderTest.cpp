@@ -4,13 +4,18 @@
 #include "plugin/engine/EngineBuilder.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -349,6 +354,36 @@ TEST(EngineBuilder, KeepsASparePairOfTheRunningLayout) {
   buildInPlace(2);
   EXPECT_TRUE(waitForSpare(*t.builder)) << "built in place later";
   EXPECT_EQ(t.listener.handOvers, 0);
+}
+
+// The builder runs below a render thread of normal priority: woken by that
+// thread's change, it is placed on its processor, and at the same nice the
+// two took turns there (a render thread at SCHED_OTHER automating
+// "LinearPhase High" every block overran its period). Read as the kernel
+// holds it: policy and nice of the thread that bears the builder's name.
+TEST(EngineBuilder, RunsAtNormalPolicyBelowTheThreadsThatPlay) {
+  EngineAndTwin t(2, 1);
+  std::string stat;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (stat.empty() && std::chrono::steady_clock::now() < end) {
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+      std::ifstream comm(task.path() / "comm");
+      std::string name;
+      std::getline(comm, name);
+      if (name != EngineBuilder::kBuilderThreadName) continue;
+      std::ifstream in(task.path() / "stat");
+      std::getline(in, stat);
+    }
+    if (stat.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_FALSE(stat.empty()) << "no thread named " << EngineBuilder::kBuilderThreadName;
+  // The fields after the name's closing parenthesis, from the third on:
+  // nice is the 19th field, the policy the 41st.
+  std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+  std::vector<std::string> f{std::istream_iterator<std::string>(fields), std::istream_iterator<std::string>()};
+  ASSERT_GE(f.size(), 39u);
+  EXPECT_EQ(f[19 - 3], "10") << "nice";
+  EXPECT_EQ(f[41 - 3], std::to_string(SCHED_OTHER)) << "policy";
 }
 
 // Destroyed in the middle of the longest build there is, the builder stops
