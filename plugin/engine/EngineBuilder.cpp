@@ -24,10 +24,12 @@ constexpr int64_t kCopyFrames = 2048;
 constexpr int kCatchUpRounds = 16;
 // How long the replaced engines are kept for another build.
 constexpr std::chrono::seconds kKeepSpare{2};
-// Low enough that a render thread at nice 0 sharing the builder's
-// processor keeps it nearly to itself (about nine tenths), high enough
-// that the builder still gets its share on a busy machine.
-constexpr int kBuilderNice = 10;
+// The lowest: a render thread at nice 0 sharing the builder's processor
+// keeps it to itself but for about 1.5 %; at nice 10 (a tenth) a render
+// thread at SCHED_OTHER in "MinimumPhase Eco" 4x still overran its period
+// now and then. The builder is idle but for changes, and on a machine with
+// a processor to spare the kernel moves it there.
+constexpr int kBuilderNice = 19;
 // How long a build waits for the block after the last request before it
 // takes the mirrors anyway (a host that is not playing).
 constexpr std::chrono::milliseconds kQuietGroup{5};
@@ -147,7 +149,7 @@ void EngineBuilder::Run() {
   // priority too: woken by that thread's change, it is placed on its
   // processor, and at the same nice it took turns with the blocks there
   // (a render thread at SCHED_OTHER automating "LinearPhase High" every
-  // block overran its period). Linux takes a nice per thread.
+  // block overran its period). Linux keeps a nice per thread.
   sched_param normal{};
   pthread_setschedparam(pthread_self(), SCHED_OTHER, &normal);
   setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), kBuilderNice);

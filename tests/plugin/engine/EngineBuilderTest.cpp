@@ -382,7 +382,7 @@ TEST(EngineBuilder, RunsAtNormalPolicyBelowTheThreadsThatPlay) {
   std::istringstream fields(stat.substr(stat.rfind(')') + 2));
   std::vector<std::string> f{std::istream_iterator<std::string>(fields), std::istream_iterator<std::string>()};
   ASSERT_GE(f.size(), 39u);
-  EXPECT_EQ(f[19 - 3], "10") << "nice";
+  EXPECT_EQ(f[19 - 3], "19") << "nice";
   EXPECT_EQ(f[41 - 3], std::to_string(SCHED_OTHER)) << "policy";
 }
 
