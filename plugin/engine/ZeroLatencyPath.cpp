@@ -65,6 +65,9 @@ void ZeroLatencyPath::Design(int band, int factor) {
   for (int b = first; b <= last && b < kNumBands; ++b) {
     const double f = ClampBandFrequency(m.bandFreq[b], rate);
     DesignBand(mDesigns[b], m.bandType[b], f, m.bandGain[b], m.bandQ[b], m.bandSlope[b], rate, factor > 1);
+    // Its poles too, here on the thread that made the change rather than
+    // in the next render call: a steep band's take a few microseconds.
+    mDesignPoles[b].Take(mDesigns[b]);
     // Before the first block the chains simply are at the settings.
     if (mPlaying) continue;
     for (RunningChain& chain : mChains) {
