@@ -15,22 +15,25 @@
 
 namespace {
 
-TEST(WDL_Mutex, TheOwnerEntersAgainAndOthersWaitForTheLastLeave) {
-  WDL_Mutex mutex;
-  mutex.Enter();
-  mutex.Enter();
-  bool taken = true;
-  std::thread([&] { taken = mutex.TryEnter(); }).join();
-  EXPECT_FALSE(taken);
-  mutex.Leave();
-  std::thread([&] { taken = mutex.TryEnter(); }).join();
-  EXPECT_FALSE(taken) << "still held once";
-  mutex.Leave();
+// Whether another thread can take the lock now (it lets it go again).
+bool AnotherThreadTakes(WDL_Mutex& mutex) {
+  bool taken = false;
   std::thread([&] {
     taken = mutex.TryEnter();
     if (taken) mutex.Leave();
   }).join();
-  EXPECT_TRUE(taken);
+  return taken;
+}
+
+TEST(WDL_Mutex, TheOwnerEntersAgainAndOthersWaitForTheLastLeave) {
+  WDL_Mutex mutex;
+  mutex.Enter();
+  mutex.Enter();
+  EXPECT_FALSE(AnotherThreadTakes(mutex));
+  mutex.Leave();
+  EXPECT_FALSE(AnotherThreadTakes(mutex)) << "still held once";
+  mutex.Leave();
+  EXPECT_TRUE(AnotherThreadTakes(mutex));
 }
 
 // A holder nested three deep lets every hold go at once: another thread
@@ -41,22 +44,12 @@ TEST(WDL_Mutex, LeaveAllLetsEveryNestedHoldGoAndEnterAgainTakesThemBack) {
   for (int i = 0; i < 3; ++i) mutex.Enter();
   const int depth = mutex.LeaveAll();
   EXPECT_EQ(depth, 3);
-  bool taken = false;
-  std::thread([&] {
-    taken = mutex.TryEnter();
-    if (taken) mutex.Leave();
-  }).join();
-  EXPECT_TRUE(taken) << "a hold was kept";
+  EXPECT_TRUE(AnotherThreadTakes(mutex)) << "a hold was kept";
   mutex.EnterAgain(depth);
   for (int i = 0; i < 2; ++i) mutex.Leave();
-  std::thread([&] { taken = mutex.TryEnter(); }).join();
-  EXPECT_FALSE(taken) << "fewer holds taken back";
+  EXPECT_FALSE(AnotherThreadTakes(mutex)) << "fewer holds taken back";
   mutex.Leave();
-  std::thread([&] {
-    taken = mutex.TryEnter();
-    if (taken) mutex.Leave();
-  }).join();
-  EXPECT_TRUE(taken);
+  EXPECT_TRUE(AnotherThreadTakes(mutex));
 }
 
 // The kernel's view of a thread's priority now, boosts included: 20 plus
