@@ -2,9 +2,6 @@
 
 #include <pthread.h>
 #include <sched.h>
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -24,12 +21,6 @@ constexpr int64_t kCopyFrames = 2048;
 constexpr int kCatchUpRounds = 16;
 // How long the replaced engines are kept for another build.
 constexpr std::chrono::seconds kKeepSpare{2};
-// The lowest: a render thread at nice 0 sharing the builder's processor
-// keeps it to itself but for about 1.5 %; at nice 10 (a tenth) a render
-// thread at SCHED_OTHER in "MinimumPhase Eco" 4x still overran its period
-// now and then. The builder is idle but for changes, and on a machine with
-// a processor to spare the kernel moves it there.
-constexpr int kBuilderNice = 19;
 // How long a build waits for the block after the last request before it
 // takes the mirrors anyway (a host that is not playing).
 constexpr std::chrono::milliseconds kQuietGroup{5};
@@ -145,14 +136,14 @@ void EngineBuilder::Settled() {
 
 void EngineBuilder::Run() {
   // A builder that inherited a real-time priority would compete with the
-  // audio thread for the processor. Below a render thread of normal
-  // priority too: woken by that thread's change, it is placed on its
-  // processor, and at the same nice it took turns with the blocks there
-  // (a render thread at SCHED_OTHER automating "LinearPhase High" every
-  // block overran its period). Linux keeps a nice per thread.
+  // audio thread for the processor. A batch thread, not an interactive
+  // one: woken by a render thread's change, the kernel places it on that
+  // thread's processor, and as a normal thread it took the processor from
+  // the block under way at once (a render thread at SCHED_OTHER automating
+  // "LinearPhase High" every block overran its period). A batch thread
+  // waits for its turn and keeps its fair share of a busy machine.
   sched_param normal{};
-  pthread_setschedparam(pthread_self(), SCHED_OTHER, &normal);
-  setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), kBuilderNice);
+  pthread_setschedparam(pthread_self(), SCHED_BATCH, &normal);
   pthread_setname_np(pthread_self(), EngineBuilder::kBuilderThreadName);
   while (!Stopping()) {
     CollectRetired();

@@ -71,7 +71,7 @@ class WDL_Mutex;
 // something is retired), and looks on its own now and then. Nothing it
 // does depends on how long the blocks take to come: a host that stopped in
 // the middle of a fade finds it where it left it. It runs at normal
-// priority, at nice 19, and is joined by Stop (and the destructor), in the
+// priority, as a batch thread (SCHED_BATCH), and is joined by Stop (and the destructor), in the
 // middle of a build too: it stops at the next step.
 class EngineBuilder : public EqualizerEngine::BlockEdgeHook {
  public:

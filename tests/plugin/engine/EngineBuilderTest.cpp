@@ -356,12 +356,12 @@ TEST(EngineBuilder, KeepsASparePairOfTheRunningLayout) {
   EXPECT_EQ(t.listener.handOvers, 0);
 }
 
-// The builder runs below a render thread of normal priority: woken by that
-// thread's change, it is placed on its processor, and at the same nice the
-// two took turns there (a render thread at SCHED_OTHER automating
-// "LinearPhase High" every block overran its period). Read as the kernel
-// holds it: policy and nice of the thread that bears the builder's name.
-TEST(EngineBuilder, RunsAtNormalPolicyBelowTheThreadsThatPlay) {
+// The builder runs as a batch thread: woken by a render thread's change,
+// it is placed on that thread's processor, and as a normal thread it took
+// the processor from the block under way (a render thread at SCHED_OTHER
+// automating "LinearPhase High" every block overran its period). Read as
+// the kernel holds it: the policy of the thread that bears its name.
+TEST(EngineBuilder, RunsAsABatchThreadThatNeverPreemptsAPlayingOne) {
   EngineAndTwin t(2, 1);
   std::string stat;
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -378,12 +378,11 @@ TEST(EngineBuilder, RunsAtNormalPolicyBelowTheThreadsThatPlay) {
   }
   ASSERT_FALSE(stat.empty()) << "no thread named " << EngineBuilder::kBuilderThreadName;
   // The fields after the name's closing parenthesis, from the third on:
-  // nice is the 19th field, the policy the 41st.
+  // the policy is the 41st.
   std::istringstream fields(stat.substr(stat.rfind(')') + 2));
   std::vector<std::string> f{std::istream_iterator<std::string>(fields), std::istream_iterator<std::string>()};
   ASSERT_GE(f.size(), 39u);
-  EXPECT_EQ(f[19 - 3], "19") << "nice";
-  EXPECT_EQ(f[41 - 3], std::to_string(SCHED_OTHER)) << "policy";
+  EXPECT_EQ(f[41 - 3], std::to_string(SCHED_BATCH)) << "policy";
 }
 
 // Destroyed in the middle of the longest build there is, the builder stops
