@@ -8,6 +8,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -230,6 +231,69 @@ BENCHMARK(BM_EngineFarMoveWorstBlock)
     ->ArgsProduct({{32, 64}, {1, 2, 4}})
     ->Iterations(20)
     ->Unit(benchmark::kMillisecond);
+// What following a lane costs beside the steady render: ten seconds of
+// "Zero Latency" in 64-frame blocks, offline (as fast as the thread goes),
+// through twelve "A - Peak" bands (+3 dB, Q 1, 40 Hz to 16 kHz,
+// log-spaced, as host_play_bench plays them), the 40 Hz bell's gain
+// automated (3 + 6 sin dB at 5 Hz: a point every block moves it up to
+// 0.25 dB; or a point every 7 blocks), each point designed on the thread
+// that renders, as an offline host sets it, against the same ten seconds
+// held steady. Counters: the thread's CPU seconds of each
+// render (the least of the iterations, which alternate the two) and the
+// lane's over the steady's.
+void SetLaneBells(ParamMirrors& m) {
+  for (int b = 0; b < kNumBands; ++b) {
+    m.bandActive[b] = 1;
+    m.bandType[b] = kTypeAPeak;
+    m.bandFreq[b] = 40.0 * std::pow(16000.0 / 40.0, b / (kNumBands - 1.0));
+    m.bandGain[b] = 3.0;
+    m.bandQ[b] = 1.0;
+    m.bandSlope[b] = 0;
+  }
+}
+
+double RenderSeconds(int osFactor, int every) {
+  constexpr int kLaneBlock = 64;
+  constexpr double kSeconds = 10.0;
+  ParamMirrors m;
+  SetLaneBells(m);
+  m.osFactor = osFactor;
+  EqualizerEngine engine(&m);
+  StartEngine(engine, kRate, kLaneBlock, 0, osFactor);
+  StereoBlock io;
+  for (int b = 0; b < static_cast<int>(kRate) / kLaneBlock; ++b) engine.ProcessBlock(io.in, io.out, kLaneBlock);
+  const int blocks = static_cast<int>(kSeconds * kRate) / kLaneBlock;
+  const double t0 = ThreadSeconds();
+  for (int b = 0; b < blocks; ++b) {
+    if (every > 0 && b % every == 0) {
+      m.bandGain[0] = 3.0 + 6.0 * std::sin(2.0 * 3.14159265358979323846 * 5.0 * b * kLaneBlock / kRate);
+      engine.DesignProcessBands(0);
+    }
+    engine.ProcessBlock(io.in, io.out, kLaneBlock);
+    benchmark::DoNotOptimize(io.outL.data());
+  }
+  return ThreadSeconds() - t0;
+}
+
+void BM_EngineLaneCost(benchmark::State& state) {
+  const int osFactor = static_cast<int>(state.range(0));
+  const int every = static_cast<int>(state.range(1));
+  double lane = 1e300, steady = 1e300;
+  for (auto _ : state) {
+    lane = std::min(lane, RenderSeconds(osFactor, every));
+    steady = std::min(steady, RenderSeconds(osFactor, 0));
+  }
+  state.counters["lane_cpu_s"] = lane;
+  state.counters["steady_cpu_s"] = steady;
+  state.counters["ratio"] = lane / steady;
+}
+
+BENCHMARK(BM_EngineLaneCost)
+    ->ArgNames({"os", "every"})
+    ->ArgsProduct({{1, 4}, {1, 7}})
+    ->Iterations(7)
+    ->Unit(benchmark::kSecond);
+
 // The loudness match ("DA-VI Lite fast") as the plug-in wires it, over
 // whatever is heard, with "Phase" inverted: heard 0 the equalised output
 // alone, 1 "AB" off, 2 a band auditioned, 3 "AB" turned every block (the

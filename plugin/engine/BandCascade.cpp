@@ -246,16 +246,24 @@ void BandCascade::RunChain(const BandChain& chain, BandFilter* firstBank, BandFi
       RunEntries(entries, segment.count, firstBank, secondBank, left, right, scratch, n);
       continue;
     }
-    for (int i = 0; i < n; ++i) {
-      const double mid = (left[i] + right[i]) * 0.5, side = (left[i] - right[i]) * 0.5;
-      left[i] = mid;
-      right[i] = side;
-    }
+    ToMidSide(left, right, n);
     RunEntries(entries, segment.count, firstBank, secondBank, left, right, scratch, n);
-    for (int i = 0; i < n; ++i) {
-      const double mid = left[i], side = right[i];
-      left[i] = mid + side;
-      right[i] = mid - side;
-    }
+    FromMidSide(left, right, n);
+  }
+}
+
+void BandCascade::ToMidSide(double* left, double* right, int n) {
+  for (int i = 0; i < n; ++i) {
+    const double mid = (left[i] + right[i]) * 0.5, side = (left[i] - right[i]) * 0.5;
+    left[i] = mid;
+    right[i] = side;
+  }
+}
+
+void BandCascade::FromMidSide(double* mid, double* side, int n) {
+  for (int i = 0; i < n; ++i) {
+    const double m = mid[i], s = side[i];
+    mid[i] = m + s;
+    side[i] = m - s;
   }
 }

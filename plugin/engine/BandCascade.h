@@ -40,6 +40,11 @@ class BandCascade {
   void RunChain(const BandChain& chain, BandFilter* firstBank, BandFilter* secondBank, double* left, double* right,
                 double* scratch, int n);
 
+  // The round trip of a mid/side segment: left and right to mid and side
+  // in place, and back.
+  static void ToMidSide(double* left, double* right, int n);
+  static void FromMidSide(double* mid, double* side, int n);
+
   // What running the chain over one frame of both channels costs, in
   // nanoseconds of the reference machine (see the .cpp), by the kind of
   // each stage and this runner variant: for a caller that spends a share

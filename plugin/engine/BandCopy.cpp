@@ -43,6 +43,15 @@ Dsp::Filter& Design(const BandFilter& band, int set, int index) {
   return set == 1 ? *band.mDesignSet1[index] : *band.mDesignSet2[index];
 }
 
+// The section of `to` at the place `section` has in `from`: a stage, the
+// correction or the odd section.
+BiquadSection& SamePlaceIn(const BandFilter& from, const BiquadSection& section, BandFilter& to) {
+  if (&section >= from.mStages && &section < from.mStages + BandFilter::kMaxStages) {
+    return to.mStages[&section - from.mStages];
+  }
+  return &section == &from.mCorrection ? to.mCorrection : to.mOddSection;
+}
+
 }  // namespace
 
 void CopyBandFilter(const BandFilter& from, BandFilter& to) {
@@ -57,11 +66,27 @@ void CopyBandFilter(const BandFilter& from, BandFilter& to) {
   });
 }
 
+void CopyRunningBand(const BandFilter& from, BandFilter& to) {
+  CopyInputsAndRecipe(from, to);
+  ForEachRunningSection(from, [&](const BiquadSection& s) { SamePlaceIn(from, s, to) = s; });
+  ForRunDesigns(from, [&](int set, int index) {
+    Dsp::Filter& design = Design(to, set, index);
+    CopyParams(Design(from, set, index), design);
+    design.copyStateFrom(Design(from, set, index));
+  });
+}
+
 void CopyBandDesign(const BandFilter& from, BandFilter& to) {
   CopyInputsAndRecipe(from, to);
   for (int s = 0; s < BandFilter::kMaxStages; ++s) CopyBiquadDesign(from.mStages[s], to.mStages[s]);
   CopyBiquadDesign(from.mCorrection, to.mCorrection);
   CopyBiquadDesign(from.mOddSection, to.mOddSection);
+  ForRunDesigns(from, [&](int set, int index) { CopyParams(Design(from, set, index), Design(to, set, index)); });
+}
+
+void CopyRunningDesign(const BandFilter& from, BandFilter& to) {
+  CopyInputsAndRecipe(from, to);
+  ForEachRunningSection(from, [&](const BiquadSection& s) { CopyBiquadDesign(s, SamePlaceIn(from, s, to)); });
   ForRunDesigns(from, [&](int set, int index) { CopyParams(Design(from, set, index), Design(to, set, index)); });
 }
 

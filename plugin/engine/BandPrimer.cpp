@@ -55,13 +55,13 @@ void BandPrimer::Begin(const BandChain& chain, const BandFilter* designs, const 
   mEpoch = record.GetEpoch();
 }
 
-bool BandPrimer::FollowDesigns(const BandFilter* designs, const BandPoles* poles, double farMove) {
+bool BandPrimer::FollowDesigns(const BandFilter* designs, const BandPoles* poles, MoveRule& rule) {
   if (!mActive) return true;
   bool all = true;
   for (int i = 0; i < mChain.EntryCount(); ++i) {
     const int b = mChain.EntryAt(i).band;
     if (SameDesign(designs[b], mFirst[b])) continue;
-    if (BandPoles::Move(mPoles[b], poles[b]) > farMove) {
+    if (rule.IsFar(b, mPoles[b], poles[b])) {
       all = false;
       continue;
     }

@@ -9,7 +9,7 @@
 #include "plugin/engine/InputHistory.h"
 
 // Brings bands whose state is not their filter's own (moved too far for it,
-// BandPoles::Move; started anew; or hearing other bands before them than
+// BandPoles::Ring; started anew; or hearing other bands before them than
 // they did) up to the present with a state of the new filter's own, as a
 // bank that had always run at the new settings would hold it: copies of the
 // chain up to the last such band run from rest over the bank's recorded
@@ -43,10 +43,19 @@ class BandPrimer {
   // from. No allocation.
   void Begin(const BandChain& chain, const BandFilter* designs, const BandPoles* poles, const bool* needs,
              const InputHistory& record, int64_t recordFrom, const Pace& pace, const BandCascade& cascade);
+  // Tells a move a running state takes from one that needs a state of the
+  // new filter's own.
+  class MoveRule {
+   public:
+    virtual bool IsFar(int band, const BandPoles& from, const BandPoles& to) = 0;
+
+   protected:
+    ~MoveRule() = default;
+  };
   // The copies take the designs that moved since, keeping their state,
-  // where the move is one a running state takes (BandPoles::Move up to
-  // farMove); false when one moved further (its copy keeps its design).
-  bool FollowDesigns(const BandFilter* designs, const BandPoles* poles, double farMove);
+  // where the move is one a running state takes; false when one moved
+  // further (its copy keeps its design).
+  bool FollowDesigns(const BandFilter* designs, const BandPoles* poles, MoveRule& rule);
   void Stop() { mActive = false; }
   bool IsActive() const { return mActive; }
   // Whether the band is one the priming will hand a state to.

@@ -51,20 +51,40 @@ void ChainFader::Mix(double* const source[kNumSources][2], double* out0, double*
   // agree on, and the end of the move is the target exactly.
   const double* to0 = source[mTarget][0];
   const double* to1 = source[mTarget][1];
-  for (int i = 0; i < n; ++i) {
-    const double fading = 1.0 - work[i];
-    // Both read before either is written: on a mono bus the target's right
-    // channel may be the left output itself.
-    const double target0 = to0[i], target1 = to1[i];
-    double left = 0.0, right = 0.0;
-    for (int k = 0; k < kNumSources; ++k) {
-      const double w = mStart[k] * fading;
-      if (k == mTarget || w == 0.0) continue;
-      left += w * (source[k][0][i] - target0);
-      right += w * (source[k][1][i] - target1);
+  int fading[kNumSources - 1];
+  int count = 0;
+  for (int k = 0; k < kNumSources; ++k) {
+    if (k != mTarget && mStart[k] != 0.0) fading[count++] = k;
+  }
+  if (count == 1) {
+    // One source fading out (a step, as a lane makes them): the loop
+    // without the others'.
+    const double start = mStart[fading[0]];
+    const double* from0 = source[fading[0]][0];
+    const double* from1 = source[fading[0]][1];
+    for (int i = 0; i < n; ++i) {
+      const double w = start * (1.0 - work[i]);
+      const double target0 = to0[i], target1 = to1[i], a = from0[i], b = from1[i];
+      out0[i] = target0 + w * (a - target0);
+      out1[i] = target1 + w * (b - target1);
     }
-    out0[i] = target0 + left;
-    out1[i] = target1 + right;
+  } else {
+    for (int i = 0; i < n; ++i) {
+      const double share = 1.0 - work[i];
+      // Both read before either is written: on a mono bus the target's
+      // right channel may be the left output itself.
+      const double target0 = to0[i], target1 = to1[i];
+      double left = 0.0, right = 0.0;
+      for (int j = 0; j < count; ++j) {
+        const int k = fading[j];
+        const double w = mStart[k] * share;
+        if (w == 0.0) continue;
+        left += w * (source[k][0][i] - target0);
+        right += w * (source[k][1][i] - target1);
+      }
+      out0[i] = target0 + left;
+      out1[i] = target1 + right;
+    }
   }
   if (!IsMoving()) Reset(mTarget);
 }

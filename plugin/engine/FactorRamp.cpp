@@ -26,15 +26,24 @@ void FactorRamp::MoveTo(double value) {
 }
 
 void FactorRamp::Fill(double* factors, int n) {
+  // The move's state in locals: written through `factors`, the members
+  // would be stored and loaded again every sample.
+  double c = mCos, sn = mSin, current = mCurrent;
+  int remaining = mRemaining;
+  const double stepCos = mStepCos, stepSin = mStepSin, from = mFrom, target = mTarget;
   int i = 0;
-  for (; i < n && mRemaining > 0; ++i) {
-    const double c = mCos * mStepCos - mSin * mStepSin;
-    mSin = mSin * mStepCos + mCos * mStepSin;
-    mCos = c;
+  for (; i < n && remaining > 0; ++i) {
+    const double next = c * stepCos - sn * stepSin;
+    sn = sn * stepCos + c * stepSin;
+    c = next;
     // The weight of the target, 0.5 - 0.5 cos: 0 before the move, 1 at its end.
-    --mRemaining;
-    mCurrent = mRemaining == 0 ? mTarget : mFrom + (mTarget - mFrom) * (0.5 - 0.5 * mCos);
-    factors[i] = mCurrent;
+    --remaining;
+    current = remaining == 0 ? target : from + (target - from) * (0.5 - 0.5 * c);
+    factors[i] = current;
   }
-  for (; i < n; ++i) factors[i] = mTarget;
+  for (; i < n; ++i) factors[i] = target;
+  mCos = c;
+  mSin = sn;
+  mCurrent = current;
+  mRemaining = remaining;
 }

@@ -14,6 +14,12 @@ void RunningChain::Redesign(int band, const BandFilter& design, const BandPoles&
   NotePoles(band, poles);
 }
 
+void RunningChain::Retune(int band, const BandFilter& design, const BandPoles& poles) {
+  CopyRunningDesign(design, first[band]);
+  CopyRunningDesign(design, second[band]);
+  NotePoles(band, poles);
+}
+
 void RunningChain::Reset() {
   for (int b = 0; b < kNumBands; ++b) {
     ResetBand(first[b]);

@@ -23,6 +23,9 @@ struct RunningChain {
   // poles, taken where it was designed, so that the playing thread need
   // not take them again.
   void Redesign(int band, const BandFilter& design, const BandPoles& poles);
+  // The same for a small move (the structure stays): only what the band
+  // runs takes the design.
+  void Retune(int band, const BandFilter& design, const BandPoles& poles);
   // The poles of the design the band's objects were given elsewhere.
   void NotePoles(int band, const BandPoles& poles) { mPoles[band] = poles; }
   // Every object from rest, nothing of its own.

@@ -34,10 +34,23 @@ bool SamePlace(const BandChain& before, const BandChain& now, int band) {
 
 bool Runs(const BandChain& chain, int band) { return chain.PassOf(band, 0) != 0 || chain.PassOf(band, 1) != 0; }
 
+// Runs for every band at once: a band runs where it has an entry.
+void FindRunning(const BandChain& chain, bool* runs) {
+  std::fill(runs, runs + kNumBands, false);
+  for (int i = 0; i < chain.EntryCount(); ++i) runs[chain.EntryAt(i).band] = true;
+}
+
 }  // namespace
 
 void ZeroLatencyChange::SetMaxFrames(int frames) {
   for (WDL_TypedBuf<double>& buf : mWork) buf.Resize(std::max(frames, 1), false);
+  mBandFades.SetMaxFrames(frames);
+}
+
+bool ZeroLatencyChange::IsFar(int band, const BandPoles& from, const BandPoles& to, int fadeFrames) {
+  double unfaded = 0.0;
+  const double heard = mRings.Ring(band, from, to, fadeFrames, &unfaded);
+  return heard > kFarMove || unfaded > kMostKeptRing;
 }
 
 void ZeroLatencyChange::Reset() {
@@ -46,8 +59,8 @@ void ZeroLatencyChange::Reset() {
   for (RunningChain& copy : mOutgoing) copy.Reset();
   mPending = false;
   mSwitchHeld = 0;
-  mSinceStep = int64_t{1} << 40;
-  mLastGap = 0;
+  mPace.Reset();
+  mBandFades.Reset();
 }
 
 BandPrimer::Pace ZeroLatencyChange::PaceFor(int n, double rate) const {
@@ -71,7 +84,7 @@ void ZeroLatencyChange::TakeAsTheyStand(RunningChain* chains, const WantedBands&
       }
       // A band moved far would ring on its state: from rest, as after a
       // reset.
-      rest = rest || (!SameDesign(x.first[b], design) && BandPoles::Move(x.PolesOf(b), wanted.poles[b]) > kFarMove);
+      rest = rest || (!SameDesign(x.first[b], design) && IsFar(b, x.PolesOf(b), wanted.poles[b], 0));
       if (rest) {
         ResetBand(x.first[b]);
         ResetBand(x.second[b]);
@@ -85,22 +98,26 @@ void ZeroLatencyChange::TakeAsTheyStand(RunningChain* chains, const WantedBands&
   mPending = false;
   mSwitchHeld = 0;
   // The first step fades whole.
-  mSinceStep = int64_t{1} << 40;
-  mLastGap = 0;
+  mPace.Reset();
+  mBandFades.Reset();
 }
 
 void ZeroLatencyChange::TakeWanted(RunningChain& x, const BandChain& w, const WantedBands& settings) {
+  const bool sameChain = x.chain == w;
+  bool wanted[kNumBands], running[kNumBands];
+  FindRunning(w, wanted);
+  FindRunning(x.chain, running);
   for (int b = 0; b < kNumBands; ++b) {
-    if (!Runs(w, b)) {
+    if (!wanted[b]) {
       x.own[b] = false;
       continue;
     }
     const BandFilter& design = settings.designs[b];
-    const bool samePlace = Runs(x.chain, b) && SamePlace(x.chain, w, b);
+    const bool samePlace = running[b] && (sameChain || SamePlace(x.chain, w, b));
     const bool sameDesign = SameDesign(x.first[b], design);
     if (samePlace && sameDesign) continue;
     bool keeps = samePlace && StructureOf(x.first[b]) == StructureOf(design);
-    keeps = keeps && (sameDesign || BandPoles::Move(x.PolesOf(b), settings.poles[b]) <= kFarMove);
+    keeps = keeps && (sameDesign || !IsFar(b, x.PolesOf(b), settings.poles[b], mFadeFrames));
     if (!keeps) {
       // Nobody hears it: it starts from rest (a state of another filter
       // could run away) and is primed before it is heard.
@@ -113,19 +130,24 @@ void ZeroLatencyChange::TakeWanted(RunningChain& x, const BandChain& w, const Wa
   x.chain = w;
 }
 
-bool ZeroLatencyChange::FindNeeds(RunningChain& x, const BandChain& w, const WantedBands& settings,
-                                  int* needs) const {
-  bool any = x.chain != w;
+bool ZeroLatencyChange::FindNeeds(RunningChain& x, const BandChain& w, const WantedBands& settings, int* needs,
+                                  bool* small) {
+  const bool sameChain = x.chain == w;
+  bool wanted[kNumBands], running[kNumBands];
+  FindRunning(w, wanted);
+  FindRunning(x.chain, running);
+  bool any = !sameChain;
   for (int b = 0; b < kNumBands; ++b) {
     needs[b] = kNeedNothing;
-    if (!Runs(w, b)) continue;
+    small[b] = false;
+    if (!wanted[b]) continue;
     const BandFilter& design = settings.designs[b];
-    if (!x.own[b] || !Runs(x.chain, b) || !SamePlace(x.chain, w, b) ||
+    if (!x.own[b] || !running[b] || !(sameChain || SamePlace(x.chain, w, b)) ||
         StructureOf(x.first[b]) != StructureOf(design)) {
       needs[b] = kNeedState;
-    } else if (!SameDesign(x.first[b], design) &&
-               BandPoles::Move(x.PolesOf(b), settings.poles[b]) > kFarMove) {
-      needs[b] = kNeedFarMove;
+    } else if (!SameDesign(x.first[b], design)) {
+      small[b] = !IsFar(b, x.PolesOf(b), settings.poles[b], mBandFades.UpcomingFade(b));
+      if (!small[b]) needs[b] = kNeedFarMove;
     }
     any = any || needs[b] != kNeedNothing;
   }
@@ -161,35 +183,31 @@ void ZeroLatencyChange::KeepAsItWas(const RunningChain& x, int source) {
 }
 
 void ZeroLatencyChange::FadeTo(int source) {
-  // The next step is taken to come as far after this one as this one came
-  // after the last, or sooner: a lane that skips a point (a value the
-  // parameter rounds to the last one) keeps its pace. A step long after
-  // the last one fades whole.
-  const int64_t gap = mSinceStep;
-  const int64_t expected = gap <= 2 * mLastGap ? std::min(gap, mLastGap) : gap;
-  mFader.SetLength(static_cast<int>(std::clamp<int64_t>(expected, 1, mFadeFrames)));
+  mFader.SetLength(mPace.Step(mFadeFrames));
   mFader.MoveTo(source);
-  mLastGap = gap;
-  mSinceStep = 0;
 }
 
-void ZeroLatencyChange::MoveInPlace(RunningChain& x, int source, const BandChain& w, const WantedBands& settings) {
-  bool moves[kNumBands] = {};
+bool ZeroLatencyChange::MoveInPlace(RunningChain& x, int source, const WantedBands& settings, const bool* moves) {
   bool any = false;
-  for (int b = 0; b < kNumBands; ++b) {
-    if (!Runs(x.chain, b) || !Runs(w, b) || !x.own[b]) continue;
-    const BandFilter& design = settings.designs[b];
-    if (SameDesign(x.first[b], design) || !SamePlace(x.chain, w, b)) continue;
-    if (StructureOf(x.first[b]) != StructureOf(design)) continue;
-    moves[b] = BandPoles::Move(x.PolesOf(b), settings.poles[b]) <= kFarMove;
-    any = any || moves[b];
+  for (int b = 0; b < kNumBands; ++b) any = any || moves[b];
+  if (!any) return true;
+  if (mBandFades.CanStep(source, moves)) {
+    for (int b = 0; b < kNumBands; ++b) {
+      if (!moves[b]) continue;
+      mBandFades.Keep(source, x, b);
+      x.Retune(b, settings.designs[b], settings.poles[b]);
+      mBandFades.Fade(b);
+    }
+    return true;
   }
-  if (!any) return;
+  // A copy of the chain would not hold the bands' fades under way.
+  if (mBandFades.IsMoving()) return false;
   KeepAsItWas(x, source);
   for (int b = 0; b < kNumBands; ++b) {
-    if (moves[b]) x.Redesign(b, settings.designs[b], settings.poles[b]);
+    if (moves[b]) x.Retune(b, settings.designs[b], settings.poles[b]);
   }
   FadeTo(source);
+  return true;
 }
 
 void ZeroLatencyChange::Land(RunningChain& x, int source, const BandChain& w, const WantedBands& settings) {
@@ -214,7 +232,7 @@ void ZeroLatencyChange::Land(RunningChain& x, int source, const BandChain& w, co
     // that came while the priming ran is primed next, from here).
     const BandFilter& design = settings.designs[b];
     if (!SameDesign(x.first[b], design) && StructureOf(x.first[b]) == StructureOf(design) &&
-        BandPoles::Move(x.PolesOf(b), settings.poles[b]) <= kFarMove) {
+        !IsFar(b, x.PolesOf(b), settings.poles[b], mPace.Upcoming(mFadeFrames))) {
       x.Redesign(b, design, settings.poles[b]);
     }
     x.own[b] = x.own[b] && Runs(before, b) && SamePlace(before, w, b);
@@ -248,7 +266,8 @@ void ZeroLatencyChange::Follow(RunningChain* chains, const WantedBands& wanted, 
   RunningChain& h = chains[heard];
   const BandChain& w = wanted.chains[heard];
   int needs[kNumBands];
-  const bool landing = FindNeeds(h, w, wanted, needs) || heard != mFader.Target();
+  bool small[kNumBands];
+  const bool landing = FindNeeds(h, w, wanted, needs, small) || heard != mFader.Target();
   if (!landing) {
     mPrimer.Stop();
   } else {
@@ -260,7 +279,15 @@ void ZeroLatencyChange::Follow(RunningChain* chains, const WantedBands& wanted, 
     for (int b = 0; b < kNumBands && covered; ++b) covered = needs[b] != kNeedState || mPrimer.Primes(b);
     const BandPrimer::Pace pace = PaceFor(n, rate);
     if (covered) {
-      mPrimer.FollowDesigns(wanted.designs, wanted.poles, kFarMove);
+      // The copies land through a fade of the chain, as long as it gets.
+      struct Rule : BandPrimer::MoveRule {
+        explicit Rule(ZeroLatencyChange& c) : change(c) {}
+        bool IsFar(int band, const BandPoles& from, const BandPoles& to) override {
+          return change.IsFar(band, from, to, change.mFadeFrames);
+        }
+        ZeroLatencyChange& change;
+      } rule(*this);
+      mPrimer.FollowDesigns(wanted.designs, wanted.poles, rule);
     } else {
       bool primes[kNumBands];
       for (int b = 0; b < kNumBands; ++b) primes[b] = needs[b] != kNeedNothing;
@@ -270,8 +297,9 @@ void ZeroLatencyChange::Follow(RunningChain* chains, const WantedBands& wanted, 
     // This block's share of the work.
     const bool primed = !mPrimer.IsActive() || mPrimer.Run(record, pace, cascade, mWork[0].Get(), mWork[1].Get(),
                                                            mWork[2].Get(), mWork[0].GetSize());
-    // Fade: once primed, and the copies have forgotten their start.
-    if (primed && (!mPrimer.IsActive() || mPrimer.IsSettled())) {
+    // Fade: once primed, the copies have forgotten their start, and the
+    // bands' own fades are over (the chain's copy would not hold them).
+    if (primed && (!mPrimer.IsActive() || mPrimer.IsSettled()) && !mBandFades.IsMoving()) {
       Land(h, heard, w, wanted);
       mPending = true;  // what came late is followed from here next block
       return;
@@ -279,10 +307,8 @@ void ZeroLatencyChange::Follow(RunningChain* chains, const WantedBands& wanted, 
   }
   // Small moves are taken at once, unless a priming is under way: the
   // rest of a change comes with what it brings, one change heard as one
-  // (part of one can be louder than it before and after).
-  const int target = mFader.Target();
-  if (!landing && (target == ChainFader::kMain || target == ChainFader::kSolo)) {
-    MoveInPlace(chains[target], target, wanted.chains[target], wanted);
-  }
-  mPending = landing;
+  // (part of one can be louder than it before and after). Nothing landing,
+  // the chain heard is the fader's target.
+  const bool waits = !landing && !MoveInPlace(h, heard, wanted, small);
+  mPending = landing || waits;
 }

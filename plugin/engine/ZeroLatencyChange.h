@@ -5,12 +5,15 @@
 
 #include "framework/containers/WDL_TypedBuf.h"
 #include "plugin/engine/BandCascade.h"
+#include "plugin/engine/BandFades.h"
 #include "plugin/engine/BandChain.h"
 #include "plugin/engine/BandPoles.h"
 #include "plugin/engine/BandPrimer.h"
 #include "plugin/engine/ChainFader.h"
 #include "plugin/engine/InputHistory.h"
+#include "plugin/engine/RingMemo.h"
 #include "plugin/engine/RunningChain.h"
+#include "plugin/engine/StepPace.h"
 
 // What the settings ask the "Zero Latency" bands for at a block: each
 // band's design at the rate they run (and its poles), the main chain
@@ -28,23 +31,25 @@ struct WantedBands {
 //
 // What is heard is always a chain whose bands hold their own state (a
 // RunningChain's `own`), so it never rings from a state of another filter,
-// and every change of it is a step: a copy of the chain as it is heard
-// plays on while the changed chain fades in from wherever the mix stands.
-// A step's fade lasts 10 ms, or the time between steps where that is
-// shorter: a host automating a lane every block moves the output to each
-// point within that block, never lagging the lane by more, and each step's
-// copy has faded out by the next point (two copies cover a point that comes
-// sooner than the fade before it ends; a fade cut short turns with a kink,
-// which splatters).
-// - a small move (BandPoles::Move up to kFarMove: a lane's point) is taken
-//   by the heard chain at once, its state kept;
+// and every change of it is a step, faded over 10 ms, or over the time
+// between steps where that is shorter (StepPace): a host automating a lane
+// every block moves the output to each point within that block.
+// - a small move (BandPoles::Ring up to kFarMove: a lane's point) is taken
+//   by the heard chain at once, its state kept, and faded where the band
+//   stands (BandFades): a copy of the band as it was heard plays on beside
+//   it, the bands after it hearing the mix. A change that moves more bands
+//   than copies are kept for fades as a chain: a copy of the chain as it is
+//   heard plays on while the changed chain fades in from wherever the mix
+//   stands (once the bands' own fades are over: the copy would not hold
+//   them);
 // - anything else (a band moved far, of another structure, switched on or
 //   off, soloed, on another channel, or hearing other bands before it) is
 //   held back: the heard chain plays on as it is while the bands that need
 //   a state of their own are primed (BandPrimer) over the recorded input,
-//   a share of each block's time, then lands: the chain takes the primed
-//   state and the settings (or the other chain is faded to). A far move
-//   that comes while a priming runs is primed after it, from there;
+//   a share of each block's time, then lands, once the bands' fades are
+//   over: the chain takes the primed state and the settings, faded as a
+//   chain (or the other chain is faded to). A far move that comes while a
+//   priming runs is primed after it, from there;
 // - a chain nobody hears takes the settings at once, and holds its own
 //   state only where the move let it keep it.
 // While a switch of path is asked for (another factor, a FIR mode) the
@@ -52,16 +57,21 @@ struct WantedBands {
 // bands of the new path follow the settings from the switch's start.
 class ZeroLatencyChange {
  public:
-  // A move of a band's poles beyond this share of their bandwidth (weighed
-  // by what the stages after them make of a ring) needs a state of the new
-  // filter's own. Up to it a kept state rings by little more than its
-  // share of the signal, and that within the step's fade: a host automating
-  // a bell's gain moves it a few thousandths a block. A steep cut's
-  // frequency moved half a percent (0.07) rings at the cut, up to -80 dBFS
-  // above 5 kHz on a -12 dBFS tone at 64 frames where its state is kept; a
-  // shelf at Q 10 whose gain moves by half a dB rings 2 dB above both
-  // settings on it.
-  static constexpr double kFarMove = 0.01;
+  // A move whose kept state would ring, heard through the step's fade
+  // from a copy of the band as it was, by more than this share of the
+  // band's output (BandPoles::Ring: about 1 dB above the louder of the
+  // settings before and after), or by more than kMostKeptRing of it
+  // unfaded (the bands after it can lift a ring above the tone it rang
+  // from), needs a state of the new filter's own. A bell's gain moved a
+  // quarter of a dB at Q 1 rings by 0.035 at most (a lane's point, kept),
+  // moved 1.75 dB (a lane's point every 7 blocks of 64 frames) by 0.23,
+  // 0.1 through its fade at 40 Hz (kept); moved 3 dB, 0.35 (primed); a
+  // shelf at Q 10 moved half a dB rings on its bump by 0.2 through a 10 ms
+  // fade (2 dB above both settings), a steep cut's frequency moved a tenth
+  // of a percent by 0.2 to 50 (eight resonant sections pass a ring at
+  // their resonance 84 dB up): they are primed.
+  static constexpr double kFarMove = 0.12;
+  static constexpr double kMostKeptRing = 0.25;
   // The longest a priming may take before it is handed: it starts no
   // further back than the pace catches up from in this time.
   static constexpr double kMostPrimeMs = 100.0;
@@ -75,7 +85,11 @@ class ZeroLatencyChange {
   // Work buffers for blocks of up to `frames`. Allocates.
   void SetMaxFrames(int frames);
   // The longest fade, in frames.
-  void SetFadeLength(int frames) { mFadeFrames = std::max(frames, 1); }
+  int GetFadeLength() const { return mFadeFrames; }
+  void SetFadeLength(int frames) {
+    mFadeFrames = std::max(frames, 1);
+    mBandFades.SetFadeLength(mFadeFrames);
+  }
   // Nothing fades, is primed or held: the main chain is heard.
   void Reset();
 
@@ -85,7 +99,10 @@ class ZeroLatencyChange {
   // from rest); without, every band starts from rest.
   void TakeAsTheyStand(RunningChain* chains, const WantedBands& wanted, bool keepStates);
   // Once a block of n frames, before anything else: time passes.
-  void Elapse(int n) { mSinceStep += n; }
+  void Elapse(int n) {
+    mPace.Elapse(n);
+    mBandFades.Elapse(n);
+  }
   // Then, unless nothing is under way, at `rate`, before the chains run
   // the block: see above. record holds what the bands heard, since
   // recordFrom.
@@ -94,7 +111,7 @@ class ZeroLatencyChange {
 
   // Whether more is to come without a new setting: a priming, a move held
   // back, a fade.
-  bool IsUnderWay() const { return mPending || mPrimer.IsActive() || mFader.IsMoving(); }
+  bool IsUnderWay() const { return mPending || mPrimer.IsActive() || mFader.IsMoving() || mBandFades.IsMoving(); }
   // From the next block on a setting is to be followed.
   void NoteChange() { mPending = true; }
 
@@ -104,16 +121,31 @@ class ZeroLatencyChange {
   // fade out (ChainFader::kOutgoing and kOutgoingLater).
   RunningChain& GetOutgoing(int slot) { return mOutgoing[slot]; }
   const BandPrimer& GetPrimer() const { return mPrimer; }
+  const BandFades& GetBandFades() const { return mBandFades; }
+  // The rings of the bands' latest moves (Design notes them).
+  RingMemo& GetRings() { return mRings; }
+  // n frames of left and right through the chain c (ChainFader::kMain or
+  // kSolo), in place, with its bands' fades.
+  void RunChain(int c, RunningChain& chain, BandCascade& cascade, double* left, double* right, double* scratch,
+                int n) {
+    mBandFades.RunChain(c, chain, cascade, left, right, scratch, n);
+  }
 
  private:
   // A chain nobody hears takes the settings.
   void TakeWanted(RunningChain& chain, const BandChain& wanted, const WantedBands& settings);
   // What the heard chain needs before it is heard at the settings, band
-  // by band (see ENeed in the .cpp); true when anything is still to land
-  // (the chain's selection, such a band).
-  bool FindNeeds(RunningChain& chain, const BandChain& wanted, const WantedBands& settings, int* needs) const;
-  // The small moves the chain faded to takes, as one step.
-  void MoveInPlace(RunningChain& chain, int source, const BandChain& wanted, const WantedBands& settings);
+  // by band (see ENeed in the .cpp), and which bands take a small move;
+  // true when anything is still to land (the chain's selection, such a
+  // band).
+  bool FindNeeds(RunningChain& chain, const BandChain& wanted, const WantedBands& settings, int* needs,
+                 bool* small);
+  // Whether a state kept from `from` rings too much in `to` (kFarMove),
+  // heard through a fade of fadeFrames (0: none).
+  bool IsFar(int band, const BandPoles& from, const BandPoles& to, int fadeFrames);
+  // The chain heard, `source`, takes the small moves `moves` marks, as one
+  // step; false when they wait for the bands' fades under way.
+  bool MoveInPlace(RunningChain& chain, int source, const WantedBands& settings, const bool* moves);
   // The heard chain takes what the priming brought and the settings, and
   // is faded to.
   void Land(RunningChain& chain, int source, const BandChain& wanted, const WantedBands& settings);
@@ -126,8 +158,9 @@ class ZeroLatencyChange {
   ChainFader mFader;
   RunningChain mOutgoing[2];  // the fader's kOutgoing and kOutgoingLater
   int mFadeFrames = 480;
-  int64_t mSinceStep = int64_t{1} << 40;  // frames since the last step began
-  int64_t mLastGap = 0;       // frames between the last two steps
+  StepPace mPace;  // of the chain's steps
+  BandFades mBandFades;
+  RingMemo mRings;
   BandPrimer mPrimer;
   int mPrimed = ChainFader::kMain;  // the chain the primer brings a state to
   WDL_TypedBuf<double> mWork[3];    // the primer's two channels and scratch

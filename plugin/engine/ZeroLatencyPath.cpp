@@ -11,6 +11,10 @@
 
 namespace {
 
+// Bands of this many stages up have the ring of a move worked out where
+// they are designed.
+constexpr int kStagesToNote = 4;
+
 // What the chains' selection depends on, five bits a band (active, soloed,
 // channel mode), so a block can tell in a few steps that nothing changed.
 uint64_t SelectionKey(const ParamMirrors& m) {
@@ -66,8 +70,18 @@ void ZeroLatencyPath::Design(int band, int factor) {
     const double f = ClampBandFrequency(m.bandFreq[b], rate);
     DesignBand(mDesigns[b], m.bandType[b], f, m.bandGain[b], m.bandQ[b], m.bandSlope[b], rate, factor > 1);
     // Its poles too, here on the thread that made the change rather than
-    // in the next render call: a steep band's take a few microseconds.
+    // in the next render call (a steep band's take a few microseconds), and
+    // for a band of many stages the ring a state kept from the design before
+    // would make in it through a whole fade, which the next block looks at
+    // (tens of microseconds for twelve steep cuts; a lane's point, a bell's,
+    // is looked at through its own shorter fade there).
+    const bool before = mPlaying && mDesignPoles[b].GetStageCount() >= kStagesToNote &&
+                        !mDesignPoles[b].Describes(mDesigns[b]);
+    if (before) mPreviousPoles = mDesignPoles[b];
     mDesignPoles[b].Take(mDesigns[b]);
+    if (before) {
+      mChange.GetRings().Note(b, mPreviousPoles, mDesignPoles[b], mChange.GetFadeLength());
+    }
     // Before the first block the chains simply are at the settings.
     if (mPlaying) continue;
     for (RunningChain& chain : mChains) {
@@ -80,6 +94,7 @@ void ZeroLatencyPath::Design(int band, int factor) {
 
 void ZeroLatencyPath::Reset() {
   for (RunningChain& chain : mChains) chain.Reset();
+  mChange.GetRings().Clear();
   mChange.Reset();
   mPlaying = false;
   mCut = false;
@@ -108,9 +123,6 @@ void ZeroLatencyPath::Follow(int n) {
   }
   mChange.Elapse(n);
   if (mPlaying && !mCut && !mChange.IsUnderWay()) return;
-  for (int b = 0; b < kNumBands; ++b) {
-    if (!mDesignPoles[b].Describes(mDesigns[b])) mDesignPoles[b].Take(mDesigns[b]);
-  }
   const WantedBands wanted = Wanted();
   if (!mPlaying || mCut) {
     // Settings made before the first block (or since a reset), and a
@@ -147,12 +159,10 @@ void ZeroLatencyPath::Run(const double* in0, const double* in1, double* l, doubl
   CopyApart(r, in1, n);
   CopyApart(l, in0, n);
   double* scratch = mScratch.Get();
-  RunningChain& main = mChains[ChainFader::kMain];
-  mCascade.RunChain(main.chain, main.first, main.second, l, r, scratch, n);
+  mChange.RunChain(ChainFader::kMain, mChains[ChainFader::kMain], mCascade, l, r, scratch, n);
   if (sources[ChainFader::kSolo][0]) {
-    RunningChain& solo = mChains[ChainFader::kSolo];
-    mCascade.RunChain(solo.chain, solo.first, solo.second, sources[ChainFader::kSolo][0],
-                      sources[ChainFader::kSolo][1], scratch, n);
+    mChange.RunChain(ChainFader::kSolo, mChains[ChainFader::kSolo], mCascade, sources[ChainFader::kSolo][0],
+                     sources[ChainFader::kSolo][1], scratch, n);
   }
   for (int slot = 0; slot < 2; ++slot) {
     double* const* work = sources[ChainFader::kOutgoing + slot];

@@ -77,6 +77,7 @@ class ZeroLatencyPath {
   const ParamMirrors* mMirrors;
   BandFilter mDesigns[kNumBands];
   BandPoles mDesignPoles[kNumBands];
+  BandPoles mPreviousPoles;  // Design's scratch: a band's poles before
   RunningChain mChains[2];  // ChainFader::kMain, ChainFader::kSolo
   ZeroLatencyChange mChange;
   BandCascade mCascade;

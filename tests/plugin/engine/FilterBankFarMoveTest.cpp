@@ -149,11 +149,11 @@ void CopyChain(RedesignedChain& from, RedesignedChain& to) {
   to.chain = from.chain;
 }
 
-// A host automating a steep band's frequency lane, a step of a fiftieth of
-// a percent every 512 frames, behind a bell that stays: each step fades
-// over 10 ms from a copy of the chain as it was to the chain redesigned on
-// the state it had. No band starts over, nothing is held back: what small
-// moves always gave.
+// A host automating a steep band's frequency lane, a step of a two-hundredth
+// of a percent every 512 frames, behind a bell that stays: each step fades
+// over 10 ms from a copy of the band as it was to the band redesigned on
+// the state it had (the last band: the chain's output so). No band starts
+// over, nothing is held back: what small moves always gave.
 TEST(FilterBankSmallMoves, AnAutomatedLaneFadesEachStepFromTheChainAsItWas) {
   constexpr double kRate = 48000.0;
   ParamMirrors m = OneBand(kTypeDHighCut, 15, 1.0, 2000.0);
@@ -169,7 +169,7 @@ TEST(FilterBankSmallMoves, AnAutomatedLaneFadesEachStepFromTheChainAsItWas) {
   for (int offset = 0; offset < total; offset += kStep) {
     if (offset >= 2 * kStep && offset < (kSteps + 2) * kStep) {
       CopyChain(running, copy);
-      changing.m.bandFreq[kBand] *= 0.9998;
+      changing.m.bandFreq[kBand] *= 0.99995;
       changing.bank.DesignProcessBands(-1, 1);
       running.Design(changing.m);
       changedAt = offset;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "plugin/engine/BandCopy.h"
 #include "plugin/engine/BandDesign.h"
 #include "plugin/engine/BandProcessing.h"
 #include "plugin/engine/BandTypes.h"
@@ -181,18 +182,33 @@ INSTANTIATE_TEST_SUITE_P(Pairs, ImpulseChannelFlip,
 
 // The zero-latency path as it ran one frame at a time, on banks of its own
 // designed like the bank's: the left/right pass and the mid/side round
-// trip (only with mid/side bands).
+// trip (only with mid/side bands). Bands marked in `fading` (by Fade) run
+// beside a copy of themselves as they were, their output moving from the
+// copy's to their own along a raised cosine of 480 frames (10 ms), the
+// bands after them hearing the mix.
 struct PerSampleZeroLatency : RedesignedChain {
   PerSampleZeroLatency() : RedesignedChain(kRate) {}
-  void Process(const ParamMirrors& m, const double* in0, const double* in1, double* out0, double* out1, int n) {
+  // Before the bands `bands` marks are redesigned at frame `at`.
+  void Fade(const bool* bands, int at) {
+    for (int b = 0; b < kNumBands; ++b) {
+      fading[b] = bands[b];
+      if (!bands[b]) continue;
+      CopyBandFilter(first[b], oldFirst[b]);
+      CopyBandFilter(second[b], oldSecond[b]);
+    }
+    fadeAt = at;
+  }
+  void Process(const ParamMirrors& m, const double* in0, const double* in1, double* out0, double* out1, int n,
+               int at = 0) {
     chain.Select(m);
     for (int i = 0; i < n; ++i) {
-      const double a = in0[i], b = in1[i];
-      double l = a, r = b;
-      chain.RunPass1(first, second, l, r);
+      const int k = at + i - fadeAt + 1;
+      const double s = 0.5 - 0.5 * std::cos(EngineTestSupport::kPi * std::min(k, 480) / 480.0);
+      double l = in0[i], r = in1[i];
+      RunEntries(1, l, r, s);
       if (chain.HasPass2()) {
         double mid = (l + r) * 0.5, side = (l - r) * 0.5;
-        chain.RunPass2(first, second, mid, side);
+        RunEntries(2, mid, side, s);
         l = mid + side;
         r = mid - side;
       }
@@ -200,6 +216,29 @@ struct PerSampleZeroLatency : RedesignedChain {
       out1[i] = r;
     }
   }
+  // One pass, as BandChain::RunPass1 and RunPass2 run it, with the fades.
+  void RunEntries(int pass, double& x0, double& x1, double s) {
+    const BandChain::Entry* entries = chain.Entries(pass);
+    for (int i = 0; i < chain.Count(pass); ++i) {
+      const BandChain::Entry e = entries[i];
+      const bool runs0 = pass == 1 ? e.channel != BandChain::kSecondOnly : e.channel == BandChain::kFirstOnly;
+      const bool runs1 = pass == 1 ? e.channel != BandChain::kFirstOnly : e.channel != BandChain::kFirstOnly;
+      const double a = runs0 ? ProcessBandSample(first[e.band], x0) : x0;
+      const double b = runs1 ? ProcessBandSample(second[e.band], x1) : x1;
+      if (fading[e.band] && s < 1.0) {
+        const double oa = runs0 ? ProcessBandSample(oldFirst[e.band], x0) : x0;
+        const double ob = runs1 ? ProcessBandSample(oldSecond[e.band], x1) : x1;
+        x0 = s * a + (1.0 - s) * oa;
+        x1 = s * b + (1.0 - s) * ob;
+      } else {
+        x0 = a;
+        x1 = b;
+      }
+    }
+  }
+  BandFilter oldFirst[kNumBands], oldSecond[kNumBands];
+  bool fading[kNumBands] = {};
+  int fadeAt = -100000;
 };
 
 uint64_t Bits(double v) {
@@ -212,8 +251,11 @@ class ZeroLatencyBlocks : public FilterBankTest, public ::testing::WithParamInte
 
 // Blocks of one size through a script of sound with every channel mode, a
 // redesign and a long silence, stereo and mono: the bank's output is the
-// per-sample path's, bit for bit, but for the 10 ms (480 frames) the
-// redesign fades over.
+// per-sample path's, bit for bit, until the redesign, two small moves
+// (a lane's points, which keep the bands' state): from then on each of the
+// two bands fades from a copy of itself as it was (one of them a "Mid"
+// band, inside the mid/side round trip), the bands after it hearing the
+// mix, as the per-sample path does it.
 TEST_P(ZeroLatencyBlocks, EqualsThePerSampleChainBitForBit) {
   const int block = GetParam();
   EngineTestSupport::SetPeak(m, 0, 120.0, 6.0, 0.8, 0);
@@ -235,19 +277,19 @@ TEST_P(ZeroLatencyBlocks, EqualsThePerSampleChainBitForBit) {
     for (int i = 16000; i < total; ++i) l[i] = r[i] = 0.0;
     if (nIn == 1) r = l;
     std::vector<double> want0(total), want1(total);
-    // The redesign fades from the chain as it was for 10 ms (480 frames);
-    // from then on the bank runs the redesigned chain alone.
-    int fadeEnd = 0;
+    int movedAt = total;
     for (int offset = 0; offset < total; offset += block) {
       const int n = std::min(block, total - offset);
       const int phase = offset / 4000;
-      // Small moves (a lane's points), which keep the bands' state.
       if (phase == 3 && m.bandGain[0] == 6.0) {
         m.bandGain[0] = 6.02;
         m.bandFreq[7] = 6003.0;
         fresh.DesignProcessBands(-1, 1);
+        bool moved[kNumBands] = {};
+        moved[0] = moved[7] = true;
+        ref.Fade(moved, offset);
         ref.Design(m);
-        fadeEnd = offset + 480;
+        movedAt = offset;
       }
       std::vector<double> in0(l.begin() + offset, l.begin() + offset + n);
       std::vector<double> in1(r.begin() + offset, r.begin() + offset + n);
@@ -255,9 +297,15 @@ TEST_P(ZeroLatencyBlocks, EqualsThePerSampleChainBitForBit) {
       double* ins[2] = {in0.data(), in1.data()};
       double* outs[2] = {out0.data(), out1.data()};
       fresh.ProcessChannels(ins, outs, n, nIn, nIn);
-      ref.Process(m, l.data() + offset, r.data() + offset, want0.data() + offset, want1.data() + offset, n);
+      ref.Process(m, l.data() + offset, r.data() + offset, want0.data() + offset, want1.data() + offset, n, offset);
       for (int i = 0; i < n; ++i) {
-        if (offset + i < fadeEnd) continue;
+        if (offset + i >= movedAt) {
+          ASSERT_NEAR(out0[i], want0[offset + i], 1e-12) << nIn << " inputs, frame " << offset + i;
+          if (nIn == 2) {
+            ASSERT_NEAR(out1[i], want1[offset + i], 1e-12) << "frame " << offset + i;
+          }
+          continue;
+        }
         ASSERT_EQ(Bits(out0[i]), Bits(want0[offset + i])) << nIn << " inputs, frame " << offset + i;
         if (nIn == 2) {
           ASSERT_EQ(Bits(out1[i]), Bits(want1[offset + i])) << "frame " << offset + i;

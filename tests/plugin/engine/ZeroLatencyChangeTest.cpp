@@ -269,4 +269,99 @@ TEST(ZeroLatencyChange, ASmallMoveInAChangeWaitsForItsFarMove) {
   EXPECT_TRUE(SameDesign(changing.bank.GetFirstBands()[kBand], changing.bank.GetZeroLatency().GetDesigns()[kBand]));
 }
 
+// Twelve bells, 40 Hz to 16 kHz at +3 dB, as a mix might have them.
+ParamMirrors TwelveBells() {
+  ParamMirrors m;
+  for (int b = 0; b < kNumBands; ++b) {
+    EngineTestSupport::SetPeak(m, b, 40.0 * std::pow(400.0, b / (kNumBands - 1.0)), 3.0, 1.0);
+  }
+  return m;
+}
+
+// A host automating the 40 Hz bell, the first of twelve, every 64-frame
+// block (3 + 6 sin dB at 5 Hz: points up to a quarter of a dB apart): each
+// point keeps the band's state and fades the band alone from a copy of
+// itself, the eleven bands after it hearing the mix (the first point over
+// 10 ms, the others within their block, so that each is heard whole by the
+// next); the chain is never copied, nothing is primed. Once the lane stops
+// the band rings on from its kept state for its memory only: 0.3 s later
+// the output is an instance held at the last point.
+TEST(ZeroLatencyChange, ABellsLaneKeepsItsStateAndFadesTheBandAlone) {
+  constexpr int kBlock = 64, kLead = 4800, kPoints = 375;
+  PlayingBank changing(TwelveBells());
+  const int total = kLead + kPoints * kBlock + 14400;
+  const Channels in = {EngineTestSupport::Noise(total, 43), EngineTestSupport::Noise(total, 44)};
+  RunBank(changing.bank, in, 2, kBlock, 0, kLead);
+  const ZeroLatencyChange& change = changing.bank.GetZeroLatency().GetChange();
+  for (int point = 0; point < kPoints; ++point) {
+    const int offset = kLead + point * kBlock;
+    changing.m.bandGain[0] = 3.0 + 6.0 * std::sin(2.0 * EngineTestSupport::kPi * 5.0 * offset / kRate);
+    changing.bank.DesignProcessBands(0, 1);
+    RunBank(changing.bank, in, 2, kBlock, offset, offset + kBlock);
+    ASSERT_FALSE(change.GetPrimer().IsActive()) << "point " << point;
+    ASSERT_FALSE(change.GetFader().Uses(ChainFader::kOutgoing)) << "point " << point;
+    ASSERT_FALSE(change.GetFader().Uses(ChainFader::kOutgoingLater)) << "point " << point;
+    if (point == 0) {
+      EXPECT_TRUE(change.GetBandFades().IsMoving());
+    } else if (point > 1) {
+      ASSERT_FALSE(change.IsUnderWay()) << "point " << point;
+    }
+  }
+  const int end = kLead + kPoints * kBlock;
+  const Channels out = RunBank(changing.bank, in, 2, kBlock, end, total);
+  EXPECT_FALSE(change.IsUnderWay());
+  PlayingBank held(changing.m);
+  const Channels h = RunBank(held.bank, in, 2, kBlock, 0, total);
+  double worst = 0.0, loudest = 0.0;
+  for (int ch = 0; ch < 2; ++ch) {
+    for (int i = total - 2400; i < total; ++i) {
+      worst = std::max(worst, std::fabs(out[ch][i - end] - h[ch][i]));
+      loudest = std::max(loudest, std::fabs(h[ch][i]));
+    }
+  }
+  EXPECT_LT(worst, 1e-6 * loudest);
+}
+
+// A far move that comes while a band fades (a lane's point a block
+// before) is primed meanwhile and lands once the band's fade is over: the
+// chain's copy, which the landing fades from, would not hold the band's
+// copy. A change that moves more bands at once than copies are kept for
+// fades as a chain.
+TEST(ZeroLatencyChange, AChainStepWaitsForTheBandsFades) {
+  constexpr int kBlock = 64, kLead = 9600;
+  ParamMirrors m = TwelveBells();
+  m.bandType[6] = kTypeDHighCut;
+  m.bandSlope[6] = 15;
+  m.bandFreq[6] = 8000.0;
+  PlayingBank changing(m);
+  const int total = kLead + 48000;
+  const Channels in = {EngineTestSupport::Noise(total, 45), EngineTestSupport::Noise(total, 46)};
+  RunBank(changing.bank, in, 2, kBlock, 0, kLead);
+  const ZeroLatencyChange& change = changing.bank.GetZeroLatency().GetChange();
+  // A point long after any step: its band fades over 10 ms.
+  changing.m.bandGain[2] += 0.1;
+  changing.bank.DesignProcessBands(2, 1);
+  RunBank(changing.bank, in, 2, kBlock, kLead, kLead + kBlock);
+  ASSERT_TRUE(change.GetBandFades().IsMoving());
+  changing.m.bandFreq[6] = 1000.0;
+  changing.bank.DesignProcessBands(6, 1);
+  int offset = kLead + kBlock, landedAt = -1;
+  for (; offset < total && change.IsUnderWay(); offset += kBlock) {
+    const bool bandsFaded = change.GetBandFades().IsMoving();
+    RunBank(changing.bank, in, 2, kBlock, offset, offset + kBlock);
+    if (landedAt < 0 && change.GetFader().Uses(ChainFader::kOutgoing)) {
+      landedAt = offset;
+      EXPECT_FALSE(bandsFaded) << "landed while a band faded, at " << offset;
+    }
+  }
+  ASSERT_GE(landedAt, kLead + 480);
+  // Twelve bells moved a little at once: one chain step.
+  for (int b = 0; b < kNumBands; ++b) changing.m.bandGain[b] += 0.05;
+  changing.bank.DesignProcessBands(-1, 1);
+  RunBank(changing.bank, in, 2, kBlock, offset, offset + kBlock);
+  EXPECT_FALSE(change.GetPrimer().IsActive());
+  EXPECT_TRUE(change.GetFader().Uses(ChainFader::kOutgoing));
+  EXPECT_FALSE(change.GetBandFades().IsMoving());
+}
+
 }  // namespace
