@@ -26,8 +26,11 @@ void FactorRamp::MoveTo(double value, const FadeShape& shape, double lag) {
   mCos = 1.0;
   mSin = 0.0;
   if (lag > 0.0) {
+    // The curve's end falls between two samples too: the one after it is
+    // the value.
     mCos = std::cos(kPi * lag / mLength);
     mSin = -std::sin(kPi * lag / mLength);
+    ++mRemaining;
   }
   mStepCos = std::cos(kPi / mLength);
   mStepSin = std::sin(kPi / mLength);
