@@ -143,6 +143,12 @@ TEST(ListeningOneChange, WithASwitchOfPathAPrimingOrTheMatchItIsStillOneChange) 
     std::string name;
     Settings before, asked;
     Signal signal;
+    // An inversion turns through silence, and is not mixed into the
+    // bands' fade (no weights can follow it there): it turns with it, and
+    // the two turns' product passes a little outside the span of the held
+    // instances where the quieter one is (by 1/96 of the louder, -40 dB,
+    // for a bell raised 12 dB), never above the louder.
+    bool inverts = false;
   };
   const Settings raise = {Band(kBell, kBandGain, 12), Setting{kParamOutputGain, -12}};
   // Primed over a block or two before it lands (at 4x, further down, for
@@ -158,6 +164,9 @@ TEST(ListeningOneChange, WithASwitchOfPathAPrimingOrTheMatchItIsStillOneChange) 
     cases.push_back({"Zero Latency to LinearPhase High" + at + ", " + kPairs[0].name,
                      Concat({factor, Setting{kParamFilterMode, kZeroLatency}}, Bell(0)),
                      Concat({Setting{kParamFilterMode, kLinearPhaseHigh}}, raise), Signal::kSine});
+    cases.push_back({"Zero Latency, bell 0 to +12, Phase inverted" + at,
+                     Concat({factor, Setting{kParamFilterMode, kZeroLatency}}, Bell(0)),
+                     {Band(kBell, kBandGain, 12), Setting{kParamPhase, 1}}, Signal::kSine, true});
     cases.push_back({"Zero Latency, a 96 dB/oct D - Low Cut 1 kHz to 300 Hz, output 0 to -6 dB" + at,
                      Concat({factor, Setting{kParamFilterMode, kZeroLatency}}, cut), lower, Signal::kPink});
   }
@@ -174,6 +183,9 @@ TEST(ListeningOneChange, WithASwitchOfPathAPrimingOrTheMatchItIsStillOneChange) 
   constexpr int kBlock = 128;
   for (const bool matched : {false, true}) {
     for (const Case& c : cases) {
+      // The bell alone changes the level, which the match takes seconds
+      // to learn: a held instance tells nothing of that.
+      if (matched && c.inverts) continue;
       const std::string name = c.name + (matched ? ", DA-VI Lite fast" : "");
       SCOPED_TRACE(name);
       const Settings before = Concat(c.before, {Setting{kParamDAVILiteMode, matched ? 1.0 : 0.0}});
@@ -183,10 +195,61 @@ TEST(ListeningOneChange, WithASwitchOfPathAPrimingOrTheMatchItIsStillOneChange) 
       std::printf("[one change] %-80s over %+5.2f dB  dip %4.1f ms  outside the held %7.1f dB  settle %5.1f ms\n",
                   name.c_str(), h.f.overDb, h.f.dipMs, h.outsideDb, h.f.settleMs);
       EXPECT_LE(h.f.overDb, 1.0);
+      if (c.inverts) {
+        EXPECT_LE(h.outsideDb, -39.0);
+        EXPECT_TRUE(h.f.settled);
+        // One change: heard as the bands' fade is.
+        EXPECT_LE(h.f.settleMs, 32.2 + 10.0 + 1.0);
+        continue;
+      }
       EXPECT_EQ(h.f.dipMs, 0.0);
       if (!matched) {
         EXPECT_LE(h.outsideDb, -80.0);
         EXPECT_TRUE(h.f.settled);
+      }
+    }
+  }
+}
+
+// Two lanes a host automates every block, a bell's gain at the tone and
+// "Output Gain" making up for it (6 sin(2 pi t / 1 s) dB and its opposite):
+// every point leaves the tone's level where it was, and so must the lanes.
+// With the gain's turns heard before the bell's at 2x and 4x (or two
+// turns' product at 1x), the tone strayed up to 1.2 dB from it.
+TEST(ListeningOneChange, TwoLanesThatMakeUpForEachOtherLeaveTheLevelWhereItWas) {
+  for (int mode : {kZeroLatency, kLinearPhaseHigh}) {
+    for (int os : {0, 1, 2}) {
+      for (int block : {64, 512}) {
+#ifdef BRIMLOW_SLOW_BUILD
+        if (block != 512) continue;
+#endif
+        char name[96];
+        std::snprintf(name, sizeof name, "mode %d, OS Mode %d, %d frames", mode, os, block);
+        SCOPED_TRACE(name);
+        // After the longest latency has filled.
+        const int start = listening::BlockBoundary(listening::MsToFrames(500.0), block);
+        const int end = start + listening::MsToFrames(1000.0);
+        const std::vector<double> input = listening::Sine(end + listening::MsToFrames(100.0));
+        std::vector<Change> changes;
+        for (int at = start; at < end; at += block) {
+          const double db = 6.0 * std::sin(2.0 * listening::kPi * (at - start) / listening::MsToFrames(1000.0));
+          changes.push_back(Change{at, {Band(kBell, kBandGain, db), Setting{kParamOutputGain, -db}}, nullptr});
+        }
+        const Settings before =
+            Concat({Setting{kParamFilterMode, double(mode)}, Setting{kParamOSMode, double(os)}}, Bell(0));
+        const Stereo held = listening::Play(input, block, before);
+        const Stereo out = listening::Play(input, block, before, changes);
+        const int window = listening::MsToFrames(listening::kWindowMs);
+        double farthest = 0.0;
+        for (int from = start; from + window <= end + listening::MsToFrames(50.0); from += window) {
+          for (const auto* ch : {&out.left, &out.right}) {
+            const double o = listening::detail::WindowPeak(*ch, from, from + window);
+            const double h = listening::detail::WindowPeak(held.left, from, from + window);
+            farthest = std::max(farthest, std::fabs(listening::ToDb(o / h)));
+          }
+        }
+        std::printf("[lanes] %-32s the tone's level within %.3f dB\n", name, farthest);
+        EXPECT_LE(farthest, 0.1);
       }
     }
   }
