@@ -48,7 +48,8 @@
 // The block runs what was last set up or handed over: the filter mode, the
 // factor and the FIR responses, which may lag the mirrors while a change
 // is being prepared. The per-sample bands, phase, gains and analyser
-// settings follow the mirrors at once.
+// settings follow the mirrors from the next block (a turn of phase or gain
+// asked with a change of the bands, from where that change is heard).
 class EqualizerEngine {
  public:
   // The editor's meter refresh (one 60 Hz frame) and the one-shot length.
