@@ -167,8 +167,9 @@ void ZeroLatencyChange::FadeTo(int source) {
   // the last one fades whole.
   const int64_t gap = mSinceStep;
   const int64_t expected = gap <= 2 * mLastGap ? std::min(gap, mLastGap) : gap;
-  mFader.SetLength(static_cast<int>(std::clamp<int64_t>(expected, 1, mFadeFrames)));
-  mFader.MoveTo(source);
+  const int length = static_cast<int>(std::clamp<int64_t>(expected, 1, mFadeFrames));
+  mFader.SetLength(length);
+  mFader.MoveTo(source, mCue ? mCue->Begin(0, length) : FadeShape());
   mLastGap = gap;
   mSinceStep = 0;
 }
