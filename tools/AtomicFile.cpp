@@ -23,6 +23,7 @@ AtomicFile::~AtomicFile() { Abandon(); }
 
 bool AtomicFile::Open(const char* path) {
   Abandon();
+  mHeldIn.clear();
   OutputTarget target;
   if (!FindFileTarget(path, &target)) return false;
   bool opened = false;
@@ -51,7 +52,7 @@ bool AtomicFile::Open(const char* path) {
 }
 
 bool AtomicFile::OpenUnnamed() {
-  const int fd = OpenUnnamedTemporary();
+  const int fd = OpenUnnamedTemporary(&mHeldIn);
   if (fd < 0) return false;
   // The writer's stream has a descriptor of its own; both share one offset.
   const int writing = ::dup(fd);

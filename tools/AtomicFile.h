@@ -49,6 +49,10 @@ class AtomicFile {
   bool IsOpen() const { return mFile != nullptr || mReplaced.IsOpen(); }
   // Whether the target is written through (a device, a FIFO, a descriptor).
   bool IsStream() const { return mStreamCopy >= 0; }
+  // The temporary folder a stream's copy was made in, kept after a failure
+  // for its message (WriteError); "" for a regular file, or when no folder
+  // took the copy.
+  const std::string& HeldIn() const { return mHeldIn; }
 
   // Open, Write, Finish and Commit in one.
   static bool WriteWhole(const char* path, const void* bytes, size_t count);
@@ -67,6 +71,7 @@ class AtomicFile {
   std::string mStreamPath;  // a device or FIFO, opened at Commit
   int mDescriptor = -1;     // or one of the program's descriptors
   int mStreamCopy = -1;     // the unnamed temporary file of a stream, read at Commit
+  std::string mHeldIn;
   bool mFinished = false;
   bool mFailed = false;
 };

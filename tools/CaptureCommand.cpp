@@ -14,7 +14,6 @@
 #include "plugin/controller/ReferenceCapture.h"
 #include "tools/AtomicFile.h"
 #include "tools/AudioInput.h"
-#include "tools/ChoiceText.h"
 #include "tools/CommandError.h"
 #include "tools/CommandLine.h"
 #include "tools/Commands.h"
@@ -37,25 +36,38 @@ std::string StatusMessage(const char* status) {
 }
 
 // The capture file's bytes as its own writer makes them, written into a
-// private folder and read back: OUT then goes out as every command's
-// outputs do, a device or FIFO included.
-std::vector<uint8_t> CaptureFileBytes(const ReferenceCapture& reference) {
-  std::string folder;
+// private folder among the temporary ones and read back: OUT then goes out
+// as every command's outputs do, a device or FIFO included. A failure
+// there is told as process tells one of the temporary file holding its
+// output, naming the folder (outPath names OUT).
+std::vector<uint8_t> CaptureFileBytes(const ReferenceCapture& reference, const std::string& outPath) {
+  std::string heldIn, folder;
+  int error = 0;
   for (const std::string& temporary : TemporaryFolders()) {
     folder = temporary + "/brimlow-capture-XXXXXX";
-    if (mkdtemp(folder.data())) break;
+    if (mkdtemp(folder.data())) {
+      heldIn = temporary;
+      break;
+    }
+    error = errno;
     folder.clear();
   }
-  if (folder.empty()) throw CommandError("cannot make a temporary folder (in " + Listed(TemporaryFolders()) + ")");
+  if (folder.empty()) throw CommandError(HoldError(outPath, "", error));
   const std::string path = folder + "/capture.ref";
-  const bool written =
-      WriteCaptureFile(path.c_str(), reference.GetFrequencies(), reference.GetMagnitudes(), reference.GetCount());
-  std::vector<uint8_t> bytes;
-  if (written) bytes = ReadFileBytes(path);
-  ::unlink(path.c_str());
-  ::rmdir(folder.c_str());
-  if (!written) throw CommandError("the capture could not be written");
-  return bytes;
+  // Gone however this ends, a failed read back included.
+  struct Removed {
+    const std::string &file, &folder;
+    ~Removed() {
+      ::unlink(file.c_str());
+      ::rmdir(folder.c_str());
+    }
+  } removed{path, folder};
+  errno = 0;
+  if (!WriteCaptureFile(path.c_str(), reference.GetFrequencies(), reference.GetMagnitudes(), reference.GetCount())) {
+    // The writer leaves errno as its failed call set it.
+    throw CommandError(HoldError(outPath, heldIn, errno != 0 ? errno : EIO));
+  }
+  return ReadFileBytes(path);
 }
 
 // The input's average spectrum, read as process reads its audio (so a
@@ -97,7 +109,7 @@ int RunCaptureCommand(const CommandLine& line, FILE* out) {
   OutputFiles outputs;
   AtomicFile file;
   outputs.Add("OUT", path, [&] { return file.Commit(); });
-  if (!file.Open(path.c_str())) throw CommandError(WriteError(path, errno));
+  if (!file.Open(path.c_str())) throw CommandError(WriteError(path, errno, file.HeldIn()));
   const std::string shown = InputName(line.files[0], DashInput::kStandardInput);
   const std::unique_ptr<CMFFT> fft = MeasureInput(line.files[0], shown);
   ReferenceCapture reference;
@@ -106,9 +118,9 @@ int RunCaptureCommand(const CommandLine& line, FILE* out) {
     throw CommandError(shown + ": " + StatusMessage(status.Get()));
   }
   StopIfInterrupted();
-  const std::vector<uint8_t> bytes = CaptureFileBytes(reference);
+  const std::vector<uint8_t> bytes = CaptureFileBytes(reference, path);
   if (!file.Write(bytes.data(), bytes.size()) || !file.Finish()) {
-    throw CommandError(WriteError(path, errno));
+    throw CommandError(WriteError(path, errno, file.HeldIn()));
   }
   StopIfInterrupted();
   // The file stays only once the report has gone out.

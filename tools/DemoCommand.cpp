@@ -41,7 +41,7 @@ int RunDemoCommand(const CommandLine& line, FILE* out) {
   if (!picturePath.empty()) {
     more.add = [&](OutputFiles& outputs) {
       outputs.Add("the editor's picture", picturePath, [&] { return picture.Commit(); });
-      if (!picture.Open(picturePath.c_str())) throw CommandError(WriteError(picturePath, errno));
+      if (!picture.Open(picturePath.c_str())) throw CommandError(WriteError(picturePath, errno, picture.HeldIn()));
     };
     more.write = [&] {
       // The editor after the run: the preset's curve over the spectrum heard.

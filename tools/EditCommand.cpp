@@ -102,7 +102,7 @@ int RunEditCommand(const CommandLine& line, FILE* out) {
   }
   FitEditorToScreen(session, {x11->DisplayPixelsWide(), x11->DisplayPixelsHigh()});
   if (options.stateOut && !stateFile.Open(options.stateOut->c_str())) {
-    throw CommandError(WriteError(*options.stateOut, errno));
+    throw CommandError(WriteError(*options.stateOut, errno, stateFile.HeldIn()));
   }
 
   // Made after the session, so it closes before the plug-in goes.
@@ -170,7 +170,7 @@ int RunEditCommand(const CommandLine& line, FILE* out) {
     const std::vector<uint8_t> state = session.SaveState();
     try {
       if (!stateFile.Write(state.data(), state.size()) || !stateFile.Finish()) {
-        throw CommandError(WriteError(*options.stateOut, errno));
+        throw CommandError(WriteError(*options.stateOut, errno, stateFile.HeldIn()));
       }
       // The file stays only once its line has gone out: a reader gone by
       // now fails the command, and the state goes where a failed file's does.

@@ -12,6 +12,6 @@ void WriteEditorPicture(const platform::ScreenWindow& screen, AtomicFile& file, 
   errno = 0;
   if (!WriteXRGBAsPNG(file.File(), screen.Pixels(), screen.PixelWidth(), screen.PixelHeight(), screen.RowBytes()) ||
       !file.Finish()) {
-    throw CommandError(WriteError(path, errno != 0 ? errno : EIO));
+    throw CommandError(WriteError(path, errno != 0 ? errno : EIO, file.HeldIn()));
   }
 }

@@ -36,7 +36,7 @@ FileAudioSource::FileAudioSource(std::shared_ptr<const InputFile> input)
       mName(mInput->Name()),
       mOrigin(mInput->IsStream() ? AudioFileOrigin::kWholeStream : AudioFileOrigin::kFile) {
   const int result = mReader.OpenAudioDescriptor(mInput->Descriptor(), 0, 0, true, mOrigin);
-  RefuseIfChanged();
+  CheckRead();
   if (result != kAudioFileOk) throw CommandError(mName + ": " + DescribeResult(result, mReader.GetRefusal()));
   mChannels = mReader.GetChannelCount();
   mSampleRate = mReader.GetSampleRate();
@@ -48,7 +48,10 @@ FileAudioSource::FileAudioSource(std::shared_ptr<const InputFile> input)
   mChannelPtrs.assign(static_cast<size_t>(mChannels), nullptr);
 }
 
-void FileAudioSource::RefuseIfChanged() const {
+void FileAudioSource::CheckRead() const {
+  // A read the system refused first: a file that cannot be read says
+  // nothing of whether it changed, nor is it corrupt.
+  if (mReader.GetReadError() != 0) throw CommandError(ReadFailure(mName, mReader.GetReadError()));
   if (mInput->Changed()) throw CommandError(mName + ": " + kChangedWhileRead);
 }
 
@@ -59,7 +62,7 @@ size_t FileAudioSource::Next(const float* const** channels) {
   // Checked after the read: a file written to before or while it was read
   // may have given this window a splice of old and new bytes (or cut it
   // short, which is no corruption of the file begun with).
-  RefuseIfChanged();
+  CheckRead();
   if (result != kAudioFileOk) throw CommandError(mName + ": " + DescribeResult(result));
   if (mReader.GetFrameCount() != want || mReader.GetChannelCount() != mChannels) {
     throw CommandError(mName + ": " + kChangedWhileRead);

@@ -25,7 +25,8 @@ class FileAudioSource : public AudioSource {
 
   // Reads the header. Throws CommandError naming the file and what is wrong
   // with it (missing, not audio, corrupt, unsupported, more than two
-  // channels, changed while it was read).
+  // channels, changed while it was read) or with reading it ("read failed
+  // (Input/output error)"); Next throws the same.
   explicit FileAudioSource(const std::string& path);
   // The same for an input already opened (one read from a pipe, which can
   // then be read again from the start as often as asked; a WAV data size
@@ -53,7 +54,9 @@ class FileAudioSource : public AudioSource {
   static std::shared_ptr<const InputFile> OpenInput(const std::string& name, DashInput dash = DashInput::kFileName);
 
  private:
-  void RefuseIfChanged() const;
+  // After each read: refuses a read the system refused, else a file
+  // written to meanwhile.
+  void CheckRead() const;
 
   std::shared_ptr<const InputFile> mInput;  // read through its descriptor
   std::string mName;                        // for messages

@@ -67,7 +67,7 @@ void ReadStream(int fd, const std::string& shown, uint64_t maxBytes,
     if (n == 0) return;
     if (n < 0) {
       if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) continue;
-      throw CommandError(shown + ": read failed" + Reason(errno));
+      throw CommandError(ReadFailure(shown, errno));
     }
     total += static_cast<uint64_t>(n);
     if (total > maxBytes) {
@@ -82,6 +82,8 @@ void ReadStream(int fd, const std::string& shown, uint64_t maxBytes,
 std::string InputName(const std::string& name, DashInput dash) {
   return IsStandardInput(name, dash) ? "standard input" : name;
 }
+
+std::string ReadFailure(const std::string& name, int error) { return name + ": read failed" + Reason(error); }
 
 InputFile::InputFile(const std::string& name, uint64_t maxStreamBytes, DashInput dash, StreamReading reading)
     : mName(InputName(name, dash)), mMaxHeld(maxStreamBytes) {
@@ -99,7 +101,7 @@ InputFile::InputFile(const std::string& name, uint64_t maxStreamBytes, DashInput
   }
   // The bytes go into an unnamed file among the temporary files (not into
   // memory: a stream may run to gigabytes).
-  mHeldFile = OpenUnnamedTemporary();
+  mHeldFile = OpenUnnamedTemporary(&mHeldIn);
   if (mHeldFile < 0) {
     throw CommandError(mName + ": cannot be held in a temporary file (in " + Listed(TemporaryFolders()) + ")" +
                        Reason(errno));
@@ -117,8 +119,7 @@ InputFile::~InputFile() {
 bool InputFile::Changed() const {
   if (mFile < 0) return false;
   struct stat info {};
-  // A file that can no longer be looked at cannot be vouched for.
-  if (::fstat(mFile, &info) != 0) return true;
+  if (::fstat(mFile, &info) != 0) throw CommandError(ReadFailure(mName, errno));
   return static_cast<int64_t>(info.st_size) != mSize || info.st_mtim.tv_sec != mModified.tv_sec ||
          info.st_mtim.tv_nsec != mModified.tv_nsec;
 }
@@ -136,7 +137,7 @@ size_t InputFile::ReadSome(char* into, size_t bytes) {
       return 0;
     }
     if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
-      throw CommandError(mName + ": read failed" + Reason(errno));
+      throw CommandError(ReadFailure(mName, errno));
     }
   }
   return 0;
@@ -154,7 +155,10 @@ uint64_t InputFile::Hold(uint64_t bytes, unsigned char* copy) {
     for (const char* piece = buffer; piece < buffer + n;) {
       const ssize_t w = ::write(mHeldFile, piece, static_cast<size_t>(buffer + n - piece));
       if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) throw CommandError(mName + ": cannot be held in a temporary file" + Reason(w < 0 ? errno : ENOSPC));
+      if (w <= 0) {
+        throw CommandError(mName + ": cannot be held in a temporary file (in " + mHeldIn + ")" +
+                           Reason(w < 0 ? errno : ENOSPC));
+      }
       piece += w;
     }
     if (copy) std::memcpy(copy + held, buffer, n);

@@ -49,7 +49,9 @@ class InputFile {
   // Whether a regular file has been written to since it was opened: its
   // size or modification time, seen through the descriptor, moved. Such a
   // file may give the old bytes in one place and the new in another. A
-  // stream's bytes, once held, stay as they came.
+  // stream's bytes, once held, stay as they came. A file that can no longer
+  // be looked at (a share whose server went away) has not been seen to
+  // change: that throws CommandError "NAME: read failed (REASON)".
   bool Changed() const;
 
   // A stream read on demand (nothing happens for a file, or once a stream
@@ -71,6 +73,7 @@ class InputFile {
   struct timespec mModified {};
   int64_t mSize = 0;
   int mHeldFile = -1;  // the bytes held from a stream
+  std::string mHeldIn;  // the temporary folder it is in
   int mStream = -1;  // the stream, open until its end
   uint64_t mHeld = 0;
   uint64_t mMaxHeld = 0;
@@ -79,6 +82,10 @@ class InputFile {
 // The input as messages name it: as typed, "standard input" for "-" where
 // "-" is standard input.
 std::string InputName(const std::string& name, DashInput dash);
+
+// "NAME: read failed (REASON)": an input the system refused to read, as
+// every reader of one says it (name as InputName gives it).
+std::string ReadFailure(const std::string& name, int error);
 
 // What an input's name reaches ("-" as for InputFile), for refusing an
 // output that is the input before any work; nothing for a missing file.

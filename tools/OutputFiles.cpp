@@ -111,11 +111,15 @@ std::string OutputError(const std::string& path, int error) {
   return path + ": cannot write (" + std::strerror(error) + ")";
 }
 
-std::string WriteError(const std::string& path, int error) {
+std::string WriteError(const std::string& path, int error, const std::string& heldIn) {
   OutputTarget target;
   if (!FindOutputTarget(path, &target) || !target.IsWrittenThrough()) return OutputError(path, error);
-  return path + ": cannot hold the output in a temporary file (in " + Listed(TemporaryFolders()) + ") (" +
-         std::strerror(error) + ")";
+  return HoldError(path, heldIn, error);
+}
+
+std::string HoldError(const std::string& path, const std::string& heldIn, int error) {
+  return path + ": cannot hold the output in a temporary file (in " +
+         (heldIn.empty() ? Listed(TemporaryFolders()) : heldIn) + ") (" + std::strerror(error) + ")";
 }
 
 std::string OutputPathProblem(const std::string& path) {

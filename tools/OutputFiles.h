@@ -78,6 +78,12 @@ std::string OutputError(const std::string& path, int error);
 // The same for a failure while the output is being written, before it is
 // put in place. A device, a FIFO or a descriptor is not written yet then:
 // its bytes are held in a temporary file, and a failure is that file's
-// ("/dev/null: cannot hold the output in a temporary file (in /tmp)
-// (No space left on device)"), not the target's.
-std::string WriteError(const std::string& path, int error);
+// (HoldError), not the target's. heldIn: the folder of the writer's
+// temporary file (AtomicFile::HeldIn).
+std::string WriteError(const std::string& path, int error, const std::string& heldIn);
+
+// An output held in a temporary file until it goes out that could not be:
+// "/dev/null: cannot hold the output in a temporary file (in /tmp) (No
+// space left on device)". heldIn names the folder the file was made in; ""
+// when none took one, which lists every temporary folder, all tried.
+std::string HoldError(const std::string& path, const std::string& heldIn, int error);

@@ -71,10 +71,10 @@ RunReport ProcessAudio(HostSession& session, AudioSource& source, const std::str
   const std::string tooLong = WavWriter::TooLongMessage(outPath, source.Channels(), source.SampleRate(), options.bits);
   if (source.Frames() > WavWriter::MaxFrames(source.Channels(), options.bits)) throw CommandError(tooLong);
   if (!writer.Open(outPath.c_str(), source.Channels(), source.SampleRate(), options.bits)) {
-    throw CommandError(WriteError(outPath, errno));
+    throw CommandError(WriteError(outPath, errno, writer.HeldIn()));
   }
   if (options.stateOut && !stateFile.Open(options.stateOut->c_str())) {
-    throw CommandError(WriteError(*options.stateOut, errno));
+    throw CommandError(WriteError(*options.stateOut, errno, stateFile.HeldIn()));
   }
   if (more.add) more.add(outputs);
 
@@ -112,12 +112,12 @@ RunReport ProcessAudio(HostSession& session, AudioSource& source, const std::str
   written = written && render.Finish();
   session.SetRenderingOffline(false);
   progress.Clear();
-  if (!written) throw CommandError(writeErrno == 0 ? tooLong : WriteError(outPath, writeErrno));
-  if (!writer.Finish()) throw CommandError(WriteError(outPath, errno));
+  if (!written) throw CommandError(writeErrno == 0 ? tooLong : WriteError(outPath, writeErrno, writer.HeldIn()));
+  if (!writer.Finish()) throw CommandError(WriteError(outPath, errno, writer.HeldIn()));
   if (options.stateOut) {
     const std::vector<uint8_t> state = session.SaveState();
     if (!stateFile.Write(state.data(), state.size()) || !stateFile.Finish()) {
-      throw CommandError(WriteError(*options.stateOut, errno));
+      throw CommandError(WriteError(*options.stateOut, errno, stateFile.HeldIn()));
     }
   }
   if (more.write) more.write();

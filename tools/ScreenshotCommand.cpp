@@ -47,9 +47,9 @@ int RunScreenshotCommand(const CommandLine& line, FILE* out) {
   AtomicFile picture, stateFile;
   outputs.Add("OUT", outPath, [&] { return picture.Commit(); });
   if (options.stateOut) outputs.Add("--state-out", *options.stateOut, [&] { return stateFile.Commit(); });
-  if (!picture.Open(outPath.c_str())) throw CommandError(WriteError(outPath, errno));
+  if (!picture.Open(outPath.c_str())) throw CommandError(WriteError(outPath, errno, picture.HeldIn()));
   if (options.stateOut && !stateFile.Open(options.stateOut->c_str())) {
-    throw CommandError(WriteError(*options.stateOut, errno));
+    throw CommandError(WriteError(*options.stateOut, errno, stateFile.HeldIn()));
   }
 
   std::unique_ptr<AudioSource> source;
@@ -89,7 +89,7 @@ int RunScreenshotCommand(const CommandLine& line, FILE* out) {
   if (options.stateOut) {
     const std::vector<uint8_t> state = session.SaveState();
     if (!stateFile.Write(state.data(), state.size()) || !stateFile.Finish()) {
-      throw CommandError(WriteError(*options.stateOut, errno));
+      throw CommandError(WriteError(*options.stateOut, errno, stateFile.HeldIn()));
     }
   }
   RunReport meters;

@@ -65,6 +65,8 @@ StreamAudioSource::StreamAudioSource(std::shared_ptr<InputFile> input) : mInput(
     result = ReadAudioFileHeader(head, &mLayout);
   }
   const std::string& name = mInput->Name();
+  // The held head is a temporary file's bytes, which can fail to read too.
+  if (result != kAudioFileOk && head.Error() != 0) throw CommandError(ReadFailure(name, head.Error()));
   if (result != kAudioFileOk) {
     throw CommandError(name + ": " + FileAudioSource::DescribeResult(result, mLayout.refused));
   }

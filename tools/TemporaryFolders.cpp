@@ -16,14 +16,16 @@ std::vector<std::string> TemporaryFolders() {
   return folders;
 }
 
-int OpenUnnamedTemporary() {
-  for (const std::string& folder : TemporaryFolders()) {
-    int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (fd >= 0) return fd;
-    std::string name = folder + "/brimlow-XXXXXX";
-    fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) continue;
-    ::unlink(name.c_str());
+int OpenUnnamedTemporary(std::string* folder) {
+  for (const std::string& tried : TemporaryFolders()) {
+    int fd = ::open(tried.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      std::string name = tried + "/brimlow-XXXXXX";
+      fd = ::mkostemp(name.data(), O_CLOEXEC);
+      if (fd < 0) continue;
+      ::unlink(name.c_str());
+    }
+    if (folder) *folder = tried;
     return fd;
   }
   return -1;

@@ -12,4 +12,6 @@ std::vector<std::string> TemporaryFolders();
 // for reading and writing (O_TMPFILE, or where the file system has no
 // unnamed files a named one removed at once): it goes with its last
 // descriptor, however the program ends. -1 (errno set) when none takes it.
-int OpenUnnamedTemporary();
+// folder, when given, receives the folder it is in, so that a write that
+// fails later names that folder alone (one full $TMPDIR leaves /tmp untried).
+int OpenUnnamedTemporary(std::string* folder = nullptr);

@@ -37,6 +37,8 @@ class WavWriter {
   void Abandon();
 
   bool IsOpen() const { return mFile.IsOpen(); }
+  // Where the samples of a device's or FIFO's output are held (AtomicFile::HeldIn).
+  const std::string& HeldIn() const { return mFile.HeldIn(); }
   uint64_t GetFramesWritten() const { return mFrames; }
 
   // The most frames a file of this layout holds: RIFF sizes are 32-bit, so

@@ -43,21 +43,26 @@ void AudioFileReader::Empty() {
 int AudioFileReader::OpenAudioFile(const char* path, uint32_t startFrame, uint32_t maxFrames, bool headerOnly,
                                    AudioFileOrigin origin) {
   mRefusal[0] = '\0';
+  mReadError = 0;
   if (!path || !*path) return kAudioFileCannotOpen;
   // A stream's head holds no samples to load.
   if (origin == AudioFileOrigin::kStreamHead) return kAudioFileCannotOpen;
   AudioFileStream stream;
-  if (!stream.Open(path, origin)) return kAudioFileCannotOpen;
-  return Load(stream, startFrame, maxFrames, headerOnly);
+  const int result = stream.Open(path, origin) ? Load(stream, startFrame, maxFrames, headerOnly) : kAudioFileCannotOpen;
+  if (result != kAudioFileOk) mReadError = stream.Error();
+  return result;
 }
 
 int AudioFileReader::OpenAudioDescriptor(int fd, uint32_t startFrame, uint32_t maxFrames, bool headerOnly,
                                          AudioFileOrigin origin) {
   mRefusal[0] = '\0';
+  mReadError = 0;
   if (origin == AudioFileOrigin::kStreamHead) return kAudioFileCannotOpen;
   AudioFileStream stream;
-  if (!stream.OpenDescriptor(fd, origin)) return kAudioFileCannotOpen;
-  return Load(stream, startFrame, maxFrames, headerOnly);
+  const int result =
+      stream.OpenDescriptor(fd, origin) ? Load(stream, startFrame, maxFrames, headerOnly) : kAudioFileCannotOpen;
+  if (result != kAudioFileOk) mReadError = stream.Error();
+  return result;
 }
 
 int AudioFileReader::Load(AudioFileStream& stream, uint32_t startFrame, uint32_t maxFrames, bool headerOnly) {
@@ -104,7 +109,8 @@ int AudioFileReader::Load(AudioFileStream& stream, uint32_t startFrame, uint32_t
     const size_t frames = std::min<size_t>(pieceFrames, count - done);
     if (!stream.Read(raw.get(), frames * frameBytes)) {
       // The header's promise was checked against the file size, so this is
-      // a read error or a file cut short while we read it.
+      // a read error (the stream keeps it) or a file cut short while we
+      // read it.
       Empty();
       return kAudioFileCorrupt;
     }

@@ -56,6 +56,10 @@ class AudioFileReader {
   // After a file refused as unsupported: what it holds that is not read
   // (AudioFileLayout::refused); "" after any other open.
   const char* GetRefusal() const { return mRefusal; }
+  // After a failed open: the errno of the open, fstat or read the system
+  // refused (AudioFileStream::Error), which the result code, being the
+  // plug-in's, cannot carry; 0 when the file's own bytes were at fault.
+  int GetReadError() const { return mReadError; }
 
  private:
   int Load(AudioFileStream& stream, uint32_t startFrame, uint32_t maxFrames, bool headerOnly);
@@ -73,4 +77,5 @@ class AudioFileReader {
   uint16_t mBitsPerSample = 0;
   uint16_t mChannels = 0;
   char mRefusal[sizeof AudioFileLayout::refused] = {};
+  int mReadError = 0;
 };

@@ -28,7 +28,11 @@ bool AudioFileStream::Open(const char* path, AudioFileOrigin origin) {
   Close();
   // Without blocking: a FIFO would hold open() until a writer came.
   const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  return fd >= 0 && Start(fd, true, origin);
+  if (fd < 0) {
+    mError = errno;
+    return false;
+  }
+  return Start(fd, true, origin);
 }
 
 bool AudioFileStream::OpenDescriptor(int fd, AudioFileOrigin origin) {
@@ -43,7 +47,13 @@ bool AudioFileStream::Start(int fd, bool owned, AudioFileOrigin origin) {
   // A folder opens too; only plain files have the size the header checks
   // rely on.
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) {
+  if (::fstat(fd, &info) != 0) {
+    const int error = errno;
+    Close();
+    mError = error;
+    return false;
+  }
+  if (!S_ISREG(info.st_mode) || info.st_size < 0) {
     Close();
     return false;
   }
@@ -58,6 +68,7 @@ void AudioFileStream::Close() {
   mOwned = false;
   mSize = mPosition = mBufferStart = 0;
   mBufferBytes = 0;
+  mError = 0;
 }
 
 bool AudioFileStream::Read(void* dst, size_t bytes) {
@@ -75,18 +86,23 @@ bool AudioFileStream::Read(void* dst, size_t bytes) {
     }
     if (bytes >= sizeof mBuffer) {
       const ssize_t n = ReadAt(mFd, out, bytes, mPosition);
-      if (n <= 0) return false;
+      if (n <= 0) return Failed(n);
       out += n;
       bytes -= static_cast<size_t>(n);
       mPosition += n;
       continue;
     }
     const ssize_t n = ReadAt(mFd, mBuffer, sizeof mBuffer, mPosition);
-    if (n <= 0) return false;
+    if (n <= 0) return Failed(n);
     mBufferStart = mPosition;
     mBufferBytes = static_cast<size_t>(n);
   }
   return true;
+}
+
+bool AudioFileStream::Failed(ssize_t readResult) {
+  if (readResult < 0) mError = errno;
+  return false;
 }
 
 bool AudioFileStream::ReadU16LE(uint16_t* value) {

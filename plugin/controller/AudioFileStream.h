@@ -1,7 +1,9 @@
 #pragma once
 
-#include <cstdint>
+#include <sys/types.h>
+
 #include <cstddef>
+#include <cstdint>
 
 // What the bytes at a path are. A writer into a pipe cannot go back to fill
 // in the sizes, so a stream's header may carry a placeholder where the
@@ -16,7 +18,9 @@ enum class AudioFileOrigin {
 
 // A read-only file with checked reads of fixed-width fields in either byte
 // order. Every read reports whether all its bytes arrived, so a header cut
-// short is seen at the field where it ends. A file opened by its path
+// short is seen at the field where it ends; a read the system refused (a
+// disk or share answering with an error) is told apart from the end of
+// the file by Error. A file opened by its path
 // closes with the object; one read through a descriptor its owner keeps
 // open is read at its own position (the descriptor's offset is neither
 // used nor moved) and left open.
@@ -34,6 +38,10 @@ class AudioFileStream {
   bool OpenDescriptor(int fd, AudioFileOrigin origin = AudioFileOrigin::kFile);
   void Close();
   AudioFileOrigin Origin() const { return mOrigin; }
+  // The errno of the open, fstat or read the system refused, 0 while none
+  // was: a read that stops at the end of the file sets none, and a refused
+  // one says nothing of the file's bytes.
+  int Error() const { return mError; }
 
   bool Read(void* dst, size_t bytes);
   bool ReadId(char id[4]) { return Read(id, 4); }
@@ -51,6 +59,8 @@ class AudioFileStream {
 
  private:
   bool Start(int fd, bool owned, AudioFileOrigin origin);
+  // False, keeping errno when the read failed rather than found the end.
+  bool Failed(ssize_t readResult);
 
   int mFd = -1;
   bool mOwned = false;
@@ -62,4 +72,5 @@ class AudioFileStream {
   int64_t mBufferStart = 0;
   size_t mBufferBytes = 0;
   AudioFileOrigin mOrigin = AudioFileOrigin::kFile;
+  int mError = 0;
 };

@@ -83,10 +83,11 @@ void BandFades::Keep(int chain, const RunningChain& x, int band) {
   mChain = chain;
 }
 
-void BandFades::Fade(int band) {
+void BandFades::Fade(int band, FadeCue* cue) {
   BandFade& f = mFades[band];
-  f.fader.SetLength(f.pace.Step(mFadeFrames));
-  f.fader.MoveTo(ChainFader::kMain);
+  const int length = f.pace.Step(mFadeFrames);
+  f.fader.SetLength(length);
+  f.fader.MoveTo(ChainFader::kMain, cue ? cue->Begin(0, length) : FadeShape());
 }
 
 void BandFades::RunFaded(const BandChain::Entry& entry, RunningChain& x, BandCascade& cascade, double* first,

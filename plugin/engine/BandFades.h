@@ -4,6 +4,7 @@
 #include "plugin/engine/BandCascade.h"
 #include "plugin/engine/BandFilter.h"
 #include "plugin/engine/ChainFader.h"
+#include "plugin/engine/FadeCue.h"
 #include "plugin/engine/RunningChain.h"
 #include "plugin/engine/StepPace.h"
 
@@ -46,8 +47,9 @@ class BandFades {
   // output. Then Fade, once they have taken it.
   void Keep(int chain, const RunningChain& x, int band);
   // From the next frame on, the band's output moves to its objects' from
-  // wherever its mix stands.
-  void Fade(int band);
+  // wherever its mix stands, its weights shaped by cue (FadeCue; null:
+  // plain).
+  void Fade(int band, FadeCue* cue);
 
   // n frames of left and right through the chain `chain`, x, in place, with
   // the band fades that play in it: bit for bit BandCascade::RunChain where

@@ -27,7 +27,7 @@ double ChainFader::Weight(int source) const {
   return mStart[source] * (1.0 - s) + (source == mTarget ? s : 0.0);
 }
 
-void ChainFader::MoveTo(int source) {
+void ChainFader::MoveTo(int source, const FadeShape& shape) {
   // A target that holds all the weight already has nowhere to move; one
   // that was handed part of a mix (Hand during a move) moves on from it.
   if (!IsMoving() && mTarget == source && mStart[source] == 1.0) return;
@@ -36,7 +36,7 @@ void ChainFader::MoveTo(int source) {
   for (int k = 0; k < kNumSources; ++k) mStart[k] = mStart[k] * (1.0 - s) + (k == mTarget ? s : 0.0);
   mTarget = source;
   mRamp.Jump(0.0);
-  mRamp.MoveTo(1.0);
+  mRamp.MoveTo(1.0, shape);
 }
 
 void ChainFader::Mix(double* const source[kNumSources][2], double* out0, double* out1, double* work, int n) {

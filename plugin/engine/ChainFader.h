@@ -29,8 +29,9 @@ class ChainFader {
   // called next, begins.
   void Hand(int from, int to);
   // From the next sample on, all weight moves to source, also to the
-  // target a Hand during a move left part of the mix with.
-  void MoveTo(int source);
+  // target a Hand during a move left part of the mix with; the target's
+  // weight taken through shape (a fade heard under a turning output gain).
+  void MoveTo(int source, const FadeShape& shape = FadeShape());
 
   bool IsMoving() const { return mRamp.IsMoving(); }
   // The source that is heard, or will be once the move is over.

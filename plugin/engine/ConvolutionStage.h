@@ -5,6 +5,7 @@
 
 #include "plugin/engine/ConvolverPair.h"
 #include "plugin/engine/FactorRamp.h"
+#include "plugin/engine/FadeCue.h"
 #include "plugin/engine/FirImpulseBuilder.h"
 #include "plugin/engine/NonFiniteGuard.h"
 #include "plugin/engine/RetiredList.h"
@@ -66,6 +67,11 @@ class ConvolutionStage {
   // waits behind it: a hand-over waits for its end. A fade whose new pair
   // nobody heard yet is taken over instead (TakeOver).
   bool IsFadeHeard() const { return mPending != nullptr || (mFading && mRamp.Target() != 0.0); }
+  // A new pair waits to be faded to: until it is valid, or behind a fade.
+  bool IsFadeWaiting() const { return mPending != nullptr || (mFading && mRamp.Target() == 0.0); }
+  // Where a fade's turn takes its weights' shape and says where it began
+  // (see FadeCue); null: plain weights.
+  void SetCue(FadeCue* cue) { mCue = cue; }
   // The fade and what waits behind it end now: the newest pair is heard
   // from the next block, whatever it had reached (a reset, or a host that
   // stopped in the middle). No allocation, no freeing.
@@ -143,6 +149,7 @@ class ConvolutionStage {
   static constexpr int kChunk = 256;
   double mFactors[kChunk] = {};
   NonFiniteGuard mGuard;
+  FadeCue* mCue = nullptr;
   int mLatency = 0;
   int mMaxBlock = 1;
   uint64_t mLoads = 0;

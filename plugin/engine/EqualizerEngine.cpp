@@ -12,33 +12,6 @@
 
 namespace {
 
-constexpr double kLn10Over20 = 0.11512925464970228;
-constexpr double kSilenceBelowDb = -144.0;
-// Output below this (about -600 dBFS) leaves as 0: the converters' and the
-// "D - " designs' tails decay through numbers that are denormal as the
-// host's floats within a second or two of silence.
-constexpr double kOutputFloor = 1e-30;
-
-void Scale(double* samples, int n, double factor) {
-  for (int i = 0; i < n; ++i) samples[i] *= factor;
-}
-
-void ScaleAboveFloor(double* samples, int n, double factor) {
-  SampleLoops::Best().scaleAboveFloor(samples, n, factor, kOutputFloor);
-}
-
-// Each frame's factor times each output channel; with floor, results below
-// the output floor leave as 0, as a steady gain does.
-void ScaleByFactors(const double* factors, double* out0, double* out1, int n, bool floor) {
-  for (double* out : {out0, out1}) {
-    if (!out) continue;
-    for (int i = 0; i < n; ++i) {
-      const double y = out[i] * factors[i];
-      out[i] = floor && std::fabs(y) < kOutputFloor ? 0.0 : y;
-    }
-  }
-}
-
 // A NaN or infinity from the host would stay in every recursive band, the
 // converters, the input history, the meters and the analysers for good. Taken
 // out here, before anything keeps state, it costs one compare per sample.
@@ -46,7 +19,10 @@ void ZeroNonFinite(double* samples, int n) { SampleLoops::Best().zeroNonFinite(s
 
 }  // namespace
 
-EqualizerEngine::EqualizerEngine(const ParamMirrors* mirrors) : mMirrors(mirrors), mBank(mirrors) {}
+EqualizerEngine::EqualizerEngine(const ParamMirrors* mirrors) : mMirrors(mirrors), mBank(mirrors), mOutput(mirrors) {
+  mBank.SetCue(&mCue);
+  mSwitch.SetCue(&mCue);
+}
 
 int EqualizerEngine::Factor() const { return mMirrors->Factor(); }
 
@@ -57,9 +33,8 @@ void EqualizerEngine::Setup(double sampleRate, int blockSize, int nIn, int nOut)
   mNumOutputs = std::clamp(nOut, 0, 2);
   const int maxBlock = std::max(OversamplingStage::kMinBlock, blockSize);
   mBank.Init(sampleRate, maxBlock, Factor());
-  mHeardGains.assign(static_cast<size_t>(mBank.GetMaxHostBlock()), 0.0);
-  mPhaseFactors.assign(mHeardGains.size(), 0.0);
-  mHeard.Setup(sampleRate);
+  mOutput.Setup(sampleRate, mBank.GetMaxHostBlock());
+  mOutput.SetChannelCounts(mNumInputs, mNumOutputs);
   ReserveLatency();
   mTiming.Setup(sampleRate, kMeterRefreshMs, kOneShotMs);
   RestartOutputRamps();
@@ -96,9 +71,7 @@ void EqualizerEngine::Reinit(double sampleRate, int blockSize) {
   mBlockSize = blockSize;
   mBank.SetHostRate(sampleRate);
   mBank.SetMaxHostBlock(std::max(OversamplingStage::kMinBlock, blockSize));
-  mHeardGains.assign(static_cast<size_t>(mBank.GetMaxHostBlock()), 0.0);
-  mPhaseFactors.assign(mHeardGains.size(), 0.0);
-  mHeard.SetRate(sampleRate);
+  mOutput.SetRate(sampleRate, mBank.GetMaxHostBlock());
   ReserveLatency();
   mTiming.Setup(sampleRate, kMeterRefreshMs, kOneShotMs);
   // Everything for the mirrors as they stand, a change still being
@@ -122,15 +95,11 @@ void EqualizerEngine::Reinit(double sampleRate, int blockSize) {
 }
 
 void EqualizerEngine::RestartOutputRamps() {
-  const int length = std::max(1, static_cast<int>(std::lround(kOutputRampMs * 0.001 * mSampleRate)));
-  mPhaseRamp.SetLength(length);
-  mOutputGainRamp.SetLength(length);
-  mHeard.Jump();
+  mOutput.Restart();
   // A switch or a hand-over the builder made was for what played before.
   if (mIncoming) EndSwitch(false);
   DropStaged();
-  mSwitch.Restart(length);
-  mOutputStagesPlaying = false;
+  mSwitch.Restart(std::max(1, static_cast<int>(std::lround(OutputStages::kTurnMs * 0.001 * mSampleRate))));
 }
 
 bool EqualizerEngine::NeedsSwitchFade(const EngineHandOver& next) const {
@@ -237,11 +206,13 @@ void EqualizerEngine::SetChannelCounts(int nIn, int nOut) {
   DropStaged();
   mNumInputs = nIn;
   mNumOutputs = nOut;
+  mOutput.SetChannelCounts(nIn, nOut);
   // A converter that sat idle would lag the others by its start-up.
   mOversampling->Restart();
 }
 
 void EqualizerEngine::DesignProcessBands(int band) {
+  mBandsChanged = true;
   mBank.DesignProcessBands(band, GetRunningFactor());
   // The bands of a switch into "Zero Latency" under way follow the
   // settings too, so the switch lands on them as they stand.
@@ -423,9 +394,8 @@ void EqualizerEngine::EndFades() {
   FinishSwitch();
   mBank.GetConvolution().EndFades();
   mBank.EndFades();
-  mHeard.Jump();
-  // The output ramps jump to their values at the next block.
-  mOutputStagesPlaying = false;
+  // The output stages take their settings at the next block.
+  mOutput.Restart();
   PostWake();
 }
 
@@ -507,139 +477,29 @@ void EqualizerEngine::RunSwitch(double** inputs, double** outputs, int nFrames) 
   }
 }
 
-void EqualizerEngine::MoveOutputRamps() {
-  const ParamMirrors& m = *mMirrors;
-  static const double kPhaseFactor[2] = {1.0, -1.0};
-  const double phaseFactor = kPhaseFactor[m.phase != 0];
-  double gain = 0.0;
-  if (m.outputGainDb > kSilenceBelowDb) gain = std::exp(m.outputGainDb * kLn10Over20);
-  if (mOutputStagesPlaying) {
-    mPhaseRamp.MoveTo(phaseFactor);
-    mOutputGainRamp.MoveTo(gain);
-  } else {
-    mPhaseRamp.Jump(phaseFactor);
-    mOutputGainRamp.Jump(gain);
-    mOutputStagesPlaying = true;
-  }
+bool EqualizerEngine::PathsChangeAsked() {
+  // The mirrors' bands are designed as they change; a new mode or factor
+  // is asked when the mirrors leave what runs, and a switch that the edge
+  // just began is heard from this block.
+  const bool applied = MirrorsAreApplied();
+  const bool asked = mBandsChanged || (mAppliedBefore && !applied) || (mIncoming && !mSwitch.HasPlayed());
+  mBandsChanged = false;
+  mAppliedBefore = applied;
+  return asked;
 }
 
-const double* EqualizerEngine::FillPhaseFactors(int nFrames) {
-  if (!mPhaseRamp.IsMoving()) return nullptr;
-  mPhaseRamp.Fill(mPhaseFactors.data(), nFrames);
-  return mPhaseFactors.data();
-}
-
-void EqualizerEngine::ApplyPhase(double** outputs, const double* phases, int nFrames) {
-  double* out0 = outputs[0];
-  double* out1 = mNumOutputs >= 2 ? outputs[1] : nullptr;
-  if (phases) {
-    ScaleByFactors(phases, out0, out1, nFrames, false);
-  } else if (mMirrors->phase != 0) {
-    const double phaseFactor = mPhaseRamp.Target();
-    Scale(out0, nFrames, phaseFactor);
-    if (out1) Scale(out1, nFrames, phaseFactor);
-  }
-}
-
-void EqualizerEngine::MatchLoudness(double** outputs, bool phased, const double* phases, int nFrames) {
-  if (!mLoudness) return;
-  const bool stereoOut = mNumOutputs >= 2;
-  const bool stereo = stereoOut && mNumInputs >= 2;
-  double* out0 = outputs[0];
-  double* out1 = stereoOut ? outputs[1] : nullptr;
-  // The input it compares with the output is as late as the output.
-  for (int offset = 0; offset < nFrames; offset += kChunkFrames) {
-    const int n = std::min(kChunkFrames, nFrames - offset);
-    ReadDelayed(nFrames, offset, n);
-    const double* measured0 = out0 + offset;
-    const double* measured1 = stereo ? out1 + offset : nullptr;
-    if (!phased && phases) {
-      // Measured through the phase's turn as it is heard (a steady
-      // inversion leaves the energies it compares as they are).
-      for (int i = 0; i < n; ++i) mPhased[0][i] = measured0[i] * phases[offset + i];
-      if (measured1) {
-        for (int i = 0; i < n; ++i) mPhased[1][i] = measured1[i] * phases[offset + i];
-      }
-      measured0 = mPhased[0];
-      measured1 = measured1 ? mPhased[1] : nullptr;
-    }
-    double* gains = mChunk;
-    if (!mLoudness->GetLoudnessMatchGains(mDelayed[0], stereo ? mDelayed[1] : nullptr, measured0, measured1, gains,
-                                          n)) {
-      continue;
-    }
-    for (int i = 0; i < n; ++i) {
-      out0[offset + i] *= gains[i];
-      // A mono input copied to two outputs keeps both channels equal.
-      if (out1) out1[offset + i] *= gains[i];
-    }
-  }
-}
-
-void EqualizerEngine::ApplyOutputStages(double** outputs, const double* heardGains, int nFrames) {
-  const ParamMirrors& m = *mMirrors;
-  double* out0 = outputs[0];
-  double* out1 = mNumOutputs >= 2 ? outputs[1] : nullptr;
-
-  if (m.hold == 0 && m.predictivePostSpectrum == 0 && m.postFilterSpectrum == 1) {
-    Feed(mPostAnalyzer, outputs, mNumOutputs, nFrames);
-  }
-
-  if (heardGains) {
-    ScaleByFactors(heardGains, out0, out1, nFrames, true);
-  } else if (mHeard.IsListenHeard()) {
-    // A listened band is heard at its own level, whatever the output gain;
-    // the gain stands where the parameter puts it for when the band is let go.
-    mOutputGainRamp.Jump(mOutputGainRamp.Target());
-    ScaleAboveFloor(out0, nFrames, 1.0);
-    if (out1) ScaleAboveFloor(out1, nFrames, 1.0);
-  } else if (mOutputGainRamp.IsMoving()) {
-    ScaleByRamp(mOutputGainRamp, out0, out1, nFrames, true);
-  } else {
-    const double gain = mOutputGainRamp.Target();
-    ScaleAboveFloor(out0, nFrames, gain);
-    if (out1) ScaleAboveFloor(out1, nFrames, gain);
-  }
-}
-
-void EqualizerEngine::ScaleByRamp(FactorRamp& ramp, double* out0, double* out1, int nFrames, bool floor) {
-  for (int offset = 0; offset < nFrames; offset += kChunkFrames) {
-    const int n = std::min(kChunkFrames, nFrames - offset);
-    ramp.Fill(mChunk, n);
-    ScaleByFactors(mChunk, out0 + offset, out1 ? out1 + offset : nullptr, n, floor);
-  }
-}
+bool EqualizerEngine::PathsHoldChange() const { return mBank.HoldsChange() || !MirrorsAreApplied(); }
 
 void EqualizerEngine::Play(double** inputs, double** outputs, int nFrames) {
   for (int c = 0; c < mNumInputs; ++c) ZeroNonFinite(inputs[c], nFrames);
   mHistory.Write(inputs[0], inputs[mNumInputs >= 2 ? 1 : 0], nFrames);
   if (mMirrors->hold == 0) FeedPre(nFrames);
+  // A turn of the output stages asked with a change of the bands waits for
+  // the bands' fade, which takes its shape from the turn (mCue), and
+  // begins where that fade reaches the output.
+  mOutput.Offer(mCue, PathsChangeAsked(), GetRunningFactor(), mOversampling->GetDownConverterDelay());
   RunFilterBank(inputs, outputs, nFrames);
-  // What of the paths' output is heard: after a switch's crossfade, so a
-  // new path is heard through the same mix.
-  mHeard.Follow(mHistory, mMirrors->abEnabled != 0, nFrames);
-  MoveOutputRamps();
-  // The loudness match measures the filtered output against the input and
-  // gains it alone, before the dry signal or a listened band is mixed in:
-  // those are heard at unity, so "AB" and the audition turn between two
-  // steady levels, and the match neither learns nor forgets meanwhile.
-  // Heard alone, the filtered output takes the phase and then the match,
-  // as it always did.
-  const double* phases = FillPhaseFactors(nFrames);
-  const bool wetOnly = mHeard.HearsWetOnly();
-  if (wetOnly) ApplyPhase(outputs, phases, nFrames);
-  MatchLoudness(outputs, wetOnly, phases, nFrames);
-  // A band turned to or from is heard at unity, the rest at the output
-  // gain: the heard stage mixes the two as they are heard and gives the
-  // gain of its mix.
-  double* heardGains = nullptr;
-  if (mHeard.TurnsListen()) {
-    heardGains = mHeardGains.data();
-    mOutputGainRamp.Fill(heardGains, nFrames);
-  }
-  mHeard.Process(mHistory, outputs[0], mNumOutputs >= 2 ? outputs[1] : nullptr, nFrames, heardGains);
-  if (!wetOnly) ApplyPhase(outputs, phases, nFrames);
-  ApplyOutputStages(outputs, heardGains, nFrames);
+  mOutput.Process(mHistory, mTotalLatency, mCue, PathsHoldChange(), outputs, nFrames);
   // The gains after the bank can still take input near the largest
   // double past it; nothing non-finite reaches the meters or the host,
   // and nothing its 32-bit floats cannot hold.

@@ -3,12 +3,11 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "plugin/engine/AnalyzerFeed.h"
 #include "plugin/engine/EngineHandOver.h"
 #include "plugin/engine/EngineHost.h"
-#include "plugin/engine/FactorRamp.h"
+#include "plugin/engine/FadeCue.h"
 #include "plugin/engine/FilterBank.h"
 #include "plugin/engine/HeardStage.h"
 #include "plugin/engine/InputHistory.h"
@@ -16,6 +15,7 @@
 #include "plugin/engine/MeterHook.h"
 #include "plugin/engine/MeterRefreshTiming.h"
 #include "plugin/engine/NonFiniteGuard.h"
+#include "plugin/engine/OutputStages.h"
 #include "plugin/engine/OversamplingStage.h"
 #include "plugin/engine/ParamMirrors.h"
 #include "plugin/engine/RetiredList.h"
@@ -24,12 +24,13 @@
 
 // The equaliser's audio path for one plug-in instance: latency report,
 // pre-filter analyser feed, the filter bank (oversampled when "OS Mode" asks
-// for it), what of it is heard ("AB", band listen: HeardStage), phase,
-// loudness match, post-filter analyser feed, output gain, the delayed input
-// and the output metering and the display timing, in that order, once per
-// host block. The loudness match measures and gains the filtered share of
-// what is heard alone: the dry signal and a listened band are heard at
-// unity.
+// for it), the output stages (OutputStages: what of it is heard, "AB" and
+// band listen, phase, loudness match, post-filter analyser feed, output
+// gain), the delayed input and the output metering and the display timing,
+// in that order, once per host block (Play). A change of the bands and a
+// turn of the output stages asked before one block are one change: the
+// turn begins when the bands' fade reaches the output, and the fade's
+// weights take the gain's turn into account (FadeCue).
 //
 // The input is delayed once: the history of it (GetHistory) is read at the
 // latency by whatever hears it as late as the output (the dry signal and
@@ -47,7 +48,8 @@
 // The block runs what was last set up or handed over: the filter mode, the
 // factor and the FIR responses, which may lag the mirrors while a change
 // is being prepared. The per-sample bands, phase, gains and analyser
-// settings follow the mirrors at once.
+// settings follow the mirrors from the next block (a turn of phase or gain
+// asked with a change of the bands, from where that change is heard).
 class EqualizerEngine {
  public:
   // The editor's meter refresh (one 60 Hz frame) and the one-shot length.
@@ -59,10 +61,10 @@ class EqualizerEngine {
   // Hooks; any may be null (a null loudness hook means unity gain).
   void SetHost(EngineHost* host) { mHost = host; }
   void SetMeterHook(MeterHook* meters) { mMeters = meters; }
-  void SetLoudnessHook(LoudnessHook* loudness) { mLoudness = loudness; }
+  void SetLoudnessHook(LoudnessHook* loudness) { mOutput.SetLoudnessHook(loudness); }
   void SetAnalyzerFeeds(AnalyzerFeed* pre, AnalyzerFeed* post) {
     mPreAnalyzer = pre;
-    mPostAnalyzer = post;
+    mOutput.SetPostAnalyzer(post);
   }
 
   // First set-up: allocates every buffer, resets and designs all bands,
@@ -210,7 +212,7 @@ class EqualizerEngine {
   static bool SwitchesPath(int factor, int filterMode, int runningFactor, int runningMode);
   // The mirrors want another path than the one that runs.
   bool MirrorsSwitchPath() const;
-  bool IsPlaying() const { return mOutputStagesPlaying; }
+  bool IsPlaying() const { return mOutput.IsPlaying(); }
   // next->primer must have run the path up to the present. A switch
   // already begun is replaced when nobody heard it, made otherwise. No
   // allocation, no freeing.
@@ -312,8 +314,8 @@ class EqualizerEngine {
   // The most latency any mode can report at the engine's rate, and the
   // input history sized for it and what else reads it.
   void ReserveLatency();
-  // The ramps' length for the rate; the next block takes the settings as
-  // they stand, without a ramp.
+  // The next block takes the output stages' settings as they stand,
+  // without a turn.
   void RestartOutputRamps();
   // A FIR change's crossfade at the factor's processing rate.
   int FirFadeFrames(int factor) const;
@@ -327,6 +329,11 @@ class EqualizerEngine {
   void Meter(double** outputs, int nFrames);
   void Feed(AnalyzerFeed* feed, double** channels, int nChannels, int nFrames);
   void RunFilterBank(double** inputs, double** outputs, int nFrames);
+  // Whether the bands or the path were changed since the last block, and
+  // whether the paths hold back a change not yet faded to: the output
+  // stages' turn asked with it waits for its fade.
+  bool PathsChangeAsked();
+  bool PathsHoldChange() const;
   // The new path beside the old one, and the crossfade to it.
   void RunSwitch(double** inputs, double** outputs, int nFrames);
   // The incoming hand-over swapped in (made) or let go, into the retired
@@ -343,35 +350,23 @@ class EqualizerEngine {
   void PostWake() {
     if (mWake) mWake->Post();
   }
-  // "Phase" and "Output Gain" set to move to the mirrors' values (taken at
-  // once on the first block after a set-up or reset).
-  void MoveOutputRamps();
-  // The phase's factors for the block while it turns (null when steady).
-  const double* FillPhaseFactors(int nFrames);
-  // The phase, turning by phases where not null.
-  void ApplyPhase(double** outputs, const double* phases, int nFrames);
-  // The loudness gain of each frame, from the outputs against the input as
-  // late as them, applied to the outputs; unless they are `phased`
-  // already, measured through the phase's turn (phases, where not null).
-  void MatchLoudness(double** outputs, bool phased, const double* phases, int nFrames);
-  // Post analyser and output gain, in this order: the analyser sees what
-  // is heard before the output gain. heardGains, where not null, holds the
-  // output gain of each frame as the heard stage gave it.
-  void ApplyOutputStages(double** outputs, const double* heardGains, int nFrames);
-  // The ramp's factors times each output channel, in chunks; with floor,
-  // results below the output floor leave as 0, as a steady gain does.
-  void ScaleByRamp(FactorRamp& ramp, double* out0, double* out1, int nFrames, bool floor);
-
   const ParamMirrors* mMirrors;
   EngineHost* mHost = nullptr;
   MeterHook* mMeters = nullptr;
-  LoudnessHook* mLoudness = nullptr;
   AnalyzerFeed* mPreAnalyzer = nullptr;
-  AnalyzerFeed* mPostAnalyzer = nullptr;
 
   FilterBank mBank;
   std::unique_ptr<OversamplingStage> mOversampling = std::make_unique<OversamplingStage>();
-  HeardStage mHeard;
+  OutputStages mOutput;
+  // The heard stage the output stages run: a switch of path and a new
+  // latency move where it reads the dry input.
+  HeardStage& mHeard = mOutput.GetHeard();
+  // Where the paths' fades meet the output stages' turns, a block at a time.
+  FadeCue mCue;
+  // The bands were designed again since the last block.
+  bool mBandsChanged = false;
+  // The mirrors asked for what ran at the end of the last block.
+  bool mAppliedBefore = true;
   MeterRefreshTiming mTiming;
   NonFiniteGuard mOutputGuard;
 
@@ -384,13 +379,7 @@ class EqualizerEngine {
   int mMaxLatency = 0;
   static constexpr int kZeroLatencyDelay = 0;
 
-  // "Phase" and "Output Gain" turn to a new value over 10 ms while the
-  // engine plays; values set before its first block (or a set-up) apply at
-  // once.
-  static constexpr double kOutputRampMs = 10.0;
   static constexpr double kFirFadeMs = 10.0;
-  FactorRamp mPhaseRamp;
-  FactorRamp mOutputGainRamp;
   // A switch of path: the new path and the crossfade to it.
   SwitchFader mSwitch;
   std::unique_ptr<EngineHandOver> mIncoming;
@@ -411,20 +400,11 @@ class EqualizerEngine {
   uint64_t mPathEpoch = 0;
   int64_t mBlocksPlayed = 0;
   InputHistory mHistory;
-  bool mOutputStagesPlaying = false;
 
-  // The input as late as the output, and the loudness gains or the output
-  // ramps' factors, a chunk at a time.
+  // The input as late as the output, for the meters and the pre-filter
+  // analyser, a chunk at a time.
   static constexpr int kChunkFrames = 1024;
   double mDelayed[2][kChunkFrames] = {};
-  double mChunk[kChunkFrames] = {};
-  // The filtered output through the phase's turn, as the match measures it.
-  double mPhased[2][kChunkFrames] = {};
   // The new path's output, a chunk at a time, while a switch fades to it.
   double mIncomingOut[2][kChunkFrames] = {};
-  // The output gain of each frame of a block in which a band heard is
-  // turned to or from, as large as the largest block.
-  std::vector<double> mHeardGains;
-  // The phase's factors of a block in which it turns, as large.
-  std::vector<double> mPhaseFactors;
 };

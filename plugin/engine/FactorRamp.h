@@ -1,5 +1,7 @@
 #pragma once
 
+#include "plugin/engine/FadeShape.h"
+
 // A gain factor that moves to a new value along a raised cosine over a
 // fixed time instead of at once: a factor that jumps at a block edge puts a
 // step into the waveform, heard as a click with broadband splatter; a
@@ -21,6 +23,11 @@ class FactorRamp {
   // Starts a move from the factor of the next sample to value; a value
   // equal to the target changes nothing.
   void MoveTo(double value);
+  // The same, with the raised cosine's weight of the target taken through
+  // shape (a fade heard under an output gain turning with it), and the
+  // move begun `lag` of a sample (0 to 1) after the next sample: a turn
+  // that meets a fade made at a higher rate falls between two samples.
+  void MoveTo(double value, const FadeShape& shape, double lag = 0.0);
 
   bool IsMoving() const { return mRemaining > 0; }
   // The target, which is the factor whenever nothing moves.
@@ -37,6 +44,7 @@ class FactorRamp {
   double mFrom = 1.0;
   int mLength = 480;
   int mRemaining = 0;
+  FadeShape mShape;
   // cos and sin of the angle pi * (samples done) / length, and of one step.
   double mCos = 1.0, mSin = 0.0;
   double mStepCos = 1.0, mStepSin = 0.0;

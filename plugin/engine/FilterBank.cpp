@@ -15,6 +15,16 @@ void FilterBank::SetMirrors(const ParamMirrors* mirrors) {
   mBands->SetMirrors(mirrors);
 }
 
+void FilterBank::SetCue(FadeCue* cue) {
+  mCue = cue;
+  mBands->SetCue(cue);
+  mConvolution.SetCue(cue);
+}
+
+bool FilterBank::HoldsChange() const {
+  return mActiveMode <= 0 ? mBands->GetChange().HoldsChange() : mConvolution.IsFadeWaiting();
+}
+
 void FilterBank::Init(double hostRate, int maxHostBlock, int factor) {
   SetHostRate(hostRate);
   for (BandFilter* bank : {mDisplay, mFir}) {
@@ -76,6 +86,8 @@ void FilterBank::TakeBandsFrom(FilterBank& primed) {
   std::swap(mBands, primed.mBands);
   mBands->SetMirrors(mMirrors);
   primed.mBands->SetMirrors(primed.mMirrors);
+  mBands->SetCue(mCue);
+  primed.mBands->SetCue(primed.mCue);
   mBandsResting = false;
 }
 
@@ -130,6 +142,7 @@ void FilterBank::ProcessChannels(double** in, double** out, int n, int nIn, int 
   }
   for (int offset = 0; offset < n; offset += slice) {
     const int k = std::min(slice, n - offset);
+    if (mCue) mCue->SetSliceStart(offset);
     const double* in0 = in[0] + offset;
     const double* in1 = (stereo ? in[1] : in[0]) + offset;
     double* out0 = out[0] + offset;

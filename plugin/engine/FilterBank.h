@@ -7,6 +7,7 @@
 #include "plugin/engine/BandFilter.h"
 #include "plugin/engine/ChannelProcessor.h"
 #include "plugin/engine/ConvolutionStage.h"
+#include "plugin/engine/FadeCue.h"
 #include "plugin/engine/FirImpulseBuilder.h"
 #include "plugin/engine/NonFiniteGuard.h"
 #include "plugin/engine/ParamMirrors.h"
@@ -34,6 +35,14 @@ class FilterBank : public ChannelProcessor {
   // A bank a builder ran on its copy of the mirrors follows the engine's
   // from the hand-over on.
   void SetMirrors(const ParamMirrors* mirrors);
+  // Where the bands' fades ("Zero Latency" steps, a FIR response's) take
+  // their weights' shape and say where they began: the engine's, for the
+  // bank it plays; null (plain weights) for one a builder runs.
+  void SetCue(FadeCue* cue);
+  // A change of the bands is held back, or waits to be faded to: a
+  // "Zero Latency" priming, a FIR response that is not yet valid or waits
+  // behind a fade.
+  bool HoldsChange() const;
 
   // Allocates for host blocks of up to maxHostBlock frames at any
   // oversampling factor and for the record of what the bands hear, and
@@ -129,4 +138,5 @@ class FilterBank : public ChannelProcessor {
   int mSliceFrames = 1;  // the most frames one convolution call takes
   int mZeroLatencySliceFrames = 4;
   bool mBandsResting = false;  // a FIR block ran since the bands last did
+  FadeCue* mCue = nullptr;
 };

@@ -22,6 +22,11 @@ void Zeroed(WDL_TypedBuf<double>& buf, int n) {
 }  // namespace
 
 void OversamplingStage::Setup(double sampleRate, int hostBlock, int factor) {
+  Build(sampleRate, hostBlock, factor);
+  mDownDelay = DownConverterDelayFor(mFactor);
+}
+
+void OversamplingStage::Build(double sampleRate, int hostBlock, int factor) {
   Free();
   mFactor = factor == 2 || factor == 4 ? factor : 1;
   mMaxBlock = std::max(kMinBlock, hostBlock);
@@ -180,4 +185,56 @@ int OversamplingStage::ConverterLatencyFor(double sampleRate, int factor) {
   const int latency = CalcConverterLatency(probe, factor);
   FreeResampler(&probe);
   return latency;
+}
+
+namespace {
+
+// Whatever comes in, a unit impulse at the first frame of the `slice`th
+// slice it runs.
+class ImpulseInSlice : public ChannelProcessor {
+ public:
+  explicit ImpulseInSlice(int slice) : mSlice(slice) {}
+  void ProcessChannels(double** /*in*/, double** out, int n, int /*nIn*/, int nOut) override {
+    for (int c = 0; c < nOut; ++c) {
+      std::fill(out[c], out[c] + n, 0.0);
+      if (mSlices == mSlice && n > 0) out[c][0] = 1.0;
+    }
+    ++mSlices;
+  }
+
+ private:
+  int mSlice;
+  int mSlices = 0;
+};
+
+double MeasureDownConverterDelay(int factor) {
+  // The centre of the pair's response, which is symmetric, to an impulse
+  // the processor gives at a block's start, once they run in step.
+  constexpr int kBlock = 256;
+  constexpr int kImpulseBlock = 8;
+  const int blocks = kImpulseBlock + 2 * OversamplingStage::kMinBlock / kBlock;
+  OversamplingStage stage;
+  stage.Build(48000.0, kBlock, factor);
+  stage.Prime(kBlock);
+  ImpulseInSlice impulse(kImpulseBlock);
+  std::vector<double> in(kBlock, 0.0), out(kBlock, 0.0);
+  double sum = 0.0, moment = 0.0;
+  for (int b = 0; b < blocks; ++b) {
+    double* ins[1] = {in.data()};
+    double* outs[1] = {out.data()};
+    stage.Process(ins, outs, kBlock, 1, 1, impulse);
+    for (int i = 0; i < kBlock; ++i) {
+      sum += out[i];
+      moment += (static_cast<double>((b - kImpulseBlock) * kBlock) + i) * out[i];
+    }
+  }
+  return sum != 0.0 ? moment / sum : 0.0;
+}
+
+}  // namespace
+
+double OversamplingStage::DownConverterDelayFor(int factor) {
+  static const double kDelay2 = MeasureDownConverterDelay(2);
+  static const double kDelay4 = MeasureDownConverterDelay(4);
+  return factor == 2 ? kDelay2 : factor == 4 ? kDelay4 : 0.0;
 }

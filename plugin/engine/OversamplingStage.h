@@ -30,6 +30,8 @@ class OversamplingStage {
   // blocks of max(kMinBlock, hostBlock) frames; a factor other than 2 or 4
   // means off (nothing is built). Frees what was built before. Allocates.
   void Setup(double sampleRate, int hostBlock, int factor);
+  // Setup's converters and buffers alone.
+  void Build(double sampleRate, int hostBlock, int factor);
   void Free();
   // Every converter back at its start, so all channels run in step again.
   void Restart();
@@ -55,6 +57,14 @@ class OversamplingStage {
   // The converters' latency in host samples, read from channel 0's
   // down-converter (the up-converters mirror it): 0 when off.
   int GetConverterLatency() const;
+  // How much later, in host frames, what the processor gives at the start
+  // of a block is heard than the block's first frame: the down-converter's
+  // share of the latency (0 when off), a fraction at 4x.
+  double GetDownConverterDelay() const { return IsActive() ? mDownDelay : 0.0; }
+  // The same for a factor of 2 or 4 (0 for any other), measured once from
+  // the converters themselves: the kernels' lengths go with the factor
+  // alone, not the rate. Allocates the first time.
+  static double DownConverterDelayFor(int factor);
 
   const Resampler& GetDownConverter(int channel) const { return mDown[channel & 1]; }
   // Slices whose up- or down-converted samples were not finite: silenced,
@@ -79,5 +89,6 @@ class OversamplingStage {
   int mMaxBlock = kMinBlock;
   bool mBuilt = false;
   int mLastDownCount = 0;  // frames the last slice's down-conversion gave
+  double mDownDelay = 0.0;
   NonFiniteGuard mGuard;
 };

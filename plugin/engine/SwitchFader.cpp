@@ -15,6 +15,12 @@ void SwitchFader::Start() {
 }
 
 void SwitchFader::Blend(double* out0, double* out1, const double* incoming0, const double* incoming1, int n) {
+  if (!mPlayed && n > 0 && mCue) {
+    // Nothing of the fade is heard yet: it begins here, shaped for the
+    // output gain's turn that comes with it.
+    mRamp.Jump(0.0);
+    mRamp.MoveTo(1.0, mCue->BeginAfterConverters(0, mRamp.GetLength()));
+  }
   mPlayed = mPlayed || n > 0;
   for (int offset = 0; offset < n; offset += kChunk) {
     const int k = std::min(kChunk, n - offset);

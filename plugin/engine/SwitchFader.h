@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plugin/engine/FactorRamp.h"
+#include "plugin/engine/FadeCue.h"
 
 // Turns the output from the running path to a new one for a switch of path
 // (another factor, to or from "Zero Latency", FIR engines of another
@@ -34,6 +35,10 @@ class SwitchFader {
   // The whole weight is on the new path: the switch can be made.
   bool IsOver() const { return mActive && !mRamp.IsMoving(); }
 
+  // Where the fade takes its weights' shape when its first frames are
+  // mixed, and says that it began (see FadeCue); null: plain weights.
+  void SetCue(FadeCue* cue) { mCue = cue; }
+
   // n frames: out := (1 - w) out + w incoming; out1 and incoming1 may be
   // null (a mono output).
   void Blend(double* out0, double* out1, const double* incoming0, const double* incoming1, int n);
@@ -42,6 +47,7 @@ class SwitchFader {
   FactorRamp mRamp;
   bool mActive = false;
   bool mPlayed = false;
+  FadeCue* mCue = nullptr;
   static constexpr int kChunk = 256;
   double mFactors[kChunk] = {};
 };

@@ -183,20 +183,24 @@ void ZeroLatencyChange::KeepAsItWas(const RunningChain& x, int source) {
 }
 
 void ZeroLatencyChange::FadeTo(int source) {
-  mFader.SetLength(mPace.Step(mFadeFrames));
-  mFader.MoveTo(source);
+  const int length = mPace.Step(mFadeFrames);
+  mFader.SetLength(length);
+  mFader.MoveTo(source, mCue ? mCue->Begin(0, length) : FadeShape());
 }
 
 bool ZeroLatencyChange::MoveInPlace(RunningChain& x, int source, const WantedBands& settings, const bool* moves) {
-  bool any = false;
-  for (int b = 0; b < kNumBands; ++b) any = any || moves[b];
-  if (!any) return true;
-  if (mBandFades.CanStep(source, moves)) {
+  int count = 0;
+  for (int b = 0; b < kNumBands; ++b) count += moves[b] ? 1 : 0;
+  if (count == 0) return true;
+  // A turn of the output stages heard with the step is mixed with one
+  // crossfade (FadeShape): bands faded apart, each in turn, are not one.
+  const bool shaped = mCue && !mCue->Next().IsPlain();
+  if (!(shaped && count > 1) && mBandFades.CanStep(source, moves)) {
     for (int b = 0; b < kNumBands; ++b) {
       if (!moves[b]) continue;
       mBandFades.Keep(source, x, b);
       x.Retune(b, settings.designs[b], settings.poles[b]);
-      mBandFades.Fade(b);
+      mBandFades.Fade(b, mCue);
     }
     return true;
   }

@@ -10,6 +10,7 @@
 #include "plugin/engine/BandPoles.h"
 #include "plugin/engine/BandPrimer.h"
 #include "plugin/engine/ChainFader.h"
+#include "plugin/engine/FadeCue.h"
 #include "plugin/engine/InputHistory.h"
 #include "plugin/engine/RingMemo.h"
 #include "plugin/engine/RunningChain.h"
@@ -112,6 +113,11 @@ class ZeroLatencyChange {
   // Whether more is to come without a new setting: a priming, a move held
   // back, a fade.
   bool IsUnderWay() const { return mPending || mPrimer.IsActive() || mFader.IsMoving() || mBandFades.IsMoving(); }
+  // A change is held back or primed, not yet faded to.
+  bool HoldsChange() const { return mPending || mPrimer.IsActive(); }
+  // Where a step's fade takes its weights' shape and says where it began
+  // (null: plain weights).
+  void SetCue(FadeCue* cue) { mCue = cue; }
   // From the next block on a setting is to be followed.
   void NoteChange() { mPending = true; }
 
@@ -165,5 +171,6 @@ class ZeroLatencyChange {
   int mPrimed = ChainFader::kMain;  // the chain the primer brings a state to
   WDL_TypedBuf<double> mWork[3];    // the primer's two channels and scratch
   bool mPending = false;            // a setting not yet followed
+  FadeCue* mCue = nullptr;
   int64_t mSwitchHeld = 0;          // frames held for a switch of path
 };

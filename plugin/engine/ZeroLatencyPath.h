@@ -65,6 +65,8 @@ class ZeroLatencyPath {
   const BandFilter* GetSecondBands() const { return mChains[ChainFader::kMain].second; }
   const BandFilter* GetDesigns() const { return mDesigns; }
   const ZeroLatencyChange& GetChange() const { return mChange; }
+  // Where the chains' fades take their shape (see FadeCue); null: plain.
+  void SetCue(FadeCue* cue) { mChange.SetCue(cue); }
   int GetFactor() const { return mFactor; }
   void SetSectionKernel(SectionKernel kernel) { mCascade.SetKernel(kernel); }
 

@@ -297,11 +297,11 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalledRuns,
 // The temporary folder set for the program while it starts (TMPDIR).
 pid_t SpawnWithTemporaryFolder(const std::string& program, const std::vector<std::string>& args,
                                const std::string& cwd, const std::string& temporaryFolder,
-                               const ScratchFolder& capture) {
+                               const ScratchFolder& capture, int inFd = -1) {
   const char* tmpdir = std::getenv("TMPDIR");
   const std::string saved = tmpdir ? tmpdir : "";
   setenv("TMPDIR", temporaryFolder.c_str(), 1);
-  const pid_t pid = SpawnProgram(program, args, cwd, capture.PathOf("stdout"), capture.PathOf("stderr"));
+  const pid_t pid = SpawnProgram(program, args, cwd, capture.PathOf("stdout"), capture.PathOf("stderr"), inFd);
   if (tmpdir) setenv("TMPDIR", saved.c_str(), 1);
   else unsetenv("TMPDIR");
   return pid;
@@ -349,32 +349,83 @@ INSTANTIATE_TEST_SUITE_P(
     Outputs, FileSizeLimit,
     ::testing::Values(SizeLimitCase{"File", "out.wav", "out.wav: cannot write (File too large)"},
                       SizeLimitCase{"Device", "/dev/null",
-                                    "/dev/null: cannot hold the output in a temporary file (in T or /tmp) (File too "
-                                    "large)"},
+                                    "/dev/null: cannot hold the output in a temporary file (in T) (File too large)"},
                       SizeLimitCase{"Descriptor", "/dev/stderr",
-                                    "/dev/stderr: cannot hold the output in a temporary file (in T or /tmp) (File "
-                                    "too large)"}),
+                                    "/dev/stderr: cannot hold the output in a temporary file (in T) (File too large)"}),
     [](const ::testing::TestParamInfo<SizeLimitCase>& info) { return std::string(info.param.name); });
 
-// A full temporary folder ($TMPDIR a small file system, filled by the
-// output's held copy) is named as what failed: the output, a device, is
-// never reached.
-TEST(BrimlowProgram, AFullTemporaryFolderIsNamedForADevicesOutput) {
+struct FullTemporaryCase {
+  const char* name;
+  std::vector<std::string> args;  // run in a folder holding in.wav
+  const char* fed;                // standard input: a pipe fed this file's bytes, or null
+  std::string message;            // "T": the temporary folder
+};
+
+void PrintTo(const FullTemporaryCase& c, std::ostream* os) { *os << c.name; }
+
+class FullTemporaryFolder : public ::testing::TestWithParam<FullTemporaryCase> {};
+
+// A full temporary folder ($TMPDIR a small file system, filled before the
+// run) is named as what failed, with the reason, where the output's own
+// folder has room: the folder the file was made in and could not be
+// written, not /tmp as well, which was never tried. A device as the output
+// is never reached; capture holds its file there whatever the output; a
+// stream is held there as it comes.
+TEST_P(FullTemporaryFolder, IsNamedWithTheReason) {
+  const FullTemporaryCase& c = GetParam();
   ScratchFolder folder, temporary, capture;
-  const std::string prelude = "mount -t tmpfs -o size=64k brimlow-test '" + temporary.Path() + "'";
+  // Filled to the last block by the prelude; a file can still be made there
+  // (tmpfs counts files apart), but no byte written.
+  const std::string prelude = "mount -t tmpfs -o size=64k brimlow-test '" + temporary.Path() +
+                              "' && ! cat /dev/zero > '" + temporary.Path() + "/fill' 2>/dev/null";
   const std::string unavailable = mountns::Unavailable(prelude);
   if (!unavailable.empty()) GTEST_SKIP() << unavailable;
   ASSERT_TRUE(WriteFloatWav(folder.PathOf("in.wav"), MakeNoise(2, 48000), 48000));
-  const pid_t pid = SpawnWithTemporaryFolder(
-      mountns::kUnshare, mountns::Arguments(prelude, BRIMLOW_PROGRAM, {"process", "in.wav", "/dev/null"}),
-      folder.Path(), temporary.Path(), capture);
+  int pipeEnds[2] = {-1, -1};
+  if (c.fed) {
+    ASSERT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);
+  }
+  const pid_t pid = SpawnWithTemporaryFolder(mountns::kUnshare, mountns::Arguments(prelude, BRIMLOW_PROGRAM, c.args),
+                                             folder.Path(), temporary.Path(), capture, pipeEnds[0]);
   ASSERT_GT(pid, 0);
+  if (c.fed) {
+    close(pipeEnds[0]);
+    // The program stops reading at the failure: a write it no longer
+    // reads fails (SIGPIPE ignored), which is no fault of the test.
+    signal(SIGPIPE, SIG_IGN);
+    const std::string bytes = ReadText(folder.PathOf(c.fed));
+    for (size_t done = 0; done < bytes.size();) {
+      const ssize_t n = write(pipeEnds[1], bytes.data() + done, bytes.size() - done);
+      if (n <= 0) break;
+      done += static_cast<size_t>(n);
+    }
+    close(pipeEnds[1]);
+  }
   const ProgramEnd r = WaitForProgram(pid, capture, 120.0);
   EXPECT_TRUE(r.Exited(1)) << r.err;
-  EXPECT_EQ(r.err, "brimlow: /dev/null: cannot hold the output in a temporary file (in " + temporary.Path() +
-                       " or /tmp) (No space left on device)\n");
+  std::string message = c.message;
+  message.replace(message.find('T'), 1, temporary.Path());
+  EXPECT_EQ(r.err, "brimlow: " + message + "\n");
   EXPECT_EQ(r.out, "");
+  EXPECT_EQ(folder.FileNames(), std::vector<std::string>{"in.wav"});
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, FullTemporaryFolder,
+    ::testing::Values(
+        FullTemporaryCase{"ProcessToADevice",
+                          {"process", "in.wav", "/dev/null"},
+                          nullptr,
+                          "/dev/null: cannot hold the output in a temporary file (in T) (No space left on device)"},
+        FullTemporaryCase{"Capture",
+                          {"capture", "in.wav", "out.ref"},
+                          nullptr,
+                          "out.ref: cannot hold the output in a temporary file (in T) (No space left on device)"},
+        FullTemporaryCase{"ProcessFromAPipe",
+                          {"process", "-", "out.wav"},
+                          "in.wav",
+                          "standard input: cannot be held in a temporary file (in T) (No space left on device)"}),
+    [](const ::testing::TestParamInfo<FullTemporaryCase>& info) { return std::string(info.param.name); });
 
 bool CatchesSigint(pid_t pid) { return CatchesSignal(pid, SIGINT); }
 

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cmath>
@@ -368,12 +369,25 @@ TEST(EditWindow, TheStateIsSavedWhenTheDisplayDies) {
 
 // The input changes while the window is open, as a mix exported again
 // while the equaliser is tuned: removed, a new export (of another length)
-// renamed over it, or written again in place. None ends the session: the
+// renamed over it, or written again in place; or the disk it is on answers
+// the reads of its second window with an error. None ends the session: the
 // window stays and the state is saved at close. A file removed or renamed
 // over plays on as it was, whole, and nothing need be said; one written in
-// place can no longer be read whole: that is said once, in one line, and
-// the editor plays on what it holds, the last window it read (65,536 frames).
-enum class InputChange { kRemoved, kRenamedOver, kRewrittenInPlace };
+// place, or that cannot be read, can no longer be read whole: that is said
+// once, in one line, and the editor plays on what it holds, the last
+// window it read (65,536 frames).
+enum class InputChange { kRemoved, kRenamedOver, kRewrittenInPlace, kReadsFail };
+
+// Whether failing_reads can set its filter here (a kernel with seccomp filters).
+bool FailingReadsAvailable() {
+  pid_t pid = 0;
+  // Failing reads past 1 GiB only: the loader reads the libraries' first pages.
+  char* argv[] = {const_cast<char*>(BRIMLOW_FAILING_READS), const_cast<char*>("1073741824"), const_cast<char*>("5"),
+                  const_cast<char*>("/bin/true"), nullptr};
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ) != 0) return false;
+  int status = 0;
+  return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 class EditInputChanged : public ::testing::TestWithParam<InputChange> {};
 
@@ -386,9 +400,18 @@ TEST_P(EditInputChanged, TheWindowStaysAndTheStateIsSaved) {
   const std::string mix = folder.PathOf("mix.wav"), fresh = folder.PathOf("new.wav");
   ASSERT_TRUE(WriteFloatWav(mix, MakeNoise(2, kFrames), kRate));
   const bool rewrite = GetParam() == InputChange::kRewrittenInPlace;
+  const bool readsFail = GetParam() == InputChange::kReadsFail;
   ASSERT_TRUE(WriteFloatWav(fresh, MakeNoise(2, rewrite ? kFrames : kFrames - 4800, 0x55AA55AAu), kRate));
   const std::string state = folder.PathOf("s.state");
-  EditRun run(folder, {"--input", mix, "--state-out", state, "--set", "Active 3=on", "--set", "Freq 3=3210"});
+  std::vector<std::string> launcher;
+  if (readsFail) {
+    if (!FailingReadsAvailable()) GTEST_SKIP() << "no seccomp filter here";
+    // From the second window's samples on (the first window's end, 65,536
+    // stereo floats past a 44-byte header).
+    launcher = {BRIMLOW_FAILING_READS, std::to_string(44 + 65536 * 8), std::to_string(EIO)};
+  }
+  EditRun run(folder, {"--input", mix, "--state-out", state, "--set", "Active 3=on", "--set", "Freq 3=3210"}, {}, -1,
+              launcher);
   ASSERT_TRUE(run.Started());
   const Window editor = WaitForEditor(d);
   ASSERT_NE(editor, 0u) << run.Output();
@@ -396,6 +419,7 @@ TEST_P(EditInputChanged, TheWindowStaysAndTheStateIsSaved) {
   switch (GetParam()) {
     case InputChange::kRemoved: ASSERT_EQ(unlink(mix.c_str()), 0); break;
     case InputChange::kRenamedOver: ASSERT_EQ(rename(fresh.c_str(), mix.c_str()), 0); break;
+    case InputChange::kReadsFail: break;
     case InputChange::kRewrittenInPlace: {
       std::ifstream in(fresh, std::ios::binary);
       const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -406,11 +430,13 @@ TEST_P(EditInputChanged, TheWindowStaysAndTheStateIsSaved) {
       break;
     }
   }
-  const std::string warning = "brimlow: warning: " + mix +
-                              ": the file changed while it was read; the editor plays on the 0.3 s it holds\n";
+  const std::string warning = "brimlow: warning: " + mix + ": " +
+                              (readsFail ? "read failed (Input/output error)" : "the file changed while it was read") +
+                              "; the editor plays on the 0.3 s it holds\n";
+  const bool said = rewrite || readsFail;
   // Three passes over the input at least; a change in place is seen at the
   // first window read after it.
-  for (int i = 0; i < 100 && (i < 20 || (rewrite && run.Output().find(warning) == std::string::npos)); ++i) {
+  for (int i = 0; i < 100 && (i < 20 || (said && run.Output().find(warning) == std::string::npos)); ++i) {
     Pause(100);
   }
   EXPECT_EQ(FindEditor(d), editor) << run.Output();
@@ -419,10 +445,10 @@ TEST_P(EditInputChanged, TheWindowStaysAndTheStateIsSaved) {
   ASSERT_TRUE(run.WaitForExit()) << run.Output();
   EXPECT_TRUE(run.ExitedWithZero()) << run.Output();
   const std::string output = run.Output();
-  const size_t said = output.find(warning);
-  if (rewrite) {
-    EXPECT_NE(said, std::string::npos) << output;
-    EXPECT_EQ(output.find("brimlow:", said + warning.size()), std::string::npos) << output;
+  const size_t where = output.find(warning);
+  if (said) {
+    EXPECT_NE(where, std::string::npos) << output;
+    EXPECT_EQ(output.find("brimlow:", where + warning.size()), std::string::npos) << output;
   } else {
     EXPECT_EQ(output.find("brimlow:"), std::string::npos) << output;
   }
@@ -435,12 +461,13 @@ TEST_P(EditInputChanged, TheWindowStaysAndTheStateIsSaved) {
 
 INSTANTIATE_TEST_SUITE_P(Changes, EditInputChanged,
                          ::testing::Values(InputChange::kRemoved, InputChange::kRenamedOver,
-                                           InputChange::kRewrittenInPlace),
+                                           InputChange::kRewrittenInPlace, InputChange::kReadsFail),
                          [](const ::testing::TestParamInfo<InputChange>& info) {
                            switch (info.param) {
                              case InputChange::kRemoved: return std::string("Removed");
                              case InputChange::kRenamedOver: return std::string("RenamedOver");
                              case InputChange::kRewrittenInPlace: return std::string("RewrittenInPlace");
+                             case InputChange::kReadsFail: return std::string("ReadsFail");
                            }
                            return std::string();
                          });

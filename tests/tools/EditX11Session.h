@@ -86,11 +86,14 @@ class EditRun {
  public:
   // Each of env ("NAME=value") replaces the variable of that name. Standard
   // output goes to standardOutput when given (a pipe the test reads), else
-  // with standard error into the file.
+  // with standard error into the file. launcher, when given, is a program
+  // and its arguments that run the program (by exec, so the process is the
+  // program's).
   EditRun(const ScratchFolder& folder, std::vector<std::string> extra, const std::vector<std::string>& env = {},
-          int standardOutput = -1)
+          int standardOutput = -1, const std::vector<std::string>& launcher = {})
       : mErr(folder.PathOf("stderr")) {
-    std::vector<std::string> args = {BRIMLOW_PROGRAM, "edit"};
+    std::vector<std::string> args = launcher;
+    args.insert(args.end(), {BRIMLOW_PROGRAM, "edit"});
     args.insert(args.end(), extra.begin(), extra.end());
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
@@ -111,7 +114,7 @@ class EditRun {
     posix_spawn_file_actions_adddup2(&actions, standardOutput >= 0 ? standardOutput : STDERR_FILENO, STDOUT_FILENO);
     // No terminal to ask on.
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    mStarted = posix_spawn(&mPid, BRIMLOW_PROGRAM, &actions, nullptr, argv.data(), envp.data()) == 0;
+    mStarted = posix_spawn(&mPid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0;
     posix_spawn_file_actions_destroy(&actions);
   }
   ~EditRun() {

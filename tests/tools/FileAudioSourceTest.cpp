@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -56,12 +57,20 @@ std::string FileBytes(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-enum class Change { kRenamedOver, kRemoved, kRewrittenInPlace, kAppended, kCutShort };
+enum class Change {
+  kRenamedOver,
+  kRemoved,
+  kRewrittenInPlace,
+  kAppended,
+  kCutShort,
+  kReadsRefused,   // the descriptor still shows the file, but reads fail
+  kOutOfSight,     // neither reads nor fstat reach the file any more
+};
 
 struct ChangeCase {
   const char* name;
   Change change;
-  bool readWhole;  // else refused at the next window
+  const char* refusal;  // what follows "PATH: " at the next window; null: read whole
 };
 
 void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.name; }
@@ -72,7 +81,10 @@ class InputChangedWhileRead : public ::testing::TestWithParam<ChangeCase> {};
 // lead elsewhere (a new export renamed over it, the file removed): the
 // source reads on the file it opened, every frame as it was. A file
 // written in place is refused at the next window: its frames are now of
-// two files, and a command that went on would splice them.
+// two files, and a command that went on would splice them. A file the
+// system no longer lets it read (a share whose server went away: here its
+// descriptor made one that cannot read, or closed) is refused for that,
+// as neither corrupt nor changed: it was not seen to change.
 TEST_P(InputChangedWhileRead, IsReadWholeAsItWasOrRefused) {
   const ChangeCase& c = GetParam();
   ScratchFolder folder;
@@ -85,7 +97,9 @@ TEST_P(InputChangedWhileRead, IsReadWholeAsItWasOrRefused) {
   const struct timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
   ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), past, 0), 0);
 
-  FileAudioSource source(path);
+  const std::shared_ptr<const InputFile> input = FileAudioSource::OpenInput(path);
+  FileAudioSource source(input);
+  const int fd = input->Descriptor();
   const float* const* window = nullptr;
   Channels read(2);
   size_t n = source.Next(&window);
@@ -100,21 +114,51 @@ TEST_P(InputChangedWhileRead, IsReadWholeAsItWasOrRefused) {
     case Change::kCutShort: {
       // Into the same file, as an editor that saves in place writes it.
       const std::string bytes = FileBytes(fresh);
-      const int fd = open(path.c_str(), O_WRONLY | (c.change == Change::kAppended ? O_APPEND : O_TRUNC));
-      ASSERT_GE(fd, 0);
+      const int writer = open(path.c_str(), O_WRONLY | (c.change == Change::kAppended ? O_APPEND : O_TRUNC));
+      ASSERT_GE(writer, 0);
       const size_t count = c.change == Change::kCutShort ? bytes.size() / 2 : bytes.size();
-      ASSERT_EQ(write(fd, bytes.data(), count), static_cast<ssize_t>(count));
-      ASSERT_EQ(close(fd), 0);
+      ASSERT_EQ(write(writer, bytes.data(), count), static_cast<ssize_t>(count));
+      ASSERT_EQ(close(writer), 0);
       break;
+    }
+    case Change::kReadsRefused: {
+      // O_PATH: the same file to fstat, its size and time unmoved, but no read.
+      const int pathOnly = open(path.c_str(), O_PATH | O_CLOEXEC);
+      ASSERT_GE(pathOnly, 0);
+      ASSERT_EQ(dup2(pathOnly, fd), fd);
+      close(pathOnly);
+      break;
+    }
+    case Change::kOutOfSight: {
+      const int kept = dup(fd);
+      ASSERT_GE(kept, 0);
+      ASSERT_EQ(close(fd), 0);
+      std::string said;
+      try {
+        input->Changed();
+      } catch (const CommandError& e) {
+        said = e.what();
+      }
+      EXPECT_EQ(said, path + ": " + c.refusal);
+      try {
+        source.Next(&window);
+        ADD_FAILURE() << "read on";
+      } catch (const CommandError& e) {
+        EXPECT_EQ(std::string(e.what()), path + ": " + c.refusal);
+      }
+      // Back, for the input to close.
+      ASSERT_EQ(dup2(kept, fd), fd);
+      close(kept);
+      return;
     }
   }
 
-  if (!c.readWhole) {
+  if (c.refusal) {
     try {
       source.Next(&window);
       ADD_FAILURE() << "read on";
     } catch (const CommandError& e) {
-      EXPECT_EQ(std::string(e.what()), path + ": the file changed while it was read");
+      EXPECT_EQ(std::string(e.what()), path + ": " + c.refusal);
     }
     return;
   }
@@ -126,11 +170,13 @@ TEST_P(InputChangedWhileRead, IsReadWholeAsItWasOrRefused) {
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, InputChangedWhileRead,
-    ::testing::Values(ChangeCase{"RenamedOver", Change::kRenamedOver, true},
-                      ChangeCase{"Removed", Change::kRemoved, true},
-                      ChangeCase{"RewrittenInPlace", Change::kRewrittenInPlace, false},
-                      ChangeCase{"Appended", Change::kAppended, false},
-                      ChangeCase{"CutShort", Change::kCutShort, false}),
+    ::testing::Values(ChangeCase{"RenamedOver", Change::kRenamedOver, nullptr},
+                      ChangeCase{"Removed", Change::kRemoved, nullptr},
+                      ChangeCase{"RewrittenInPlace", Change::kRewrittenInPlace, "the file changed while it was read"},
+                      ChangeCase{"Appended", Change::kAppended, "the file changed while it was read"},
+                      ChangeCase{"CutShort", Change::kCutShort, "the file changed while it was read"},
+                      ChangeCase{"ReadsRefused", Change::kReadsRefused, "read failed (Bad file descriptor)"},
+                      ChangeCase{"OutOfSight", Change::kOutOfSight, "read failed (Bad file descriptor)"}),
     [](const ::testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

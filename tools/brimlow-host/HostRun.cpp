@@ -189,13 +189,13 @@ int RunStandInHost(const HostOptions& options, FILE* out) {
       source ? WavWriter::TooLongMessage(*options.output, channels, source->SampleRate(), 32) : std::string();
   if (source && source->Frames() > WavWriter::MaxFrames(channels, 32)) throw CommandError(tooLong);
   if (source && !writer.Open(options.output->c_str(), channels, source->SampleRate(), 32)) {
-    throw CommandError(WriteError(*options.output, errno));
+    throw CommandError(WriteError(*options.output, errno, writer.HeldIn()));
   }
   if (options.chunkOut && !chunkFile.Open(options.chunkOut->c_str())) {
-    throw CommandError(WriteError(*options.chunkOut, errno));
+    throw CommandError(WriteError(*options.chunkOut, errno, chunkFile.HeldIn()));
   }
   if (options.editor && !picture.Open(options.editor->c_str())) {
-    throw CommandError(WriteError(*options.editor, errno));
+    throw CommandError(WriteError(*options.editor, errno, picture.HeldIn()));
   }
 
   std::string leftovers;
@@ -239,8 +239,10 @@ int RunStandInHost(const HostOptions& options, FILE* out) {
         written = render.Push(window, frames);
       }
       written = written && render.Finish();
-      if (!written) throw CommandError(writeErrno == 0 ? tooLong : WriteError(*options.output, writeErrno));
-      if (!writer.Finish()) throw CommandError(WriteError(*options.output, errno));
+      if (!written) {
+        throw CommandError(writeErrno == 0 ? tooLong : WriteError(*options.output, writeErrno, writer.HeldIn()));
+      }
+      if (!writer.Finish()) throw CommandError(WriteError(*options.output, errno, writer.HeldIn()));
       if (renderer.FailedCalls() > 0) {
         throw CommandError("the plug-in failed " + std::to_string(renderer.FailedCalls()) + " render calls");
       }
@@ -252,7 +254,7 @@ int RunStandInHost(const HostOptions& options, FILE* out) {
       const int width = screen.PixelWidth(), height = screen.PixelHeight();
       errno = 0;
       if (!WriteXRGBAsPNG(picture.File(), screen.Pixels(), width, height, screen.RowBytes()) || !picture.Finish()) {
-        throw CommandError(WriteError(*options.editor, errno != 0 ? errno : EIO));
+        throw CommandError(WriteError(*options.editor, errno != 0 ? errno : EIO, picture.HeldIn()));
       }
       std::fprintf(out, "editor: %d x %d\n", editor->Width(), editor->Height());
       editor.reset();
@@ -261,7 +263,7 @@ int RunStandInHost(const HostOptions& options, FILE* out) {
     if (options.chunkOut) {
       const std::vector<uint8_t> chunk = SaveChunk(session, out);
       if (!chunkFile.Write(chunk.data(), chunk.size()) || !chunkFile.Finish()) {
-        throw CommandError(WriteError(*options.chunkOut, errno));
+        throw CommandError(WriteError(*options.chunkOut, errno, chunkFile.HeldIn()));
       }
     }
     leftovers = host.Close();

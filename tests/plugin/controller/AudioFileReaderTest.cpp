@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -380,6 +381,45 @@ TEST(AudioFileReader, PathsThatCannotBeOpened) {
   EXPECT_EQ(reader.OpenAudioFile(folder.PathOf("").c_str(), 0, 0, false), kAudioFileCannotOpen);  // a folder
 }
 
+// A read or fstat the system refuses is told apart from a file whose bytes
+// are at fault: the code stays the plug-in's, and the reader keeps the
+// error for a caller that can say more. /proc/self/mem is a regular file
+// whose reads fail where nothing is mapped, its start among them.
+TEST(AudioFileReader, KeepsTheErrorOfWhatTheSystemRefused) {
+  ScratchFolder folder;
+  const std::string good = folder.Write("good", MakeWav(BaseWav()));
+  const int readless = open(good.c_str(), O_PATH | O_CLOEXEC);  // fstat works, reads do not
+  ASSERT_GE(readless, 0);
+  const int memory = open("/proc/self/mem", O_RDONLY | O_CLOEXEC);
+  // Last, so that no descriptor kept open takes its number.
+  const int closed = dup(readless);
+  ASSERT_EQ(close(closed), 0);
+  const struct {
+    const char* name;
+    std::string path;  // else fd
+    int fd;
+    int error;
+  } cases[] = {
+      {"missing", folder.PathOf("missing.wav"), -1, ENOENT},
+      {"reads refused", "", readless, EBADF},
+      {"descriptor closed", "", closed, EBADF},
+      {"nothing mapped", memory >= 0 ? "/proc/self/mem" : "", memory, EIO},
+  };
+  AudioFileReader reader;
+  for (const auto& c : cases) {
+    if (c.path.empty() && c.fd < 0) continue;  // no /proc here
+    const int code = c.path.empty() ? reader.OpenAudioDescriptor(c.fd, 0, 0, false)
+                                    : reader.OpenAudioFile(c.path.c_str(), 0, 0, false);
+    EXPECT_NE(code, kAudioFileOk) << c.name;
+    EXPECT_EQ(reader.GetReadError(), c.error) << c.name;
+    // A later open that succeeds leaves none.
+    ASSERT_EQ(reader.OpenAudioFile(good.c_str(), 0, 0, false), kAudioFileOk);
+    EXPECT_EQ(reader.GetReadError(), 0) << c.name;
+  }
+  close(readless);
+  if (memory >= 0) close(memory);
+}
+
 // Every header read is checked: a file cut anywhere before its last sample
 // byte is refused, never read from uninitialised fields.
 TEST(AudioFileReader, EveryTruncationIsRefused) {
@@ -405,6 +445,8 @@ TEST(AudioFileReader, EveryTruncationIsRefused) {
       const int code = reader.OpenAudioFile(folder.Write("cut", cut).c_str(), 0, 0, false);
       EXPECT_EQ(code, length < 4 ? kAudioFileUnknownFormat : kAudioFileCorrupt) << "length " << length;
       EXPECT_EQ(reader.GetChannelData(0, false), nullptr);
+      // The end of a file is no read error.
+      EXPECT_EQ(reader.GetReadError(), 0) << "length " << length;
     }
   }
 }

@@ -79,4 +79,22 @@ TEST(FactorRamp, ANewTargetMidwaySetsOffFromTheFactorReached) {
   EXPECT_EQ(v.back(), -1.0);
 }
 
+// A move begun a fraction of a sample after the next one (a turn that
+// meets a fade made at a higher rate): the k-th factor is the raised
+// cosine at (k - lag) / N, and the first after its end is the value.
+TEST(FactorRamp, AMoveBegunBetweenTwoSamplesFollowsTheCurveThatMuchLater) {
+  for (const double lag : {0.25, 0.5, 0.75}) {
+    FactorRamp ramp;
+    ramp.SetLength(480);
+    ramp.Jump(2.0);
+    ramp.MoveTo(-1.0, FadeShape(), lag);
+    const std::vector<double> v = Take(ramp, 500);
+    for (int k = 1; k <= 480; ++k) {
+      const double expected = 2.0 - 3.0 * (0.5 - 0.5 * std::cos(kPi * (k - lag) / 480));
+      ASSERT_NEAR(v[static_cast<size_t>(k - 1)], expected, 1e-12) << lag << " " << k;
+    }
+    for (int k = 481; k <= 500; ++k) ASSERT_EQ(v[static_cast<size_t>(k - 1)], -1.0) << lag << " " << k;
+  }
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "tests/plugin/engine/EngineTestSupport.h"
@@ -213,6 +214,50 @@ TEST_P(OversamplingFactor, AConverterThatOverflowsIsSilencedAndRestarted) {
     for (int t = 0; t < total; ++t) ASSERT_TRUE(std::isfinite(out[c][t])) << c << " at " << t;
     // Refilled and past the converters' memory of the restart.
     for (int t = 40 * block; t < total; ++t) ASSERT_NEAR(out[c][t], expected[c][t], 1e-9) << c << " at " << t;
+  }
+}
+
+// Stands in for a change the bank makes: whatever comes in, a unit impulse
+// at the first frame of the `call`th block it runs.
+class ImpulseInCall : public ChannelProcessor {
+ public:
+  explicit ImpulseInCall(int call) : mCall(call) {}
+  void ProcessChannels(double** /*in*/, double** out, int n, int /*nIn*/, int nOut) override {
+    for (int c = 0; c < nOut; ++c) {
+      for (int i = 0; i < n; ++i) out[c][i] = mCalls == mCall && i == 0 ? 1.0 : 0.0;
+    }
+    ++mCalls;
+  }
+
+ private:
+  int mCall;
+  int mCalls = 0;
+};
+
+TEST_P(OversamplingFactor, WhatTheBankGivesAtABlocksStartIsHeardTheDownConvertersDelayLater) {
+  // The output stages start a turn that comes with a change of the bands
+  // when the change is heard: this long after the start of the host block
+  // the bank made it in, at any rate and block size. The pair's response is
+  // symmetric about that delay: its centre of mass.
+  const int factor = GetParam();
+  for (const double rate : {44100.0, 96000.0}) {
+    for (const int block : {16, 100, 512}) {
+      OversamplingStage stage;
+      stage.Setup(rate, block, factor);
+      stage.Prime(block);
+      const int call = 20000 / block;
+      ImpulseInCall impulse(call);
+      const int total = block * (call + 8000 / block + 1);
+      const Channels out = RunStage(stage, impulse, {std::vector<double>(static_cast<size_t>(total), 0.0)}, 1, block);
+      double sum = 0.0, moment = 0.0;
+      for (int t = 0; t < total; ++t) {
+        sum += out[0][t];
+        moment += (t - static_cast<double>(block) * call) * out[0][t];
+      }
+      EXPECT_NEAR(moment / sum, stage.GetDownConverterDelay(), 1e-6) << rate << " Hz, " << block << " frames";
+      // About half the pair's latency.
+      EXPECT_NEAR(stage.GetDownConverterDelay(), 0.5 * stage.GetConverterLatency(), 1.0);
+    }
   }
 }
 
