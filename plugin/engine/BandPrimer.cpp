@@ -45,14 +45,47 @@ void BandPrimer::Begin(const BandChain& chain, const BandFilter* designs, const 
   // where a bank started then stands, and need not wait for more.
   mMemory = std::min(mMemory, record.GetTime() - recordFrom);
   mFrameNs = cascade.FrameCostNs(mChain, mFirst, mSecond);
-  // Each run gains what it takes beyond a block's frames on the present.
+  // What this block's run brings up to the present lands in it; the rest
+  // is asked of another thread where there is one (not paid a block at a
+  // time, nor held to the pace). Here each run gains what it takes beyond
+  // a block's frames on the present.
   const int64_t perRun = FramesPerRun(pace);
-  const int64_t blocks = pace.mostFrames / std::max<int64_t>(1, pace.blockFrames);
-  frames = std::min(frames, perRun + (perRun - pace.blockFrames) * blocks);
+  mAsking = mElsewhere && frames > perRun;
+  if (!mAsking) {
+    const int64_t blocks = pace.mostFrames / std::max<int64_t>(1, pace.blockFrames);
+    frames = std::min(frames, perRun + (perRun - pace.blockFrames) * blocks);
+  }
   mPrimedTo = record.GetTime() - frames;
   mPresent = record.GetTime();
   mFramesRun = 0;
   mEpoch = record.GetEpoch();
+  mAskedFrom = mPrimedTo;
+  mAskedTo = mPresent;
+  ++mSerial;
+}
+
+void BandPrimer::SetPrimedElsewhere(bool elsewhere) {
+  mElsewhere = elsewhere;
+  if (!elsewhere) mAsking = false;
+}
+
+bool BandPrimer::Adopt(uint64_t serial, BandFilter* first, BandFilter* second, int64_t primedTo) {
+  if (!Asks() || serial != mSerial || primedTo < mAskedFrom) return false;
+  for (int i = 0; i < mChain.EntryCount(); ++i) {
+    const int b = mChain.EntryAt(i).band;
+    for (int object = 0; object < 2; ++object) {
+      BandFilter& from = object == 0 ? first[b] : second[b];
+      BandFilter& to = object == 0 ? mFirst[b] : mSecond[b];
+      if (mChain.PassOf(b, object) == 0) continue;
+      // A small move the copies took meanwhile goes on the state brought.
+      if (!SameDesign(from, to)) CopyBandDesign(to, from);
+      CopyBandFilter(from, to);
+    }
+  }
+  mPrimedTo = primedTo;
+  mFramesRun = primedTo - mAskedFrom;
+  mAsking = false;
+  return true;
 }
 
 bool BandPrimer::FollowDesigns(const BandFilter* designs, const BandPoles* poles, MoveRule& rule) {
@@ -75,6 +108,10 @@ bool BandPrimer::FollowDesigns(const BandFilter* designs, const BandPoles* poles
 bool BandPrimer::Run(const InputHistory& record, const Pace& pace, BandCascade& cascade, double* work0, double* work1,
                      double* scratch, int chunk) {
   if (!mActive) return false;
+  if (mAsking) {
+    mPresent = record.GetTime();
+    return false;
+  }
   // A record cleared since (another rate) holds nothing of this stream:
   // the copies stand where they are, as the present.
   if (record.GetEpoch() != mEpoch || mPrimedTo < record.OldestHeld()) mPrimedTo = record.GetTime();

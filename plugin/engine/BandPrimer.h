@@ -43,6 +43,30 @@ class BandPrimer {
   // from. No allocation.
   void Begin(const BandChain& chain, const BandFilter* designs, const BandPoles* poles, const bool* needs,
              const InputHistory& record, int64_t recordFrom, const Pace& pace, const BandCascade& cascade);
+
+  // Another thread brings the copies up to the present (BandPrimingJob, on
+  // the builder's) where one block's run cannot: a priming begun from here
+  // on that needs more asks for it (Asks), runs nothing until it is handed
+  // (Adopt), and starts as far back as the bands remember, as far as the
+  // record holds, whatever the pace. Set false, a priming asked for runs
+  // here from where it starts.
+  void SetPrimedElsewhere(bool elsewhere);
+  // A priming waits for the copies' state from elsewhere: of the frames
+  // [AskedFrom, AskedTo) of the record, numbered by AskedSerial.
+  bool Asks() const { return mActive && mAsking; }
+  uint64_t AskedSerial() const { return mSerial; }
+  int64_t AskedFrom() const { return mAskedFrom; }
+  int64_t AskedTo() const { return mAskedTo; }
+  uint64_t GetEpoch() const { return mEpoch; }
+  // The priming asked for runs here after all (the other thread could
+  // not bring it), from where it starts.
+  void RunHere() { mAsking = false; }
+  // The copies, as the priming asked for `serial` left them run from rest
+  // on the record up to `primedTo` (first and second: one object a band,
+  // each run where GetChain runs it): they take that state, keeping the
+  // designs they took since (small moves); false when that priming is no
+  // longer the one under way. No allocation.
+  bool Adopt(uint64_t serial, BandFilter* first, BandFilter* second, int64_t primedTo);
   // Tells a move a running state takes from one that needs a state of the
   // new filter's own.
   class MoveRule {
@@ -105,4 +129,8 @@ class BandPrimer {
   int64_t mMemory = 0;     // how long the copies' bands remember
   uint64_t mEpoch = 0;     // the record's, at Begin
   bool mActive = false;
+  bool mElsewhere = false;  // SetPrimedElsewhere
+  bool mAsking = false;     // waiting for the copies' state from elsewhere
+  uint64_t mSerial = 0;     // of the last priming begun
+  int64_t mAskedFrom = 0, mAskedTo = 0;
 };

@@ -55,6 +55,7 @@ EngineBuilder::EngineBuilder(EqualizerEngine& engine, const ParamMirrors& mirror
     mEngine.SetWake(&mWake);
     mEngine.SetHandOverListener(&mListener);
     mEngine.SetBlockEdgeHook(this);
+    mEngine.SetBandsPrimedElsewhere(true);
     mRequested.store(mEngine.HandedGeneration());
   }
   mThread = std::thread([this] { Run(); });
@@ -71,6 +72,8 @@ void EngineBuilder::Stop() {
   mEngine.SetWake(nullptr);
   mEngine.SetHandOverListener(nullptr);
   mEngine.SetBlockEdgeHook(nullptr);
+  // A priming asked and not brought runs in the render call from here on.
+  mEngine.SetBandsPrimedElsewhere(false);
 }
 
 uint64_t EngineBuilder::RunningGeneration() const { return mEngine.RunningGeneration(); }
@@ -109,7 +112,20 @@ void EngineBuilder::Request(bool fresh) {
 bool EngineBuilder::Building() const { return mEngine.HandedGeneration() < mRequested.load(); }
 
 void EngineBuilder::AtBlockEdge() {
-  if (mOffline) AwaitBuilt();
+  if (!mOffline) return;
+  AwaitBuilt();
+  AwaitBandsPrimed();
+}
+
+void EngineBuilder::AwaitBandsPrimed() {
+  ++mAwaiting;
+  while (!Stopping() && mEngine.GetBandsToPrime().GetChange().GetPrimer().Asks()) {
+    mWake.Post();
+    const int holds = mMutex.LeaveAll();
+    mBuilt.WaitFor(kLook);
+    mMutex.EnterAgain(holds);
+  }
+  --mAwaiting;
 }
 
 void EngineBuilder::AwaitBuilt() {
@@ -157,6 +173,9 @@ void EngineBuilder::Run() {
     if (step == kBuild) {
       Build(job);
       mBuilt.Post();
+    } else if (step == kPrimeBands) {
+      PrimeBands();
+      mBuilt.Post();
     } else if (step == kAwait) {
       mWake.WaitFor(wait);
     } else {
@@ -169,6 +188,9 @@ bool EngineBuilder::WantedLocked() const { return mEngine.HandedGeneration() < m
 
 EngineBuilder::Step EngineBuilder::NextStepLocked(Job& job, std::chrono::nanoseconds* wait) {
   if (Stopping()) return kIdle;
+  // A far move the "Zero Latency" bands hold back until it is primed comes
+  // first.
+  if (mBandJob.TakeLocked(mEngine.GetBandsToPrime())) return kPrimeBands;
   const bool wanted = WantedLocked();
   // A switch that was heard is made at the block edge after its fade:
   // anything built now would be built from the path it replaces. One
@@ -224,6 +246,28 @@ void EngineBuilder::Build(const Job& job) {
   if (!next) return;
   if (next->impulse) mImpulse = std::move(next->impulse);
   if (next->pair) mSparePair = std::move(next->pair);
+}
+
+void EngineBuilder::PrimeBands() {
+  // Live, the copies go on with what the bands hear until a couple of
+  // blocks before the present, so that the render call catches up little;
+  // offline (the render waits at its block edge) they stop where the
+  // priming was asked, and the bands land in the block that fixes.
+  for (;;) {
+    BandPrimingJob::Read read = BandPrimingJob::kLost;
+    {
+      WDL_MutexLock lock(&mMutex);
+      ZeroLatencyPath& bands = mEngine.GetBandsToPrime();
+      if (!Stopping()) {
+        const int64_t gap = HostHandOverGap(mEngine.GetBlockSize()) * mEngine.GetRunningFactor();
+        read = mBandJob.ReadLocked(bands, !mOffline, gap);
+      }
+      if (read == BandPrimingJob::kDone) mBandJob.HandLocked(bands);
+      if (read == BandPrimingJob::kLost) mBandJob.GiveUpLocked(bands);
+    }
+    if (read != BandPrimingJob::kRead) return;
+    mBandJob.RunPiece();
+  }
 }
 
 void EngineBuilder::Idle() {

@@ -8,6 +8,7 @@
 
 #include "framework/containers/WDL_TypedBuf.h"
 #include "plugin/engine/BandFilter.h"
+#include "plugin/engine/BandPrimingJob.h"
 #include "plugin/engine/EngineHandOver.h"
 #include "plugin/engine/EqualizerEngine.h"
 #include "plugin/engine/ParamMirrors.h"
@@ -144,7 +145,7 @@ class EngineBuilder : public EqualizerEngine::BlockEdgeHook {
     int numInputs = 2;
     int numOutputs = 2;
   };
-  enum Step { kBuild, kAwait, kIdle };
+  enum Step { kBuild, kAwait, kIdle, kPrimeBands };
 
   void Run();
   // Under the plug mutex: what to do next; `job` described for kBuild,
@@ -161,6 +162,12 @@ class EngineBuilder : public EqualizerEngine::BlockEdgeHook {
   // switch is heard that must be made first).
   bool OvertakenLocked(const Job& job) const;
   void Build(const Job& job);
+  // The far move the "Zero Latency" bands asked to be primed (taken into
+  // mBandJob): the record run a piece at a time, handed at the end.
+  void PrimeBands();
+  // Under the plug mutex, which it lets go while it waits: an offline
+  // render's block edge waits until the bands' priming asked is handed.
+  void AwaitBandsPrimed();
   // Makes the spare, keeps it while changes come, waits to be woken.
   void Idle();
   // Under the plug mutex: the mirrors and the engine's set-up into `job`.
@@ -208,6 +215,7 @@ class EngineBuilder : public EqualizerEngine::BlockEdgeHook {
   static int64_t HandOverGap(const Job& job);
   bool Stopping() const { return mStop.load(std::memory_order_relaxed); }
 
+  BandPrimingJob mBandJob;  // made here, run on the builder's thread
   EqualizerEngine& mEngine;
   const ParamMirrors& mMirrors;
   WDL_Mutex& mMutex;

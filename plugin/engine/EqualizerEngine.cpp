@@ -535,8 +535,12 @@ void EqualizerEngine::ProcessBlock(double** inputs, double** outputs, int nFrame
     }
   }
 
-  // The builder waits for the end of a fade it saw, or for this block.
-  if (mWakeAtNextBlock || (fadeHeard && !IsFadeHeard())) {
+  // The builder waits for the end of a fade it saw, or for this block, and
+  // primes what the bands ask for.
+  const BandPrimer& primer = mBank.GetZeroLatency().GetChange().GetPrimer();
+  const bool primingAsked = primer.Asks() && primer.AskedSerial() != mPrimingAsked;
+  if (primingAsked) mPrimingAsked = primer.AskedSerial();
+  if (mWakeAtNextBlock || (fadeHeard && !IsFadeHeard()) || primingAsked) {
     mWakeAtNextBlock = false;
     PostWake();
   }

@@ -160,6 +160,11 @@ class EqualizerEngine {
     virtual void AtBlockEdge() = 0;
   };
   void SetBlockEdgeHook(BlockEdgeHook* hook) { mEdgeHook = hook; }
+  // Under the plug mutex: a far move of the "Zero Latency" bands is primed
+  // on the builder's thread (BandPrimingJob), which the block after the
+  // bands asked for it wakes; the bands it primes.
+  void SetBandsPrimedElsewhere(bool elsewhere) { mBank.SetPrimedElsewhere(elsewhere); }
+  ZeroLatencyPath& GetBandsToPrime() { return mBank.GetZeroLatency(); }
 
   // Whether two sets of settings ask for the same path: the same factor
   // and filter mode and, in the FIR modes, the same bands (the responses
@@ -395,6 +400,7 @@ class EqualizerEngine {
   RetiredList<EngineHandOver> mRetired;
   WakeSignal* mWake = nullptr;
   bool mWakeAtNextBlock = false;
+  uint64_t mPrimingAsked = 0;  // the serial of the bands' last priming asked, the builder woken for it
   uint64_t mHanded = 0;
   std::atomic<uint64_t> mRunning{0};
   uint64_t mPathEpoch = 0;

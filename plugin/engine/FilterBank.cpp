@@ -88,7 +88,14 @@ void FilterBank::TakeBandsFrom(FilterBank& primed) {
   primed.mBands->SetMirrors(primed.mMirrors);
   mBands->SetCue(mCue);
   primed.mBands->SetCue(primed.mCue);
+  mBands->GetChange().GetPrimer().SetPrimedElsewhere(mPrimedElsewhere);
+  primed.mBands->GetChange().GetPrimer().SetPrimedElsewhere(primed.mPrimedElsewhere);
   mBandsResting = false;
+}
+
+void FilterBank::SetPrimedElsewhere(bool elsewhere) {
+  mPrimedElsewhere = elsewhere;
+  mBands->GetChange().GetPrimer().SetPrimedElsewhere(elsewhere);
 }
 
 void FilterBank::DesignDisplayBands(int band, int factor) {

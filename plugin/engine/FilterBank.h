@@ -105,6 +105,11 @@ class FilterBank : public ChannelProcessor {
   const BandFilter* GetFirstBands() const { return mBands->GetFirstBands(); }
   const BandFilter* GetSecondBands() const { return mBands->GetSecondBands(); }
   const ZeroLatencyPath& GetZeroLatency() const { return *mBands; }
+  ZeroLatencyPath& GetZeroLatency() { return *mBands; }
+  // A far move of the "Zero Latency" bands is primed on another thread
+  // (BandPrimingJob), which the bands ask and wait for; they follow the
+  // bank through a hand-over.
+  void SetPrimedElsewhere(bool elsewhere);
   int GetFirLatency() const { return mConvolution.GetLatency(); }
   int GetFirLength() const { return mBuilder->GetLength(); }
   // The responses the running engines were loaded with.
@@ -128,6 +133,7 @@ class FilterBank : public ChannelProcessor {
   BandFilter mDisplay[kNumBands];
   BandFilter mFir[kNumBands];
   std::unique_ptr<ZeroLatencyPath> mBands;
+  bool mPrimedElsewhere = false;
   std::unique_ptr<FirImpulseBuilder> mBuilder = std::make_unique<FirImpulseBuilder>();
   ConvolutionStage mConvolution;
   int mActiveMode = 0;

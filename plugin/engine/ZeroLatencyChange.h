@@ -127,6 +127,7 @@ class ZeroLatencyChange {
   // fade out (ChainFader::kOutgoing and kOutgoingLater).
   RunningChain& GetOutgoing(int slot) { return mOutgoing[slot]; }
   const BandPrimer& GetPrimer() const { return mPrimer; }
+  BandPrimer& GetPrimer() { return mPrimer; }
   const BandFades& GetBandFades() const { return mBandFades; }
   // The rings of the bands' latest moves (Design notes them).
   RingMemo& GetRings() { return mRings; }

@@ -25,8 +25,10 @@ class ZeroLatencyPath {
  public:
   // The chain fade's length.
   static constexpr double kFadeMs = 10.0;
-  // What the record of the bands' input holds at 4x; 0.8 s at 1x.
-  static constexpr double kRecordSeconds = 0.2;
+  // What the record of the bands' input holds at 4x (5 s at 1x): a band's
+  // longest memory (ZeroLatencyChange::kLongestMemorySeconds) and the time
+  // the builder takes to run it (BandPrimingJob).
+  static constexpr double kRecordSeconds = 1.25;
 
   explicit ZeroLatencyPath(const ParamMirrors* mirrors) : mMirrors(mirrors) {}
   ZeroLatencyPath(const ZeroLatencyPath&) = delete;
@@ -65,10 +67,15 @@ class ZeroLatencyPath {
   const BandFilter* GetSecondBands() const { return mChains[ChainFader::kMain].second; }
   const BandFilter* GetDesigns() const { return mDesigns; }
   const ZeroLatencyChange& GetChange() const { return mChange; }
+  ZeroLatencyChange& GetChange() { return mChange; }
+  // What the bands heard (their input at the processing rate), which a
+  // priming made elsewhere reads.
+  const InputHistory& GetRecord() const { return mRecord; }
   // Where the chains' fades take their shape (see FadeCue); null: plain.
   void SetCue(FadeCue* cue) { mChange.SetCue(cue); }
   int GetFactor() const { return mFactor; }
   void SetSectionKernel(SectionKernel kernel) { mCascade.SetKernel(kernel); }
+  SectionKernel GetSectionKernel() const { return mCascade.GetKernel(); }
 
  private:
   WantedBands Wanted() const;

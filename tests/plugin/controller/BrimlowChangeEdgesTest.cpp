@@ -308,6 +308,106 @@ TEST(BrimlowChangeEdges, AnOfflineRenderGivesTheSameBytesHoweverLongItsCallsTake
   EXPECT_EQ(differing, 0u) << "from sample " << first / 2 << " (block " << first / (2 * kBlock) << ")";
 }
 
+// The same in "Zero Latency" at 4x, for far moves the builder primes (a
+// 96 dB/oct low cut moved from 1 kHz into the bass, twelve bands' memory
+// of it far longer than a block's share of time brings up to the present)
+// and a bell's lane meanwhile: the bands land in the block after the one
+// that asked, whatever the builder's speed.
+TEST(BrimlowChangeEdges, AnOfflineRenderGivesTheSameBytesWhenTheBuilderPrimesAFarMove) {
+  ScopedDataHome home;
+  ASSERT_TRUE(home.Ok());
+  const auto render = [](int pauseMs) {
+    std::unique_ptr<Brimlow> plug = StartedPlug();
+    SetBands(*plug, 0);
+    PlugHost::SetParam(*plug, kParamOSMode, 2, false);
+    PlugHost::SetParam(*plug, BandParamIndex(5, kBandActive), 1, false);
+    PlugHost::SetParam(*plug, BandParamIndex(5, kBandType), kTypeDLowCut, false);
+    PlugHost::SetParam(*plug, BandParamIndex(5, kBandSlope), 15, false);
+    PlugHost::SetParam(*plug, BandParamIndex(5, kBandFreq), 1000.0, false);
+    NoiseBlocks noise(9, kBlock);
+    std::vector<float> out;
+    for (int b = 0; b < 160; ++b) {
+      if (b == 60) PlugHost::SetParam(*plug, BandParamIndex(5, kBandFreq), 30.0, false);
+      if (b == 100) PlugHost::SetParam(*plug, BandParamIndex(5, kBandFreq), 45.0, false);
+      if (b >= 60 && b < 120) PlugHost::SetParam(*plug, BandParamIndex(1, kBandGain), 9.0 - 0.05 * (b - 60), false);
+      if (b == 60 || b == 61 || b == 100 || b == 101) std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+      const std::vector<float> block = Play(*plug, noise, 1);
+      out.insert(out.end(), block.begin(), block.end());
+    }
+    return out;
+  };
+  const std::vector<float> quick = render(0);
+  const std::vector<float> slow = render(250);
+  ASSERT_EQ(quick.size(), slow.size());
+  size_t differing = 0, first = quick.size();
+  for (size_t i = 0; i < quick.size(); ++i) {
+    if (quick[i] != slow[i]) {
+      ++differing;
+      first = std::min(first, i);
+    }
+  }
+  EXPECT_EQ(differing, 0u) << "from sample " << first / 2 << " (block " << first / (2 * kBlock) << ")";
+}
+
+// Played live (not offline), a far move the builder primes is not waited
+// for: the blocks go on with the chain as it was until the builder hands
+// the state, then catch up and land; the plug-in ends as a fresh instance
+// given its state (but for the copies' start from rest, far below).
+TEST(BrimlowChangeEdges, ALiveRenderLandsAFarMoveOnceTheBuilderHandsIt) {
+  ScopedDataHome home;
+  ASSERT_TRUE(home.Ok());
+  std::unique_ptr<Brimlow> plug = StartedPlug();
+  plug->SetRenderingOffline(false);
+  PlugHost::SetParam(*plug, kParamOSMode, 2, false);
+  for (int b = 0; b < kNumBands; ++b) {
+    PlugHost::SetParam(*plug, BandParamIndex(b, kBandActive), 1, false);
+    PlugHost::SetParam(*plug, BandParamIndex(b, kBandType), kTypeDHighCut, false);
+    PlugHost::SetParam(*plug, BandParamIndex(b, kBandSlope), 15, false);
+    PlugHost::SetParam(*plug, BandParamIndex(b, kBandFreq), 8000.0, false);
+  }
+  NoiseBlocks noise(12, kBlock);
+  Play(*plug, noise, 200);
+  for (int b = 0; b < kNumBands; ++b) PlugHost::SetParam(*plug, BandParamIndex(b, kBandFreq), 60.0, false);
+  Play(*plug, noise, 1);
+  const auto asks = [&] {
+    WDL_MutexLock lock(plug->GetMutex());
+    return plug->GetEngine().GetFilterBank().GetZeroLatency().GetChange().GetPrimer().Asks();
+  };
+  EXPECT_TRUE(asks());
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (asks() && std::chrono::steady_clock::now() < end) Play(*plug, noise, 1);
+  EXPECT_FALSE(asks()) << "never handed";
+  const auto underWay = [&] {
+    WDL_MutexLock lock(plug->GetMutex());
+    return plug->GetEngine().GetFilterBank().GetZeroLatency().GetChange().IsUnderWay();
+  };
+  int blocks = 0;
+  for (; underWay() && blocks < 1000; ++blocks) Play(*plug, noise, 1);
+  EXPECT_LT(blocks, 1000) << "never landed";
+  // Compared with a fresh instance at the same settings over what follows
+  // a second on (the bands' memory), both fed the same noise from here.
+  Play(*plug, noise, 400);
+  std::unique_ptr<Brimlow> fresh = StartedPlug();
+  fresh->SetRenderingOffline(false);
+  PlugHost::SetParam(*fresh, kParamOSMode, 2, false);
+  for (int b = 0; b < kNumBands; ++b) {
+    PlugHost::SetParam(*fresh, BandParamIndex(b, kBandActive), 1, false);
+    PlugHost::SetParam(*fresh, BandParamIndex(b, kBandType), kTypeDHighCut, false);
+    PlugHost::SetParam(*fresh, BandParamIndex(b, kBandSlope), 15, false);
+    PlugHost::SetParam(*fresh, BandParamIndex(b, kBandFreq), 60.0, false);
+  }
+  NoiseBlocks same(13, kBlock), again(13, kBlock);
+  Play(*plug, same, 400);
+  Play(*fresh, again, 400);
+  const std::vector<float> a = Play(*plug, same, 50), b = Play(*fresh, again, 50);
+  double worst = 0.0, loudest = 0.0;
+  for (size_t i = 0; i < a.size(); ++i) {
+    worst = std::max(worst, std::fabs(double(a[i]) - double(b[i])));
+    loudest = std::max(loudest, std::fabs(double(b[i])));
+  }
+  EXPECT_LT(worst, 1e-4 * loudest + 1e-7);
+}
+
 // "Zero Latency" asked for again while a switch to a FIR mode is under way
 // is a change like any other: the engine ends on the bands, with their
 // latency, whether the thread that plays the blocks makes the changes or
