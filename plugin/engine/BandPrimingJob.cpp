@@ -31,6 +31,7 @@ bool BandPrimingJob::TakeLocked(ZeroLatencyPath& bands) {
   mPrimedTo = primer.AskedFrom();
   mAskedTo = primer.AskedTo();
   mPieceFrames = 0;
+  mChased = 0;
   return true;
 }
 
@@ -45,7 +46,8 @@ BandPrimingJob::Read BandPrimingJob::ReadLocked(ZeroLatencyPath& current, bool c
   const InputHistory& record = current.GetRecord();
   if (record.GetEpoch() != mEpoch || mPrimedTo < record.OldestHeld()) return kLost;
   const int64_t present = record.GetTime();
-  if (mPrimedTo >= mAskedTo && (!chase || present - mPrimedTo <= gap)) return kDone;
+  if (mPrimedTo >= mAskedTo && (!chase || present - mPrimedTo <= gap || mChased >= kChasePieces)) return kDone;
+  if (mPrimedTo >= mAskedTo) ++mChased;
   const int64_t end = chase ? present : mAskedTo;
   const int n = static_cast<int>(std::min<int64_t>(kPieceFrames, end - mPrimedTo));
   if (n <= 0) return kDone;

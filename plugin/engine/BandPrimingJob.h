@@ -37,9 +37,12 @@ class BandPrimingJob {
   bool IsTaken() const { return mBands != nullptr; }
   // Under the plug mutex: the next piece of the record. Done once the
   // copies stand where the priming was asked up to and, with `chase`, no
-  // more than `gap` frames before the record's present (live, the bands
-  // then catch up less); lost when the bands can no longer take the state
-  // (they run another priming, other bands play, the record lost it).
+  // more than `gap` frames before the record's present or kChasePieces
+  // pieces on (live, the bands then catch up less; blocks played faster
+  // than this thread runs are caught up by the bands); lost when the bands
+  // can no longer take the state (they run another priming, other bands
+  // play, the record lost it).
+  static constexpr int kChasePieces = 8;
   enum Read { kRead, kDone, kLost };
   Read ReadLocked(ZeroLatencyPath& current, bool chase, int64_t gap);
   // Outside it: the piece read through the copies.
@@ -65,6 +68,7 @@ class BandPrimingJob {
   int64_t mPrimedTo = 0;
   int64_t mAskedTo = 0;
   int mPieceFrames = 0;
+  int mChased = 0;  // pieces read past where the priming was asked up to
   WDL_TypedBuf<double> mWork[3];
 
   // Whether `current` are the bands that asked and still ask for this.

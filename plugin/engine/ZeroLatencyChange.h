@@ -47,10 +47,12 @@ struct WantedBands {
 //   off, soloed, on another channel, or hearing other bands before it) is
 //   held back: the heard chain plays on as it is while the bands that need
 //   a state of their own are primed (BandPrimer) over the recorded input,
-//   a share of each block's time, then lands, once the bands' fades are
-//   over: the chain takes the primed state and the settings, faded as a
-//   chain (or the other chain is faded to). A far move that comes while a
-//   priming runs is primed after it, from there;
+//   a share of each block's time, or by the builder's thread where one
+//   block's share cannot bring them up to the present (BandPrimingJob),
+//   then lands, once the bands' fades are over: the chain takes the primed
+//   state and the settings, faded as a chain (or the other chain is faded
+//   to). A far move that comes while a priming runs is primed after it,
+//   from there;
 // - a chain nobody hears takes the settings at once, and holds its own
 //   state only where the move let it keep it.
 // While a switch of path is asked for (another factor, a FIR mode) the
