@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -110,24 +111,38 @@ TEST(BrimlowChangeEdges, TwoCallsBeforeOneBlockAreOneChange) {
     // A host that plays in real time: no block waits for the builder.
     played->SetRenderingOffline(false);
 
-    constexpr int kBlocks = 400, kChangeAt = 100;
+    // Blocks go on until the builder has handed the change over, however
+    // long a loaded machine takes for it, and then for a while more.
+    constexpr int kChangeAt = 100, kAfterHandOver = 60;
     std::atomic<bool> changed{false};
     std::atomic<int> blocks{0};
+    bool handedOver = false;
     std::vector<float> out;
     std::thread audio([&] {
       NoiseBlocks noise(5, kBlock);
       std::vector<float> out0(kBlock), out1(kBlock);
       float* o[2] = {out0.data(), out1.data()};
-      for (int b = 0; b < kBlocks; ++b) {
+      const Clock::time_point end = Clock::now() + std::chrono::seconds(60);
+      int settledAt = -1;
+      for (int b = 0; settledAt < 0 || b < settledAt + kAfterHandOver; ++b) {
         blocks.store(b);
         while (b == kChangeAt && !changed.load()) std::this_thread::sleep_for(std::chrono::microseconds(100));
         noise.Next();
         PlugHost::Render(*played, noise.in, o, 2, kBlock, false);
         out.insert(out.end(), out0.begin(), out0.end());
         out.insert(out.end(), out1.begin(), out1.end());
-        // Slow enough that the builder hands the change over while it plays.
-        if (b >= kChangeAt && played->ChangePending()) std::this_thread::sleep_for(std::chrono::microseconds(300));
+        if (b < kChangeAt || settledAt >= 0) continue;
+        if (!played->ChangePending()) {
+          settledAt = b;
+        } else if (Clock::now() > end) {
+          return;
+        } else {
+          // Slow enough that the builder hands the change over while it
+          // plays.
+          std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }
       }
+      handedOver = true;
     });
     while (blocks.load() < kChangeAt) std::this_thread::sleep_for(std::chrono::microseconds(100));
     PlugHost::SetParam(*played, BandParamIndex(2, kBandSolo), 0, false);
@@ -135,7 +150,7 @@ TEST(BrimlowChangeEdges, TwoCallsBeforeOneBlockAreOneChange) {
     PlugHost::SetParam(*played, BandParamIndex(3, kBandSolo), 1, false);
     changed.store(true);
     audio.join();
-    ASSERT_FALSE(played->ChangePending()) << "not handed over in " << kBlocks - kChangeAt << " blocks";
+    ASSERT_TRUE(handedOver) << "not handed over in 60 s";
 
     ASSERT_EQ(played->TotalLatency(), s.after->TotalLatency());
     ExpectOneFade(out, *s.before, *s.after, 5);
@@ -258,54 +273,128 @@ TEST(BrimlowChangeEdges, ARenderThreadWaitsForABuildOnlyWhenItsHostRendersOfflin
   }
 }
 
-// An offline render automated between its blocks, switching "OS Mode" and
-// moving bands while the switch and a band's fade play, gives the same
-// bytes however long its thread spends between two blocks (a slow host,
-// a loaded machine) and however it is scheduled: nothing of the change
-// handling goes by the clock.
+// What an offline render's host asks for before each block (from the
+// thread that renders), and the blocks before which a slow host pauses.
+struct OfflineScript {
+  const char* name;
+  int block;
+  int blocks;
+  int filterMode;
+  std::function<void(Brimlow&, int)> before;
+  std::vector<int> pauseAt;
+};
+
+// The script's render, pausing pauseMs(b) before each of its pause blocks.
+std::vector<float> RenderOffline(const OfflineScript& script, const std::function<int(int)>& pauseMs) {
+  std::unique_ptr<Brimlow> plug = PlugHost::Started(kRate, script.block);
+  SetBands(*plug, script.filterMode);
+  NoiseBlocks noise(8, script.block);
+  std::vector<float> out, out0(static_cast<size_t>(script.block)), out1(static_cast<size_t>(script.block));
+  float* o[2] = {out0.data(), out1.data()};
+  for (int b = 0; b < script.blocks; ++b) {
+    script.before(*plug, b);
+    if (std::find(script.pauseAt.begin(), script.pauseAt.end(), b) != script.pauseAt.end()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs(b)));
+    }
+    noise.Next();
+    PlugHost::Render(*plug, noise.in, o, 2, script.block, false);
+    out.insert(out.end(), out0.begin(), out0.end());
+    out.insert(out.end(), out1.begin(), out1.end());
+  }
+  return out;
+}
+
+// An offline render automated between its blocks gives the same bytes
+// however long its thread spends between two blocks (a slow host, a loaded
+// machine) and however it is scheduled: nothing of the change handling
+// goes by the clock or by how far the render got, so each build is made
+// from the settings and the input of the block edge it lands at. Past the
+// mode's latency first (8192 frames), so the changes are heard: "OS Mode"
+// switched and bands moved while the switch and a band's fade play; a lane
+// with a point every block, "Filter Mode" switched to "Zero Latency" inside
+// one of its FIR fades, "OS Mode" in the lane, and back; a switch of mode or
+// factor every 0.2 s under the lane.
 TEST(BrimlowChangeEdges, AnOfflineRenderGivesTheSameBytesHoweverLongItsCallsTake) {
   ScopedDataHome home;
   ASSERT_TRUE(home.Ok());
-  const auto render = [](int pauseMs) {
-    std::unique_ptr<Brimlow> plug = StartedPlug();
-    SetBands(*plug, 2);  // "MinimumPhase High"
-    NoiseBlocks noise(8, kBlock);
-    std::vector<float> out;
-    // Past the mode's latency (8192 frames) first, so the changes are heard.
-    for (int b = 0; b < 220; ++b) {
-      if (b == 130) PlugHost::SetParam(*plug, kParamOSMode, 1, false);
-      // A band moved while the switch fades: built once it is made.
-      if (b == 131) PlugHost::SetParam(*plug, BandParamIndex(2, kBandGain), 4.0, false);
-      if (b == 170) PlugHost::SetParam(*plug, BandParamIndex(1, kBandGain), -3.0, false);
-      // Between a change and its block (the builder may have it staged by
-      // then, or not have begun), inside the switch's fade, and inside the
-      // band's.
-      if (b == 130 || b == 132 || b == 170 || b == 172) std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
-      const std::vector<float> block = Play(*plug, noise, 1);
-      out.insert(out.end(), block.begin(), block.end());
-    }
-    return out;
+  const auto lane = [](Brimlow& plug, int b) {
+    PlugHost::SetParam(plug, BandParamIndex(1, kBandGain), 6.0 * std::sin(0.05 * b), false);
   };
-  const std::vector<float> quick = render(0);
-  const std::vector<float> slow = render(250);
-  std::vector<float> realTimeThread;
-  std::thread([&] {
-    sched_param param{};
-    param.sched_priority = 10;
-    if (pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0) realTimeThread = render(0);
-  }).join();
-  if (!realTimeThread.empty()) {
-    EXPECT_EQ(realTimeThread, quick) << "rendered on a SCHED_FIFO thread";
+  const auto range = [](int from, int to) {
+    std::vector<int> blocks;
+    for (int b = from; b <= to; ++b) blocks.push_back(b);
+    return blocks;
+  };
+  std::vector<int> laneSwitchPauses = range(199, 206);
+  for (int from : {258, 318, 378}) {
+    const std::vector<int> more = range(from, from + 5);
+    laneSwitchPauses.insert(laneSwitchPauses.end(), more.begin(), more.end());
   }
-  ASSERT_EQ(quick.size(), slow.size());
-  size_t differing = 0, first = quick.size();
-  for (size_t i = 0; i < quick.size(); ++i) {
-    if (quick[i] != slow[i]) {
-      ++differing;
-      first = std::min(first, i);
+  std::vector<int> everyFifth;
+  for (int b = 150; b < 700; b += 5) everyFifth.push_back(b);
+  const OfflineScript scripts[] = {
+      {"OS Mode and bands during the fades, MinimumPhase High", kBlock, 220, 2,
+       [](Brimlow& plug, int b) {
+         if (b == 130) PlugHost::SetParam(plug, kParamOSMode, 1, false);
+         // A band moved while the switch fades: built once it is made.
+         if (b == 131) PlugHost::SetParam(plug, BandParamIndex(2, kBandGain), 4.0, false);
+         if (b == 170) PlugHost::SetParam(plug, BandParamIndex(1, kBandGain), -3.0, false);
+       },
+       // Between a change and its block, inside the switch's fade, and
+       // inside the band's.
+       {130, 132, 170, 172}},
+      {"a lane in LinearPhase High at 64 frames, switched inside its fades", 64, 440, 5,
+       [&lane](Brimlow& plug, int b) {
+         if (b >= 150) lane(plug, b);
+         if (b == 201) PlugHost::SetParam(plug, kParamFilterMode, 0, false);
+         if (b == 260) PlugHost::SetParam(plug, kParamOSMode, 1, false);
+         if (b == 320) PlugHost::SetParam(plug, kParamFilterMode, 5, false);
+         if (b == 380) PlugHost::SetParam(plug, kParamOSMode, 0, false);
+       },
+       laneSwitchPauses},
+      {"a switch of mode or factor every 0.2 s under a lane", 64, 700, 5,
+       [&lane](Brimlow& plug, int b) {
+         if (b >= 150) lane(plug, b);
+         struct Path {
+           int mode, os;
+         };
+         static const Path kPaths[] = {{0, 0}, {2, 1}, {4, 0}, {0, 2}, {5, 0}};
+         if (b >= 150 && (b - 150) % 150 == 0) {
+           const Path path = kPaths[((b - 150) / 150) % 5];
+           PlugHost::SetParam(plug, kParamFilterMode, path.mode, false);
+           PlugHost::SetParam(plug, kParamOSMode, path.os, false);
+         }
+       },
+       everyFifth},
+  };
+  for (const OfflineScript& script : scripts) {
+    SCOPED_TRACE(script.name);
+    const std::vector<float> quick = RenderOffline(script, [](int) { return 0; });
+    std::vector<std::pair<const char*, std::vector<float>>> others;
+    others.emplace_back("with pauses of 1 to 10 ms", RenderOffline(script, [](int b) { return 1 + (7 * b) % 10; }));
+    others.emplace_back("with other pauses of 0 to 4 ms", RenderOffline(script, [](int b) { return (3 * b + 1) % 5; }));
+    std::vector<float> realTimeThread;
+    std::thread([&] {
+      sched_param param{};
+      param.sched_priority = 10;
+      if (pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0) {
+        realTimeThread = RenderOffline(script, [](int) { return 0; });
+      }
+    }).join();
+    if (!realTimeThread.empty()) others.emplace_back("on a SCHED_FIFO thread", realTimeThread);
+    for (const auto& [how, out] : others) {
+      ASSERT_EQ(out.size(), quick.size());
+      size_t differing = 0, first = quick.size();
+      for (size_t i = 0; i < quick.size(); ++i) {
+        if (quick[i] != out[i]) {
+          ++differing;
+          first = std::min(first, i);
+        }
+      }
+      EXPECT_EQ(differing, 0u) << how << ": from sample " << first / 2 << " (block " << first / (2 * script.block)
+                               << ")";
     }
   }
-  EXPECT_EQ(differing, 0u) << "from sample " << first / 2 << " (block " << first / (2 * kBlock) << ")";
 }
 
 // "Zero Latency" asked for again while a switch to a FIR mode is under way
@@ -319,9 +408,8 @@ TEST(BrimlowChangeEdges, BackToThePathThatRunsWhileASwitchIsUnderWay) {
   ASSERT_TRUE(home.Ok());
   struct Case {
     bool playingThread;
-    // Blocks played between the two calls: once the switch is heard, or
-    // at once (the "one block later": the switch may be built or
-    // not, heard or not).
+    // Blocks played between the two calls: none, one (the switch begun at
+    // its edge and heard in it), or two once the switch is heard.
     int blocksBetween;
     bool switchHeard;
   };
@@ -347,22 +435,19 @@ TEST(BrimlowChangeEdges, BackToThePathThatRunsWhileASwitchIsUnderWay) {
       return plug->GetEngine().IsSwitchFading();
     };
     change(5);  // "LinearPhase High"
+    const Clock::time_point end = Clock::now() + std::chrono::seconds(60);
     if (c.switchHeard) {
-      // On the thread that plays the switch begins at the next block's
-      // edge; on another thread the builder begins it a little later.
-      for (int b = 0; b < 200 && !switching(); ++b) {
-        Play(*plug, noise, 1);
-        if (!c.playingThread) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
+      // Rendered offline, the switch begins at the next block's edge,
+      // whichever thread asked for it.
+      while (!switching() && Clock::now() < end) Play(*plug, noise, 1);
       ASSERT_TRUE(switching());
     }
     Play(*plug, noise, c.blocksBetween);
     change(0);
     bool everSwitched = false;
-    for (int b = 0; b < 400 && (plug->ChangePending() || switching()); ++b) {
+    while ((plug->ChangePending() || switching()) && Clock::now() < end) {
       Play(*plug, noise, 1);
       everSwitched = everSwitched || switching();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     Play(*plug, noise, 4);
     EXPECT_FALSE(plug->ChangePending());
@@ -484,6 +569,8 @@ TEST(BrimlowChangeEdges, ASwitchHandedOverAfterALongQuietIsStillFaded) {
   ScopedDataHome home;
   ASSERT_TRUE(home.Ok());
   std::unique_ptr<Brimlow> plug = StartedPlug();
+  // A host that plays in real time: offline, the builds wait for a block.
+  plug->SetRenderingOffline(false);
   SetBands(*plug, 0);
   NoiseBlocks noise(4, kBlock);
   Play(*plug, noise, 50);
