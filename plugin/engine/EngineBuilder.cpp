@@ -94,6 +94,11 @@ uint64_t EngineBuilder::NewRequestLocked() {
 
 void EngineBuilder::Request(bool fresh) {
   const uint64_t generation = NewRequestLocked();
+  // Offline, what the thread that renders asks between its calls is built
+  // for the block edge it comes before, which waits for it.
+  if (mOffline.load() && mRenderThreadKnown && pthread_equal(pthread_self(), mRenderThread)) {
+    mRenderAsked = generation;
+  }
   mFreshPending = mFreshPending || fresh;
   if (mEngine.MirrorsAreApplied()) {
     // Back to what runs, or to what a switch under way brings: nothing to
@@ -115,7 +120,12 @@ void EngineBuilder::SetRendersOffline(bool offline) {
 
 void EngineBuilder::AtBlockEdge() {
   if (mOffline.load()) {
-    AwaitBuilt();
+    mRenderThread = pthread_self();
+    mRenderThreadKnown = true;
+    // What this thread asked before the block: built now, from the mirrors
+    // and the input as they stand at this edge, unless a hand-over cannot
+    // be taken here (a heard switch or FIR fade plays: at its end).
+    if (mEngine.HandedGeneration() < mRenderAsked) AwaitBuilt();
     return;
   }
   // A host that plays in real time: the builder makes a spare for the
@@ -178,11 +188,6 @@ void EngineBuilder::Run() {
       }
       continue;
     }
-    if (mOffline.load()) {
-      // Offline only the parks build.
-      mWake.Wait();
-      continue;
-    }
     CollectRetired();
     Job job;
     Step step = kIdle;
@@ -227,7 +232,10 @@ EngineBuilder::Step EngineBuilder::NextStepLocked(Job& job, std::chrono::nanosec
   // anything built now would be built from the path it replaces. One
   // nobody heard yet a newer build replaces.
   if (mEngine.IsSwitchFading() && (mEngine.IsSwitchHeard() || !wanted)) return kAwait;
-  if (!wanted) return kIdle;
+  // Offline, what the rendering thread asked is built at a block edge that
+  // waits for it (ServePark), with whatever else was asked by then: built
+  // here, it would land where the render happened to be.
+  if (!wanted || (mOffline.load() && RenderAskedLocked())) return kIdle;
   // Changes made before one block are one change: the build waits for
   // that block (woken by it), unless the host has not been playing.
   const auto quiet = std::chrono::steady_clock::now() - mLatestRequestTime;
@@ -243,9 +251,12 @@ EngineBuilder::Step EngineBuilder::NextStepLocked(Job& job, std::chrono::nanosec
   return kBuild;
 }
 
+bool EngineBuilder::RenderAskedLocked() const { return mEngine.HandedGeneration() < mRenderAsked; }
+
 bool EngineBuilder::OvertakenLocked(const Job& job) const {
   return mEngine.HandedGeneration() >= job.generation || mEngine.GetPathEpoch() != job.pathEpoch ||
-         mEngine.IsSwitchHeard() || (mRequested.load() > job.generation && mLatestRequestBlocks == job.requestBlocks);
+         mEngine.IsSwitchHeard() || (mRequested.load() > job.generation && mLatestRequestBlocks == job.requestBlocks) ||
+         (mOffline.load() && mRenderAsked > job.generation);
 }
 
 void EngineBuilder::Build(const Job& job) {

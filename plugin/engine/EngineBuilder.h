@@ -1,5 +1,7 @@
 #pragma once
 
+#include <pthread.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -36,15 +38,19 @@ class WDL_Mutex;
 //
 // Every change is built here, whichever thread made it. The block edge
 // never waits for it while the host plays in real time. A host that renders
-// offline has each build made for a block edge and waited for there, so
-// that a render gives the same bytes however long its calls take: the
-// first block edge after a request that can take a hand-over (not while a
-// switch of path or a FIR fade that was heard plays) parks (EngineLease),
-// and the builder builds for it, from the mirrors and the input as they
-// stand at that edge, nothing of the render going on meanwhile; no other
-// thread's change comes in between, and one made meanwhile is the next
-// edge's. Offline nothing is built anywhere else: the builder goes by no
-// clock and by no block the render reached. A reset parks alike.
+// offline has what its rendering thread asks between two calls built for
+// the block edge it comes before, so that a render gives the same bytes
+// however long its calls take: the first block edge after such a request
+// that can take a hand-over (not while a switch of path or a FIR fade that
+// was heard plays: at its end) parks (EngineLease), and the builder builds
+// for it, from the mirrors and the input as they stand at that edge,
+// nothing of the render going on meanwhile; offline nothing else builds
+// what that thread asked, and nothing goes by a clock or by the block the
+// render reached. A change another thread makes meanwhile (an editor, a
+// control surface) waits for the render call under way and is built beside
+// the render as in real time, heard from the first block edge after it is
+// ready: no edge waits for it, so the render keeps its pace. A reset parks
+// too, for whatever was asked.
 //
 // A band edit in a FIR mode goes on from the running engines' input: the
 // new engines are handed their recent input a piece at a time, each piece
@@ -104,7 +110,8 @@ class EngineBuilder : public EqualizerEngine::BlockEdgeHook {
   // plays: the blocks must go on). One build, made from the mirrors and the
   // input as they stand; nothing else plays or changes meanwhile.
   void AwaitBuilt();
-  // The block edge (EqualizerEngine): an offline render waits here.
+  // The block edge (EqualizerEngine): an offline render waits here for
+  // what its own thread asked before the block.
   void AtBlockEdge() override;
   // Under the plug mutex: the caller has just built everything for the
   // mirrors as they stand, in place; whatever the thread is building now
@@ -231,11 +238,12 @@ class EngineBuilder : public EqualizerEngine::BlockEdgeHook {
   // What is left to follow under the lock at the hand-over: two blocks.
   static int64_t HandOverGap(const Job& job);
   bool Stopping() const { return mStop.load(std::memory_order_relaxed); }
-  // The work under way is dropped: stopped, or, unless it serves a park, a
-  // park waits or the host renders offline (where only parks build).
-  bool GivingUp() const {
-    return Stopping() || (!mLease.Serving() && (mLease.IsPosted() || mOffline.load(std::memory_order_relaxed)));
-  }
+  // The work under way is dropped: stopped, or, unless it serves one, a
+  // park waits.
+  bool GivingUp() const { return Stopping() || (!mLease.Serving() && mLease.IsPosted()); }
+  // Under the plug mutex: the thread that renders offline asked for
+  // something not yet built.
+  bool RenderAskedLocked() const;
 
   EqualizerEngine& mEngine;
   const ParamMirrors& mMirrors;
@@ -246,6 +254,11 @@ class EngineBuilder : public EqualizerEngine::BlockEdgeHook {
   bool mFreshPending = false;
   // Set by the render call; the builder's thread reads it.
   std::atomic<bool> mOffline{false};
+  // The thread of the last offline block, and the newest generation it
+  // asked for.
+  pthread_t mRenderThread{};
+  bool mRenderThreadKnown = false;
+  uint64_t mRenderAsked = 0;
   // A set-up built in place wants a spare pair once a block plays in real
   // time; whether one has.
   bool mSpareWanted = true;

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -271,6 +272,86 @@ TEST(BrimlowChangeEdges, ARenderThreadWaitsForABuildOnlyWhenItsHostRendersOfflin
       }
     }
   }
+}
+
+// An offline render beside another thread of its host that moves a band's
+// gain every 16 ms (an editor drag, a control surface): a change made
+// during a render call waits for it and is built beside the render, and no
+// block edge waits for it, so the render keeps about its pace alone and is
+// never held for as long as the other thread goes on (it was: single calls
+// of 1.7 to 5.4 s, 3.8 s of audio in 8 s where the render alone made
+// 131.6 s); every change is heard. "LinearPhase Max" at 4x, whose builds
+// are the longest, 256 frames, twelve bells. Generous bounds: at least
+// real-time pace, or a quarter of the pace alone where a loaded or
+// sanitised build cannot reach four times real time alone; no call longer
+// than a quarter of the run.
+TEST(BrimlowChangeEdges, AnOfflineRenderKeepsItsPaceWhileAnotherThreadChangesASetting) {
+  ScopedDataHome home;
+  ASSERT_TRUE(home.Ok());
+  static constexpr int kFrames = 256;
+  static constexpr double kSeconds = 1.5;
+  struct Pace {
+    double audioSeconds = 0.0, slowestCallSeconds = 0.0;
+    int changes = 0;
+    bool settled = false;
+  };
+  const auto render = [](bool changing) {
+    std::unique_ptr<Brimlow> plug = PlugHost::Started(kRate, kFrames);
+    // Twelve bells, 40 Hz to 16 kHz, one on mid and one on the left: both
+    // engines work.
+    PlugHost::SetParam(*plug, kParamFilterMode, 6, false);  // "LinearPhase Max"
+    PlugHost::SetParam(*plug, kParamOSMode, 2, false);
+    for (int b = 0; b < kNumBands; ++b) {
+      PlugHost::SetParam(*plug, BandParamIndex(b, kBandActive), 1, false);
+      PlugHost::SetParam(*plug, BandParamIndex(b, kBandFreq), 40.0 * std::pow(400.0, b / 11.0), false);
+      PlugHost::SetParam(*plug, BandParamIndex(b, kBandGain), 3.0, false);
+    }
+    PlugHost::SetParam(*plug, BandParamIndex(3, kBandChMode), kChannelMid, false);
+    PlugHost::SetParam(*plug, BandParamIndex(8, kBandChMode), kChannelLeft, false);
+    Pace pace;
+    std::atomic<bool> stop{false};
+    std::atomic<int> changes{0};
+    std::thread other([&] {
+      for (int k = 0; changing && !stop.load(); ++k) {
+        PlugHost::SetParam(*plug, BandParamIndex(1, kBandGain), -9.0 + (k % 19), false);
+        changes.fetch_add(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+      }
+    });
+    NoiseBlocks noise(12, kFrames);
+    std::vector<float> out0(kFrames), out1(kFrames);
+    float* o[2] = {out0.data(), out1.data()};
+    int blocks = 0;
+    const Clock::time_point start = Clock::now();
+    while (Clock::now() - start < std::chrono::duration<double>(kSeconds)) {
+      noise.Next();
+      const Clock::time_point before = Clock::now();
+      PlugHost::Render(*plug, noise.in, o, 2, kFrames, false);
+      pace.slowestCallSeconds =
+          std::max(pace.slowestCallSeconds, std::chrono::duration<double>(Clock::now() - before).count());
+      ++blocks;
+    }
+    stop.store(true);
+    other.join();
+    pace.changes = changes.load();
+    pace.audioSeconds = blocks * kFrames / kRate;
+    // The last change is built beside the blocks, and heard.
+    const Clock::time_point end = Clock::now() + std::chrono::seconds(60);
+    while (plug->ChangePending() && Clock::now() < end) {
+      noise.Next();
+      PlugHost::Render(*plug, noise.in, o, 2, kFrames, false);
+    }
+    pace.settled = !plug->ChangePending();
+    return pace;
+  };
+  const Pace alone = render(false);
+  const Pace beside = render(true);
+  std::printf("[pace] alone %.1f s of audio in %.1f s, beside changes %.1f s (%d changes), slowest call %.1f ms\n",
+              alone.audioSeconds, kSeconds, beside.audioSeconds, beside.changes, 1e3 * beside.slowestCallSeconds);
+  EXPECT_GT(beside.changes, 20);
+  EXPECT_TRUE(beside.settled);
+  EXPECT_GE(beside.audioSeconds, std::min(kSeconds, alone.audioSeconds / 4));
+  EXPECT_LT(beside.slowestCallSeconds, kSeconds / 4);
 }
 
 // What an offline render's host asks for before each block (from the

@@ -31,11 +31,11 @@ using namespace plugplay;
 
 // Where a change that needs building is built: in place (the generation
 // asked of the builder stays) before the first block after a start; by the
-// builder otherwise, whichever thread makes it, bypassed too. A host that
-// plays in real time has it built while the host has stopped calling (it
-// may call again at any moment, and must not find the plug mutex held by a
-// build), heard from the next block; a host that renders offline has it
-// built for the next block, whose edge waits for it.
+// builder otherwise, whichever thread makes it, bypassed too, and while the
+// host has stopped calling (it may call again at any moment, and must not
+// find the plug mutex held by a build), heard from the next block. Offline,
+// what the thread that renders asks is built for its next block, whose
+// edge waits for it, however long that thread pauses.
 TEST(BrimlowConcurrency, ChangesAreBuiltInPlaceUnlessSomethingPlaysBeside) {
   ScopedDataHome home;
   ASSERT_TRUE(home.Ok());
@@ -76,11 +76,12 @@ TEST(BrimlowConcurrency, ChangesAreBuiltInPlaceUnlessSomethingPlaysBeside) {
   EXPECT_TRUE(change()) << "another thread plays, bypassed";
   plug->Reset();
   EXPECT_FALSE(plug->ChangePending()) << "a start has what was left built at once";
-  playOn(true, false);
+  playOn(false, false);
   std::this_thread::sleep_for(std::chrono::milliseconds(250));
-  EXPECT_TRUE(change()) << "offline, nothing has played for a while";
+  EXPECT_TRUE(change()) << "offline, on the thread that renders";
+  std::this_thread::sleep_for(std::chrono::milliseconds(250));
   EXPECT_FALSE(plug->ChangeBuilt()) << "offline, built before the block it is for";
-  playOn(true, false);
+  playOn(false, false);
   EXPECT_FALSE(plug->ChangePending()) << "offline, not waited for at the next block's edge";
   // In real time from here, once the fade that change began has played.
   plug->SetRenderingOffline(false);
