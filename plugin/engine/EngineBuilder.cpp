@@ -4,6 +4,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <utility>
 
@@ -27,6 +28,10 @@ constexpr std::chrono::milliseconds kQuietGroup{5};
 // While a fade or a switch plays, the builder is woken at its end; it
 // looks on its own this often too.
 constexpr std::chrono::milliseconds kLook{20};
+// Offline, the most audio (from the block it came before) that another
+// thread's change is left to the builder beside the render before a block
+// edge waits for it.
+constexpr std::chrono::milliseconds kLongestBeside{100};
 
 }  // namespace
 
@@ -93,11 +98,16 @@ uint64_t EngineBuilder::NewRequestLocked() {
 }
 
 void EngineBuilder::Request(bool fresh) {
+  const bool wanted = WantedLocked();
   const uint64_t generation = NewRequestLocked();
   // Offline, what the thread that renders asks between its calls is built
-  // for the block edge it comes before, which waits for it.
+  // for the block edge it comes before, which waits for it; another
+  // thread's change is built beside the render, until it is overdue.
   if (mOffline.load() && mRenderThreadKnown && pthread_equal(pthread_self(), mRenderThread)) {
     mRenderAsked = generation;
+  } else if (mOffline.load() && (!mBesidePending || !wanted)) {
+    mBesidePending = true;
+    mBesideAskedAt = mEngine.GetHistory().GetTime();
   }
   mFreshPending = mFreshPending || fresh;
   if (mEngine.MirrorsAreApplied()) {
@@ -124,8 +134,16 @@ void EngineBuilder::AtBlockEdge() {
     mRenderThreadKnown = true;
     // What this thread asked before the block: built now, from the mirrors
     // and the input as they stand at this edge, unless a hand-over cannot
-    // be taken here (a heard switch or FIR fade plays: at its end).
-    if (mEngine.HandedGeneration() < mRenderAsked) AwaitBuilt();
+    // be taken here (a heard switch or FIR fade plays: at its end). Another
+    // thread's change is waited for once it is overdue: a render that
+    // runs faster than the builder can follow the running engines would
+    // otherwise never let it land.
+    if (!WantedLocked()) mBesidePending = false;
+    const int64_t overdue = std::lround(kLongestBeside.count() * 1e-3 * mEngine.GetSampleRate());
+    if (mEngine.HandedGeneration() < mRenderAsked ||
+        (mBesidePending && mEngine.GetHistory().GetTime() - mBesideAskedAt >= overdue)) {
+      AwaitBuilt();
+    }
     return;
   }
   // A host that plays in real time: the builder makes a spare for the

@@ -49,7 +49,9 @@ class WDL_Mutex;
 // render reached. A change another thread makes meanwhile (an editor, a
 // control surface) waits for the render call under way and is built beside
 // the render as in real time, heard from the first block edge after it is
-// ready: no edge waits for it, so the render keeps its pace. A reset parks
+// ready: no edge waits for it, so the render keeps its pace, unless the
+// render, faster than the builder can follow it, has gone 100 ms of audio
+// past it: then the next edge that can take it waits for it. A reset parks
 // too, for whatever was asked.
 //
 // A band edit in a FIR mode goes on from the running engines' input: the
@@ -259,6 +261,10 @@ class EngineBuilder : public EqualizerEngine::BlockEdgeHook {
   pthread_t mRenderThread{};
   bool mRenderThreadKnown = false;
   uint64_t mRenderAsked = 0;
+  // Another thread's change is still to be built, asked when the input's
+  // history stood at mBesideAskedAt.
+  bool mBesidePending = false;
+  int64_t mBesideAskedAt = 0;
   // A set-up built in place wants a spare pair once a block plays in real
   // time; whether one has.
   bool mSpareWanted = true;

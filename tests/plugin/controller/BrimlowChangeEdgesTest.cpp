@@ -276,15 +276,17 @@ TEST(BrimlowChangeEdges, ARenderThreadWaitsForABuildOnlyWhenItsHostRendersOfflin
 
 // An offline render beside another thread of its host that moves a band's
 // gain every 16 ms (an editor drag, a control surface): a change made
-// during a render call waits for it and is built beside the render, and no
-// block edge waits for it, so the render keeps about its pace alone and is
-// never held for as long as the other thread goes on (it was: single calls
-// of 1.7 to 5.4 s, 3.8 s of audio in 8 s where the render alone made
-// 131.6 s); every change is heard. "LinearPhase Max" at 4x, whose builds
-// are the longest, 256 frames, twelve bells. Generous bounds: at least
-// real-time pace, or a quarter of the pace alone where a loaded or
-// sanitised build cannot reach four times real time alone; no call longer
-// than a quarter of the run.
+// during a render call waits for it and is built beside the render, and a
+// block edge waits for it only once the render has gone 100 ms of audio
+// past it, so the render keeps its pace and is never held for as long as
+// the other thread goes on (it was: single calls of 1.7 to 5.4 s, 3.8 s of
+// audio in 8 s where the render alone made 131.6 s); every change is
+// heard. "LinearPhase Max" at 4x, whose builds are the longest, 256 frames,
+// twelve bells. Generous bounds: at least real-time pace, or a quarter of
+// the pace alone where a loaded build cannot reach four times real time
+// alone, and no call longer than a quarter of the run; a sanitised or
+// Debug build, whose builds take ten times as long, an eighth of the pace
+// alone and no call as long as the run.
 TEST(BrimlowChangeEdges, AnOfflineRenderKeepsItsPaceWhileAnotherThreadChangesASetting) {
   ScopedDataHome home;
   ASSERT_TRUE(home.Ok());
@@ -350,8 +352,13 @@ TEST(BrimlowChangeEdges, AnOfflineRenderKeepsItsPaceWhileAnotherThreadChangesASe
               alone.audioSeconds, kSeconds, beside.audioSeconds, beside.changes, 1e3 * beside.slowestCallSeconds);
   EXPECT_GT(beside.changes, 20);
   EXPECT_TRUE(beside.settled);
+#ifdef BRIMLOW_SLOW_BUILD
+  EXPECT_GE(beside.audioSeconds, alone.audioSeconds / 8);
+  EXPECT_LT(beside.slowestCallSeconds, kSeconds);
+#else
   EXPECT_GE(beside.audioSeconds, std::min(kSeconds, alone.audioSeconds / 4));
   EXPECT_LT(beside.slowestCallSeconds, kSeconds / 4);
+#endif
 }
 
 // What an offline render's host asks for before each block (from the
