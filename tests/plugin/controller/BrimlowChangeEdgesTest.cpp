@@ -285,13 +285,20 @@ TEST(BrimlowChangeEdges, ARenderThreadWaitsForABuildOnlyWhenItsHostRendersOfflin
 // twelve bells. Generous bounds: at least real-time pace, or a quarter of
 // the pace alone where a loaded build cannot reach four times real time
 // alone, and no call longer than a quarter of the run; a sanitised or
-// Debug build, whose builds take ten times as long, an eighth of the pace
-// alone and no call as long as the run.
+// Debug build, whose builds take ten times as long, plays "LinearPhase
+// High" at 1x and must keep an eighth of the pace alone, no call as long
+// as the run.
 TEST(BrimlowChangeEdges, AnOfflineRenderKeepsItsPaceWhileAnotherThreadChangesASetting) {
   ScopedDataHome home;
   ASSERT_TRUE(home.Ok());
   static constexpr int kFrames = 256;
   static constexpr double kSeconds = 1.5;
+#ifdef BRIMLOW_SLOW_BUILD
+  // "LinearPhase High" 1x: there the longest builds take most of a second.
+  static constexpr int kFilterMode = 5, kOsMode = 0;
+#else
+  static constexpr int kFilterMode = 6, kOsMode = 2;  // "LinearPhase Max" 4x
+#endif
   struct Pace {
     double audioSeconds = 0.0, slowestCallSeconds = 0.0;
     int changes = 0;
@@ -301,8 +308,8 @@ TEST(BrimlowChangeEdges, AnOfflineRenderKeepsItsPaceWhileAnotherThreadChangesASe
     std::unique_ptr<Brimlow> plug = PlugHost::Started(kRate, kFrames);
     // Twelve bells, 40 Hz to 16 kHz, one on mid and one on the left: both
     // engines work.
-    PlugHost::SetParam(*plug, kParamFilterMode, 6, false);  // "LinearPhase Max"
-    PlugHost::SetParam(*plug, kParamOSMode, 2, false);
+    PlugHost::SetParam(*plug, kParamFilterMode, kFilterMode, false);
+    PlugHost::SetParam(*plug, kParamOSMode, kOsMode, false);
     for (int b = 0; b < kNumBands; ++b) {
       PlugHost::SetParam(*plug, BandParamIndex(b, kBandActive), 1, false);
       PlugHost::SetParam(*plug, BandParamIndex(b, kBandFreq), 40.0 * std::pow(400.0, b / 11.0), false);
