@@ -4,8 +4,8 @@
 #include <sched.h>
 
 #include <algorithm>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <utility>
 
 #include "framework/containers/WDL_Mutex.h"
@@ -379,14 +379,15 @@ bool EngineBuilder::SpareFitsLocked() const {
 
 bool EngineBuilder::SpareFitsRunningPair() {
   Hold hold(*this);
-  // Not looked at (a park waits, or the host renders offline): kept.
+  // Not looked at (a park waits): kept.
   return !hold || SpareFitsLocked();
 }
 
 void EngineBuilder::MakeSpare() {
   Job job;
-  // Only for a host that plays in real time: the builds of an offline
-  // render wait for no fade and make their pairs as they go.
+  // Only once a block has played in real time, where the first change of
+  // a burst must not wait for its pair to be made: a render offline from
+  // its start builds nothing it does not hear.
   if (!mPlayedInRealTime.load()) return;
   {
     Hold hold(*this);
