@@ -11,9 +11,22 @@
 // and in real time (the builder builds beside the blocks, which never wait
 // for it), whatever the thread's scheduling. Timed by the clock: the
 // offline block waits while the builder's thread works.
+//
+// And the pace of an offline render (unpaced, 256 frames, the comparison
+// workload's twelve bells, one of them on mid and one on the left so both
+// FIR engines work) while another thread of the host moves a band's gain
+// every 16 ms (an editor drag, a control surface): `audio_per_s` is the
+// audio rendered per second of wall time (1 is real-time pace), `slowest_ms`
+// the longest single render call. Each block edge waits for one build at
+// most; a change made meanwhile is the next edge's.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "bench/HostCalls.h"
@@ -64,6 +77,59 @@ void BM_ChangesBeforeABlockOnTheRenderThread(benchmark::State& state) {
   }
 }
 
+void BM_OfflineRenderBesideChanges(benchmark::State& state) {
+  ScopedDataHome home;
+  std::unique_ptr<Brimlow> plug = MakeResetPlug();
+  constexpr int kBlock = 256;
+  {
+    WDL_MutexLock lock(plug->GetMutex());
+    plug->SetBlockSize(kBlock);
+    plug->Reset();
+  }
+  plug->SetRenderingOffline(true);
+  SetParamAsHost(*plug, kParamFilterMode, static_cast<double>(state.range(0)));
+  SetParamAsHost(*plug, kParamOSMode, static_cast<double>(state.range(1)));
+  for (int b = 0; b < kNumBands; ++b) {
+    SetParamAsHost(*plug, BandParamIndex(b, kBandActive), 1.0);
+    SetParamAsHost(*plug, BandParamIndex(b, kBandFreq), 40.0 * std::pow(400.0, b / 11.0));
+    SetParamAsHost(*plug, BandParamIndex(b, kBandGain), 3.0);
+  }
+  SetParamAsHost(*plug, BandParamIndex(3, kBandChMode), 3.0);  // "Mid"
+  SetParamAsHost(*plug, BandParamIndex(8, kBandChMode), 1.0);  // "Left"
+  std::vector<float> in0(kBlock), in1(kBlock), out0(kBlock), out1(kBlock);
+  for (int i = 0; i < kBlock; ++i) {
+    in0[i] = 0.25f * std::sin(0.05f * i);
+    in1[i] = 0.25f * std::cos(0.03f * i);
+  }
+  float* in[2] = {in0.data(), in1.data()};
+  float* out[2] = {out0.data(), out1.data()};
+  const auto block = [&] {
+    WDL_MutexLock lock(plug->GetMutex());
+    plug->ConnectChannels(2, 2);
+    plug->RenderLocked(in, out, kBlock, false);
+  };
+  block();
+  std::atomic<bool> stop{false};
+  std::thread other([&] {
+    for (int k = 0; !stop.load(); ++k) {
+      SetParamAsHost(*plug, BandParamIndex(5, kBandGain), -6.0 + (k % 13));
+      std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    }
+  });
+  double slowest = 0.0;
+  int64_t blocks = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    block();
+    slowest = std::max(slowest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    ++blocks;
+  }
+  stop.store(true);
+  other.join();
+  state.counters["audio_per_s"] = benchmark::Counter(blocks * kBlock / 48000.0, benchmark::Counter::kIsRate);
+  state.counters["slowest_ms"] = 1e3 * slowest;
+}
+
 }  // namespace
 
 // OS Mode ("Off" 0, "4x" 2).
@@ -73,5 +139,13 @@ BENCHMARK(BM_HostBandGainPoint)->ArgName("os")->Arg(0)->Arg(2)->Unit(benchmark::
 BENCHMARK(BM_ChangesBeforeABlockOnTheRenderThread)
     ->ArgNames({"mode", "os", "points", "offline"})
     ->ArgsProduct({{5, 6}, {0, 2}, {1, 100}, {1, 0}})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+// Filter Mode ("MinimumPhase Eco" 1 to "LinearPhase Max" 6), OS Mode ("Off"
+// 0, "2x" 1, "4x" 2); two seconds each, timed by the clock.
+BENCHMARK(BM_OfflineRenderBesideChanges)
+    ->ArgNames({"mode", "os"})
+    ->ArgsProduct({{1, 2, 3, 4, 5, 6}, {0, 1, 2}})
+    ->MinTime(2.0)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

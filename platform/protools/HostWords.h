@@ -34,12 +34,12 @@ constexpr size_t kCallBlockPortDescriptor = 2;
 constexpr size_t kCallBlockFirstBufferCell = 3;
 
 // Render callback, second argument (the render record): offset 12 the
-// buffer used for every output after a failure, offset 88 the frame count,
-// offset 92 non-zero when the host renders the call offline (a bounce, a
-// file render) rather than in real time.
+// buffer used for every output after a failure, offset 88 the frame count.
+// The host interface names nothing after the frame count: a record may end
+// there (23 words), and whatever follows is the host's memory.
 constexpr size_t kRenderRecordFailureBuffer = 3;
 constexpr size_t kRenderRecordFrameCount = 22;
-constexpr size_t kRenderRecordOffline = 23;
+constexpr size_t kRenderRecordWords = 23;
 
 // Port descriptor: offset 0 the instance, 12 the inputs, 16 the outputs,
 // 20 the side-chain flag, 24 whether the render record counts frames.

@@ -53,8 +53,8 @@ class Brimlow : public IPlugRTAS, public IPlugGUIScale {
   // in real time no block waits for it.
   void OnParamChange(int paramIdx) override;
   // The whole signal chain for one host block, under the plug mutex that
-  // the block frame's caller holds. Rendering offline, its edge lets the
-  // mutex go while it waits for the builder (EngineBuilder::AwaitBuilt).
+  // the block frame's caller holds. Rendering offline, its edge keeps the
+  // mutex while it waits for the builder (EngineBuilder::AwaitBuilt).
   void ProcessBlock(double** inputs, double** outputs, int nFrames) override;
   void OnBypassedBlock(int /*nFrames*/) override { NotePlaying(); }
 

@@ -53,6 +53,8 @@ class BandPrimingJob {
   // Under the plug mutex: the bands take the copies' state if they still
   // ask for it; the job is done either way.
   void HandLocked(ZeroLatencyPath& current);
+  // Lets the job go, handing nothing (the bands ask again).
+  void Drop() { mBands = nullptr; }
   // Under the plug mutex, for a job lost: bands that still ask for it
   // prime themselves, and the job is done.
   void GiveUpLocked(ZeroLatencyPath& current);

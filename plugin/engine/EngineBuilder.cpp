@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <utility>
 
 #include "framework/containers/WDL_Mutex.h"
@@ -27,6 +28,10 @@ constexpr std::chrono::milliseconds kQuietGroup{5};
 // While a fade or a switch plays, the builder is woken at its end; it
 // looks on its own this often too.
 constexpr std::chrono::milliseconds kLook{20};
+// Offline, the most audio (from the block it came before) that another
+// thread's change is left to the builder beside the render before a block
+// edge waits for it.
+constexpr std::chrono::milliseconds kLongestBeside{100};
 
 }  // namespace
 
@@ -49,7 +54,7 @@ bool EngineBuilder::SwitchesPath(const Job& job) {
 
 EngineBuilder::EngineBuilder(EqualizerEngine& engine, const ParamMirrors& mirrors, WDL_Mutex& mutex,
                              Listener& listener)
-    : mEngine(engine), mMirrors(mirrors), mMutex(mutex), mListener(listener) {
+    : mEngine(engine), mMirrors(mirrors), mMutex(mutex), mListener(listener), mLease(mutex) {
   {
     WDL_MutexLock lock(&mMutex);
     mEngine.SetWake(&mWake);
@@ -66,7 +71,7 @@ EngineBuilder::~EngineBuilder() { Stop(); }
 void EngineBuilder::Stop() {
   mStop.store(true);
   mWake.Post();
-  mBuilt.Post();
+  mLease.Abandon();
   if (mThread.joinable()) mThread.join();
   WDL_MutexLock lock(&mMutex);
   mEngine.SetWake(nullptr);
@@ -96,7 +101,17 @@ uint64_t EngineBuilder::NewRequestLocked() {
 }
 
 void EngineBuilder::Request(bool fresh) {
+  const bool wanted = WantedLocked();
   const uint64_t generation = NewRequestLocked();
+  // Offline, what the thread that renders asks between its calls is built
+  // for the block edge it comes before, which waits for it; another
+  // thread's change is built beside the render, until it is overdue.
+  if (mOffline.load() && mRenderThreadKnown && pthread_equal(pthread_self(), mRenderThread)) {
+    mRenderAsked = generation;
+  } else if (mOffline.load() && (!mBesidePending || !wanted)) {
+    mBesidePending = true;
+    mBesideAskedAt = mEngine.GetHistory().GetTime();
+  }
   mFreshPending = mFreshPending || fresh;
   if (mEngine.MirrorsAreApplied()) {
     // Back to what runs, or to what a switch under way brings: nothing to
@@ -111,43 +126,74 @@ void EngineBuilder::Request(bool fresh) {
 
 bool EngineBuilder::Building() const { return mEngine.HandedGeneration() < mRequested.load(); }
 
-void EngineBuilder::AtBlockEdge() {
-  if (!mOffline) return;
-  AwaitBuilt();
-  AwaitBandsPrimed();
+void EngineBuilder::SetRendersOffline(bool offline) {
+  // Back in real time, what was asked meanwhile is built beside the blocks.
+  if (mOffline.exchange(offline) && !offline) mWake.Post();
 }
 
-void EngineBuilder::AwaitBandsPrimed() {
-  ++mAwaiting;
-  while (!Stopping() && mEngine.GetBandsToPrime().GetChange().GetPrimer().Asks()) {
-    mWake.Post();
-    const int holds = mMutex.LeaveAll();
-    mBuilt.WaitFor(kLook);
-    mMutex.EnterAgain(holds);
+void EngineBuilder::AtBlockEdge() {
+  if (mOffline.load()) {
+    mRenderThread = pthread_self();
+    mRenderThreadKnown = true;
+    // What this thread asked before the block: built now, from the mirrors
+    // and the input as they stand at this edge, unless a hand-over cannot
+    // be taken here (a heard switch or FIR fade plays: at its end). Another
+    // thread's change is waited for once it is overdue: a render that
+    // runs faster than the builder can follow the running engines would
+    // otherwise never let it land.
+    if (!WantedLocked()) mBesidePending = false;
+    const int64_t overdue = std::lround(kLongestBeside.count() * 1e-3 * mEngine.GetSampleRate());
+    if (mEngine.HandedGeneration() < mRenderAsked ||
+        (mBesidePending && mEngine.GetHistory().GetTime() - mBesideAskedAt >= overdue)) {
+      AwaitBuilt();
+    }
+    // A far move the bands asked to have primed in the block before, not
+    // handed yet: primed at this edge, so the bands land in a block the
+    // request fixes.
+    if (!Stopping() && BandsAskLocked()) mLease.Park(mWake, mStop);
+    return;
   }
-  --mAwaiting;
+  // A host that plays in real time: the builder makes a spare for the
+  // engines that run (a render declared offline from its start, a
+  // `process` run, never needs one).
+  mPlayedInRealTime.store(true);
+  if (mSpareWanted) {
+    mSpareWanted = false;
+    mWake.Post();
+  }
+}
+
+bool EngineBuilder::BandsAskLocked() {
+  return mEngine.GetBandsToPrime().GetChange().GetPrimer().Asks();
 }
 
 void EngineBuilder::AwaitBuilt() {
-  const uint64_t asked = mRequested.load();
-  ++mAwaiting;
-  // This thread waits where the blocks must go on: a heard switch is made,
-  // and a heard fade ends, only by blocks that play.
-  while (!Stopping() && mEngine.HandedGeneration() < asked && !mEngine.IsSwitchHeard() && !mEngine.IsFadeHeard()) {
-    mWake.Post();
-    const int holds = mMutex.LeaveAll();
-    mBuilt.WaitFor(kLook);
-    mMutex.EnterAgain(holds);
-  }
-  --mAwaiting;
+  // This thread waits only where a hand-over can be taken: a heard switch
+  // is made, and a heard fade ends, only by blocks that play.
+  if (Stopping() || !WantedLocked() || mEngine.IsSwitchHeard() || mEngine.IsFadeHeard()) return;
+  mLease.Park(mWake, mStop);
 }
 
 void EngineBuilder::Settled() {
   mFreshPending = false;
   mEngine.NoteApplied(mRequested.load());
-  // The engines built in place may want a spare of another layout.
+  // The engines built in place may want a spare of another layout, once
+  // the host plays in real time.
   mSpareReady.store(false);
-  mWake.Post();
+  mSpareWanted = true;
+}
+
+EngineBuilder::Hold::Hold(EngineBuilder& builder) : mLease(builder.mLease) {
+  if (mLease.Serving()) {
+    mHeld = true;
+    return;
+  }
+  mHeld = !builder.GivingUp() && mLease.Enter();
+  mLocked = mHeld;
+}
+
+EngineBuilder::Hold::~Hold() {
+  if (mLocked) mLease.Leave();
 }
 
 void EngineBuilder::Run() {
@@ -162,26 +208,53 @@ void EngineBuilder::Run() {
   pthread_setschedparam(pthread_self(), SCHED_BATCH, &normal);
   pthread_setname_np(pthread_self(), EngineBuilder::kBuilderThreadName);
   while (!Stopping()) {
+    if (mLease.IsPosted()) {
+      if (mLease.IsParked()) {
+        ServePark();
+      } else {
+        // Posted, not yet parked: the parked thread wakes this one.
+        mWake.WaitFor(kLook);
+      }
+      continue;
+    }
     CollectRetired();
     Job job;
     Step step = kIdle;
     std::chrono::nanoseconds wait = kLook;
     {
-      WDL_MutexLock lock(&mMutex);
+      Hold hold(*this);
+      if (!hold) continue;
       step = NextStepLocked(job, &wait);
     }
     if (step == kBuild) {
       Build(job);
-      mBuilt.Post();
     } else if (step == kPrimeBands) {
       PrimeBands();
-      mBuilt.Post();
     } else if (step == kAwait) {
       mWake.WaitFor(wait);
     } else {
       Idle();
     }
   }
+}
+
+void EngineBuilder::ServePark() {
+  mLease.Serve();
+  CollectRetired();
+  // What the parked thread waits for: the mirrors as they stand, at the
+  // block edge it is parked at, from the input it has played so far.
+  if (WantedLocked() && !mEngine.IsSwitchHeard() && !mEngine.IsFadeHeard()) {
+    Job job;
+    job.generation = mRequested.load();
+    job.fresh = mFreshPending;
+    mFreshPending = false;
+    DescribeEngineLocked(job);
+    Build(job);
+  }
+  // And the priming the bands ask for, to where they asked it.
+  if (!mBandJob.IsTaken()) mBandJob.TakeLocked(mEngine.GetBandsToPrime());
+  if (mBandJob.IsTaken()) PrimeBands();
+  mLease.Done();
 }
 
 bool EngineBuilder::WantedLocked() const { return mEngine.HandedGeneration() < mRequested.load(); }
@@ -196,13 +269,14 @@ EngineBuilder::Step EngineBuilder::NextStepLocked(Job& job, std::chrono::nanosec
   // anything built now would be built from the path it replaces. One
   // nobody heard yet a newer build replaces.
   if (mEngine.IsSwitchFading() && (mEngine.IsSwitchHeard() || !wanted)) return kAwait;
-  if (!wanted) return kIdle;
+  // Offline, what the rendering thread asked is built at a block edge that
+  // waits for it (ServePark), with whatever else was asked by then: built
+  // here, it would land where the render happened to be.
+  if (!wanted || (mOffline.load() && RenderAskedLocked())) return kIdle;
   // Changes made before one block are one change: the build waits for
-  // that block (woken by it), unless the host has not been playing, or
-  // someone waits for the build, at that block's edge or with nothing to
-  // play (a reset).
+  // that block (woken by it), unless the host has not been playing.
   const auto quiet = std::chrono::steady_clock::now() - mLatestRequestTime;
-  if (mAwaiting == 0 && mEngine.GetBlocksPlayed() == mLatestRequestBlocks && quiet < kQuietGroup) {
+  if (mEngine.GetBlocksPlayed() == mLatestRequestBlocks && quiet < kQuietGroup) {
     mEngine.WakeAtNextBlock();
     *wait = kQuietGroup - quiet;
     return kAwait;
@@ -214,9 +288,12 @@ EngineBuilder::Step EngineBuilder::NextStepLocked(Job& job, std::chrono::nanosec
   return kBuild;
 }
 
+bool EngineBuilder::RenderAskedLocked() const { return mEngine.HandedGeneration() < mRenderAsked; }
+
 bool EngineBuilder::OvertakenLocked(const Job& job) const {
   return mEngine.HandedGeneration() >= job.generation || mEngine.GetPathEpoch() != job.pathEpoch ||
-         mEngine.IsSwitchHeard() || (mRequested.load() > job.generation && mLatestRequestBlocks == job.requestBlocks);
+         mEngine.IsSwitchHeard() || (mRequested.load() > job.generation && mLatestRequestBlocks == job.requestBlocks) ||
+         (mOffline.load() && mRenderAsked > job.generation);
 }
 
 void EngineBuilder::Build(const Job& job) {
@@ -251,17 +328,22 @@ void EngineBuilder::Build(const Job& job) {
 void EngineBuilder::PrimeBands() {
   // Live, the copies go on with what the bands hear until a couple of
   // blocks before the present, so that the render call catches up little;
-  // offline (the render waits at its block edge) they stop where the
-  // priming was asked, and the bands land in the block that fixes.
+  // offline they stop where the priming was asked, and the bands land in
+  // the block that fixes, whether this ran beside the render or at the
+  // block edge parked for it (ServePark).
   for (;;) {
     BandPrimingJob::Read read = BandPrimingJob::kLost;
     {
-      WDL_MutexLock lock(&mMutex);
-      ZeroLatencyPath& bands = mEngine.GetBandsToPrime();
-      if (!Stopping()) {
-        const int64_t gap = HostHandOverGap(mEngine.GetBlockSize()) * mEngine.GetRunningFactor();
-        read = mBandJob.ReadLocked(bands, !mOffline, gap);
+      Hold hold(*this);
+      if (!hold) {
+        // A park is posted (it primes anew), or this thread stops (the
+        // bands prime themselves).
+        mBandJob.Drop();
+        return;
       }
+      ZeroLatencyPath& bands = mEngine.GetBandsToPrime();
+      const int64_t gap = HostHandOverGap(mEngine.GetBlockSize()) * mEngine.GetRunningFactor();
+      read = mBandJob.ReadLocked(bands, !mOffline.load(), gap);
       if (read == BandPrimingJob::kDone) mBandJob.HandLocked(bands);
       if (read == BandPrimingJob::kLost) mBandJob.GiveUpLocked(bands);
     }
@@ -287,7 +369,8 @@ void EngineBuilder::CollectRetired() {
   std::unique_ptr<EngineHandOver> handOvers;
   std::unique_ptr<ConvolverPair> pairs;
   {
-    WDL_MutexLock lock(&mMutex);
+    Hold hold(*this);
+    if (!hold) return;
     handOvers = mEngine.TakeRetiredHandOvers();
     pairs = mEngine.TakeRetiredPairs();
   }
@@ -341,16 +424,22 @@ bool EngineBuilder::SpareFitsLocked() const {
 }
 
 bool EngineBuilder::SpareFitsRunningPair() {
-  WDL_MutexLock lock(&mMutex);
-  return SpareFitsLocked();
+  Hold hold(*this);
+  // Not looked at (a park waits): kept.
+  return !hold || SpareFitsLocked();
 }
 
 void EngineBuilder::MakeSpare() {
   Job job;
+  // Only once a block has played in real time, where the first change of
+  // a burst must not wait for its pair to be made: a render offline from
+  // its start builds nothing it does not hear.
+  if (!mPlayedInRealTime.load()) return;
   {
-    WDL_MutexLock lock(&mMutex);
+    Hold hold(*this);
+    if (!hold) return;
     const bool firRuns = mEngine.GetRunningPair() && mEngine.GetRunningMode() >= 1;
-    if (Stopping() || !firRuns || mEngine.IsSwitchFading() || WantedLocked()) return;
+    if (!firRuns || mEngine.IsSwitchFading() || WantedLocked()) return;
     if (SpareFitsLocked()) {
       mSpareReady.store(true);
       return;
@@ -370,7 +459,7 @@ bool EngineBuilder::Prepare(const Job& job, EngineHandOver& next) {
   const int factor = job.mirrors.Factor();
   const int mode = job.mirrors.filterMode;
   next.SetPath(mode, factor, job.runningFactor, job.sampleRate, job.blockSize);
-  if (mode < 1 || mode > 6 || Stopping()) return !Stopping();
+  if (mode < 1 || mode > 6 || GivingUp()) return !GivingUp();
 
   if (!mImpulse) {
     mImpulse = std::make_unique<FirImpulseBuilder>();
@@ -385,7 +474,7 @@ bool EngineBuilder::Prepare(const Job& job, EngineHandOver& next) {
   if (!pair) pair = std::make_unique<ConvolverPair>();
   next.MakeFirPath(job.mirrors, job.sampleRate, job.maxHostBlock, std::move(mImpulse), mFirst, mSecond,
                    std::move(pair));
-  return !Stopping();
+  return !GivingUp();
 }
 
 int64_t EngineBuilder::CatchUpLocked(const Job& job, ConvolverPair& pair, int64_t from, int64_t limit,
@@ -406,15 +495,17 @@ EngineBuilder::Follow EngineBuilder::FollowRunningPair(const Job& job, Convolver
   // passes in the first hold.
   int64_t copied = 0, target = 0;
   {
-    WDL_MutexLock lock(&mMutex);
+    Hold hold(*this);
+    if (!hold) return kGivenUp;
     const ConvolverPair* running = mEngine.GetRunningPair();
     if (!running || !pair.SameEngines(*running)) return kCannotFollow;
     target = running->GetTime();
     const int64_t start = pair.HistoryStart(target);
     copied = CatchUpLocked(job, pair, start, target - start, kCopyFrames);
   }
-  while (copied >= 0 && copied < target && !Stopping()) {
-    WDL_MutexLock lock(&mMutex);
+  while (copied >= 0 && copied < target) {
+    Hold hold(*this);
+    if (!hold) return kGivenUp;
     copied = CatchUpLocked(job, pair, copied, target - copied, kCopyFrames);
   }
   if (copied < target) return kGivenUp;
@@ -423,10 +514,11 @@ EngineBuilder::Follow EngineBuilder::FollowRunningPair(const Job& job, Convolver
   // is a block or two, which the hand-over does under the lock.
   const int64_t gap = HandOverGap(job);
   int64_t at = target;
-  for (int round = 0; round < kCatchUpRounds && !Stopping(); ++round) {
+  for (int round = 0; round < kCatchUpRounds; ++round) {
     int64_t to = 0;
     {
-      WDL_MutexLock lock(&mMutex);
+      Hold hold(*this);
+      if (!hold) return kGivenUp;
       const ConvolverPair* running = mEngine.GetRunningPair();
       if (running && running->GetTime() - at <= gap) break;
       to = CatchUpLocked(job, pair, at, kCopyFrames, kCopyFrames);
@@ -436,7 +528,7 @@ EngineBuilder::Follow EngineBuilder::FollowRunningPair(const Job& job, Convolver
     at = to;
   }
   *caughtUp = at;
-  return Stopping() ? kGivenUp : kFollowed;
+  return GivingUp() ? kGivenUp : kFollowed;
 }
 
 bool EngineBuilder::CopyHistoryLocked(int64_t from, int n) {
@@ -463,7 +555,8 @@ EngineBuilder::Follow EngineBuilder::PrimeNewPath(const Job& job, EngineHandOver
   for (WDL_TypedBuf<double>& buf : mHistoryCopy) buf.Resize(PathPrimer::kMaxFeed, false);
   int64_t at = 0;
   {
-    WDL_MutexLock lock(&mMutex);
+    Hold hold(*this);
+    if (!hold) return kGivenUp;
     const InputHistory& history = mEngine.GetHistory();
     mHistoryEpoch = history.GetEpoch();
     at = std::max(history.OldestHeld(), history.GetTime() - primer.Needed());
@@ -473,11 +566,11 @@ EngineBuilder::Follow EngineBuilder::PrimeNewPath(const Job& job, EngineHandOver
   // that outruns this one, for a bounded number of pieces: the hand-over
   // takes the rest).
   const int64_t rounds = primer.Needed() / PathPrimer::kMaxFeed + kCatchUpRounds;
-  for (int64_t round = 0; round < rounds && !Stopping(); ++round) {
+  for (int64_t round = 0; round < rounds; ++round) {
     int n = 0;
     {
-      WDL_MutexLock lock(&mMutex);
-      if (OvertakenLocked(job)) return kGivenUp;
+      Hold hold(*this);
+      if (!hold || OvertakenLocked(job)) return kGivenUp;
       at = PrimeFromLocked(at, primer.Needed());
       const int64_t left = mEngine.GetHistory().GetTime() - at;
       if (left <= HostHandOverGap(job.blockSize)) break;
@@ -488,22 +581,22 @@ EngineBuilder::Follow EngineBuilder::PrimeNewPath(const Job& job, EngineHandOver
     at += n;
   }
   *primedTo = at;
-  return Stopping() ? kGivenUp : kFollowed;
+  return GivingUp() ? kGivenUp : kFollowed;
 }
 
 bool EngineBuilder::HandOver(const Job& job, std::unique_ptr<EngineHandOver>& handOver, int64_t caughtUp,
                              int64_t primedTo) {
   EngineHandOver& next = *handOver;
   int rounds = 0;
-  while (!Stopping()) {
+  for (;;) {
     int64_t to = -1;
     int fed = 0;
     bool waiting = false;
     {
-      WDL_MutexLock lock(&mMutex);
+      Hold hold(*this);
       // A new mode or factor on its way would start the engines over
       // anyway.
-      if (OvertakenLocked(job) || mFreshPending) return false;
+      if (!hold || OvertakenLocked(job) || mFreshPending) return false;
       const ConvolverPair* running = caughtUp >= 0 ? mEngine.GetRunningPair() : nullptr;
       if (caughtUp >= 0 && !running) return false;
       // A new path was run for the bus layout of the job: another one now
@@ -515,6 +608,8 @@ bool EngineBuilder::HandOver(const Job& job, std::unique_ptr<EngineHandOver>& ha
       // wakes this thread at its end) rather than cut into it, however
       // long the blocks take to come.
       waiting = mEngine.IsFadeHeard();
+      // A parked thread plays nothing until this one is done.
+      if (waiting && mLease.Serving()) return false;
       const int64_t present = mEngine.GetHistory().GetTime();
       if (primedTo >= 0) primedTo = PrimeFromLocked(primedTo, next.primer->Needed());
       // The last frames are caught up outside the lock too, between two of
@@ -569,5 +664,4 @@ bool EngineBuilder::HandOver(const Job& job, std::unique_ptr<EngineHandOver>& ha
     }
     if (waiting && fed == 0 && to < 0) mWake.WaitFor(kLook);
   }
-  return false;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <pthread.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -10,6 +12,7 @@
 #include "plugin/engine/BandFilter.h"
 #include "plugin/engine/BandPrimingJob.h"
 #include "plugin/engine/EngineHandOver.h"
+#include "plugin/engine/EngineLease.h"
 #include "plugin/engine/EqualizerEngine.h"
 #include "plugin/engine/ParamMirrors.h"
 #include "plugin/engine/PathPrimer.h"
@@ -35,14 +38,22 @@ class WDL_Mutex;
 // drops whatever was being prepared.
 //
 // Every change is built here, whichever thread made it. The block edge
-// never waits for it while the host plays in real time; a host that renders
-// offline has its block edge wait for what was asked before it (AtBlockEdge)
-// and so gives the same bytes however long its calls take, and a reset
-// waits alike (AwaitBuilt), with the plug mutex let go meanwhile. Neither
-// waits where the builder itself waits: while a switch of path that was
-// heard fades, or a FIR fade that was heard plays. A change that comes then
-// is built once the switch is made or the fade is over, for the path that
-// plays then, and faded like any other.
+// never waits for it while the host plays in real time. A host that renders
+// offline has what its rendering thread asks between two calls built for
+// the block edge it comes before, so that a render gives the same bytes
+// however long its calls take: the first block edge after such a request
+// that can take a hand-over (not while a switch of path or a FIR fade that
+// was heard plays: at its end) parks (EngineLease), and the builder builds
+// for it, from the mirrors and the input as they stand at that edge,
+// nothing of the render going on meanwhile; offline nothing else builds
+// what that thread asked, and nothing goes by a clock or by the block the
+// render reached. A change another thread makes meanwhile (an editor, a
+// control surface) waits for the render call under way and is built beside
+// the render as in real time, heard from the first block edge after it is
+// ready: no edge waits for it, so the render keeps its pace, unless the
+// render, faster than the builder can follow it, has gone 100 ms of audio
+// past it: then the next edge that can take it waits for it. A reset parks
+// too, for whatever was asked.
 //
 // A band edit in a FIR mode goes on from the running engines' input: the
 // new engines are handed their recent input a piece at a time, each piece
@@ -66,13 +77,14 @@ class WDL_Mutex;
 // Threads. Request, Settled, AtBlockEdge and AwaitBuilt run under the plug
 // mutex; the builder's own thread takes the mutex only to copy the
 // mirrors, to copy the running engines' input, to stage and to take back
-// what the engine retired. Everything it makes and everything the engine retires is
-// allocated and freed on its own thread. It sleeps on a wake that the
-// changes and the engine post (the engine when a fade or a switch ends or
-// something is retired), and looks on its own now and then. Nothing it
-// does depends on how long the blocks take to come: a host that stopped in
-// the middle of a fade finds it where it left it. It runs at normal
-// priority, as a batch thread (SCHED_BATCH), and is joined by Stop (and the destructor), in the
+// what the engine retired, or is lent the engine by a thread parked for it.
+// Everything it makes and everything the engine retires is allocated and
+// freed on its own thread. It sleeps on a wake that the changes and the
+// engine post (the engine when a fade or a switch ends or something is
+// retired), and looks on its own now and then. Nothing it does depends on
+// how long the blocks take to come: a host that stopped in the middle of a
+// fade finds it where it left it. It runs at normal priority, as a batch
+// thread (SCHED_BATCH), and is joined by Stop (and the destructor), in the
 // middle of a build too: it stops at the next step.
 class EngineBuilder : public EqualizerEngine::BlockEdgeHook {
  public:
@@ -94,19 +106,21 @@ class EngineBuilder : public EqualizerEngine::BlockEdgeHook {
   void Request(bool fresh);
   // Under the plug mutex, before each block: whether the host renders
   // offline, so that the block edge waits for what was asked before it.
-  void SetRendersOffline(bool offline) { mOffline = offline; }
-  // Under the plug mutex, which it lets go while it waits (every hold the
-  // calling thread has): returns once what was asked so far is staged or
-  // needs nothing built, or when this thread cannot stage it now (a heard
-  // switch or fade plays: it waits for the blocks). Nothing plays a block
-  // meanwhile on the calling thread; another thread may change settings.
+  void SetRendersOffline(bool offline);
+  // Under the plug mutex, which it keeps: parks until what was asked so far
+  // is staged for the next block edge to take, unless nothing is to be
+  // built or it cannot be handed over now (a heard switch or FIR fade
+  // plays: the blocks must go on). One build, made from the mirrors and the
+  // input as they stand; nothing else plays or changes meanwhile.
   void AwaitBuilt();
-  // The block edge (EqualizerEngine): an offline render waits here.
+  // The block edge (EqualizerEngine): an offline render waits here for
+  // what its own thread asked before the block.
   void AtBlockEdge() override;
   // Under the plug mutex: the caller has just built everything for the
   // mirrors as they stand, in place; whatever the thread is building now
-  // is older and is dropped. Wakes the thread, which makes a spare pair
-  // for what was built.
+  // is older and is dropped. Once the host plays a block in real time the
+  // thread makes a spare pair for what was built (an offline render, a
+  // `process` run, gets none).
   void Settled();
   // Whether a change is still to run, that is to be heard.
   bool Pending() const { return RunningGeneration() < mRequested.load(); }
@@ -147,7 +161,26 @@ class EngineBuilder : public EqualizerEngine::BlockEdgeHook {
   };
   enum Step { kBuild, kAwait, kIdle, kPrimeBands };
 
+  // The engine's state as the builder's thread reaches it: under the plug
+  // mutex, or lent by a parked thread. False (nothing held) when the work
+  // under way is to be given up for a park or an offline render.
+  class Hold {
+   public:
+    explicit Hold(EngineBuilder& builder);
+    ~Hold();
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+    explicit operator bool() const { return mHeld; }
+
+   private:
+    EngineLease& mLease;
+    bool mHeld = false;
+    bool mLocked = false;
+  };
+
   void Run();
+  // Builds for the thread parked in AwaitBuilt, with the engine it lends.
+  void ServePark();
   // Under the plug mutex: what to do next; `job` described for kBuild,
   // *wait: the longest to sleep for kAwait.
   Step NextStepLocked(Job& job, std::chrono::nanoseconds* wait);
@@ -165,9 +198,9 @@ class EngineBuilder : public EqualizerEngine::BlockEdgeHook {
   // The far move the "Zero Latency" bands asked to be primed (taken into
   // mBandJob): the record run a piece at a time, handed at the end.
   void PrimeBands();
-  // Under the plug mutex, which it lets go while it waits: an offline
-  // render's block edge waits until the bands' priming asked is handed.
-  void AwaitBandsPrimed();
+  // Under the plug mutex (or served a park): the "Zero Latency" bands ask
+  // for a far move's priming.
+  bool BandsAskLocked();
   // Makes the spare, keeps it while changes come, waits to be woken.
   void Idle();
   // Under the plug mutex: the mirrors and the engine's set-up into `job`.
@@ -214,6 +247,12 @@ class EngineBuilder : public EqualizerEngine::BlockEdgeHook {
   // What is left to follow under the lock at the hand-over: two blocks.
   static int64_t HandOverGap(const Job& job);
   bool Stopping() const { return mStop.load(std::memory_order_relaxed); }
+  // The work under way is dropped: stopped, or, unless it serves one, a
+  // park waits.
+  bool GivingUp() const { return Stopping() || (!mLease.Serving() && mLease.IsPosted()); }
+  // Under the plug mutex: the thread that renders offline asked for
+  // something not yet built.
+  bool RenderAskedLocked() const;
 
   BandPrimingJob mBandJob;  // made here, run on the builder's thread
   EqualizerEngine& mEngine;
@@ -223,10 +262,21 @@ class EngineBuilder : public EqualizerEngine::BlockEdgeHook {
 
   // Under the plug mutex.
   bool mFreshPending = false;
-  bool mOffline = false;
-  // Callers in AwaitBuilt: the block after the requests has come, or
-  // nothing will play before the build (a reset).
-  int mAwaiting = 0;
+  // Set by the render call; the builder's thread reads it.
+  std::atomic<bool> mOffline{false};
+  // The thread of the last offline block, and the newest generation it
+  // asked for.
+  pthread_t mRenderThread{};
+  bool mRenderThreadKnown = false;
+  uint64_t mRenderAsked = 0;
+  // Another thread's change is still to be built, asked when the input's
+  // history stood at mBesideAskedAt.
+  bool mBesidePending = false;
+  int64_t mBesideAskedAt = 0;
+  // A set-up built in place wants a spare pair once a block plays in real
+  // time; whether one has.
+  bool mSpareWanted = true;
+  std::atomic<bool> mPlayedInRealTime{false};
   std::atomic<uint64_t> mRequested{0};
   int64_t mLatestRequestBlocks = -1;
   std::chrono::steady_clock::time_point mLatestRequestTime{};
@@ -242,8 +292,7 @@ class EngineBuilder : public EqualizerEngine::BlockEdgeHook {
   uint64_t mHistoryEpoch = 0;
 
   WakeSignal mWake;
-  // Posted whenever a build ends, staged or not: AwaitBuilt looks again.
-  WakeSignal mBuilt;
+  EngineLease mLease;
   std::atomic<bool> mStop{false};
   std::thread mThread;
 };

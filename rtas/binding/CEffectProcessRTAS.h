@@ -75,8 +75,6 @@ class CEffectProcessRTAS : public CEffectProcess {
   CAdaptorPlugIn* GetAdaptor() const { return mAdaptor; }
   const HostWord* GetCurrentPortRecord() const { return mPortRecord; }
   const HostWord* GetCurrentRenderRecord() const { return mRenderRecord; }
-  // The render record of the call under way says the host renders offline.
-  bool RendersOffline() const { return mRenderRecord && mRenderRecord[hostwords::kRenderRecordOffline] != 0; }
   float** GetInputPointers() const { return mInputPointers.get(); }
   float** GetOutputPointers() const { return mOutputPointers.get(); }
   const int32_t* GetInputSlots() const { return mInputSlots.get(); }

@@ -37,8 +37,6 @@ int32_t IPlugProcessRTAS::GetPlugLatency(int32_t* samples) {
 void IPlugProcessRTAS::RenderAudio(float** inputs, float** outputs, int32_t frames) {
   IPlugRTAS* plug = GetPlug();
   if (!plug) return;
-  // Each call's record says whether the host renders it offline.
-  plug->SetRenderingOffline(RendersOffline());
   // The connections are read by host calls too (a new rate resets the
   // plug-in for its channel counts): they change only under the mutex,
   // which the block then runs under without locking again.

@@ -124,10 +124,12 @@ struct Change {
   Settings settings;
   std::function<void(Brimlow&)> action;
   // The settings come from another thread, as a host's automation does
-  // while its audio thread plays: the builder makes what they bring for the
-  // next block edge, which waits for it (the harness renders offline), so
-  // the change lands at this block boundary as one from the thread that
-  // plays does.
+  // while its audio thread plays: the builder makes what they bring beside
+  // the blocks (no block edge waits for another thread's change), and the
+  // harness waits for it before the next block, so the change lands at
+  // this block boundary as one from the thread that plays does; unless a
+  // switch or a FIR fade that was heard plays, which the change waits for:
+  // then the blocks go on at about the rate a host plays them.
   bool fromHostThread = false;
   // Blocks go on meanwhile at about the rate a host plays them, until the
   // builder has handed the change over (a switch of path: until the
@@ -189,7 +191,18 @@ inline Stereo Play(const std::vector<double>& input, int block, const Settings& 
           for (const Setting& s : changes[next].settings) PlugHost::SetParam(*plug, s.param, s.value, false);
         });
         host.join();
-        pacing = changes[next].paced;
+        bool fadeHeard = false;
+        {
+          WDL_MutexLock lock(plug->GetMutex());
+          fadeHeard = plug->GetEngine().IsSwitchHeard() || plug->GetEngine().IsFadeHeard();
+        }
+        pacing = changes[next].paced || fadeHeard;
+        if (!fadeHeard) {
+          const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+          while (!plug->ChangeBuilt() && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+          }
+        }
       } else {
         for (const Setting& s : changes[next].settings) PlugHost::SetParam(*plug, s.param, s.value, false);
       }

@@ -38,12 +38,7 @@ class TextKeyboard {
   // The text (UTF-8), a key a character, a little apart; false when the
   // keyboard has no spare key left.
   bool Type(const std::string& text) {
-    for (size_t at = 0; at < text.size();) {
-      const unsigned char lead = static_cast<unsigned char>(text[at]);
-      const int extra = lead < 0x80 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
-      uint32_t cp = extra == 0 ? lead : lead & (0x3F >> extra);
-      for (int k = 1; k <= extra && at + k < text.size(); ++k) cp = cp << 6 | (text[at + k] & 0x3F);
-      at += static_cast<size_t>(extra) + 1;
+    for (const uint32_t cp : CodePoints(text)) {
       const KeyCode code = KeyFor(cp);
       if (!code) return false;
       XTestFakeKeyEvent(mDisplay, code, True, CurrentTime);
@@ -53,8 +48,30 @@ class TextKeyboard {
     }
     return true;
   }
+  // Keys for every character of the text, bound now and typing nothing: a
+  // client that reads keys late then never sees the keyboard change under
+  // the keys it has still to read. False when no spare key is left.
+  bool Bind(const std::string& text) {
+    for (const uint32_t cp : CodePoints(text)) {
+      if (!KeyFor(cp)) return false;
+    }
+    return true;
+  }
 
  private:
+  static std::vector<uint32_t> CodePoints(const std::string& text) {
+    std::vector<uint32_t> points;
+    for (size_t at = 0; at < text.size();) {
+      const unsigned char lead = static_cast<unsigned char>(text[at]);
+      const int extra = lead < 0x80 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
+      uint32_t cp = extra == 0 ? lead : lead & (0x3F >> extra);
+      for (int k = 1; k <= extra && at + k < text.size(); ++k) cp = cp << 6 | (text[at + k] & 0x3F);
+      at += static_cast<size_t>(extra) + 1;
+      points.push_back(cp);
+    }
+    return points;
+  }
+
   KeyCode KeyFor(uint32_t cp) {
     for (const auto& [given, code] : mGiven) {
       if (given == cp) return code;

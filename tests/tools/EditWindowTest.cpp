@@ -165,13 +165,19 @@ TEST(EditWindow, ATypedValueIsTakenWholeOrNotAtAll) {
   ASSERT_TRUE(run.Started());
   const Window editor = WaitForEditor(d);
   ASSERT_NE(editor, 0u) << run.Output();
-  TextKeyboard keyboard(d);
   // A band's FREQ and GAIN readouts: 60 x 22 at (63 + 64 x band, 553) and
   // (.., 576) of the editor at 100 %.
   const struct {
     int band, y;
     const char* typed;
   } entries[] = {{0, 564, "1.250e+04"}, {1, 587, "\xE2\x88\x92" "3"}, {2, 564, "12345678x"}, {3, 564, "1234"}};
+  // Every key the entries type is bound before the first is typed, and
+  // stays bound until edit has gone: Xlib looks a key up in the keymap as
+  // it is when the event is read, and a busy editor reads late (under load
+  // it lost the last keys of "1.250e+04" and "1234" while the keys of the
+  // next entries were being bound).
+  TextKeyboard keyboard(d);
+  for (const auto& e : entries) ASSERT_TRUE(keyboard.Bind(e.typed)) << "no spare key";
   for (const auto& e : entries) {
     int rootX = 0, rootY = 0;
     RightClick(d, editor, 93 + 64 * e.band, e.y, &rootX, &rootY);

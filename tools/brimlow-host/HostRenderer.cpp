@@ -14,7 +14,6 @@ constexpr int kFixedFrames = 32;
 // Words of the custom data block the host reads: the ports' counts and
 // whether the render record carries a frame count.
 constexpr size_t kDataFrameCountFlag = hostwords::kPortDescriptorHasFrameCount;
-constexpr size_t kRenderRecordWords = 32;
 
 }  // namespace
 
@@ -39,8 +38,11 @@ HostRenderer::HostRenderer(StandInHost& host, uint32_t typeID, int32_t instance,
   mFailureBuffer.assign(frames, 0.0f);
   mCells.assign(mInputPorts + mOutputPorts, nullptr);
   mCallBlock.assign(hostwords::kCallBlockFirstBufferCell + mCells.size(), 0);
-  mRenderRecord.assign(kRenderRecordWords, 0);
+  mRenderRecord.assign(hostwords::kRenderRecordWords, 0);
+  mHost.SetRenderingOffline(mTypeID, mInstance, true);
 }
+
+HostRenderer::~HostRenderer() { mHost.SetRenderingOffline(mTypeID, mInstance, false); }
 
 void HostRenderer::RenderPiece(int offset, int frames, float** inputs, float** outputs) {
   for (size_t p = 0; p < mInputPorts; ++p) {
@@ -57,8 +59,6 @@ void HostRenderer::RenderPiece(int offset, int frames, float** inputs, float** o
   std::fill(mFailureBuffer.begin(), mFailureBuffer.end(), 0.0f);
   mRenderRecord[hostwords::kRenderRecordFailureBuffer] = reinterpret_cast<HostWord>(mFailureBuffer.data());
   mRenderRecord[hostwords::kRenderRecordFrameCount] = static_cast<HostWord>(mHostCountsFrames ? frames : 0);
-  // A file is rendered as fast as it goes, not in real time.
-  mRenderRecord[hostwords::kRenderRecordOffline] = 1;
   mRoutineFrames.push_back(mHostCountsFrames ? frames : kFixedFrames);
   mRoutine(mCallBlock.data(), mRenderRecord.data());
 

@@ -9,20 +9,26 @@
 
 class StandInHost;
 
-// One instance's audio as the host renders it: each block through the
+// One instance's audio as the host renders a file: each block through the
 // render routine the instance's worker registered, with the call block
 // (its data structure, then one cell per input and output port holding
-// the buffer) and the render record (the failure buffer, the frame count,
-// the offline flag: a file renders offline) laid out in words. When the
-// plug-in's data says the host gives no frame count, the routine renders 32
-// frames a call, so the host renders in pieces of 32. Between blocks it gives the instance its idle call and
-// lets `between` run (the editor's timer).
+// the buffer) and the render record (the failure buffer, the frame count:
+// the words the host interface names, and no more) laid out in words. A
+// file renders offline, as fast as it goes: the host says so with its own
+// call for as long as the renderer lives (StandInHost::SetRenderingOffline),
+// never through the record. When the plug-in's data says the host gives no
+// frame count, the routine renders 32 frames a call, so the host renders in
+// pieces of 32. Between blocks it gives the instance its idle call and lets
+// `between` run (the editor's timer).
 class HostRenderer : public BlockProcessor {
  public:
   using Between = std::function<void(int frames)>;
 
   // Throws CommandError when the instance registered no render routine.
   HostRenderer(StandInHost& host, uint32_t typeID, int32_t instance, int channels, Between between = nullptr);
+  ~HostRenderer() override;
+  HostRenderer(const HostRenderer&) = delete;
+  HostRenderer& operator=(const HostRenderer&) = delete;
 
   void ProcessBlock(float** inputs, float** outputs, int nFrames) override;
   // Selector 145.

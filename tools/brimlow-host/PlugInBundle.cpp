@@ -87,3 +87,5 @@ void* PlugInBundle::Routine(uint32_t selector) const {
   }
   return routine;
 }
+
+void* PlugInBundle::Function(const char* name) const { return FunctionNamed(mBundle, name); }

@@ -26,6 +26,9 @@ class PlugInBundle {
   int32_t LookUp(uint32_t selector, void** routine) const;
   // The routine of a selector the host relies on; throws when refused.
   void* Routine(uint32_t selector) const;
+  // A function the code exports by that name beside the entry points; null
+  // when it has none.
+  void* Function(const char* name) const;
 
   // Calls the selector's entry with exactly the argument types of its
   // row in the host's table (32-bit longs, 16-bit shorts, pointers).

@@ -102,6 +102,20 @@ int32_t StandInHost::RemoveInstance(uint32_t typeID, int32_t instance) {
   return Call<uint32_t, int32_t>(20, typeID, instance);
 }
 
+int32_t StandInHost::RendersOffline(uint32_t typeID, int32_t instance, int32_t offline) const {
+  using Declare = int32_t (*)(uint32_t, int32_t, int32_t);
+  const auto declare = reinterpret_cast<Declare>(mBundle->Function("BrimlowRendersOffline"));
+  return declare ? declare(typeID, instance, offline) : 0;
+}
+
+int32_t StandInHost::SetRenderingOffline(uint32_t typeID, int32_t instance, bool offline) {
+  return RendersOffline(typeID, instance, offline ? 1 : 0);
+}
+
+int32_t StandInHost::RenderingOffline(uint32_t typeID, int32_t instance) const {
+  return RendersOffline(typeID, instance, -1);
+}
+
 int32_t StandInHost::ControlCount(uint32_t typeID, int32_t instance) const {
   int16_t count = 0;
   Call<uint32_t, int32_t, int16_t*>(40, typeID, instance, &count);

@@ -53,6 +53,13 @@ class StandInHost {
   int32_t CreateInstance(uint32_t typeID);
   // 144, then 20.
   int32_t RemoveInstance(uint32_t typeID, int32_t instance);
+  // The host's own call, which no host of the bundle's kind makes (the host
+  // interface has no word for it): whether it renders the instance offline
+  // from its next block, as a file render is. 1 or 0 as the plug-in holds
+  // it then; a bundle without the call plays in real time (0).
+  int32_t SetRenderingOffline(uint32_t typeID, int32_t instance, bool offline);
+  // What the plug-in holds: 1 offline, 0 real time.
+  int32_t RenderingOffline(uint32_t typeID, int32_t instance) const;
 
   // ---- One instance's controls --------------------------------------------------
   int32_t ControlCount(uint32_t typeID, int32_t instance) const;
@@ -78,6 +85,8 @@ class StandInHost {
 
  private:
   static int16_t HostCallback(int16_t selector, ComponentRecord* component, char** parameters);
+  // The bundle's answer to its own offline call; 0 without the call.
+  int32_t RendersOffline(uint32_t typeID, int32_t instance, int32_t offline) const;
   // Hands the engine's new tokens on: control values back through 99 to
   // the control they were posted for, resize requests counted.
   void DeliverTokens(uint32_t typeID, int32_t instance, int32_t control);

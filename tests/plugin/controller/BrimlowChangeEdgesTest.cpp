@@ -10,6 +10,8 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -110,24 +112,38 @@ TEST(BrimlowChangeEdges, TwoCallsBeforeOneBlockAreOneChange) {
     // A host that plays in real time: no block waits for the builder.
     played->SetRenderingOffline(false);
 
-    constexpr int kBlocks = 400, kChangeAt = 100;
+    // Blocks go on until the builder has handed the change over, however
+    // long a loaded machine takes for it, and then for a while more.
+    constexpr int kChangeAt = 100, kAfterHandOver = 60;
     std::atomic<bool> changed{false};
     std::atomic<int> blocks{0};
+    bool handedOver = false;
     std::vector<float> out;
     std::thread audio([&] {
       NoiseBlocks noise(5, kBlock);
       std::vector<float> out0(kBlock), out1(kBlock);
       float* o[2] = {out0.data(), out1.data()};
-      for (int b = 0; b < kBlocks; ++b) {
+      const Clock::time_point end = Clock::now() + std::chrono::seconds(60);
+      int settledAt = -1;
+      for (int b = 0; settledAt < 0 || b < settledAt + kAfterHandOver; ++b) {
         blocks.store(b);
         while (b == kChangeAt && !changed.load()) std::this_thread::sleep_for(std::chrono::microseconds(100));
         noise.Next();
         PlugHost::Render(*played, noise.in, o, 2, kBlock, false);
         out.insert(out.end(), out0.begin(), out0.end());
         out.insert(out.end(), out1.begin(), out1.end());
-        // Slow enough that the builder hands the change over while it plays.
-        if (b >= kChangeAt && played->ChangePending()) std::this_thread::sleep_for(std::chrono::microseconds(300));
+        if (b < kChangeAt || settledAt >= 0) continue;
+        if (!played->ChangePending()) {
+          settledAt = b;
+        } else if (Clock::now() > end) {
+          return;
+        } else {
+          // Slow enough that the builder hands the change over while it
+          // plays.
+          std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }
       }
+      handedOver = true;
     });
     while (blocks.load() < kChangeAt) std::this_thread::sleep_for(std::chrono::microseconds(100));
     PlugHost::SetParam(*played, BandParamIndex(2, kBandSolo), 0, false);
@@ -135,7 +151,7 @@ TEST(BrimlowChangeEdges, TwoCallsBeforeOneBlockAreOneChange) {
     PlugHost::SetParam(*played, BandParamIndex(3, kBandSolo), 1, false);
     changed.store(true);
     audio.join();
-    ASSERT_FALSE(played->ChangePending()) << "not handed over in " << kBlocks - kChangeAt << " blocks";
+    ASSERT_TRUE(handedOver) << "not handed over in 60 s";
 
     ASSERT_EQ(played->TotalLatency(), s.after->TotalLatency());
     ExpectOneFade(out, *s.before, *s.after, 5);
@@ -258,54 +274,222 @@ TEST(BrimlowChangeEdges, ARenderThreadWaitsForABuildOnlyWhenItsHostRendersOfflin
   }
 }
 
-// An offline render automated between its blocks, switching "OS Mode" and
-// moving bands while the switch and a band's fade play, gives the same
-// bytes however long its thread spends between two blocks (a slow host,
-// a loaded machine) and however it is scheduled: nothing of the change
-// handling goes by the clock.
+// An offline render beside another thread of its host that moves a band's
+// gain every 16 ms (an editor drag, a control surface): a change made
+// during a render call waits for it and is built beside the render, and a
+// block edge waits for it only once the render has gone 100 ms of audio
+// past it, so the render keeps its pace and is never held for as long as
+// the other thread goes on (it was: single calls of 1.7 to 5.4 s, 3.8 s of
+// audio in 8 s where the render alone made 131.6 s); every change is
+// heard. "LinearPhase Max" at 4x, whose builds are the longest, 256 frames,
+// twelve bells. Generous bounds: at least real-time pace, or a quarter of
+// the pace alone where a loaded build cannot reach four times real time
+// alone, and no call longer than a quarter of the run; a sanitised or
+// Debug build, whose builds take ten times as long, plays "LinearPhase
+// High" at 1x and must keep an eighth of the pace alone, no call as long
+// as the run.
+TEST(BrimlowChangeEdges, AnOfflineRenderKeepsItsPaceWhileAnotherThreadChangesASetting) {
+  ScopedDataHome home;
+  ASSERT_TRUE(home.Ok());
+  static constexpr int kFrames = 256;
+  static constexpr double kSeconds = 1.5;
+#ifdef BRIMLOW_SLOW_BUILD
+  // "LinearPhase High" 1x: there the longest builds take most of a second.
+  static constexpr int kFilterMode = 5, kOsMode = 0;
+#else
+  static constexpr int kFilterMode = 6, kOsMode = 2;  // "LinearPhase Max" 4x
+#endif
+  struct Pace {
+    double audioSeconds = 0.0, slowestCallSeconds = 0.0;
+    int changes = 0;
+    bool settled = false;
+  };
+  const auto render = [](bool changing) {
+    std::unique_ptr<Brimlow> plug = PlugHost::Started(kRate, kFrames);
+    // Twelve bells, 40 Hz to 16 kHz, one on mid and one on the left: both
+    // engines work.
+    PlugHost::SetParam(*plug, kParamFilterMode, kFilterMode, false);
+    PlugHost::SetParam(*plug, kParamOSMode, kOsMode, false);
+    for (int b = 0; b < kNumBands; ++b) {
+      PlugHost::SetParam(*plug, BandParamIndex(b, kBandActive), 1, false);
+      PlugHost::SetParam(*plug, BandParamIndex(b, kBandFreq), 40.0 * std::pow(400.0, b / 11.0), false);
+      PlugHost::SetParam(*plug, BandParamIndex(b, kBandGain), 3.0, false);
+    }
+    PlugHost::SetParam(*plug, BandParamIndex(3, kBandChMode), kChannelMid, false);
+    PlugHost::SetParam(*plug, BandParamIndex(8, kBandChMode), kChannelLeft, false);
+    Pace pace;
+    std::atomic<bool> stop{false};
+    std::atomic<int> changes{0};
+    std::thread other([&] {
+      for (int k = 0; changing && !stop.load(); ++k) {
+        PlugHost::SetParam(*plug, BandParamIndex(1, kBandGain), -9.0 + (k % 19), false);
+        changes.fetch_add(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+      }
+    });
+    NoiseBlocks noise(12, kFrames);
+    std::vector<float> out0(kFrames), out1(kFrames);
+    float* o[2] = {out0.data(), out1.data()};
+    int blocks = 0;
+    const Clock::time_point start = Clock::now();
+    while (Clock::now() - start < std::chrono::duration<double>(kSeconds)) {
+      noise.Next();
+      const Clock::time_point before = Clock::now();
+      PlugHost::Render(*plug, noise.in, o, 2, kFrames, false);
+      pace.slowestCallSeconds =
+          std::max(pace.slowestCallSeconds, std::chrono::duration<double>(Clock::now() - before).count());
+      ++blocks;
+    }
+    stop.store(true);
+    other.join();
+    pace.changes = changes.load();
+    pace.audioSeconds = blocks * kFrames / kRate;
+    // The last change is built beside the blocks, and heard.
+    const Clock::time_point end = Clock::now() + std::chrono::seconds(60);
+    while (plug->ChangePending() && Clock::now() < end) {
+      noise.Next();
+      PlugHost::Render(*plug, noise.in, o, 2, kFrames, false);
+    }
+    pace.settled = !plug->ChangePending();
+    return pace;
+  };
+  const Pace alone = render(false);
+  const Pace beside = render(true);
+  std::printf("[pace] alone %.1f s of audio in %.1f s, beside changes %.1f s (%d changes), slowest call %.1f ms\n",
+              alone.audioSeconds, kSeconds, beside.audioSeconds, beside.changes, 1e3 * beside.slowestCallSeconds);
+  EXPECT_GT(beside.changes, 20);
+  EXPECT_TRUE(beside.settled);
+#ifdef BRIMLOW_SLOW_BUILD
+  EXPECT_GE(beside.audioSeconds, alone.audioSeconds / 8);
+  EXPECT_LT(beside.slowestCallSeconds, kSeconds);
+#else
+  EXPECT_GE(beside.audioSeconds, std::min(kSeconds, alone.audioSeconds / 4));
+  EXPECT_LT(beside.slowestCallSeconds, kSeconds / 4);
+#endif
+}
+
+// What an offline render's host asks for before each block (from the
+// thread that renders), and the blocks before which a slow host pauses.
+struct OfflineScript {
+  const char* name;
+  int block;
+  int blocks;
+  int filterMode;
+  std::function<void(Brimlow&, int)> before;
+  std::vector<int> pauseAt;
+};
+
+// The script's render, pausing pauseMs(b) before each of its pause blocks.
+std::vector<float> RenderOffline(const OfflineScript& script, const std::function<int(int)>& pauseMs) {
+  std::unique_ptr<Brimlow> plug = PlugHost::Started(kRate, script.block);
+  SetBands(*plug, script.filterMode);
+  NoiseBlocks noise(8, script.block);
+  std::vector<float> out, out0(static_cast<size_t>(script.block)), out1(static_cast<size_t>(script.block));
+  float* o[2] = {out0.data(), out1.data()};
+  for (int b = 0; b < script.blocks; ++b) {
+    script.before(*plug, b);
+    if (std::find(script.pauseAt.begin(), script.pauseAt.end(), b) != script.pauseAt.end()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs(b)));
+    }
+    noise.Next();
+    PlugHost::Render(*plug, noise.in, o, 2, script.block, false);
+    out.insert(out.end(), out0.begin(), out0.end());
+    out.insert(out.end(), out1.begin(), out1.end());
+  }
+  return out;
+}
+
+// An offline render automated between its blocks gives the same bytes
+// however long its thread spends between two blocks (a slow host, a loaded
+// machine) and however it is scheduled: nothing of the change handling
+// goes by the clock or by how far the render got, so each build is made
+// from the settings and the input of the block edge it lands at. Past the
+// mode's latency first (8192 frames), so the changes are heard: "OS Mode"
+// switched and bands moved while the switch and a band's fade play; a lane
+// with a point every block, "Filter Mode" switched to "Zero Latency" inside
+// one of its FIR fades, "OS Mode" in the lane, and back; a switch of mode or
+// factor every 0.2 s under the lane.
 TEST(BrimlowChangeEdges, AnOfflineRenderGivesTheSameBytesHoweverLongItsCallsTake) {
   ScopedDataHome home;
   ASSERT_TRUE(home.Ok());
-  const auto render = [](int pauseMs) {
-    std::unique_ptr<Brimlow> plug = StartedPlug();
-    SetBands(*plug, 2);  // "MinimumPhase High"
-    NoiseBlocks noise(8, kBlock);
-    std::vector<float> out;
-    // Past the mode's latency (8192 frames) first, so the changes are heard.
-    for (int b = 0; b < 220; ++b) {
-      if (b == 130) PlugHost::SetParam(*plug, kParamOSMode, 1, false);
-      // A band moved while the switch fades: built once it is made.
-      if (b == 131) PlugHost::SetParam(*plug, BandParamIndex(2, kBandGain), 4.0, false);
-      if (b == 170) PlugHost::SetParam(*plug, BandParamIndex(1, kBandGain), -3.0, false);
-      // Between a change and its block (the builder may have it staged by
-      // then, or not have begun), inside the switch's fade, and inside the
-      // band's.
-      if (b == 130 || b == 132 || b == 170 || b == 172) std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
-      const std::vector<float> block = Play(*plug, noise, 1);
-      out.insert(out.end(), block.begin(), block.end());
-    }
-    return out;
+  const auto lane = [](Brimlow& plug, int b) {
+    PlugHost::SetParam(plug, BandParamIndex(1, kBandGain), 6.0 * std::sin(0.05 * b), false);
   };
-  const std::vector<float> quick = render(0);
-  const std::vector<float> slow = render(250);
-  std::vector<float> realTimeThread;
-  std::thread([&] {
-    sched_param param{};
-    param.sched_priority = 10;
-    if (pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0) realTimeThread = render(0);
-  }).join();
-  if (!realTimeThread.empty()) {
-    EXPECT_EQ(realTimeThread, quick) << "rendered on a SCHED_FIFO thread";
+  const auto range = [](int from, int to) {
+    std::vector<int> blocks;
+    for (int b = from; b <= to; ++b) blocks.push_back(b);
+    return blocks;
+  };
+  std::vector<int> laneSwitchPauses = range(199, 206);
+  for (int from : {258, 318, 378}) {
+    const std::vector<int> more = range(from, from + 5);
+    laneSwitchPauses.insert(laneSwitchPauses.end(), more.begin(), more.end());
   }
-  ASSERT_EQ(quick.size(), slow.size());
-  size_t differing = 0, first = quick.size();
-  for (size_t i = 0; i < quick.size(); ++i) {
-    if (quick[i] != slow[i]) {
-      ++differing;
-      first = std::min(first, i);
+  std::vector<int> everyFifth;
+  for (int b = 150; b < 700; b += 5) everyFifth.push_back(b);
+  const OfflineScript scripts[] = {
+      {"OS Mode and bands during the fades, MinimumPhase High", kBlock, 220, 2,
+       [](Brimlow& plug, int b) {
+         if (b == 130) PlugHost::SetParam(plug, kParamOSMode, 1, false);
+         // A band moved while the switch fades: built once it is made.
+         if (b == 131) PlugHost::SetParam(plug, BandParamIndex(2, kBandGain), 4.0, false);
+         if (b == 170) PlugHost::SetParam(plug, BandParamIndex(1, kBandGain), -3.0, false);
+       },
+       // Between a change and its block, inside the switch's fade, and
+       // inside the band's.
+       {130, 132, 170, 172}},
+      {"a lane in LinearPhase High at 64 frames, switched inside its fades", 64, 440, 5,
+       [&lane](Brimlow& plug, int b) {
+         if (b >= 150) lane(plug, b);
+         if (b == 201) PlugHost::SetParam(plug, kParamFilterMode, 0, false);
+         if (b == 260) PlugHost::SetParam(plug, kParamOSMode, 1, false);
+         if (b == 320) PlugHost::SetParam(plug, kParamFilterMode, 5, false);
+         if (b == 380) PlugHost::SetParam(plug, kParamOSMode, 0, false);
+       },
+       laneSwitchPauses},
+      {"a switch of mode or factor every 0.2 s under a lane", 64, 700, 5,
+       [&lane](Brimlow& plug, int b) {
+         if (b >= 150) lane(plug, b);
+         struct Path {
+           int mode, os;
+         };
+         static const Path kPaths[] = {{0, 0}, {2, 1}, {4, 0}, {0, 2}, {5, 0}};
+         if (b >= 150 && (b - 150) % 150 == 0) {
+           const Path path = kPaths[((b - 150) / 150) % 5];
+           PlugHost::SetParam(plug, kParamFilterMode, path.mode, false);
+           PlugHost::SetParam(plug, kParamOSMode, path.os, false);
+         }
+       },
+       everyFifth},
+  };
+  for (const OfflineScript& script : scripts) {
+    SCOPED_TRACE(script.name);
+    const std::vector<float> quick = RenderOffline(script, [](int) { return 0; });
+    std::vector<std::pair<const char*, std::vector<float>>> others;
+    others.emplace_back("with pauses of 1 to 10 ms", RenderOffline(script, [](int b) { return 1 + (7 * b) % 10; }));
+    others.emplace_back("with other pauses of 0 to 4 ms", RenderOffline(script, [](int b) { return (3 * b + 1) % 5; }));
+    std::vector<float> realTimeThread;
+    std::thread([&] {
+      sched_param param{};
+      param.sched_priority = 10;
+      if (pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0) {
+        realTimeThread = RenderOffline(script, [](int) { return 0; });
+      }
+    }).join();
+    if (!realTimeThread.empty()) others.emplace_back("on a SCHED_FIFO thread", realTimeThread);
+    for (const auto& [how, out] : others) {
+      ASSERT_EQ(out.size(), quick.size());
+      size_t differing = 0, first = quick.size();
+      for (size_t i = 0; i < quick.size(); ++i) {
+        if (quick[i] != out[i]) {
+          ++differing;
+          first = std::min(first, i);
+        }
+      }
+      EXPECT_EQ(differing, 0u) << how << ": from sample " << first / 2 << " (block " << first / (2 * script.block)
+                               << ")";
     }
   }
-  EXPECT_EQ(differing, 0u) << "from sample " << first / 2 << " (block " << first / (2 * kBlock) << ")";
 }
 
 // The same in "Zero Latency" at 4x, for far moves the builder primes (a
@@ -419,9 +603,8 @@ TEST(BrimlowChangeEdges, BackToThePathThatRunsWhileASwitchIsUnderWay) {
   ASSERT_TRUE(home.Ok());
   struct Case {
     bool playingThread;
-    // Blocks played between the two calls: once the switch is heard, or
-    // at once (the issue's "one block later": the switch may be built or
-    // not, heard or not).
+    // Blocks played between the two calls: none, one (the switch begun at
+    // its edge and heard in it), or two once the switch is heard.
     int blocksBetween;
     bool switchHeard;
   };
@@ -447,22 +630,19 @@ TEST(BrimlowChangeEdges, BackToThePathThatRunsWhileASwitchIsUnderWay) {
       return plug->GetEngine().IsSwitchFading();
     };
     change(5);  // "LinearPhase High"
+    const Clock::time_point end = Clock::now() + std::chrono::seconds(60);
     if (c.switchHeard) {
-      // On the thread that plays the switch begins at the next block's
-      // edge; on another thread the builder begins it a little later.
-      for (int b = 0; b < 200 && !switching(); ++b) {
-        Play(*plug, noise, 1);
-        if (!c.playingThread) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
+      // Rendered offline, the switch begins at the next block's edge,
+      // whichever thread asked for it.
+      while (!switching() && Clock::now() < end) Play(*plug, noise, 1);
       ASSERT_TRUE(switching());
     }
     Play(*plug, noise, c.blocksBetween);
     change(0);
     bool everSwitched = false;
-    for (int b = 0; b < 400 && (plug->ChangePending() || switching()); ++b) {
+    while ((plug->ChangePending() || switching()) && Clock::now() < end) {
       Play(*plug, noise, 1);
       everSwitched = everSwitched || switching();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     Play(*plug, noise, 4);
     EXPECT_FALSE(plug->ChangePending());
@@ -584,6 +764,8 @@ TEST(BrimlowChangeEdges, ASwitchHandedOverAfterALongQuietIsStillFaded) {
   ScopedDataHome home;
   ASSERT_TRUE(home.Ok());
   std::unique_ptr<Brimlow> plug = StartedPlug();
+  // A host that plays in real time: offline, the builds wait for a block.
+  plug->SetRenderingOffline(false);
   SetBands(*plug, 0);
   NoiseBlocks noise(4, kBlock);
   Play(*plug, noise, 50);

@@ -33,8 +33,9 @@ using namespace plugplay;
 // asked of the builder stays) before the first block after a start; by the
 // builder otherwise, whichever thread makes it, bypassed too, and while the
 // host has stopped calling (it may call again at any moment, and must not
-// find the plug mutex held by a build), heard from the next block; the
-// host rendering offline, that block waits for it.
+// find the plug mutex held by a build), heard from the next block. Offline,
+// what the thread that renders asks is built for its next block, whose
+// edge waits for it, however long that thread pauses.
 TEST(BrimlowConcurrency, ChangesAreBuiltInPlaceUnlessSomethingPlaysBeside) {
   ScopedDataHome home;
   ASSERT_TRUE(home.Ok());
@@ -75,7 +76,16 @@ TEST(BrimlowConcurrency, ChangesAreBuiltInPlaceUnlessSomethingPlaysBeside) {
   EXPECT_TRUE(change()) << "another thread plays, bypassed";
   plug->Reset();
   EXPECT_FALSE(plug->ChangePending()) << "a start has what was left built at once";
-  playOn(true, false);
+  playOn(false, false);
+  std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  EXPECT_TRUE(change()) << "offline, on the thread that renders";
+  std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  EXPECT_FALSE(plug->ChangeBuilt()) << "offline, built before the block it is for";
+  playOn(false, false);
+  EXPECT_FALSE(plug->ChangePending()) << "offline, not waited for at the next block's edge";
+  // In real time from here, once the fade that change began has played.
+  plug->SetRenderingOffline(false);
+  for (int b = 0; b < 10; ++b) playOn(true, false);
   std::this_thread::sleep_for(std::chrono::milliseconds(250));
   EXPECT_TRUE(change()) << "nothing has played for a while";
   ASSERT_TRUE(WaitUntilBuilt(*plug));

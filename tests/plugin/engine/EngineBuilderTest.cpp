@@ -122,14 +122,18 @@ TEST_P(HandOverCase, PlaysWhatABuildInPlaceAtTheSameBlockPlays) {
   const ChangeCase c = GetParam();
   EngineAndTwin t(c.mode, c.factor);
 
-  constexpr int kBlocks = 3000, kChangeAt = 400;
-  const std::vector<double> left = EngineTestSupport::Noise(kBlocks * kBlock, 5);
-  const std::vector<double> right = EngineTestSupport::Noise(kBlocks * kBlock, 6);
+  // The audio thread plays on until the builder has handed the change over,
+  // however long a loaded machine takes for it, and then for a thousand
+  // blocks to compare.
+  constexpr int kChangeAt = 400, kCompared = 1000, kMostBlocks = 12000;
+  const std::vector<double> left = EngineTestSupport::Noise(kMostBlocks * kBlock, 5);
+  const std::vector<double> right = EngineTestSupport::Noise(kMostBlocks * kBlock, 6);
   std::vector<double> out[2], twinOut[2];
   for (auto* o : {&out[0], &out[1], &twinOut[0], &twinOut[1]}) o->resize(left.size());
-  std::vector<uint64_t> generation(kBlocks);
+  int handedAt = -1, played = 0;
   std::thread audio([&] {
-    for (int b = 0; b < kBlocks; ++b) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (int b = 0; b < kMostBlocks && (handedAt < 0 || b < handedAt + kCompared); ++b) {
       BlockIO io(left, right, out, b);
       WDL_MutexLock lock(&t.mutex);
       if (b == kChangeAt) {
@@ -137,24 +141,22 @@ TEST_P(HandOverCase, PlaysWhatABuildInPlaceAtTheSameBlockPlays) {
         t.builder->Request(c.fresh);
       }
       t.engine.ProcessBlock(io.in, io.o, kBlock);
-      generation[static_cast<size_t>(b)] = t.builder->RunningGeneration();
-      // Slow enough that the hand-over comes while it plays, with a thousand
-      // blocks to spare for the comparison under a loaded ThreadSanitizer
-      // run too.
-      if (b > kChangeAt && t.builder->Pending()) {
-        t.mutex.Leave();
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
-        t.mutex.Enter();
-      }
+      played = b + 1;
+      if (handedAt < 0 && t.builder->RunningGeneration() != 0) handedAt = b;
+      if (b < kChangeAt || handedAt >= 0) continue;
+      if (std::chrono::steady_clock::now() > end) return;
+      // Slow enough that the hand-over comes while it plays.
+      t.mutex.Leave();
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+      t.mutex.Enter();
     }
   });
   audio.join();
-  int handedAt = kChangeAt;
-  while (handedAt < kBlocks && generation[static_cast<size_t>(handedAt)] == 0) ++handedAt;
-  ASSERT_LT(handedAt, kBlocks - 1000) << "handed over too late to compare";
+  ASSERT_GE(handedAt, 0) << "not handed over in 60 s";
+  ASSERT_GE(played, handedAt + kCompared) << "handed over too late to compare";
   EXPECT_EQ(t.builder->HandOvers(), 1);
 
-  for (int b = 0; b < kBlocks; ++b) {
+  for (int b = 0; b < played; ++b) {
     BlockIO io(left, right, twinOut, b);
     if (b == kChangeAt) ApplyAtChange(t.twin, t.twinMirrors, c.change, c.fresh);
     // The block's hand-over came before it ran: the build in place too.
@@ -169,9 +171,9 @@ TEST_P(HandOverCase, PlaysWhatABuildInPlaceAtTheSameBlockPlays) {
   // Settled: the twin's path, new from the block the hand-over came, has
   // heard nothing but the input both were fed (a few thousand frames would
   // do), however late a loaded machine let the hand-over come.
-  const size_t settled = static_cast<size_t>(std::max(kBlocks - 1000, handedAt + 500)) * kBlock;
+  const size_t settled = static_cast<size_t>(std::max(played - kCompared, handedAt + 500)) * kBlock;
   for (int ch = 0; ch < 2; ++ch) {
-    for (size_t i = 0; i < left.size(); ++i) {
+    for (size_t i = 0; i < static_cast<size_t>(played) * kBlock; ++i) {
       if (!pathSwitch) {
         ASSERT_EQ(out[ch][i], twinOut[ch][i]) << "channel " << ch << " sample " << i << ", handed over at block "
                                               << handedAt;
@@ -270,19 +272,26 @@ TEST(EngineBuilder, EditsInARowPlayWhatBuildsInPlaceAtTheSameBlocksPlay) {
     SCOPED_TRACE(testing::Message() << "mode " << c.mode << " x" << c.factor << (c.midBand ? " mid band" : ""));
     EngineAndTwin t(c.mode, c.factor);
 
-    constexpr int kBlocks = 4000, kFirstEdit = 400, kEdits = 4, kAfterHandOver = 30;
+    // Played on until the last edit is handed over, however long a loaded
+    // machine takes for each, and then for 500 blocks to compare.
+    constexpr int kFirstEdit = 400, kEdits = 4, kAfterHandOver = 30, kCompared = 500, kMostBlocks = 12000;
     const auto edit = [&c](int n) {
       const int band = c.midBand && n % 2 == 1 ? kMidBand : n % kNumBands;
       return [band](ParamMirrors& mirrors) { mirrors.bandGain[band] += 2.0; };
     };
-    const std::vector<double> left = EngineTestSupport::Noise(kBlocks * kBlock, 7);
-    const std::vector<double> right = EngineTestSupport::Noise(kBlocks * kBlock, 8);
+    const std::vector<double> left = EngineTestSupport::Noise(kMostBlocks * kBlock, 7);
+    const std::vector<double> right = EngineTestSupport::Noise(kMostBlocks * kBlock, 8);
     std::vector<double> out[2], twinOut[2];
     for (auto* o : {&out[0], &out[1], &twinOut[0], &twinOut[1]}) o->resize(left.size());
     std::vector<int> editAt, handedAt;
+    int played = 0;
     std::thread audio([&] {
       uint64_t running = 0;
-      for (int b = 0; b < kBlocks; ++b) {
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      const auto done = [&](int b) {
+        return static_cast<int>(handedAt.size()) == kEdits && b >= handedAt.back() + kCompared;
+      };
+      for (int b = 0; b < kMostBlocks && !done(b); ++b) {
         BlockIO io(left, right, out, b);
         WDL_MutexLock lock(&t.mutex);
         const int made = static_cast<int>(editAt.size());
@@ -293,10 +302,12 @@ TEST(EngineBuilder, EditsInARowPlayWhatBuildsInPlaceAtTheSameBlocksPlay) {
           editAt.push_back(b);
         }
         t.engine.ProcessBlock(io.in, io.o, kBlock);
+        played = b + 1;
         if (t.builder->RunningGeneration() != running) {
           running = t.builder->RunningGeneration();
           handedAt.push_back(b);
         }
+        if (std::chrono::steady_clock::now() > end) return;
         // Slow enough that each hand-over comes while it plays, and that
         // the builder has the replaced pair back before the next edit.
         if (t.builder->Pending() || (!handedAt.empty() && b < handedAt.back() + kAfterHandOver)) {
@@ -308,10 +319,10 @@ TEST(EngineBuilder, EditsInARowPlayWhatBuildsInPlaceAtTheSameBlocksPlay) {
     });
     audio.join();
     ASSERT_EQ(editAt.size(), static_cast<size_t>(kEdits));
-    ASSERT_EQ(handedAt.size(), static_cast<size_t>(kEdits));
-    ASSERT_LT(handedAt.back(), kBlocks - 500) << "handed over too late to compare";
+    ASSERT_EQ(handedAt.size(), static_cast<size_t>(kEdits)) << "not all handed over in 60 s";
+    ASSERT_GE(played, handedAt.back() + kCompared) << "handed over too late to compare";
 
-    for (int b = 0, next = 0; b < kBlocks; ++b) {
+    for (int b = 0, next = 0; b < played; ++b) {
       BlockIO io(left, right, twinOut, b);
       if (next < kEdits && b == editAt[static_cast<size_t>(next)]) ApplyAtChange(t.twin, t.twinMirrors, edit(next), false);
       // The hand-over came before the first block that ran it.
@@ -322,19 +333,21 @@ TEST(EngineBuilder, EditsInARowPlayWhatBuildsInPlaceAtTheSameBlocksPlay) {
       t.twin.ProcessBlock(io.in, io.o, kBlock);
     }
     for (int ch = 0; ch < 2; ++ch) {
-      for (size_t i = 0; i < left.size(); ++i) {
+      for (size_t i = 0; i < static_cast<size_t>(played) * kBlock; ++i) {
         ASSERT_EQ(out[ch][i], twinOut[ch][i]) << "channel " << ch << " sample " << i;
       }
     }
   }
 }
 
-// While nothing is asked, the builder makes itself a pair of the running
-// FIR engines' layout, so that the first build of a burst of automation
-// loads engines instead of making them: for engines set up in place before
-// it started, and for engines of another layout built in place later
-// (Settled wakes it).
-TEST(EngineBuilder, KeepsASparePairOfTheRunningLayout) {
+// While nothing is asked and the host plays in real time, the builder
+// makes itself a pair of the running FIR engines' layout, so that the first
+// build of a burst of automation loads engines instead of making them: for
+// engines set up in place before it started, and for engines of another
+// layout built in place later (Settled, then a block). A render that is
+// offline from its first block (a `process` run) gets none: it builds
+// nothing it does not hear.
+TEST(EngineBuilder, KeepsASparePairOfTheRunningLayoutOnlyForAHostThatPlaysInRealTime) {
   const auto waitForSpare = [](const EngineBuilder& builder) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!builder.SpareReady() && std::chrono::steady_clock::now() < end) {
@@ -342,18 +355,43 @@ TEST(EngineBuilder, KeepsASparePairOfTheRunningLayout) {
     }
     return builder.SpareReady();
   };
-  EngineAndTwin t(6, 1);
-  ASSERT_TRUE(waitForSpare(*t.builder)) << "set up in place before the builder";
-  const auto buildInPlace = [&t](int mode) {
-    WDL_MutexLock lock(&t.mutex);
-    ApplyAtChange(t.engine, t.m, [mode](ParamMirrors& m) { m.filterMode = mode; }, true);
-    t.engine.RebuildInPlace(true);
-    t.builder->Settled();
-  };
-  // Another length, so another layout.
-  buildInPlace(2);
-  EXPECT_TRUE(waitForSpare(*t.builder)) << "built in place later";
-  EXPECT_EQ(t.listener.handOvers, 0);
+  for (const bool offline : {true, false}) {
+    SCOPED_TRACE(offline ? "offline" : "real time");
+    EngineAndTwin t(6, 1);
+    const std::vector<double> left = EngineTestSupport::Noise(kBlock, 1), right = EngineTestSupport::Noise(kBlock, 2);
+    const auto play = [&](int blocks) {
+      std::vector<double> out[2];
+      out[0].resize(left.size());
+      out[1].resize(left.size());
+      for (int b = 0; b < blocks; ++b) {
+        BlockIO io(left, right, out, 0);
+        WDL_MutexLock lock(&t.mutex);
+        t.builder->SetRendersOffline(offline);
+        t.engine.ProcessBlock(io.in, io.o, kBlock);
+      }
+    };
+    const auto buildInPlace = [&t](int mode) {
+      WDL_MutexLock lock(&t.mutex);
+      ApplyAtChange(t.engine, t.m, [mode](ParamMirrors& m) { m.filterMode = mode; }, true);
+      t.engine.RebuildInPlace(true);
+      t.builder->Settled();
+    };
+    if (offline) {
+      // Another length, so another layout, then a render: however long it
+      // waits, nothing is made.
+      buildInPlace(2);
+      play(200);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      EXPECT_FALSE(t.builder->SpareReady());
+      continue;
+    }
+    play(1);
+    ASSERT_TRUE(waitForSpare(*t.builder)) << "set up in place before the builder";
+    buildInPlace(2);
+    play(1);
+    EXPECT_TRUE(waitForSpare(*t.builder)) << "built in place later";
+    EXPECT_EQ(t.listener.handOvers, 0);
+  }
 }
 
 // The builder runs as a batch thread: woken by a render thread's change,

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -101,17 +105,30 @@ TEST_F(EffectProcessRTASTest, TheFirstOutputFollowsTheSideChainEntry) {
   EXPECT_EQ(process.GetCurrentPortRecord(), block.descriptor.data());
 }
 
-// The render record's word at offset 92 says whether the host renders the
-// call offline: the block sees it, call by call.
-TEST_F(EffectProcessRTASTest, EachCallsRecordSaysWhetherItRendersOffline) {
+// A record of exactly the words the host interface names (up to the frame
+// count at offset 88), placed against a page the process may not read: the
+// callback reads no word past it, in a block that renders and in one that
+// fails (which reads the failure buffer).
+TEST_F(EffectProcessRTASTest, TheCallReadsNoWordOfTheRecordPastTheFrameCount) {
+  const long page = sysconf(_SC_PAGESIZE);
+  void* pages = mmap(nullptr, static_cast<size_t>(2 * page), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(pages, MAP_FAILED);
+  ASSERT_EQ(mprotect(static_cast<char*>(pages) + page, static_cast<size_t>(page), PROT_NONE), 0);
+  auto* record = reinterpret_cast<HostWord*>(static_cast<char*>(pages) + page) - hostwords::kRenderRecordWords;
+  EXPECT_EQ(hostwords::kRenderRecordFrameCount * 4, 88u);
+  EXPECT_EQ(hostwords::kRenderRecordWords, hostwords::kRenderRecordFrameCount + 1);
+
   TestEffectProcess& process = Make(kStereo);
   Block block(process, 2, 2, 32, false);
-  for (const HostWord offline : {HostWord{1}, HostWord{0}, HostWord{7}}) {
-    block.record[hostwords::kRenderRecordOffline] = offline;
-    block.Render();
-    EXPECT_EQ(process.mOffline, offline != 0) << offline;
-  }
-  EXPECT_EQ(hostwords::kRenderRecordOffline * 4, 92u);
+  std::copy(block.record.begin(), block.record.begin() + hostwords::kRenderRecordWords, record);
+  CEffectProcessRTAS::RenderCallback(block.call.data(), record);
+  EXPECT_TRUE(process.IsRendered());
+  EXPECT_EQ(process.mLongestPiece, 32);
+  EXPECT_EQ(block.buffers[2][5], TestEffectProcess::Expected(1.0f, 5, 32));
+  process.mThrows = true;
+  CEffectProcessRTAS::RenderCallback(block.call.data(), record);
+  for (int32_t k = 0; k < 2; ++k) EXPECT_EQ(process.GetOutputPointers()[k], block.failure);
+  munmap(pages, static_cast<size_t>(2 * page));
 }
 
 TEST_F(EffectProcessRTASTest, AFailedBlockRedirectsTheOutputsAndIsNotMarkedRendered) {

@@ -33,7 +33,6 @@ class TestEffectProcess : public CEffectProcessRTAS {
   void RenderAudio(float** inputs, float** outputs, int32_t frames) override {
     if (mThrows) throw std::runtime_error("block");
     ++mBlocks;
-    mOffline = RendersOffline();
     mLongestPiece = frames > mLongestPiece ? frames : mLongestPiece;
     for (int32_t c = 0; c < GetIOChannelCount(); ++c) {
       for (int32_t i = 0; i < frames; ++i) outputs[c][i] = inputs[c][i] * 0.5f + static_cast<float>(i);
@@ -45,7 +44,6 @@ class TestEffectProcess : public CEffectProcessRTAS {
   }
 
   bool mThrows = false;
-  bool mOffline = false;
   int32_t mBlocks = 0;
   int32_t mLongestPiece = 0;
 };

@@ -21,6 +21,8 @@ const std::set<std::string> kExports = {
     "CProcessGroupUseResourceFile", "CProcessGroupRestoreResourceFile", "CProcessGroupGetBundleRef",
     // The DSP-card calls.
     "Dispatcher", "CDSPDoHostCommand", "CDSPGetLoLong", "CDSPSendLoLong",
+    // The stand-in host's own call, which declares a file render offline.
+    "BrimlowRendersOffline",
 };
 
 template <class T>
@@ -64,7 +66,7 @@ std::set<std::string> DefinedDynamicNames(const std::string& bytes) {
 
 }  // namespace
 
-TEST(PluginBundleExports, TheCodeDefinesTheTenExportsAndNothingElse) {
+TEST(PluginBundleExports, TheCodeDefinesTheElevenExportsAndNothingElse) {
   const std::string code = ReadText(StandInHost::DefaultBundle() + "/Contents/MacOS/Brimlow");
   ASSERT_FALSE(code.empty());
   EXPECT_EQ(DefinedDynamicNames(code), kExports);
