@@ -35,6 +35,13 @@
 
 namespace {
 
+// One block as the host's render call plays it.
+void RenderStereoBlock(Brimlow& plug, float** in, float** out, int frames) {
+  WDL_MutexLock lock(plug.GetMutex());
+  plug.ConnectChannels(2, 2);
+  plug.RenderLocked(in, out, frames, false);
+}
+
 void BM_HostBandGainPoint(benchmark::State& state) {
   ScopedDataHome home;
   std::unique_ptr<Brimlow> plug = MakeResetPlug();
@@ -60,11 +67,7 @@ void BM_ChangesBeforeABlockOnTheRenderThread(benchmark::State& state) {
   std::vector<float> in0(kBlock, 0.1f), in1(kBlock, -0.1f), out0(kBlock), out1(kBlock);
   float* in[2] = {in0.data(), in1.data()};
   float* out[2] = {out0.data(), out1.data()};
-  const auto block = [&] {
-    WDL_MutexLock lock(plug->GetMutex());
-    plug->ConnectChannels(2, 2);
-    plug->RenderLocked(in, out, kBlock, false);
-  };
+  const auto block = [&] { RenderStereoBlock(*plug, in, out, kBlock); };
   block();
   const int gain = BandParamIndex(4, kBandGain);
   double value = 3.0;
@@ -103,11 +106,7 @@ void BM_OfflineRenderBesideChanges(benchmark::State& state) {
   }
   float* in[2] = {in0.data(), in1.data()};
   float* out[2] = {out0.data(), out1.data()};
-  const auto block = [&] {
-    WDL_MutexLock lock(plug->GetMutex());
-    plug->ConnectChannels(2, 2);
-    plug->RenderLocked(in, out, kBlock, false);
-  };
+  const auto block = [&] { RenderStereoBlock(*plug, in, out, kBlock); };
   block();
   std::atomic<bool> stop{false};
   std::thread other([&] {

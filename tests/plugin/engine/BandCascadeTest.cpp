@@ -18,19 +18,8 @@ namespace {
 
 constexpr double kRate = 48000.0;
 
-uint64_t Bits(double v) {
-  uint64_t b;
-  std::memcpy(&b, &v, sizeof b);
-  return b;
-}
-
-std::vector<double> Noise(int n, unsigned seed) {
-  std::mt19937 rng(seed);
-  std::uniform_real_distribution<double> dist(-1.0, 1.0);
-  std::vector<double> v(static_cast<size_t>(n));
-  for (double& x : v) x = dist(rng);
-  return v;
-}
+using EngineTestSupport::Bits;
+using EngineTestSupport::Noise;
 
 // Two copies of the same two banks: the cascade runs one a block at a time,
 // the chain's own per-sample loop runs the other.

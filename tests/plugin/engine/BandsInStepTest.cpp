@@ -19,11 +19,7 @@ namespace {
 
 constexpr double kRate = 48000.0;
 
-uint64_t Bits(double v) {
-  uint64_t b;
-  std::memcpy(&b, &v, sizeof b);
-  return b;
-}
+using EngineTestSupport::Bits;
 
 struct Kind {
   const char* name;

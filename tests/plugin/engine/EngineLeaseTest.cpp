@@ -77,6 +77,15 @@ TEST(EngineLease, AParkedThreadIsServedOnceAndLetsTheMutexGoOnlyForTheBuilder) {
     }
   });
   for (int park = 0; park < 200; ++park) {
+    // Now and then the builder looks between two parks, however slowly its
+    // thread is scheduled: the parks then meet it on its way in.
+    if (park % 10 == 0) {
+      const int looks = builder.looks.load();
+      const auto end = Clock::now() + std::chrono::seconds(60);
+      while (builder.looks.load() == looks && Clock::now() < end) std::this_thread::sleep_for(std::chrono::microseconds(100));
+      EXPECT_GT(builder.looks.load(), looks) << "the builder never took the mutex between the parks";
+      if (builder.looks.load() == looks) break;
+    }
     WDL_MutexLock lock(&mutex);
     const int before = builder.guarded, betweenBefore = between;
     const int served = builder.served.load();
@@ -95,7 +104,6 @@ TEST(EngineLease, AParkedThreadIsServedOnceAndLetsTheMutexGoOnlyForTheBuilder) {
   builder.stop.store(true);
   wake.Post();
   thread.join();
-  EXPECT_GT(builder.looks.load(), 0) << "the builder never took the mutex between the parks";
 }
 
 // A builder waiting for the mutex when the park comes is let through once;

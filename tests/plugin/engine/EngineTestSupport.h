@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -30,6 +31,13 @@ inline std::vector<double> Noise(int n, unsigned seed) {
   std::vector<double> v(n);
   for (double& x : v) x = dist(rng);
   return v;
+}
+
+// The exact bits of a sample, for comparisons that must hold to the last bit.
+inline uint64_t Bits(double v) {
+  uint64_t b;
+  std::memcpy(&b, &v, sizeof b);
+  return b;
 }
 
 inline std::vector<double> Sine(int n, double frequencyHz, double sampleRate, double amplitude = 1.0) {
