@@ -48,9 +48,12 @@ void EngineLease::Done() {
 }
 
 void EngineLease::Park(WakeSignal& builderWake, const std::atomic<bool>& stop) {
-  mDone.store(false);
-  mPosted.store(true);
   for (;;) {
+    // Armed afresh each time this thread holds the mutex again: while it let
+    // the mutex go, another thread may have parked, been served and cleared
+    // the park.
+    mDone.store(false);
+    mPosted.store(true);
     int expected = kFree;
     if (mState.compare_exchange_strong(expected, kParked)) break;
     // The builder was on its way into the mutex when the park was posted:
@@ -65,6 +68,8 @@ void EngineLease::Park(WakeSignal& builderWake, const std::atomic<bool>& stop) {
   }
   builderWake.Post();
   while (!mDone.load(std::memory_order_acquire) && !stop.load()) mServed.WaitFor(kLook);
-  mPosted.store(false);
+  // Free before the park is withdrawn, so a builder that sees no park finds
+  // the way in open.
   mState.store(kFree, std::memory_order_release);
+  mPosted.store(false);
 }

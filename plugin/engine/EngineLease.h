@@ -18,7 +18,8 @@ class WDL_Mutex;
 // Nobody waits on the mutex a parked thread holds while that thread waits
 // for them: once a park is posted the builder no longer asks for the mutex
 // (Enter refuses), and a park that finds the builder already on its way in
-// lets it through first, the one moment a parked thread lets the mutex go.
+// lets it through first, the one moment a parked thread lets the mutex go
+// (and so the one moment another thread's change, or park, can come first).
 //
 // Memory: the parked thread's writes (and whatever other threads wrote
 // under the mutex before) reach the builder through the park, and the
