@@ -250,6 +250,10 @@ std::complex<double> Over(std::complex<double> a, std::complex<double> b) { retu
 
 }  // namespace
 
+int BandPoles::FadeThatCounts(const BandPoles& to, int fadeFrames) {
+  return to.mStageCount > kMostStagesFaded ? 0 : fadeFrames;
+}
+
 double BandPoles::Ring(const BandPoles& from, const BandPoles& to, int fadeFrames, double* unfaded) {
   if (unfaded) *unfaded = std::numeric_limits<double>::infinity();
   constexpr double kUnbounded = std::numeric_limits<double>::infinity();
@@ -280,7 +284,7 @@ double BandPoles::Ring(const BandPoles& from, const BandPoles& to, int fadeFrame
   // rises for as many decay times as there are copies before it falls,
   // past any fade: heard whole. A cascade of more stages (a steep cut)
   // reshapes its stages' rings beyond what this follows: heard whole too.
-  if (to.mStageCount > kMostStagesFaded) fadeFrames = 0;
+  fadeFrames = FadeThatCounts(to, fadeFrames);
   double heard[kMaxStages][2];
   double slowest = std::numeric_limits<double>::infinity();
   int alike = 0;  // stages from here on whose slowest poles decay as `slowest`

@@ -78,6 +78,9 @@ class BandPoles {
   // pole on or outside the unit circle, is unbounded.
   // unfaded, if given, takes the ring as it is, whatever the fade.
   static double Ring(const BandPoles& from, const BandPoles& to, int fadeFrames = 0, double* unfaded = nullptr);
+  // The fade Ring counts for a move to `to`: none for a cascade of more
+  // stages than it follows through a fade.
+  static int FadeThatCounts(const BandPoles& to, int fadeFrames);
   static constexpr double kHeldFloor = 1e-4;
 
   // Samples for the band's response to fall 80 dB below its peak and the

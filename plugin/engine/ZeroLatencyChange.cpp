@@ -137,6 +137,10 @@ bool ZeroLatencyChange::FindNeeds(RunningChain& x, const BandChain& w, const Wan
   FindRunning(w, wanted);
   FindRunning(x.chain, running);
   bool any = !sameChain;
+  // Whether the step fades the band alone or the chain is known only once
+  // every band is looked at: a move is judged by the shorter of the two
+  // fades, so one kept is never heard through a shorter fade than judged.
+  const int chainFade = mPace.Upcoming(mFadeFrames);
   for (int b = 0; b < kNumBands; ++b) {
     needs[b] = kNeedNothing;
     small[b] = false;
@@ -146,7 +150,7 @@ bool ZeroLatencyChange::FindNeeds(RunningChain& x, const BandChain& w, const Wan
         StructureOf(x.first[b]) != StructureOf(design)) {
       needs[b] = kNeedState;
     } else if (!SameDesign(x.first[b], design)) {
-      small[b] = !IsFar(b, x.PolesOf(b), settings.poles[b], mBandFades.UpcomingFade(b));
+      small[b] = !IsFar(b, x.PolesOf(b), settings.poles[b], std::min(mBandFades.UpcomingFade(b), chainFade));
       if (!small[b]) needs[b] = kNeedFarMove;
     }
     any = any || needs[b] != kNeedNothing;
