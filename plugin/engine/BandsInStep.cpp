@@ -140,7 +140,8 @@ void RunAny(PairedSection (&pairs)[kMostBanks][kMostSections], int count, int st
 
 // The frames through `banks` banks of `stages` sections each, the pairs in
 // locals: with the counts fixed the compiler keeps the recursions'
-// states in registers (a bell: two banks of one or two sections).
+// states in registers (a bell: two banks of one or two sections). Banks
+// without an output factor only (RunPairs sees to it).
 template <int kBanks, int kStages>
 void RunFixed(PairedSection (&pairs)[kMostBanks][kMostSections], double* const outs[][2], const double* factors,
               const double* in0, const double* in1, int n) {
@@ -162,8 +163,6 @@ void RunFixed(PairedSection (&pairs)[kMostBanks][kMostSections], double* const o
     return;
   }
   const __m128d offset = _mm_set1_pd(kDenormalOffset);
-  bool scaled = false;
-  for (int k = 0; k < kBanks; ++k) scaled = scaled || factors[k] != 1.0;
   for (int i = 0; i < n; ++i) {
     const __m128d in = Pair(in0[i], in1[i]);
     for (int k = 0; k < kBanks; ++k) {
@@ -181,7 +180,6 @@ void RunFixed(PairedSection (&pairs)[kMostBanks][kMostSections], double* const o
         y1[k][s] = y;
         v = y;
       }
-      if (scaled) v = _mm_mul_pd(v, _mm_set1_pd(factors[k]));
       _mm_store_sd(outs[k][0] + i, v);
       _mm_storeh_pd(outs[k][1] + i, v);
     }
@@ -193,7 +191,6 @@ void RunFixed(PairedSection (&pairs)[kMostBanks][kMostSections], double* const o
     }
   }
 }
-
 
 void RunPairs(BandFilter* const banks[][2], double* const outs[][2], int count, const double* in0, const double* in1,
               int n) {
@@ -207,8 +204,16 @@ void RunPairs(BandFilter* const banks[][2], double* const outs[][2], int count, 
     for (int s = 0; s < stages; ++s) Load(pairs[k][s], *first[k][s], *second[k][s]);
   }
   double factors[kMostBanks];
-  for (int k = 0; k < count; ++k) factors[k] = FactorOf(*banks[k][0]);
-  if (count == 2 && stages == 1) {
+  bool scaled = false;
+  for (int k = 0; k < count; ++k) {
+    factors[k] = FactorOf(*banks[k][0]);
+    scaled = scaled || factors[k] != 1.0;
+  }
+  // Only "A - Flat Tilt" scales, and its four sections go to RunAny anyway;
+  // the check keeps it so should a scaled band ever run fewer.
+  if (scaled) {
+    RunAny(pairs, count, stages, outs, factors, in0, in1, n);
+  } else if (count == 2 && stages == 1) {
     RunFixed<2, 1>(pairs, outs, factors, in0, in1, n);
   } else if (count == 2 && stages == 2) {
     RunFixed<2, 2>(pairs, outs, factors, in0, in1, n);
@@ -223,9 +228,34 @@ void RunPairs(BandFilter* const banks[][2], double* const outs[][2], int count, 
     for (int s = 0; s < stages; ++s) Store(pairs[k][s], *first[k][s], *second[k][s]);
   }
 }
+
+// The objects pair up only when the entry runs both channels.
+void RunSse2(const BandChain::Entry& entry, BandFilter* const banks[][2], double* const outs[][2], int count,
+             const double* in0, const double* in1, int n) {
+  if (entry.channel == BandChain::kBoth) {
+    RunPairs(banks, outs, count, in0, in1, n);
+  } else {
+    RunObjects(entry, banks, outs, count, in0, in1, n);
+  }
+}
 #endif
 
+Kernel Best() {
+  static const Kernel best = Variants().GetBest();
+  return best;
+}
+
 }  // namespace
+
+const simd::KernelFamily<Kernel>& Variants() {
+  static const simd::KernelFamily<Kernel> family{
+      {simd::Variant::kPortable, RunObjects},
+#if defined(__SSE2__)
+      {simd::Variant::kSse2, RunSse2},
+#endif
+  };
+  return family;
+}
 
 bool Run(const BandChain::Entry& entry, BandFilter* const banks[][2], double* const outs[][2], int count,
          const double* in0, const double* in1, int n) {
@@ -235,13 +265,7 @@ bool Run(const BandChain::Entry& entry, BandFilter* const banks[][2], double* co
       return false;
     }
   }
-#if defined(__SSE2__)
-  if (entry.channel == BandChain::kBoth) {
-    RunPairs(banks, outs, count, in0, in1, n);
-    return true;
-  }
-#endif
-  RunObjects(entry, banks, outs, count, in0, in1, n);
+  Best()(entry, banks, outs, count, in0, in1, n);
   return true;
 }
 

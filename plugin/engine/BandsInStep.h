@@ -2,6 +2,7 @@
 
 #include "plugin/engine/BandChain.h"
 #include "plugin/engine/BandFilter.h"
+#include "simd/KernelFamily.h"
 
 // One band of sections run on several banks at once (a band as it runs and
 // copies of it as it was, each with its own state), from one input to an
@@ -16,7 +17,17 @@ constexpr int kMostBanks = 3;
 // The entry's band in banks[k] (first and second objects: left or mid,
 // right or side) over n frames of in0/in1 into outs[k]; a channel the
 // entry does not run is passed on as it is. An output may be the input.
-// False, running nothing, for a band of designs ("D - ").
+// Every bank in section mode, count 1 to kMostBanks.
+using Kernel = void (*)(const BandChain::Entry& entry, BandFilter* const banks[][2], double* const outs[][2],
+                        int count, const double* in0, const double* in1, int n);
+
+// kPortable (every object's sections a sample at a time, the reference)
+// and kSse2 (a bank's two objects side by side in one register); each
+// gives the reference's bits and leaves its states.
+const simd::KernelFamily<Kernel>& Variants();
+
+// The best variant's run, banks beyond kMostBanks left out. False, running
+// nothing, for a band of designs ("D - ").
 bool Run(const BandChain::Entry& entry, BandFilter* const banks[][2], double* const outs[][2], int count,
          const double* in0, const double* in1, int n);
 

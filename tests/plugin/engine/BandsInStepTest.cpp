@@ -1,19 +1,21 @@
 // One band run on several banks in step (BandsInStep): each bank's output
 // and state are those of the band run alone a sample at a time
-// (ProcessBandSample), bit for bit, whichever sections the type runs.
+// (ProcessBandSample), bit for bit, whichever sections the type runs, in
+// every variant this build and processor run and in the one Run chooses.
 #include "plugin/engine/BandsInStep.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
+#include <functional>
+#include <string>
 #include <vector>
 
-#include "plugin/engine/BandCopy.h"
 #include "plugin/engine/BandDesign.h"
 #include "plugin/engine/BandProcessing.h"
 #include "plugin/engine/BandTypes.h"
 #include "tests/plugin/engine/EngineTestSupport.h"
+#include "tests/simd/VariantTestSupport.h"
 
 namespace {
 
@@ -21,10 +23,15 @@ constexpr double kRate = 48000.0;
 
 using EngineTestSupport::Bits;
 
+// A variant's kernel, or Run itself.
+using Runner = std::function<void(const BandChain::Entry&, BandFilter* const[][2], double* const[][2], int,
+                                  const double*, const double*, int)>;
+
 struct Kind {
   const char* name;
   int type, slope;
   double q;
+  bool noCorrection;
 };
 
 // Two objects (first, second) of one band; a bank of the entry.
@@ -32,16 +39,22 @@ struct Bank {
   BandFilter objects[2];
 };
 
-// A peak with its correction at 1x, a cut with a first-order section
-// stepped twice, "A - Flat Tilt" with its output factor, a steep cut: the
+// One section (peak without its correction, low shelf), two (peak with
+// its correction, low cut slope 2), a first-order section stepped twice,
+// alone (high cut slope 0) or before another (slope 2), three (high cut
+// slope 4), "A - Flat Tilt" with its output factor, a steep cut: the
 // band's sections, each bank's at another gain or frequency, each from a
 // state of its own; on both channels, and on one only (the other passed).
-TEST(BandsInStep, EachBankIsTheBandRunAlone) {
-  const Kind kinds[] = {{"peak", kTypeAPeak, 0, 1.0},
-                        {"low cut slope 2", kTypeALowCut, 2, 0.7},
-                        {"high cut slope 4", kTypeAHighCut, 4, 2.0},
-                        {"flat tilt", kTypeAFlatTilt, 0, 1.0},
-                        {"high cut slope 15 Q 4", kTypeAHighCut, 15, 4.0}};
+void ExpectEachBankIsTheBandRunAlone(const Runner& run) {
+  const Kind kinds[] = {{"peak", kTypeAPeak, 0, 1.0, false},
+                        {"peak without correction", kTypeAPeak, 0, 1.0, true},
+                        {"low shelf", kTypeALowShelf, 0, 0.7, false},
+                        {"low cut slope 2", kTypeALowCut, 2, 0.7, false},
+                        {"high cut slope 0", kTypeAHighCut, 0, 0.7, false},
+                        {"high cut slope 2", kTypeAHighCut, 2, 0.7, false},
+                        {"high cut slope 4", kTypeAHighCut, 4, 2.0, false},
+                        {"flat tilt", kTypeAFlatTilt, 0, 1.0, false},
+                        {"high cut slope 15 Q 4", kTypeAHighCut, 15, 4.0, false}};
   const int n = 300;
   const std::vector<double> x0 = EngineTestSupport::Noise(n, 51), x1 = EngineTestSupport::Noise(n, 52);
   for (const Kind& k : kinds) {
@@ -53,7 +66,8 @@ TEST(BandsInStep, EachBankIsTheBandRunAlone) {
         for (int b = 0; b < count; ++b) {
           for (int o = 0; o < 2; ++o) {
             for (std::vector<Bank>* set : {&banks, &alone}) {
-              DesignBand((*set)[b].objects[o], k.type, 500.0 * (1 + b), 3.0 + b, k.q, k.slope, kRate, false);
+              DesignBand((*set)[b].objects[o], k.type, 500.0 * (1 + b), 3.0 + b, k.q, k.slope, kRate,
+                         k.noCorrection);
             }
             // A state of its own, the same in both.
             for (int i = 0; i < 50; ++i) {
@@ -76,8 +90,7 @@ TEST(BandsInStep, EachBankIsTheBandRunAlone) {
         std::vector<double> in0 = x0, in1 = x1;
         outPointers[0][0] = in0.data();
         outPointers[0][1] = in1.data();
-        BandChain::Entry entry{0, channel};
-        ASSERT_TRUE(BandsInStep::Run(entry, bankPointers, outPointers, count, in0.data(), in1.data(), n));
+        run(BandChain::Entry{0, channel}, bankPointers, outPointers, count, in0.data(), in1.data(), n);
         const bool runs[2] = {channel != BandChain::kSecondOnly, channel != BandChain::kFirstOnly};
         for (int b = 0; b < count; ++b) {
           for (int c = 0; c < 2; ++c) {
@@ -99,6 +112,23 @@ TEST(BandsInStep, EachBankIsTheBandRunAlone) {
       }
     }
   }
+}
+
+class BandsInStepVariants : public ::testing::TestWithParam<simd::Variant> {};
+
+TEST_P(BandsInStepVariants, EachBankIsTheBandRunAlone) {
+  SIMD_SKIP_UNLESS_AVAILABLE(BandsInStep::Variants(), GetParam());
+  ExpectEachBankIsTheBandRunAlone(BandsInStep::Variants().Get(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(BandsInStep, BandsInStepVariants, ::testing::ValuesIn(simd::kAllVariants),
+                         simd_test::VariantName);
+
+// Run, through the variant it chose.
+TEST(BandsInStep, RunIsTheBandRunAlone) {
+  ExpectEachBankIsTheBandRunAlone([](const BandChain::Entry& entry, BandFilter* const banks[][2],
+                                     double* const outs[][2], int count, const double* in0, const double* in1,
+                                     int n) { ASSERT_TRUE(BandsInStep::Run(entry, banks, outs, count, in0, in1, n)); });
 }
 
 // A band of designs ("D - ") is left to the cascade.
