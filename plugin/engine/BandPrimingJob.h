@@ -47,9 +47,6 @@ class BandPrimingJob {
   Read ReadLocked(ZeroLatencyPath& current, bool chase, int64_t gap);
   // Outside it: the piece read through the copies.
   void RunPiece();
-  // Where the copies stand in the record.
-  int64_t PrimedTo() const { return mPrimedTo; }
-  int64_t AskedTo() const { return mAskedTo; }
   // Under the plug mutex: the bands take the copies' state if they still
   // ask for it; the job is done either way.
   void HandLocked(ZeroLatencyPath& current);

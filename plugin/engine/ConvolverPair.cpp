@@ -2,19 +2,7 @@
 
 #include <algorithm>
 
-namespace {
-
-// Left and right into mid and side, in place: what the mid/side engine
-// takes in, the same whether it runs or is rebuilt.
-void ToMidSide(double* a, double* b, int n) {
-  for (int i = 0; i < n; ++i) {
-    const double l = a[i], r = b[i];
-    a[i] = (l + r) * 0.5;
-    b[i] = (l - r) * 0.5;
-  }
-}
-
-}  // namespace
+#include "plugin/engine/BandCascade.h"
 
 bool ConvolverPair::Load(const FirImpulseBuilder& impulse, int filterMode, int maxBlock) {
   return Load(impulse, filterMode, maxBlock, false);
@@ -52,7 +40,7 @@ void ConvolverPair::Run(const double* const* in, double* out0, double* out1, int
   double* out[2] = {out0, out1};
   mLR.Process(in, out, n);
   // The second engine works on the first one's mid and side.
-  ToMidSide(out0, out1, n);
+  BandCascade::ToMidSide(out0, out1, n);
   mMS.Process(out, out, n);
   for (int i = 0; i < n; ++i) {
     const double mid = out0[i], side = out1[i];
@@ -90,7 +78,7 @@ void ConvolverPair::RenderMidSide(int64_t from, int64_t until) {
   for (int64_t at = from; at < until;) {
     const int n = static_cast<int>(std::min<int64_t>(kPiece, until - at));
     mLR.Render(at + n, mid, side);
-    ToMidSide(mid, side, n);
+    BandCascade::ToMidSide(mid, side, n);
     mMS.FillInput(at, mid, side, n);
     at += n;
   }

@@ -168,9 +168,7 @@ bool EngineBuilder::BandsAskLocked() {
 }
 
 void EngineBuilder::AwaitBuilt() {
-  // This thread waits only where a hand-over can be taken: a heard switch
-  // is made, and a heard fade ends, only by blocks that play.
-  if (Stopping() || !WantedLocked() || mEngine.IsSwitchHeard() || mEngine.IsFadeHeard()) return;
+  if (Stopping() || !BuildWaitedForLocked()) return;
   mLease.Park(mWake, mStop);
 }
 
@@ -243,12 +241,9 @@ void EngineBuilder::ServePark() {
   CollectRetired();
   // What the parked thread waits for: the mirrors as they stand, at the
   // block edge it is parked at, from the input it has played so far.
-  if (WantedLocked() && !mEngine.IsSwitchHeard() && !mEngine.IsFadeHeard()) {
+  if (BuildWaitedForLocked()) {
     Job job;
-    job.generation = mRequested.load();
-    job.fresh = mFreshPending;
-    mFreshPending = false;
-    DescribeEngineLocked(job);
+    TakeJobLocked(job);
     Build(job);
   }
   // And the priming the bands ask for, to where they asked it.
@@ -258,6 +253,19 @@ void EngineBuilder::ServePark() {
 }
 
 bool EngineBuilder::WantedLocked() const { return mEngine.HandedGeneration() < mRequested.load(); }
+
+bool EngineBuilder::BuildWaitedForLocked() const {
+  // A hand-over can be taken only there: a heard switch is made, and a
+  // heard fade ends, only by blocks that play.
+  return WantedLocked() && !mEngine.IsSwitchHeard() && !mEngine.IsFadeHeard();
+}
+
+void EngineBuilder::TakeJobLocked(Job& job) {
+  job.generation = mRequested.load();
+  job.fresh = mFreshPending;
+  mFreshPending = false;
+  DescribeEngineLocked(job);
+}
 
 EngineBuilder::Step EngineBuilder::NextStepLocked(Job& job, std::chrono::nanoseconds* wait) {
   if (Stopping()) return kIdle;
@@ -281,10 +289,7 @@ EngineBuilder::Step EngineBuilder::NextStepLocked(Job& job, std::chrono::nanosec
     *wait = kQuietGroup - quiet;
     return kAwait;
   }
-  job.generation = mRequested.load();
-  job.fresh = mFreshPending;
-  mFreshPending = false;
-  DescribeEngineLocked(job);
+  TakeJobLocked(job);
   return kBuild;
 }
 

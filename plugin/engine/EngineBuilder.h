@@ -185,6 +185,10 @@ class EngineBuilder : public EqualizerEngine::BlockEdgeHook {
   // *wait: the longest to sleep for kAwait.
   Step NextStepLocked(Job& job, std::chrono::nanoseconds* wait);
   bool WantedLocked() const;
+  // Something asked that a block edge may wait for: the build can be taken there.
+  bool BuildWaitedForLocked() const;
+  // The next job: what was asked, the engine as it stands.
+  void TakeJobLocked(Job& job);
   // Under the plug mutex: a new generation for the mirrors as they stand.
   // A staged hand-over made for the same settings takes it; one made for
   // requests before the same block is dropped.

@@ -99,7 +99,7 @@ void EqualizerEngine::RestartOutputRamps() {
   // A switch or a hand-over the builder made was for what played before.
   if (mIncoming) EndSwitch(false);
   DropStaged();
-  mSwitch.Restart(std::max(1, static_cast<int>(std::lround(OutputStages::kTurnMs * 0.001 * mSampleRate))));
+  mSwitch.Restart(mOutput.GetTurnLength());
 }
 
 bool EqualizerEngine::NeedsSwitchFade(const EngineHandOver& next) const {

@@ -4,12 +4,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "dsp/Levels.h"
 #include "plugin/engine/SampleLoops.h"
 
 namespace {
 
-constexpr double kLn10Over20 = 0.11512925464970228;
-constexpr double kSilenceBelowDb = -144.0;
 // Output below this (about -600 dBFS) leaves as 0: the converters' and the
 // "D - " designs' tails decay through numbers that are denormal as the
 // host's floats within a second or two of silence.
@@ -42,7 +41,7 @@ void ScaleByFactors(const double* factors, double* out0, double* out1, int n, bo
 double OutputStages::PhaseOf(const ParamMirrors& m) { return m.phase != 0 ? -1.0 : 1.0; }
 
 double OutputStages::GainOf(const ParamMirrors& m) {
-  return m.outputGainDb > kSilenceBelowDb ? std::exp(m.outputGainDb * kLn10Over20) : 0.0;
+  return m.outputGainDb > Levels::kSilenceDb ? Levels::DbToAmp(m.outputGainDb) : 0.0;
 }
 
 void OutputStages::Setup(double hostRate, int maxBlock) {

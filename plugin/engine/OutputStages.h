@@ -65,7 +65,8 @@ class OutputStages {
 
   HeardStage& GetHeard() { return mHeard; }
   const HeardStage& GetHeard() const { return mHeard; }
-  const OutputRamps& GetRamps() const { return mRamps; }
+  // A turn's length in frames, which a switch's fade shares.
+  int GetTurnLength() const { return mRamps.GetLength(); }
 
   // Before the paths run a block: what a fade begun in them is heard
   // under. changeAsked: the bands or the path were changed since the last

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "platform/hitoolbox/Events.h"
 #include "tools/CommandError.h"
@@ -39,7 +40,12 @@ HostRenderer::HostRenderer(StandInHost& host, uint32_t typeID, int32_t instance,
   mCells.assign(mInputPorts + mOutputPorts, nullptr);
   mCallBlock.assign(hostwords::kCallBlockFirstBufferCell + mCells.size(), 0);
   mRenderRecord.assign(hostwords::kRenderRecordWords, 0);
-  mHost.SetRenderingOffline(mTypeID, mInstance, true);
+  // Rendered in real time, changes would land wherever the builder's timing
+  // put them, and the same run would not give the same bytes.
+  const int32_t offline = mHost.SetRenderingOffline(mTypeID, mInstance, true);
+  if (offline != 1) {
+    throw CommandError("the plug-in did not take the offline render (" + std::to_string(offline) + ")");
+  }
 }
 
 HostRenderer::~HostRenderer() { mHost.SetRenderingOffline(mTypeID, mInstance, false); }
