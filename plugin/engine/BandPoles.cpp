@@ -6,6 +6,7 @@
 
 #include "dsp/filters/Cascade.h"
 #include "plugin/engine/BandProcessing.h"
+#include "plugin/engine/BandTypes.h"
 
 namespace {
 
@@ -137,14 +138,49 @@ void BandPoles::Take(const BandFilter& band) {
   FindTones();
 }
 
+namespace {
+
+// Bands whose Q sets how far about their frequency they reach (a cut's Q
+// is its poles' resonance, which the tones on the poles cover).
+bool HasSkirts(int type) {
+  switch (type) {
+    case kTypeAPeak:
+    case kTypeDPeak:
+    case kTypeABandPass:
+    case kTypeDBandPass:
+    case kTypeANotch:
+    case kTypeALowShelf:
+    case kTypeAHighShelf:
+    case kTypeATiltShelf:
+    case kTypeDLowShelf:
+    case kTypeDHighShelf:
+    case kTypeDTiltShelf:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 void BandPoles::FindTones() {
-  // The band's frequency, then the frequencies of its resonant poles, none
-  // twice: a resonance rings most from a tone on it (a shelf at Q 10 from a
-  // tone on its bump, above the frequency it is set at).
+  // The band's frequency, its edges, then the frequencies of its resonant
+  // poles, none twice: a resonance rings most from a tone on it (a shelf at
+  // Q 10 from a tone on its bump, above the frequency it is set at), and a
+  // move of Q alone changes the band least at its frequency and most on its
+  // skirts, where a kept state then differs most (a 68 Hz bell of +11.5 dB
+  // moved from Q 1.5 to 2.3 rang 0.7 dB over both settings on noise).
   const double rate = mInputs.sampleRate;
-  double angles[kMaxStages + 1];
+  double angles[kMaxTones];
   int count = 0;
   angles[count++] = rate > 0.0 ? std::min(2.0 * kPi * mInputs.frequency / rate, kPi) : kPi;
+  if (rate > 0.0 && mInputs.q > 0.0 && HasSkirts(mInputs.type)) {
+    const double half = 0.5 / mInputs.q, centre = std::sqrt(1.0 + half * half);
+    for (const double edge : {centre - half, centre + half}) {
+      const double w = 2.0 * kPi * mInputs.frequency * edge / rate;
+      if (w > 0.0 && w < kPi) angles[count++] = w;
+    }
+  }
   for (int i = 0; i < mStageCount; ++i) {
     if (mPoleCount[i] != 2 || mPoles[i][0].imag() == 0.0) continue;
     const double q = std::abs(mPoles[i][0]) / (-2.0 * mPoles[i][0].real());
@@ -266,13 +302,17 @@ double BandPoles::Ring(const BandPoles& from, const BandPoles& to, int fadeFrame
     }
   }
   // Tones at 0 Hz, at the Nyquist frequency, at the two designs'
-  // frequencies and at the resonances of `to`: z^-1 at the rate, and at
-  // twice it.
-  std::complex<double> tones[2 + 1 + kMaxStages + 1][2] = {{1.0, 1.0}, {-1.0, {0.0, -1.0}}};
+  // frequencies and edges and at the resonances of `to`: z^-1 at the rate,
+  // and at twice it.
+  std::complex<double> tones[2 + 3 + kMaxTones][2] = {{1.0, 1.0}, {-1.0, {0.0, -1.0}}};
   int toneCount = 2;
-  if (from.mTones[0][0] != to.mTones[0][0]) {
-    tones[toneCount][0] = from.mTones[0][0];
-    tones[toneCount++][1] = from.mTones[0][1];
+  // The frequency and edges of `from` too, where they lie elsewhere.
+  for (int t = 0; t < std::min(from.mToneCount, 3); ++t) {
+    bool known = false;
+    for (int k = 0; k < std::min(to.mToneCount, 3) && !known; ++k) known = from.mTones[t][0] == to.mTones[k][0];
+    if (known) continue;
+    tones[toneCount][0] = from.mTones[t][0];
+    tones[toneCount++][1] = from.mTones[t][1];
   }
   for (int t = 0; t < to.mToneCount; ++t) {
     tones[toneCount][0] = to.mTones[t][0];

@@ -49,8 +49,8 @@ std::vector<double> ResonancesHz(const BandFilter& band) {
 // the peak of the difference from then on, weighed by a fade of
 // fadeFrames from a copy of the band as it was (0.5 - 0.5 cos; none for
 // 0), over the louder held output (at least the floor of the tone's), at
-// the tones Ring looks at (either design's frequency, the resonances, 0 Hz,
-// the Nyquist frequency), each at four phases.
+// the tones Ring looks at (either design's frequency and edges, the
+// resonances, 0 Hz, the Nyquist frequency), each at four phases.
 double MeasuredRing(int type, int slope, double f0, double g0, double q0, double f1, double g1, double q1,
                     int fadeFrames) {
   BandFilter before, after;
@@ -62,6 +62,16 @@ double MeasuredRing(int type, int slope, double f0, double g0, double q0, double
   const int settle = static_cast<int>(std::max(p0.SettleFrames(1 << 20), p1.SettleFrames(1 << 20))) + 1000;
   std::vector<double> tones = ResonancesHz(after);
   for (double f : {f0, f1, 0.0, 0.5 * kRate}) tones.push_back(f);
+  // The edges, where a move of Q alone changes a bell or a shelf most (a
+  // cut's Q is its resonance).
+  const bool cut = type == kTypeALowCut || type == kTypeAHighCut || type == kTypeDLowCut || type == kTypeDHighCut;
+  for (const auto& [f, q] : {std::pair{f0, q0}, std::pair{f1, q1}}) {
+    if (cut) break;
+    const double half = 0.5 / q, centre = std::sqrt(1.0 + half * half);
+    for (double edge : {centre - half, centre + half}) {
+      if (f * edge < 0.5 * kRate) tones.push_back(f * edge);
+    }
+  }
   double worst = 0.0;
   for (double f : tones) {
     for (int phase = 0; phase < 4; ++phase) {
@@ -100,7 +110,8 @@ double MeasuredRing(int type, int slope, double f0, double g0, double q0, double
 // band rings. The far moves (ZeroLatencyChange::kFarMove through the fade,
 // kMostKeptRing without): a bell's lane point keeps its state, at 40 Hz as
 // at 1 kHz, a quarter of a dB every 64 frames or 1.75 dB every 448; a bell
-// moved 3 dB, a shelf at Q 10 moved half a dB (its ring 2 dB above both
+// moved 3 dB, a loud bell's Q moved by half (its skirts ring), a shelf at
+// Q 10 moved half a dB (its ring 2 dB above both
 // settings on its bump), a steep cut's small moves, a direct form I high
 // shelf's gain and a resonant cut are far.
 TEST(BandPoles, RingIsWhatAKeptStateMakesTheBandRing) {
@@ -118,6 +129,8 @@ TEST(BandPoles, RingIsWhatAKeptStateMakesTheBandRing) {
       {"bell 40 Hz +3 dB through 448", kTypeAPeak, 0, 40.0, 3.0, 1.0, 40.0, 6.0, 1.0, 448, true, true},
       {"bell 150 Hz +1.75 dB through 448", kTypeAPeak, 0, 150.0, 3.0, 1.0, 150.0, 4.75, 1.0, 448, true, false},
       {"bell 1 kHz +0.25 dB", kTypeAPeak, 0, 1000.0, 3.0, 1.0, 1000.0, 3.25, 1.0, 0, true, false},
+      {"bell 68 Hz +11.5 dB from Q 1.5 to 2.3 through 480", kTypeAPeak, 0, 68.0, 11.5, 1.5, 68.0, 11.5, 2.3, 480, true,
+       true},
       {"bell 1 kHz moved 1 %", kTypeAPeak, 0, 1000.0, 6.0, 1.0, 1010.0, 6.0, 1.0, 0, true, false},
       {"bell 1 kHz 0 to +3 dB", kTypeAPeak, 0, 1000.0, 0.0, 1.0, 1000.0, 3.0, 1.0, 0, true, true},
       {"bell 1 kHz 0 to +3 dB through 480", kTypeAPeak, 0, 1000.0, 0.0, 1.0, 1000.0, 3.0, 1.0, 480, true, true},
