@@ -104,6 +104,7 @@ BandPoles& BandPoles::operator=(const BandPoles& other) {
   copy(other.mPoleWeight, mPoleWeight, mStageCount);
   copy(other.mGainAfter, mGainAfter, mStageCount);
   mToneCount = other.mToneCount;
+  mEdgeCount = other.mEdgeCount;
   copy(other.mTones, mTones, mToneCount);
   mPeakGain = other.mPeakGain;
   return *this;
@@ -164,23 +165,17 @@ bool HasSkirts(int type) {
 }  // namespace
 
 void BandPoles::FindTones() {
-  // The band's frequency, its edges, then the frequencies of its resonant
-  // poles, none twice: a resonance rings most from a tone on it (a shelf at
-  // Q 10 from a tone on its bump, above the frequency it is set at), and a
-  // move of Q alone changes the band least at its frequency and most on its
-  // skirts, where a kept state then differs most (a 68 Hz bell of +11.5 dB
-  // moved from Q 1.5 to 2.3 rang 0.7 dB over both settings on noise).
+  // The band's frequency, then the frequencies of its resonant poles, none
+  // twice: a resonance rings most from a tone on it (a shelf at Q 10 from a
+  // tone on its bump, above the frequency it is set at). Last, a bell's or
+  // a shelf's edges: a move of its Q changes it least at its frequency and
+  // most on its skirts, where a kept state then differs most (a 68 Hz bell
+  // of +11.5 dB moved from Q 1.5 to 2.3 rang 0.7 dB over both settings on
+  // noise).
   const double rate = mInputs.sampleRate;
   double angles[kMaxTones];
   int count = 0;
   angles[count++] = rate > 0.0 ? std::min(2.0 * kPi * mInputs.frequency / rate, kPi) : kPi;
-  if (rate > 0.0 && mInputs.q > 0.0 && HasSkirts(mInputs.type)) {
-    const double half = 0.5 / mInputs.q, centre = std::sqrt(1.0 + half * half);
-    for (const double edge : {centre - half, centre + half}) {
-      const double w = 2.0 * kPi * mInputs.frequency * edge / rate;
-      if (w > 0.0 && w < kPi) angles[count++] = w;
-    }
-  }
   for (int i = 0; i < mStageCount; ++i) {
     if (mPoleCount[i] != 2 || mPoles[i][0].imag() == 0.0) continue;
     const double q = std::abs(mPoles[i][0]) / (-2.0 * mPoles[i][0].real());
@@ -188,6 +183,17 @@ void BandPoles::FindTones() {
     bool known = !(q >= kResonantQ);
     for (int t = 0; t < count && !known; ++t) known = std::fabs(angles[t] - w) <= 1e-3 * w;
     if (!known) angles[count++] = w;
+  }
+  mEdgeCount = 0;
+  if (rate > 0.0 && mInputs.q > 0.0 && HasSkirts(mInputs.type)) {
+    const double half = 0.5 / mInputs.q, centre = std::sqrt(1.0 + half * half);
+    for (const double edge : {centre - half, centre + half}) {
+      const double w = 2.0 * kPi * mInputs.frequency * edge / rate;
+      if (w > 0.0 && w < kPi) {
+        angles[count++] = w;
+        ++mEdgeCount;
+      }
+    }
   }
   for (int t = 0; t < count; ++t) {
     mTones[t][0] = {std::cos(angles[t]), -std::sin(angles[t])};
@@ -302,21 +308,20 @@ double BandPoles::Ring(const BandPoles& from, const BandPoles& to, int fadeFrame
     }
   }
   // Tones at 0 Hz, at the Nyquist frequency, at the two designs'
-  // frequencies and edges and at the resonances of `to`: z^-1 at the rate,
-  // and at twice it.
+  // frequencies (and edges, where Q moves) and at the resonances of `to`:
+  // z^-1 at the rate, and at twice it.
   std::complex<double> tones[2 + 3 + kMaxTones][2] = {{1.0, 1.0}, {-1.0, {0.0, -1.0}}};
   int toneCount = 2;
-  // The frequency and edges of `from` too, where they lie elsewhere.
-  for (int t = 0; t < std::min(from.mToneCount, 3); ++t) {
-    bool known = false;
-    for (int k = 0; k < std::min(to.mToneCount, 3) && !known; ++k) known = from.mTones[t][0] == to.mTones[k][0];
-    if (known) continue;
-    tones[toneCount][0] = from.mTones[t][0];
-    tones[toneCount++][1] = from.mTones[t][1];
-  }
-  for (int t = 0; t < to.mToneCount; ++t) {
-    tones[toneCount][0] = to.mTones[t][0];
-    tones[toneCount++][1] = to.mTones[t][1];
+  const auto add = [&](const BandPoles& p, int t) {
+    tones[toneCount][0] = p.mTones[t][0];
+    tones[toneCount++][1] = p.mTones[t][1];
+  };
+  if (from.mTones[0][0] != to.mTones[0][0]) add(from, 0);
+  for (int t = 0; t < to.mToneCount - to.mEdgeCount; ++t) add(to, t);
+  // The edges, for a move of Q.
+  if (from.mInputs.q != to.mInputs.q) {
+    for (int t = from.mToneCount - from.mEdgeCount; t < from.mToneCount; ++t) add(from, t);
+    for (int t = to.mToneCount - to.mEdgeCount; t < to.mToneCount; ++t) add(to, t);
   }
   // What the fade leaves heard of each pole's ring. A ring passes through
   // the stages after it and sets their own poles ringing: it dies away no

@@ -113,11 +113,12 @@ class BandPoles {
   // b0, b1, b2, a1, a2 of each stage, and whether it is stepped twice.
   double mCoefficients[kMaxStages][5] = {};
   bool mTwice[kMaxStages] = {};
-  // z^-1 of tones at the band's frequency, at its edges and at its poles'
-  // frequencies, at the rate and at twice it.
+  // z^-1 of tones at the band's frequency, at its poles' frequencies and
+  // at its edges (the last mEdgeCount), at the rate and at twice it.
   static constexpr int kMaxTones = kMaxStages + 3;
   std::complex<double> mTones[kMaxTones][2] = {};
   int mToneCount = 0;
+  int mEdgeCount = 0;
   // The poles as z = e^s, their inverses, and what a state's free
   // response takes of each (see the .cpp).
   std::complex<double> mPoleZ[kMaxStages][2];

@@ -49,8 +49,8 @@ std::vector<double> ResonancesHz(const BandFilter& band) {
 // the peak of the difference from then on, weighed by a fade of
 // fadeFrames from a copy of the band as it was (0.5 - 0.5 cos; none for
 // 0), over the louder held output (at least the floor of the tone's), at
-// the tones Ring looks at (either design's frequency and edges, the
-// resonances, 0 Hz, the Nyquist frequency), each at four phases.
+// the tones Ring looks at (either design's frequency, and edges where Q
+// moves, the resonances, 0 Hz, the Nyquist frequency), each at four phases.
 double MeasuredRing(int type, int slope, double f0, double g0, double q0, double f1, double g1, double q1,
                     int fadeFrames) {
   BandFilter before, after;
@@ -62,11 +62,11 @@ double MeasuredRing(int type, int slope, double f0, double g0, double q0, double
   const int settle = static_cast<int>(std::max(p0.SettleFrames(1 << 20), p1.SettleFrames(1 << 20))) + 1000;
   std::vector<double> tones = ResonancesHz(after);
   for (double f : {f0, f1, 0.0, 0.5 * kRate}) tones.push_back(f);
-  // The edges, where a move of Q alone changes a bell or a shelf most (a
-  // cut's Q is its resonance).
+  // The edges, where a move of Q changes a bell or a shelf most (a cut's Q
+  // is its resonance).
   const bool cut = type == kTypeALowCut || type == kTypeAHighCut || type == kTypeDLowCut || type == kTypeDHighCut;
   for (const auto& [f, q] : {std::pair{f0, q0}, std::pair{f1, q1}}) {
-    if (cut) break;
+    if (cut || q0 == q1) break;
     const double half = 0.5 / q, centre = std::sqrt(1.0 + half * half);
     for (double edge : {centre - half, centre + half}) {
       if (f * edge < 0.5 * kRate) tones.push_back(f * edge);
