@@ -426,11 +426,14 @@ TEST_F(X11Panels, TheNameTakesEveryCharacterTyped) {
     EXPECT_EQ(Run(Request(true),
                   [&](User& u, Window panel) {
                     TextKeyboard keyboard(u.d);
-                    typed = keyboard.Type(name);
+                    // Every key is bound before the first is typed, and
+                    // stays bound until the panel has read them: Xlib looks
+                    // a key up in the keymap as it is when the event is
+                    // read, and a busy panel reads late (under the thread
+                    // sanitizer it lost a key typed while the next was
+                    // being bound).
+                    typed = keyboard.Bind(name) && keyboard.Type(name);
                     u.Key(XK_Return);
-                    // The keys stay bound until the panel has read them:
-                    // Xlib looks a key up in the keymap as it is when the
-                    // event is read, and a busy panel reads late.
                     u.WaitForGone(panel, "Save");
                   }),
               folder.PathOf(name + ".tps"));
@@ -448,6 +451,7 @@ TEST_F(X11Panels, ANameTheFileSystemCannotTakeIsRefusedWithAnAlert) {
   EXPECT_EQ(Run(Request(true),
                 [&](User& u, Window panel) {
                   TextKeyboard keyboard(u.d);
+                  if (!keyboard.Bind("\xC3\xA9")) return;
                   u.Type(stem);
                   // 250 bytes, two letters of two and ".tps": 258.
                   if (!keyboard.Type("\xC3\xA9\xC3\xA9")) return;
