@@ -20,6 +20,9 @@ namespace {
 constexpr int64_t kCopyFrames = 2048;
 // Rounds of catching up outside the lock before the rest is done under it.
 constexpr int kCatchUpRounds = 16;
+// Builds given up in a row because the live blocks outran the following
+// of the running engines, before the next starts its engines from silence.
+constexpr int kOutrunBuildsBeforeRest = 2;
 // How long the replaced engines are kept for another build.
 constexpr std::chrono::seconds kKeepSpare{2};
 // How long a build waits for the block after the last request before it
@@ -307,11 +310,19 @@ void EngineBuilder::Build(const Job& job) {
   next->settings = job.mirrors;
   int64_t caughtUp = -1, primedTo = -1;
   Follow follow = kFollowed;
+  mOutrun = false;
   if (Prepare(job, *next)) {
     if (SwitchesPath(job)) {
       follow = PrimeNewPath(job, *next, &primedTo);
     } else if (next->pair && !next->realign) {
-      follow = FollowRunningPair(job, *next->pair, &caughtUp);
+      // Live blocks that kept coming faster than this thread could follow
+      // them (an audio thread late on a loaded machine plays them back to
+      // back, and following costs what playing does) would leave the
+      // change unheard for as long as that lasts: after a few tries, the
+      // new engines start from silence and are heard once they have their
+      // input. Offline, a block edge waits for the change instead.
+      const bool outrun = mOutrunBuilds >= kOutrunBuildsBeforeRest && !mOffline.load();
+      follow = outrun ? kCannotFollow : FollowRunningPair(job, *next->pair, &caughtUp);
     }
     if (follow == kCannotFollow) {
       // No running engines of this layout to go on from: from silence.
@@ -321,7 +332,8 @@ void EngineBuilder::Build(const Job& job) {
     }
     // Given up: overtaken, stopped, or the running input lost while this
     // thread was kept from running; a change still wanted is built again.
-    if (follow != kGivenUp) HandOver(job, next, caughtUp, primedTo);
+    const bool staged = follow != kGivenUp && HandOver(job, next, caughtUp, primedTo);
+    mOutrunBuilds = staged ? 0 : mOutrunBuilds + (mOutrun ? 1 : 0);
   }
   // What was made and not staged is freed (or kept for the next build)
   // here, never on the audio thread.
@@ -486,8 +498,11 @@ int64_t EngineBuilder::CatchUpLocked(const Job& job, ConvolverPair& pair, int64_
                                      int64_t budget) {
   const ConvolverPair* running = mEngine.GetRunningPair();
   if (OvertakenLocked(job) || !running ||
-      mEngine.GetFilterBank().GetConvolution().GetLoads() != job.loads || !pair.SameEngines(*running) ||
-      from < running->OldestHeld()) {
+      mEngine.GetFilterBank().GetConvolution().GetLoads() != job.loads || !pair.SameEngines(*running)) {
+    return -1;
+  }
+  if (from < running->OldestHeld()) {
+    mOutrun = true;
     return -1;
   }
   return pair.CopyInput(*running, from, std::min(running->GetTime(), from + limit), budget);

@@ -226,7 +226,8 @@ class EngineBuilder : public EqualizerEngine::BlockEdgeHook {
   // Under the plug mutex: copies the running engines' input from `from`
   // towards their time, at most `limit` frames on, reading at most
   // `budget` of them (input the pair holds already is not read); returns
-  // the time reached, or -1 when the running ones changed.
+  // the time reached, or -1 when the running ones changed or dropped
+  // `from` (mOutrun).
   int64_t CatchUpLocked(const Job& job, ConvolverPair& pair, int64_t from, int64_t limit, int64_t budget);
   // A switch of path: the new path run on the engine's input from as far
   // back as it needs until what is left is a block or two; *primedTo: the
@@ -294,6 +295,10 @@ class EngineBuilder : public EqualizerEngine::BlockEdgeHook {
   std::unique_ptr<ConvolverPair> mSparePair;
   WDL_TypedBuf<double> mHistoryCopy[2];
   uint64_t mHistoryEpoch = 0;
+  // The running engines dropped input this build had still to copy; how
+  // many builds in a row were given up so.
+  bool mOutrun = false;
+  int mOutrunBuilds = 0;
 
   WakeSignal mWake;
   EngineLease mLease;

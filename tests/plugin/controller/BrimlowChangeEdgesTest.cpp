@@ -2,22 +2,29 @@
 // instances held at the settings before and after: changes that reach the
 // plug-in before the same block are one change, a change back to the path
 // that runs is one too, a host reset ends every fade, and a switch handed
-// over after a long quiet is still faded when the blocks come again.
+// over after a long quiet is still faded when the blocks come again, and a
+// band edit is heard while the blocks come faster than the builder follows.
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "plugin/controller/Brimlow.h"
 #include "plugin/engine/BandTypes.h"
+#include "plugin/engine/EngineBuilder.h"
 #include "plugin/engine/ParamIndex.h"
 #include "tests/plugin/controller/PlugHost.h"
 #include "tests/plugin/controller/PlugPlay.h"
@@ -594,6 +601,85 @@ TEST(BrimlowChangeEdges, ALiveRenderLandsAFarMoveOnceTheBuilderHandsIt) {
   // 60 Hz at 4x), and the block the builder hands in moves with the
   // machine's load; a band left off its landing is far above 1e-3.
   EXPECT_LT(worst, 1e-3 * loudest);
+}
+
+// The builders' threads (every instance's) at a nice level: a tenth of
+// the processor beside a thread of the default level.
+void LowerBuilders(int nice) {
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    if (name == EngineBuilder::kBuilderThreadName) {
+      setpriority(PRIO_PROCESS, static_cast<id_t>(std::stoi(task.path().filename().string())), nice);
+    }
+  }
+}
+
+// This thread and those it starts on the first processor it may use, until
+// destroyed.
+class OnOneProcessor {
+ public:
+  OnOneProcessor() {
+    if (sched_getaffinity(0, sizeof mAll, &mAll) != 0) return;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int c = 0; c < CPU_SETSIZE; ++c) {
+      if (CPU_ISSET(c, &mAll)) {
+        CPU_SET(c, &one);
+        break;
+      }
+    }
+    mPinned = sched_setaffinity(0, sizeof one, &one) == 0;
+  }
+  ~OnOneProcessor() {
+    if (mPinned) sched_setaffinity(0, sizeof mAll, &mAll);
+  }
+  bool Pinned() const { return mPinned; }
+
+ private:
+  cpu_set_t mAll{};
+  bool mPinned = false;
+};
+
+// Played live with the blocks back to back (an audio thread late on a
+// loaded machine, or a host that renders faster than real time without
+// saying so), the running FIR engines go on faster than the builder can
+// follow them: here it shares one processor with the blocks at a tenth of
+// their share. The band edit is still heard (it was not, in "LinearPhase
+// Max", after 60 s), and the plug-in ends as a fresh instance given its
+// state.
+TEST(BrimlowChangeEdges, ABandEditIsHeardWhileLiveBlocksOutrunTheBuilder) {
+  ScopedDataHome home;
+  ASSERT_TRUE(home.Ok());
+  for (const int mode : {2, 6}) {
+    SCOPED_TRACE(testing::Message() << "filter mode " << mode << " at 4x");
+    std::unique_ptr<Brimlow> plug;
+    NoiseBlocks noise(14, kBlock);
+    {
+      // The instance's builder stays there; the comparison after is not
+      // held to it.
+      OnOneProcessor pinned;
+      ASSERT_TRUE(pinned.Pinned());
+      plug = StartedPlug();
+      plug->SetRenderingOffline(false);
+      SetBands(*plug, mode);
+      PlugHost::SetParam(*plug, kParamOSMode, 2, false);
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+      do {
+        Play(*plug, noise, 1);
+      } while (plug->ChangePending() && std::chrono::steady_clock::now() < end);
+      ASSERT_FALSE(plug->ChangePending()) << "the mode never ran";
+      LowerBuilders(10);
+      PlugHost::SetParam(*plug, BandParamIndex(2, kBandGain), 4.0, false);
+      while (plug->ChangePending() && std::chrono::steady_clock::now() < end) Play(*plug, noise, 1);
+      ASSERT_FALSE(plug->ChangePending()) << "never heard";
+    }
+    std::unique_ptr<Brimlow> fresh = StartedPlug();
+    fresh->SetRenderingOffline(false);
+    PlugHost::RestoreState(*fresh, PlugHost::SaveState(*plug));
+    plugplay::ExpectEndsAsTheFreshInstance(*plug, *fresh);
+  }
 }
 
 // "Zero Latency" asked for again while a switch to a FIR mode is under way
