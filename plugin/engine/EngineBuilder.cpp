@@ -20,8 +20,9 @@ namespace {
 constexpr int64_t kCopyFrames = 2048;
 // Rounds of catching up outside the lock before the rest is done under it.
 constexpr int kCatchUpRounds = 16;
-// Builds given up in a row because the live blocks outran the following
-// of the running engines, before the next starts its engines from silence.
+// Builds given up since the last hand-over because the live blocks outran
+// the following of the running engines, before the next starts its engines
+// from silence.
 constexpr int kOutrunBuildsBeforeRest = 2;
 // How long the replaced engines are kept for another build.
 constexpr std::chrono::seconds kKeepSpare{2};

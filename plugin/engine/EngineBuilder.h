@@ -296,7 +296,7 @@ class EngineBuilder : public EqualizerEngine::BlockEdgeHook {
   WDL_TypedBuf<double> mHistoryCopy[2];
   uint64_t mHistoryEpoch = 0;
   // The running engines dropped input this build had still to copy; how
-  // many builds in a row were given up so.
+  // many builds were given up so since the last hand-over.
   bool mOutrun = false;
   int mOutrunBuilds = 0;
 
