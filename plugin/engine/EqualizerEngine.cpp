@@ -421,10 +421,7 @@ void EqualizerEngine::StartListen(double frequencyHz, double gainDb) { mHeard.St
 void EqualizerEngine::StopListen() { mHeard.StopListen(); }
 
 void EqualizerEngine::ReadDelayed(int n, int offset, int k) {
-  mHistory.Read(mHistory.GetTime() - n - mTotalLatency + offset, k, mDelayed[0], mDelayed[1]);
-  // A mono bus's history holds its one channel twice; the right channel
-  // of what hears the input is silence there.
-  if (mNumInputs < 2) std::memset(mDelayed[1], 0, sizeof(double) * static_cast<size_t>(k));
+  mHistory.ReadHeard(mTotalLatency, n, offset, k, mNumInputs, mDelayed[0], mDelayed[1]);
 }
 
 void EqualizerEngine::FeedPre(int nFrames) {

@@ -60,3 +60,9 @@ void InputHistory::Read(int64_t from, int n, double* out0, double* out1) const {
   std::memset(out0 + n - after, 0, sizeof(double) * static_cast<size_t>(after));
   std::memset(out1 + n - after, 0, sizeof(double) * static_cast<size_t>(after));
 }
+
+void InputHistory::ReadHeard(int latency, int n, int offset, int k, int numInputs, double* out0,
+                             double* out1) const {
+  Read(mTime - n - latency + offset, k, out0, out1);
+  if (numInputs < 2) std::memset(out1, 0, sizeof(double) * static_cast<size_t>(k));
+}

@@ -36,6 +36,11 @@ class InputHistory {
   // Frames [from, from + n) into out0 and out1 whatever is held: a frame
   // before the first one written (or no longer held) reads as silence.
   void Read(int64_t from, int n, double* out0, double* out1) const;
+  // Frames [offset, offset + k) of the n-frame block written last, as heard
+  // `latency` frames late by what hears the input beside the output; the
+  // right channel is silence on a mono bus (whose history holds its one
+  // channel twice).
+  void ReadHeard(int latency, int n, int offset, int k, int numInputs, double* out0, double* out1) const;
 
  private:
   WDL_TypedBuf<double> mBuffer[2];

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "dsp/Levels.h"
 #include "plugin/engine/SampleLoops.h"
@@ -155,10 +154,7 @@ void OutputStages::Process(const InputHistory& history, int latency, const FadeC
 }
 
 void OutputStages::ReadDelayed(const InputHistory& history, int latency, int n, int offset, int k) {
-  history.Read(history.GetTime() - n - latency + offset, k, mDelayed[0], mDelayed[1]);
-  // A mono bus's history holds its one channel twice; the right channel
-  // of what hears the input is silence there.
-  if (mNumInputs < 2) std::memset(mDelayed[1], 0, sizeof(double) * static_cast<size_t>(k));
+  history.ReadHeard(latency, n, offset, k, mNumInputs, mDelayed[0], mDelayed[1]);
 }
 
 void OutputStages::ApplyPhase(double** outputs, const double* phases, int nFrames) {
