@@ -87,7 +87,7 @@ void BandFades::Fade(int band, FadeCue* cue) {
   BandFade& f = mFades[band];
   const int length = f.pace.Step(mFadeFrames);
   f.fader.SetLength(length);
-  f.fader.MoveTo(ChainFader::kMain, cue ? cue->Begin(0, length) : FadeShape());
+  f.fader.MoveTo(ChainFader::kMain, FadeCue::Begin(cue, 0, length));
 }
 
 void BandFades::RunFaded(const BandChain::Entry& entry, RunningChain& x, BandCascade& cascade, double* first,

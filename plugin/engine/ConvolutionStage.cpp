@@ -198,7 +198,7 @@ void ConvolutionStage::Blend(double* out0, double* out1, int n) {
     std::memcpy(out0, old0, sizeof(double) * static_cast<size_t>(i));
     std::memcpy(out1, old1, sizeof(double) * static_cast<size_t>(i));
     if (i == n) return;
-    mRamp.MoveTo(1.0, mCue ? mCue->Begin(i, mRamp.GetLength()) : FadeShape());
+    mRamp.MoveTo(1.0, FadeCue::Begin(mCue, i, mRamp.GetLength()));
   }
   while (i < n && mRamp.IsMoving()) {
     const int k = std::min(kChunk, n - i);

@@ -39,6 +39,11 @@ class FadeCue {
     return Note(static_cast<double>(mSliceStart + offset) / mFactor + mDelay + 1.0 - 1.0 / mFactor,
                 static_cast<double>(length) / mFactor);
   }
+  // The same for a fader that may have no cue (run outside the engine's
+  // blocks): plain weights then.
+  static FadeShape Begin(FadeCue* cue, int offset, int length) {
+    return cue ? cue->Begin(offset, length) : FadeShape();
+  }
   // A fade after the converters (a switch of path) begins `offset` host
   // frames into the block, lasting `length`.
   FadeShape BeginAfterConverters(int offset, int length) { return Note(offset, length); }

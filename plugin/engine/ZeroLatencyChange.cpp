@@ -189,7 +189,7 @@ void ZeroLatencyChange::KeepAsItWas(const RunningChain& x, int source) {
 void ZeroLatencyChange::FadeTo(int source) {
   const int length = mPace.Step(mFadeFrames);
   mFader.SetLength(length);
-  mFader.MoveTo(source, mCue ? mCue->Begin(0, length) : FadeShape());
+  mFader.MoveTo(source, FadeCue::Begin(mCue, 0, length));
 }
 
 bool ZeroLatencyChange::MoveInPlace(RunningChain& x, int source, const WantedBands& settings, const bool* moves) {
