@@ -237,19 +237,9 @@ void BandCascade::RunEntries(const BandChain::Entry* entries, int count, BandFil
 
 void BandCascade::RunChain(const BandChain& chain, BandFilter* firstBank, BandFilter* secondBank, double* left,
                            double* right, double* scratch, int n) {
-  // Only mid/side segments take the round trip through mid and side, which
-  // elsewhere would only add rounding.
-  for (int s = 0; s < chain.SegmentCount(); ++s) {
-    const BandChain::Segment& segment = chain.GetSegment(s);
-    const BandChain::Entry* entries = chain.SegmentEntries(s);
-    if (segment.pass != 2) {
-      RunEntries(entries, segment.count, firstBank, secondBank, left, right, scratch, n);
-      continue;
-    }
-    ToMidSide(left, right, n);
-    RunEntries(entries, segment.count, firstBank, secondBank, left, right, scratch, n);
-    FromMidSide(left, right, n);
-  }
+  ForEachSegment(chain, left, right, n, [&](const BandChain::Entry* entries, int count) {
+    RunEntries(entries, count, firstBank, secondBank, left, right, scratch, n);
+  });
 }
 
 void BandCascade::ToMidSide(double* left, double* right, int n) {

@@ -39,6 +39,19 @@ class BandCascade {
   // order, each mid/side segment between its conversions.
   void RunChain(const BandChain& chain, BandFilter* firstBank, BandFilter* secondBank, double* left, double* right,
                 double* scratch, int n);
+  // The segments of a chain in order, each given to run(entries, count)
+  // over left and right, a mid/side one between its conversions.
+  template <typename RunSegment>
+  static void ForEachSegment(const BandChain& chain, double* left, double* right, int n, RunSegment&& run) {
+    // Only mid/side segments take the round trip through mid and side,
+    // which elsewhere would only add rounding.
+    for (int s = 0; s < chain.SegmentCount(); ++s) {
+      const BandChain::Segment& segment = chain.GetSegment(s);
+      if (segment.pass == 2) ToMidSide(left, right, n);
+      run(chain.SegmentEntries(s), segment.count);
+      if (segment.pass == 2) FromMidSide(left, right, n);
+    }
+  }
 
   // The round trip of a mid/side segment: left and right to mid and side
   // in place, and back.

@@ -132,15 +132,11 @@ void BandFades::RunChain(int chain, RunningChain& x, BandCascade& cascade, doubl
     cascade.RunChain(x.chain, x.first, x.second, left, right, scratch, n);
     return;
   }
-  const BandChain& c = x.chain;
   bool ran[kNumBands] = {};
-  for (int s = 0; s < c.SegmentCount(); ++s) {
-    const BandChain::Segment& segment = c.GetSegment(s);
-    const BandChain::Entry* entries = c.SegmentEntries(s);
-    if (segment.pass == 2) BandCascade::ToMidSide(left, right, n);
+  BandCascade::ForEachSegment(x.chain, left, right, n, [&](const BandChain::Entry* entries, int count) {
     // The bands between two that fade run as one stretch.
     int from = 0;
-    for (int i = 0; i < segment.count; ++i) {
+    for (int i = 0; i < count; ++i) {
       const int b = entries[i].band;
       if (!mFades[b].fader.IsMoving()) continue;
       if (i > from) cascade.RunEntries(entries + from, i - from, x.first, x.second, left, right, scratch, n);
@@ -148,11 +144,8 @@ void BandFades::RunChain(int chain, RunningChain& x, BandCascade& cascade, doubl
       ran[b] = true;
       from = i + 1;
     }
-    if (segment.count > from) {
-      cascade.RunEntries(entries + from, segment.count - from, x.first, x.second, left, right, scratch, n);
-    }
-    if (segment.pass == 2) BandCascade::FromMidSide(left, right, n);
-  }
+    if (count > from) cascade.RunEntries(entries + from, count - from, x.first, x.second, left, right, scratch, n);
+  });
   // A band that no longer runs here has nothing left to fade.
   mChain = -1;
   for (int b = 0; b < kNumBands; ++b) {
