@@ -242,18 +242,3 @@ void BandCascade::RunChain(const BandChain& chain, BandFilter* firstBank, BandFi
   });
 }
 
-void BandCascade::ToMidSide(double* left, double* right, int n) {
-  for (int i = 0; i < n; ++i) {
-    const double mid = (left[i] + right[i]) * 0.5, side = (left[i] - right[i]) * 0.5;
-    left[i] = mid;
-    right[i] = side;
-  }
-}
-
-void BandCascade::FromMidSide(double* mid, double* side, int n) {
-  for (int i = 0; i < n; ++i) {
-    const double m = mid[i], s = side[i];
-    mid[i] = m + s;
-    side[i] = m - s;
-  }
-}

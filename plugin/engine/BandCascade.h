@@ -3,6 +3,7 @@
 #include "dsp/filters/Filter.h"
 #include "plugin/engine/BandChain.h"
 #include "plugin/engine/BandFilter.h"
+#include "plugin/engine/MidSide.h"
 #include "plugin/engine/SectionPair.h"
 #include "plugin/engine/SectionRunner.h"
 
@@ -52,11 +53,6 @@ class BandCascade {
       if (segment.pass == 2) FromMidSide(left, right, n);
     }
   }
-
-  // The round trip of a mid/side segment: left and right to mid and side
-  // in place, and back.
-  static void ToMidSide(double* left, double* right, int n);
-  static void FromMidSide(double* mid, double* side, int n);
 
   // What running the chain over one frame of both channels costs, in
   // nanoseconds of the reference machine (see the .cpp), by the kind of

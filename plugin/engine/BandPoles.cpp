@@ -139,31 +139,6 @@ void BandPoles::Take(const BandFilter& band) {
   FindTones();
 }
 
-namespace {
-
-// Bands whose Q sets how far about their frequency they reach (a cut's Q
-// is its poles' resonance, which the tones on the poles cover).
-bool HasSkirts(int type) {
-  switch (type) {
-    case kTypeAPeak:
-    case kTypeDPeak:
-    case kTypeABandPass:
-    case kTypeDBandPass:
-    case kTypeANotch:
-    case kTypeALowShelf:
-    case kTypeAHighShelf:
-    case kTypeATiltShelf:
-    case kTypeDLowShelf:
-    case kTypeDHighShelf:
-    case kTypeDTiltShelf:
-      return true;
-    default:
-      return false;
-  }
-}
-
-}  // namespace
-
 void BandPoles::FindTones() {
   // The band's frequency, then the frequencies of its resonant poles, none
   // twice: a resonance rings most from a tone on it (a shelf at Q 10 from a
@@ -185,7 +160,9 @@ void BandPoles::FindTones() {
     if (!known) angles[count++] = w;
   }
   mEdgeCount = 0;
-  if (rate > 0.0 && mInputs.q > 0.0 && HasSkirts(mInputs.type)) {
+  // (A cut's Q is its poles' resonance, which the tones on the poles
+  // cover; the "D - " shelves take no Q.)
+  if (rate > 0.0 && mInputs.q > 0.0 && BandTypeUsesQ(mInputs.type)) {
     const double half = 0.5 / mInputs.q, centre = std::sqrt(1.0 + half * half);
     for (const double edge : {centre - half, centre + half}) {
       const double w = 2.0 * kPi * mInputs.frequency * edge / rate;

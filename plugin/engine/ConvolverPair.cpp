@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "plugin/engine/BandCascade.h"
+#include "plugin/engine/MidSide.h"
 
 bool ConvolverPair::Load(const FirImpulseBuilder& impulse, int filterMode, int maxBlock) {
   return Load(impulse, filterMode, maxBlock, false);
@@ -40,13 +40,9 @@ void ConvolverPair::Run(const double* const* in, double* out0, double* out1, int
   double* out[2] = {out0, out1};
   mLR.Process(in, out, n);
   // The second engine works on the first one's mid and side.
-  BandCascade::ToMidSide(out0, out1, n);
+  ToMidSide(out0, out1, n);
   mMS.Process(out, out, n);
-  for (int i = 0; i < n; ++i) {
-    const double mid = out0[i], side = out1[i];
-    out0[i] = mid + side;
-    out1[i] = mid - side;
-  }
+  FromMidSide(out0, out1, n);
 }
 
 int64_t ConvolverPair::HistoryStart(int64_t time) const { return mLR.HistoryStart(mMS.InputReach(time)); }
@@ -78,7 +74,7 @@ void ConvolverPair::RenderMidSide(int64_t from, int64_t until) {
   for (int64_t at = from; at < until;) {
     const int n = static_cast<int>(std::min<int64_t>(kPiece, until - at));
     mLR.Render(at + n, mid, side);
-    BandCascade::ToMidSide(mid, side, n);
+    ToMidSide(mid, side, n);
     mMS.FillInput(at, mid, side, n);
     at += n;
   }
