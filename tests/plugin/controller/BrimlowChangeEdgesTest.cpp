@@ -26,6 +26,7 @@
 #include "plugin/engine/BandTypes.h"
 #include "plugin/engine/EngineBuilder.h"
 #include "plugin/engine/ParamIndex.h"
+#include "tests/plugin/controller/BusyMachine.h"
 #include "tests/plugin/controller/PlugHost.h"
 #include "tests/plugin/controller/PlugPlay.h"
 
@@ -603,45 +604,6 @@ TEST(BrimlowChangeEdges, ALiveRenderLandsAFarMoveOnceTheBuilderHandsIt) {
   EXPECT_LT(worst, 1e-3 * loudest);
 }
 
-// The builders' threads (every instance's) at a nice level: a tenth of
-// the processor beside a thread of the default level.
-void LowerBuilders(int nice) {
-  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-    std::ifstream comm(task.path() / "comm");
-    std::string name;
-    std::getline(comm, name);
-    if (name == EngineBuilder::kBuilderThreadName) {
-      setpriority(PRIO_PROCESS, static_cast<id_t>(std::stoi(task.path().filename().string())), nice);
-    }
-  }
-}
-
-// This thread and those it starts on the first processor it may use, until
-// destroyed.
-class OnOneProcessor {
- public:
-  OnOneProcessor() {
-    if (sched_getaffinity(0, sizeof mAll, &mAll) != 0) return;
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    for (int c = 0; c < CPU_SETSIZE; ++c) {
-      if (CPU_ISSET(c, &mAll)) {
-        CPU_SET(c, &one);
-        break;
-      }
-    }
-    mPinned = sched_setaffinity(0, sizeof one, &one) == 0;
-  }
-  ~OnOneProcessor() {
-    if (mPinned) sched_setaffinity(0, sizeof mAll, &mAll);
-  }
-  bool Pinned() const { return mPinned; }
-
- private:
-  cpu_set_t mAll{};
-  bool mPinned = false;
-};
-
 // Played live with the blocks back to back (an audio thread late on a
 // loaded machine, or a host that renders faster than real time without
 // saying so), the running FIR engines go on faster than the builder can
@@ -659,7 +621,7 @@ TEST(BrimlowChangeEdges, ABandEditIsHeardWhileLiveBlocksOutrunTheBuilder) {
     {
       // The instance's builder stays there; the comparison after is not
       // held to it.
-      OnOneProcessor pinned;
+      busy::OnOneProcessor pinned;
       ASSERT_TRUE(pinned.Pinned());
       plug = StartedPlug();
       plug->SetRenderingOffline(false);
@@ -670,7 +632,7 @@ TEST(BrimlowChangeEdges, ABandEditIsHeardWhileLiveBlocksOutrunTheBuilder) {
         Play(*plug, noise, 1);
       } while (plug->ChangePending() && std::chrono::steady_clock::now() < end);
       ASSERT_FALSE(plug->ChangePending()) << "the mode never ran";
-      LowerBuilders(10);
+      busy::LowerBuilders(10);
       PlugHost::SetParam(*plug, BandParamIndex(2, kBandGain), 4.0, false);
       while (plug->ChangePending() && std::chrono::steady_clock::now() < end) Play(*plug, noise, 1);
       ASSERT_FALSE(plug->ChangePending()) << "never heard";
