@@ -26,13 +26,15 @@
 class BandPrimer {
  public:
   // What a block may spend (ns), how many frames a block brings, within
-  // how many frames a priming must be up to the present, and the longest a
-  // band's memory is taken to be.
+  // how many frames a priming must be up to the present, the longest a
+  // band's memory is taken to be, and within how many frames a priming
+  // asked of another thread lands whether or not that thread brought it.
   struct Pace {
     double blockNs;
     int64_t blockFrames;
     int64_t mostFrames;
     int64_t longestMemory;
+    int64_t deadlineFrames = 0;
   };
 
   // Starts over for the bands of `chain` that `needs` marks (one flag a
@@ -46,10 +48,16 @@ class BandPrimer {
 
   // Another thread brings the copies up to the present (BandPrimingJob, on
   // the builder's) where one block's run cannot: a priming begun from here
-  // on that needs more asks for it (Asks), runs nothing until it is handed
-  // (Adopt), and starts as far back as the bands remember, as far as the
-  // record holds, whatever the pace. Set false, a priming asked for runs
-  // here from where it starts.
+  // on that needs more asks for it (Asks), from as far back as the bands
+  // remember, as far as the record holds, whatever the pace. Meanwhile the
+  // copies run here too, at the pace, from as far back as that brings up
+  // to the present within the pace's deadline: whichever is first is
+  // taken. A state handed before the deadline (Adopt) replaces the
+  // copies'; past it, the copies land as they are once up to the present
+  // (a remnant of their later start from rest rings through the bands,
+  // far below the move), and the other thread's state is refused. So a
+  // far move is heard within the deadline however the other thread is
+  // scheduled. Set false, nothing more is asked.
   void SetPrimedElsewhere(bool elsewhere);
   // A priming waits for the copies' state from elsewhere: of the frames
   // [AskedFrom, AskedTo) of the record, numbered by AskedSerial.
@@ -58,8 +66,8 @@ class BandPrimer {
   int64_t AskedFrom() const { return mAskedFrom; }
   int64_t AskedTo() const { return mAskedTo; }
   uint64_t GetEpoch() const { return mEpoch; }
-  // The priming asked for runs here after all (the other thread could
-  // not bring it), from where it starts.
+  // The other thread cannot bring it: the copies run here land at the
+  // deadline.
   void RunHere() { mAsking = false; }
   // The copies, as the priming asked for `serial` left them run from rest
   // on the record up to `primedTo` (first and second: one object a band,
@@ -116,6 +124,9 @@ class BandPrimer {
  private:
   // Frames one Run takes at this pace.
   int64_t FramesPerRun(const Pace& pace) const;
+  // n frames of the copies' input from record time `from` on, faded in
+  // from where the copies started, if they are to be.
+  void FadeIn(int64_t from, double* work0, double* work1, int n) const;
 
   BandFilter mFirst[kNumBands];
   BandFilter mSecond[kNumBands];
@@ -131,6 +142,9 @@ class BandPrimer {
   bool mActive = false;
   bool mElsewhere = false;  // SetPrimedElsewhere
   bool mAsking = false;     // waiting for the copies' state from elsewhere
+  int64_t mDeadline = -1;   // the record time past which the copies land as they are; -1: none
+  int64_t mFadeInFrom = 0;  // where the copies started from rest, their input faded in
+  int64_t mFadeInFrames = 0;
   uint64_t mSerial = 0;     // of the last priming begun
   int64_t mAskedFrom = 0, mAskedTo = 0;
 };

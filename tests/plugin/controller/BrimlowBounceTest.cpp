@@ -83,15 +83,8 @@ enum class Scheduling { kAtOnce, kAfterAPause, kBuilderStarved };
 std::vector<float> Bounce(const BounceCase& c, Scheduling how, bool* heardFromTheFirstBlock) {
   NoiseBlocks noise(31, kBlock);
   std::unique_ptr<Brimlow> plug = PlayedLive(noise, 200, c.switchBlocks);
-  std::unique_ptr<busy::OnOneProcessor> pinned;
-  std::unique_ptr<busy::Spinners> spinners;
-  if (how == Scheduling::kBuilderStarved) {
-    // The builder's thread was made before this one was pinned; it joins
-    // the processor with the priority it is given.
-    pinned = std::make_unique<busy::OnOneProcessor>();
-    busy::LowerBuilders(19);
-    spinners = std::make_unique<busy::Spinners>(3);
-  }
+  std::unique_ptr<busy::StarvedBuilder> starved;
+  if (how == Scheduling::kBuilderStarved) starved = std::make_unique<busy::StarvedBuilder>();
   c.change(*plug);
   if (how == Scheduling::kAfterAPause) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   plug->SetRenderingOffline(true);
@@ -164,13 +157,8 @@ TEST(BrimlowBounce, AnUndeclaredRenderHearsTheChangeOnceBuilt) {
     SCOPED_TRACE(starved ? "the builder starved" : "a quiet machine");
     NoiseBlocks noise(32, kBlock);
     std::unique_ptr<Brimlow> plug = PlayedLive(noise, 200, 0);
-    std::unique_ptr<busy::OnOneProcessor> pinned;
-    std::unique_ptr<busy::Spinners> spinners;
-    if (starved) {
-      pinned = std::make_unique<busy::OnOneProcessor>();
-      busy::LowerBuilders(19);
-      spinners = std::make_unique<busy::Spinners>(3);
-    }
+    std::unique_ptr<busy::StarvedBuilder> busyMachine;
+    if (starved) busyMachine = std::make_unique<busy::StarvedBuilder>();
     PlugHost::SetParam(*plug, kParamFilterMode, 5, false);
     PlugHost::SetParam(*plug, kParamOSMode, 1, false);
     const Clock::time_point end = Clock::now() + std::chrono::seconds(60);

@@ -7,7 +7,9 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -18,32 +20,42 @@
 // What a change sounds like, and when, must not depend on it.
 namespace busy {
 
-// The builders' threads (every instance's) at a nice level: at 10 a tenth
-// of the processor beside a thread of the default level, at 19 about a
-// seventieth.
-inline void LowerBuilders(int nice) {
+// The thread ids of the builders (every instance's).
+inline std::vector<pid_t> Builders() {
+  std::vector<pid_t> ids;
   for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
     std::ifstream comm(task.path() / "comm");
     std::string name;
     std::getline(comm, name);
-    if (name == EngineBuilder::kBuilderThreadName) {
-      setpriority(PRIO_PROCESS, static_cast<id_t>(std::stoi(task.path().filename().string())), nice);
-    }
+    if (name == EngineBuilder::kBuilderThreadName) ids.push_back(std::stoi(task.path().filename().string()));
   }
+  return ids;
 }
 
-// This thread and those it starts on the first processor it may use, until
-// destroyed.
+// The builders' threads at a nice level: at 10 a tenth of the processor
+// beside a thread of the default level, at 19 about a seventieth.
+inline void LowerBuilders(int nice) {
+  for (pid_t id : Builders()) setpriority(PRIO_PROCESS, static_cast<id_t>(id), nice);
+}
+
+// This thread and those it starts on one processor, until destroyed: the
+// one it runs on (so that tests run side by side do not all crowd one), or
+// the first it may use.
 class OnOneProcessor {
  public:
   OnOneProcessor() {
     if (sched_getaffinity(0, sizeof mAll, &mAll) != 0) return;
     cpu_set_t one;
     CPU_ZERO(&one);
-    for (int c = 0; c < CPU_SETSIZE; ++c) {
-      if (CPU_ISSET(c, &mAll)) {
-        CPU_SET(c, &one);
-        break;
+    const int current = sched_getcpu();
+    if (current >= 0 && current < CPU_SETSIZE && CPU_ISSET(current, &mAll)) {
+      CPU_SET(current, &one);
+    } else {
+      for (int c = 0; c < CPU_SETSIZE; ++c) {
+        if (CPU_ISSET(c, &mAll)) {
+          CPU_SET(c, &one);
+          break;
+        }
       }
     }
     mPinned = sched_setaffinity(0, sizeof one, &one) == 0;
@@ -82,6 +94,41 @@ class Spinners {
  private:
   std::atomic<bool> mStop{false};
   std::vector<std::thread> mThreads;
+};
+
+// The deterministic busy machine: this thread and every builder on one
+// processor beside three spinning threads, the builders at nice 19, until
+// destroyed (the builders then go back to every processor, at nice 0).
+// The builders made after it are left as they are made.
+class StarvedBuilder {
+ public:
+  StarvedBuilder() {
+    cpu_set_t mine;
+    if (!mPinned.Pinned() || sched_getaffinity(0, sizeof mine, &mine) != 0) return;
+    for (pid_t id : Builders()) {
+      cpu_set_t before;
+      if (sched_getaffinity(id, sizeof before, &before) == 0) mBefore.emplace_back(id, before);
+      sched_setaffinity(id, sizeof mine, &mine);
+    }
+    LowerBuilders(19);
+    mSpinners = std::make_unique<Spinners>(3);
+    mOk = true;
+  }
+  ~StarvedBuilder() {
+    mSpinners.reset();
+    if (!mOk) return;
+    LowerBuilders(0);
+    for (const auto& [id, before] : mBefore) sched_setaffinity(id, sizeof before, &before);
+  }
+  StarvedBuilder(const StarvedBuilder&) = delete;
+  StarvedBuilder& operator=(const StarvedBuilder&) = delete;
+  bool Ok() const { return mOk; }
+
+ private:
+  OnOneProcessor mPinned;
+  std::vector<std::pair<pid_t, cpu_set_t>> mBefore;
+  std::unique_ptr<Spinners> mSpinners;
+  bool mOk = false;
 };
 
 }  // namespace busy
