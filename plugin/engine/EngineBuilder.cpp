@@ -271,6 +271,7 @@ void EngineBuilder::ServePark() {
   if (BuildWaitedForLocked()) {
     Job job;
     TakeJobLocked(job);
+    mParkedBuilds.fetch_add(1);
     Build(job);
   }
   // And the priming the bands ask for, to where they asked it.

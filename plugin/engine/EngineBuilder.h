@@ -142,8 +142,10 @@ class EngineBuilder : public EqualizerEngine::BlockEdgeHook {
   // engine runs.
   uint64_t RequestedGeneration() const { return mRequested.load(); }
   uint64_t RunningGeneration() const;
-  // Builds this thread staged for a block edge since construction.
+  // Builds this thread staged for a block edge since construction, and of
+  // them those a parked thread waited for (an offline block edge, a reset).
   int HandOvers() const { return mHandOvers.load(); }
+  int ParkedBuilds() const { return mParkedBuilds.load(); }
   // The thread holds a pair of the running engines' layout for its next
   // build (as it last looked, while nothing was asked).
   bool SpareReady() const { return mSpareReady.load(); }
@@ -302,6 +304,7 @@ class EngineBuilder : public EqualizerEngine::BlockEdgeHook {
   int64_t mLatestRequestBlocks = -1;
   std::chrono::steady_clock::time_point mLatestRequestTime{};
   std::atomic<int> mHandOvers{0};
+  std::atomic<int> mParkedBuilds{0};
   std::atomic<bool> mSpareReady{false};
 
   // The builder thread's own.
