@@ -86,6 +86,34 @@ bool IsSameOutput(const std::string& a, const std::string& b) {
   return FindOutputTarget(a, &targetA) && FindOutputTarget(b, &targetB) && SameTarget(targetA, targetB);
 }
 
+// What writing to the target reaches, its links followed; false when
+// nothing is there yet.
+bool StatTarget(const OutputTarget& target, struct stat* info) {
+  if (target.kind == OutputTarget::Kind::kDescriptor) return ::fstat(target.descriptor, info) == 0;
+  return target.identity.exists && ::stat(target.path.c_str(), info) == 0;
+}
+
+// The null device keeps nothing of what is written to it, messages or output.
+bool IsNullDevice(const struct stat& info) {
+  struct stat null {};
+  return S_ISCHR(info.st_mode) && ::stat("/dev/null", &null) == 0 && S_ISCHR(null.st_mode) &&
+         info.st_rdev == null.st_rdev;
+}
+
+// Whether writing to the target reaches what standard error leads to: the
+// program's own lines (a warning, the report beside an output on standard
+// output) would run into the output's bytes. A terminal counts as well: a
+// WAV is no use on one, least of all among the messages.
+bool ReachesStandardError(const OutputTarget& target) {
+  struct stat error {}, info {};
+  if (::fstat(STDERR_FILENO, &error) != 0 || IsNullDevice(error)) return false;
+  if (target.kind == OutputTarget::Kind::kDescriptor && target.descriptor == STDERR_FILENO) return true;
+  if (!StatTarget(target, &info)) return false;
+  if (info.st_dev == error.st_dev && info.st_ino == error.st_ino) return true;
+  // Two names of one device (a terminal reached through another node).
+  return S_ISCHR(info.st_mode) && S_ISCHR(error.st_mode) && info.st_rdev == error.st_rdev;
+}
+
 bool IsStandardOutput(const std::string& path) {
   OutputTarget target;
   if (!FindOutputTarget(path, &target)) return false;
@@ -137,7 +165,7 @@ std::string OutputPathProblem(const std::string& path) {
   }
   switch (target.kind) {
     case OutputTarget::Kind::kFolder: return OutputError(path, EISDIR);
-    case OutputTarget::Kind::kStream: return "";
+    case OutputTarget::Kind::kStream: break;
     case OutputTarget::Kind::kDescriptor: {
       const int fd = target.descriptor;
       if (!WasGivenDescriptor(fd)) return path + ": cannot write (" + DescriptorName(fd) + " is closed)";
@@ -145,13 +173,17 @@ std::string OutputPathProblem(const std::string& path) {
       if (flags == -1 || (flags & O_ACCMODE) == O_RDONLY) {
         return path + ": cannot write (" + DescriptorName(fd) + " is open only for reading)";
       }
-      return "";
+      break;
     }
     case OutputTarget::Kind::kOther:
       return path + ": cannot write (neither a regular file, a character device nor a FIFO)";
     case OutputTarget::Kind::kNewFile:
     case OutputTarget::Kind::kRegularFile: break;
   }
+  if (ReachesStandardError(target)) {
+    return path + ": cannot write (standard error goes there too: the program's messages would run into it)";
+  }
+  if (target.IsWrittenThrough()) return "";
   if (path.back() == '/') return path + ": cannot write (a file name cannot end in /)";
   // The temporary file goes beside the file the path leads to.
   const std::string folder = FolderPart(target.path);

@@ -56,7 +56,10 @@ class OutputFiles {
 // nothing stands in the way as far as can be told without writing. A
 // character device or a FIFO can be written (through, not replaced); one
 // of the program's own descriptors must have been given to it open for
-// writing ("/dev/stdout: cannot write (standard output is closed)").
+// writing ("/dev/stdout: cannot write (standard output is closed)"). No
+// output may reach what standard error leads to (/dev/stderr, the file,
+// pipe or terminal it was sent to), where the program's messages would run
+// into its bytes, unless that is the null device.
 std::string OutputPathProblem(const std::string& path);
 
 // Whether writing to path reaches the program's standard output, so what

@@ -350,8 +350,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SizeLimitCase{"File", "out.wav", "out.wav: cannot write (File too large)"},
                       SizeLimitCase{"Device", "/dev/null",
                                     "/dev/null: cannot hold the output in a temporary file (in T) (File too large)"},
-                      SizeLimitCase{"Descriptor", "/dev/stderr",
-                                    "/dev/stderr: cannot hold the output in a temporary file (in T) (File too large)"}),
+                      SizeLimitCase{"Descriptor", "/dev/stdout",
+                                    "/dev/stdout: cannot hold the output in a temporary file (in T) (File too large)"}),
     [](const ::testing::TestParamInfo<SizeLimitCase>& info) { return std::string(info.param.name); });
 
 struct FullTemporaryCase {
