@@ -68,7 +68,7 @@ int RunCaptureCommand(const CommandLine& line, FILE* out) {
   // folder or a missing one as the target would only waste.
   OutputFiles outputs;
   AtomicFile file;
-  outputs.Add("OUT", path, [&] { return file.Commit(); });
+  outputs.Add("OUT", path, file);
   if (!file.Open(path.c_str())) throw CommandError(WriteError(path, errno, file.HeldIn()));
   const std::string shown = InputName(line.files[0], DashInput::kStandardInput);
   const std::unique_ptr<CMFFT> fft = MeasureInput(line.files[0], shown);

@@ -71,7 +71,7 @@ int RunEditCommand(const CommandLine& line, FILE* out) {
   const ProcessOptions& options = line.options;
   OutputFiles outputs;
   AtomicFile stateFile;
-  if (options.stateOut) outputs.Add("--state-out", *options.stateOut, [&] { return stateFile.Commit(); });
+  if (options.stateOut) outputs.Add("--state-out", *options.stateOut, stateFile);
 
   // Read once (a pipe to its end), then from the start on every loop.
   std::unique_ptr<AudioSource> source;

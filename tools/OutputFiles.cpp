@@ -8,12 +8,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "tools/AtomicFile.h"
 #include "tools/ChoiceText.h"
 #include "tools/CommandError.h"
 #include "tools/Interruption.h"
 #include "tools/Report.h"
 #include "tools/StartingDescriptors.h"
 #include "tools/TemporaryFolders.h"
+#include "tools/WavWriter.h"
 
 namespace {
 
@@ -212,6 +214,16 @@ void OutputFiles::Add(const std::string& label, const std::string& path, std::fu
   mOutputs.push_back({label, path, target, std::move(entry), std::move(commit)});
 }
 
+void OutputFiles::Add(const std::string& label, const std::string& path, AtomicFile& file) {
+  Add(label, path, [&file] { return file.Commit(); });
+  mOutputs.back().file = &file;
+}
+
+void OutputFiles::Add(const std::string& label, const std::string& path, WavWriter& writer) {
+  Add(label, path, [&writer] { return writer.Commit(); });
+  mOutputs.back().file = &writer.File();
+}
+
 void OutputFiles::CommitAll(const std::function<void()>& lastStep) {
   // Regular files first, as they can be taken back; then the streams.
   std::vector<const Output*> order;
@@ -227,8 +239,9 @@ void OutputFiles::CommitAll(const std::function<void()>& lastStep) {
     mOutputs.clear();
   };
   auto fail = [&](const Output& output, int error) {
-    const std::string message =
-        error == EINTR && InterruptingSignal() != 0 ? "interrupted" : OutputError(output.path, error);
+    std::string message = OutputError(output.path, error);
+    if (error == EINTR && InterruptingSignal() != 0) message = "interrupted";
+    if (output.file && output.file->HeldCopyUnread()) message = HoldError(output.path, output.file->HeldIn(), error);
     putBack();
     throw CommandError(message);
   };
