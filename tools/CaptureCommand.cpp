@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "framework/containers/WDL_String.h"
+#include "plugin/controller/CaptureFile.h"
 #include "plugin/controller/CaptureMeasurement.h"
 #include "plugin/controller/ConvertWav2Capture.h"
 #include "plugin/controller/ReferenceCapture.h"
 #include "tools/AtomicFile.h"
 #include "tools/AudioInput.h"
-#include "tools/CaptureFileBytes.h"
 #include "tools/CommandError.h"
 #include "tools/CommandLine.h"
 #include "tools/Commands.h"
@@ -78,7 +78,12 @@ int RunCaptureCommand(const CommandLine& line, FILE* out) {
     throw CommandError(shown + ": " + StatusMessage(status.Get()));
   }
   StopIfInterrupted();
-  const std::vector<uint8_t> bytes = CaptureFileBytes(reference);
+  // Made in memory and written as any output is: no file of their own on
+  // the way that a killed program could leave behind.
+  std::vector<unsigned char> bytes;
+  if (!CaptureFileBytes(reference.GetFrequencies(), reference.GetMagnitudes(), reference.GetCount(), &bytes)) {
+    throw CommandError(shown + ": the reference holds values no capture file can");
+  }
   if (!file.Write(bytes.data(), bytes.size()) || !file.Finish()) {
     throw CommandError(WriteError(path, errno, file.HeldIn()));
   }
