@@ -162,6 +162,12 @@ void EngineBuilder::AtBlockEdge() {
     // thread's change made during the render is waited for once it is
     // overdue: a render that runs faster than the builder can follow the
     // running engines would otherwise never let it land.
+    // Built ahead for this edge, a hand-over is what the edge would build
+    // only while the bands stand as it read them: a band moved in "Zero
+    // Latency" with a switch into it on its way asks for no build, but the
+    // switch's bands were primed at the settings it read.
+    const ParamMirrors* staged = mEngine.StagedSettings();
+    if (staged && !EqualizerEngine::SameBands(mMirrors, *staged)) mEngine.DropStaged();
     if (!WantedLocked()) mBesidePending = false;
     const int64_t overdue = std::lround(kLongestBeside.count() * 1e-3 * mEngine.GetSampleRate());
     if (mEngine.HandedGeneration() < mEdgeWaits ||

@@ -126,7 +126,10 @@ bool EqualizerEngine::MirrorsSwitchPath() const {
 
 bool EqualizerEngine::SamePath(const ParamMirrors& a, const ParamMirrors& b) {
   if (a.Factor() != b.Factor() || a.filterMode != b.filterMode) return false;
-  if (a.filterMode <= 0) return true;
+  return a.filterMode <= 0 || SameBands(a, b);
+}
+
+bool EqualizerEngine::SameBands(const ParamMirrors& a, const ParamMirrors& b) {
   for (int band = 0; band < kNumBands; ++band) {
     if (a.bandActive[band] != b.bandActive[band] || a.bandType[band] != b.bandType[band] ||
         a.bandChMode[band] != b.bandChMode[band] || a.bandSlope[band] != b.bandSlope[band] ||

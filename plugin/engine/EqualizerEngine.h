@@ -170,6 +170,8 @@ class EqualizerEngine {
   // and filter mode and, in the FIR modes, the same bands (the responses
   // are built from them; "Zero Latency" designs its bands in place).
   static bool SamePath(const ParamMirrors& a, const ParamMirrors& b);
+  // Whether every band's settings are the same in both.
+  static bool SameBands(const ParamMirrors& a, const ParamMirrors& b);
   // The mirrors ask for what the engine runs, or is switching to: a
   // request then needs nothing built, and what was being prepared for it
   // is of no use.
