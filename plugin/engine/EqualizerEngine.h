@@ -282,7 +282,7 @@ class EqualizerEngine {
   // caller's; the design itself keeps the frequency below half the rate.
   void StartListen(double frequencyHz, double gainDb);
   void StopListen();
-  bool IsListening() const { return mHeard.IsListening(); }
+  bool IsListening() const { return mOutput.IsListening(); }
 
   // One host block, on the channel counts of the last set-up or
   // SetChannelCounts. Its edge first: a switch whose fade ended in the
@@ -339,6 +339,9 @@ class EqualizerEngine {
   // stages' turn asked with it waits for its fade.
   bool PathsChangeAsked();
   bool PathsHoldChange() const;
+  // The paths hold back a change still, once a fade began in the block: one
+  // asked after the change that fade goes to.
+  bool PathsHoldNewerChange() const;
   // The new path beside the old one, and the crossfade to it.
   void RunSwitch(double** inputs, double** outputs, int nFrames);
   // The incoming hand-over swapped in (made) or let go, into the retired
