@@ -128,8 +128,9 @@ void OutputStages::HoldMatch() {
   const double held = now.level[OutputRamps::kWetHeld], live = now.level[OutputRamps::kWetLive];
   mHeldGain = held + live > 0.0 ? (held * mHeldGain + live * mLastLiveGain) / (held + live) : mLastLiveGain;
   mRamps.Hand(OutputRamps::kWetLive, OutputRamps::kWetHeld);
-  // The match in its new mode has given nothing yet.
-  mLastLiveGain = 1.0;
+  // The match in its new mode has given nothing yet: off, it gives unity;
+  // on, what it gave last stands for it until it does.
+  mLastLiveGain = mMirrors->daviLiteMode == 0 ? 1.0 : mHeldGain;
 }
 
 void OutputStages::Offer(FadeCue& cue, bool changeAsked, bool changeHeld, int factor, double delay) {
@@ -308,7 +309,24 @@ void OutputStages::Process(const InputHistory& history, int latency, const FadeC
       mDesignAt -= nFrames;
     }
   }
+  // The match, started over in a mode that is turned to with a fade of the
+  // paths, learns from what it is heard under, from where it is turned to,
+  // not from the paths' old output meanwhile (it would gain the new one by
+  // the old one's level): as if it were switched on there.
+  bool matchWaits = mLiveMode != 0 && mRamps.Current().weight[OutputRamps::kWetLive] == 0.0 &&
+                    mRamps.Last().level[OutputRamps::kWetLive] != 0.0;
+  for (int r = 0; r < mWaiting; ++r) {
+    matchWaits = matchWaits || (mLiveMode != 0 && mRequests[r].setting.match == mLiveMode);
+  }
   mRamps.Advance(nFrames);
+  mMeasureFrom = 0;
+  if (matchWaits) {
+    const double* weights = mRamps.WeightFactors(OutputRamps::kWetLive);
+    mMeasureFrom = weights ? 0 : mRamps.Weight(OutputRamps::kWetLive) != 0.0 ? 0 : nFrames;
+    if (weights) {
+      while (mMeasureFrom < nFrames && weights[mMeasureFrom] == 0.0) ++mMeasureFrom;
+    }
+  }
 
   bool steady = mRamps.PhaseFactors() == nullptr;
   int heard = -1, sounding = 0;
@@ -334,18 +352,21 @@ void OutputStages::ReadDelayed(const InputHistory& history, int latency, int n, 
 
 bool OutputStages::Measure(const InputHistory& history, int latency, int n, int offset, int k, const double* phased0,
                            const double* phased1) {
+  const int skip = std::clamp(mMeasureFrom - offset, 0, k);
+  if (skip == k) return false;
   if (!mLoudness) {
     mLastLiveGain = 1.0;
     return false;
   }
   // The input it compares with the output is as late as the output.
-  ReadDelayed(history, latency, n, offset, k);
+  ReadDelayed(history, latency, n, offset + skip, k - skip);
   const bool stereo = mNumOutputs >= 2 && mNumInputs >= 2;
-  if (!mLoudness->GetLoudnessMatchGains(mDelayed[0], stereo ? mDelayed[1] : nullptr, phased0,
-                                        stereo ? phased1 : nullptr, mLive, k)) {
+  if (!mLoudness->GetLoudnessMatchGains(mDelayed[0], stereo ? mDelayed[1] : nullptr, phased0 + skip,
+                                        stereo ? phased1 + skip : nullptr, mLive + skip, k - skip)) {
     mLastLiveGain = 1.0;
     return false;
   }
+  std::fill(mLive, mLive + skip, 1.0);
   mLastLiveGain = mLive[k - 1];
   return true;
 }

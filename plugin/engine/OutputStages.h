@@ -191,6 +191,9 @@ class OutputStages {
   // wanted, waiting or heard, and up to the present).
   bool mListenAsked = false;
   bool mListensRun = false;
+  // The first frame of the block the match measures: not while it waits,
+  // started over, to be heard with a fade of the paths.
+  int mMeasureFrom = 0;
   double mListenHz = BandListen::kStartFrequencyHz;
   double mListenDb = 0.0;
   // The audition's design as the heard stage has it, and one it takes when
