@@ -131,6 +131,13 @@ void OutputStages::HoldMatch() {
   // The match in its new mode has given nothing yet: off, it gives unity;
   // on, what it gave last stands for it until it does.
   mLastLiveGain = mMirrors->daviLiteMode == 0 ? 1.0 : mHeldGain;
+  mLiveFresh = mMirrors->daviLiteMode != 0;
+}
+
+OutputStages::Setting OutputStages::WithoutNewMatch(const Setting& s) const {
+  Setting without = s;
+  if (StartsMatch(s)) without.match = mTurned.match;
+  return without;
 }
 
 void OutputStages::Offer(FadeCue& cue, bool changeAsked, bool changeHeld, int factor, double delay) {
@@ -166,7 +173,7 @@ void OutputStages::Offer(FadeCue& cue, bool changeAsked, bool changeHeld, int fa
   }
   // A fade begun in the block is heard under what waits, turned to.
   const double from = WetLevel(mRamps.Last());
-  const double to = mWaiting > 0 ? WetLevel(Target(mRequests[mWaiting - 1].setting, true)) : from;
+  const double to = mWaiting > 0 ? WetLevel(Target(WithoutNewMatch(mRequests[mWaiting - 1].setting), true)) : from;
   mOffered = FadeShape::UnderGain(from, to);
   cue.Offer(mOffered, factor, delay);
 }
@@ -193,6 +200,16 @@ void OutputStages::Decide(const FadeCue& cue, bool held, bool newerHeld) {
 }
 
 void OutputStages::TurnTo(const Setting& s, const Fade* fade) {
+  if (fade && StartsMatch(s)) {
+    // A match started over would learn the fade itself (the two outputs'
+    // dip, the old one's level): it is turned to once the fade is over,
+    // from where it begins to measure, the rest of the change with it.
+    TurnTo(WithoutNewMatch(s), fade);
+    const double end = fade->at + fade->length - static_cast<double>(mTime);
+    mRamps.Schedule(Target(s, mHeard.IsListenReady()), std::max(end, mRamps.LastAt()), mRamps.GetLength());
+    mTurned = s;
+    return;
+  }
   const Factors to = Target(s, mHeard.IsListenReady());
   mTurned = s;
   const int turn = mRamps.GetLength();
@@ -266,6 +283,7 @@ void OutputStages::DesignListen(const Setting& s, double at) {
 void OutputStages::TakeAsTheyStand() {
   mLiveMode = mMirrors->daviLiteMode;
   mHeldGain = mLastLiveGain = 1.0;
+  mLiveFresh = false;
   mTurned = Asked();
   mWaiting = 0;
   mFade = Fade();
@@ -368,6 +386,7 @@ bool OutputStages::Measure(const InputHistory& history, int latency, int n, int 
   }
   std::fill(mLive, mLive + skip, 1.0);
   mLastLiveGain = mLive[k - 1];
+  mLiveFresh = false;
   return true;
 }
 

@@ -146,6 +146,13 @@ class OutputStages {
   double WetLevel(const Factors& f) const;
   // The newest setting asked or turned to.
   const Setting& Newest() const;
+  // A setting heard under the match that started over and has measured
+  // nothing yet: with a fade of the paths it turns once the fade is over,
+  // the rest of it with the fade (WithoutNewMatch).
+  bool StartsMatch(const Setting& s) const {
+    return mLiveFresh && s.match != 0 && s.match == mLiveMode && mTurned.match != s.match;
+  }
+  Setting WithoutNewMatch(const Setting& s) const;
   // The match begins anew in another mode: its gain as it last gave it is
   // held for what was heard under it.
   void HoldMatch();
@@ -218,10 +225,11 @@ class OutputStages {
 
   // The match: the mode it runs in (the mirrors'), the gain held for what
   // was heard under an earlier mode, and the gain it gave last in this one
-  // (1 while off).
+  // (1 while off); started over and not measuring yet.
   int mLiveMode = 0;
   double mHeldGain = 1.0;
   double mLastLiveGain = 1.0;
+  bool mLiveFresh = false;
 
   static constexpr int kChunk = HeardStage::kChunk;
   double mDelayed[2][kChunk] = {};

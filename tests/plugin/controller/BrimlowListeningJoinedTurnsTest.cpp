@@ -161,17 +161,71 @@ void Listen(int mode) {
                                                    asked + listening::MsToFrames(OutputStages::kTurnMs))
                                     : reference;
             listening::Figures f = listening::MeasureStereo(out, held0, held1, changeFrame, false);
+            const double overHeldDb = f.overDb;
             f.overDb = listening::MeasureStereo(out, held, held, changeFrame, false).overDb;
             // Heard with the edit: not before it by more than a turn (the
             // match, held or learning anew, moves a little meanwhile).
             const int parted = Parting(out, bandOnly, changeFrame, turn.matched ? 1e-2 : 1e-7);
             const double earlyMs = listening::FramesToMs(bandHeard - parted);
-            std::printf("[joined] %-110s over %+6.2f dB  gap %4.1f ms  dip %5.1f ms  early %5.1f ms  settle %s%6.1f ms\n",
-                        name, f.overDb, f.gapMs, f.dipMs, earlyMs, f.settled ? "" : ">", f.settleMs);
+            std::printf(
+                "[joined] %-110s over %+6.2f dB (the held alone %+6.2f)  gap %4.1f ms  dip %5.1f ms  early %5.1f ms  "
+                "settle %s%6.1f ms\n",
+                name, f.overDb, overHeldDb, f.gapMs, f.dipMs, earlyMs, f.settled ? "" : ">", f.settleMs);
             EXPECT_LE(f.overDb, 1.0);
             EXPECT_EQ(f.gapMs, 0.0);
             EXPECT_LE(earlyMs, OutputStages::kTurnMs);
           }
+        }
+      }
+    }
+  }
+}
+
+// "DA-VI Lite Mode" switched on, or to another speed, with a switch of path
+// or one to three blocks into its crossfade. The match starts over when
+// switched, and what it learns first it gives for a while: had it learnt
+// the crossfade (two outputs a latency apart, which dip where they are
+// unlike), it would lift the new path by that dip once the crossfade is
+// over, 1 to 3.4 dB over both held instances for some 20 ms. It is turned
+// to once the crossfade is over, and learns from there.
+TEST(ListeningJoinedTurns, TheMatchSwitchedWithASwitchOfPathLearnsFromTheNewPath) {
+  struct PathSwitch {
+    const char* name;
+    Settings from, to;
+  };
+  const PathSwitch switches[] = {
+      {"Zero Latency to MinimumPhase High", {Setting{kParamFilterMode, 0}}, {Setting{kParamFilterMode, 2}}},
+      {"MinimumPhase High Off to 2x",
+       {Setting{kParamFilterMode, 2}, Setting{kParamOSMode, 0}},
+       {Setting{kParamOSMode, 1}}},
+      {"LinearPhase High 2x to 4x", {Setting{kParamFilterMode, 5}, Setting{kParamOSMode, 1}}, {Setting{kParamOSMode, 2}}},
+  };
+  const OutputTurn* matches[] = {&kTurns[7], &kTurns[8]};
+  const Settings bands = {Band(5, kBandActive, 1), Band(5, kBandFreq, 1000), Band(5, kBandGain, -6),
+                          Band(6, kBandActive, 1), Band(6, kBandFreq, 4000), Band(6, kBandGain, 4)};
+  for (Signal signal : {Signal::kSine, Signal::kPink}) {
+#ifdef BRIMLOW_SLOW_BUILD
+    if (signal == Signal::kPink) continue;
+#endif
+    const int changeFrame = listening::BlockBoundary(listening::MsToFrames(1200.0), kBlock);
+    const std::vector<double> input = listening::MakeSignal(signal, changeFrame + listening::MsToFrames(300.0));
+    for (const PathSwitch& path : switches) {
+      for (const OutputTurn* turn : matches) {
+        const Settings before = Concat(Concat(bands, path.from), turn->before);
+        const Stereo held0 = listening::Play(input, kBlock, before);
+        const Stereo held1 = listening::Play(input, kBlock, Concat(Concat(before, path.to), turn->after));
+        for (int blocksAfter = 0; blocksAfter <= 3; ++blocksAfter) {
+          char name[160];
+          std::snprintf(name, sizeof name, "%-36s %s, %-24s %d blocks after", path.name,
+                        signal == Signal::kSine ? "sine" : "pink", turn->name, blocksAfter);
+          SCOPED_TRACE(name);
+          const Stereo out = listening::Play(input, kBlock, before,
+                                             {Change{changeFrame, path.to, nullptr},
+                                              Change{changeFrame + blocksAfter * kBlock, turn->after, nullptr}});
+          const listening::Figures f = listening::MeasureStereo(out, held0, held1, changeFrame, false);
+          std::printf("[switch match] %-80s over %+6.2f dB  gap %4.1f ms\n", name, f.overDb, f.gapMs);
+          EXPECT_LE(f.overDb, 1.0);
+          EXPECT_EQ(f.gapMs, 0.0);
         }
       }
     }
