@@ -108,7 +108,8 @@ void Listen(int mode) {
     for (const Edit& edit : kEdits) {
       for (Signal signal : {Signal::kSine, Signal::kPink}) {
 #ifdef BRIMLOW_SLOW_BUILD
-        if (signal == Signal::kPink) continue;
+        // Sanitizer and Debug builds: the bell on the sine.
+        if (signal == Signal::kPink || &edit != &kEdits[0]) continue;
 #endif
         for (const OutputTurn& turn : kTurns) {
           // The match has learnt the signal by the change.
