@@ -211,6 +211,8 @@ void OutputStages::TurnTo(const Setting& s, const Fade* fade) {
     return;
   }
   const Factors to = Target(s, mHeard.IsListenReady());
+  const bool bandHeard =
+      mRamps.Current().weight[OutputRamps::kListen] != 0.0 || mRamps.Last().weight[OutputRamps::kListen] != 0.0;
   mTurned = s;
   const int turn = mRamps.GetLength();
   double at = 0.0;
@@ -259,13 +261,11 @@ void OutputStages::TurnTo(const Setting& s, const Fade* fade) {
   }
   at = std::max(at, mRamps.LastAt());
   mRamps.Schedule(to, at, length, bounded ? &bound : nullptr);
-  DesignListen(s, at);
+  DesignListen(s, at, bandHeard);
 }
 
-void OutputStages::DesignListen(const Setting& s, double at) {
+void OutputStages::DesignListen(const Setting& s, double at, bool heard) {
   if (!s.listen || (s.listenHz == mDesignedHz && s.listenDb == mDesignedDb)) return;
-  const bool heard =
-      mRamps.Current().weight[OutputRamps::kListen] != 0.0 || mRamps.Last().weight[OutputRamps::kListen] != 0.0;
   if (!heard) {
     mHeard.Design(s.listenHz, s.listenDb);
     mDesignWaits = false;

@@ -37,9 +37,15 @@
 // are shaped for the filtered output's level before and after (FadeShape),
 // so what is heard is the crossfade of what the settings before and after
 // give. The phase turns with it unshaped: a sign flip, never above the
-// louder end. The match adapts: its gain as it last gave it stands for it
-// in the shape, so a match switched on or to another speed, which starts
-// over, is heard as its new gains differ from that.
+// louder end. The match adapts: the gain it gave last stands for it in the
+// shape, and what it gives through the fade moves from that. A match
+// switched on or to another speed starts over (its owner resets it), and
+// would learn from the paths' old output while the change is on its way
+// and from the fade itself: it measures nothing until it is turned to, the
+// rest of the change turns with the fade under the match as it was, and
+// the new match once the fade is over, learning from the new output alone
+// (it still takes its time constant to learn it, as a match switched on
+// alone does).
 //
 // A change asked while a fade is on its way to the output or playing,
 // after it began (a block or more after the change of the bands at 2x and
@@ -162,9 +168,10 @@ class OutputStages {
   void Decide(const FadeCue& cue, bool held, bool newerHeld);
   // A turn to s: alone at the block's start, or with the fade.
   void TurnTo(const Setting& s, const Fade* fade);
-  // What the turn asks of the band listen: a design taken now, or when
-  // the turn begins `at` frames on if the band is heard meanwhile.
-  void DesignListen(const Setting& s, double at);
+  // What the turn asks of the band listen: a design taken now, or, where
+  // the band is heard (or turned to) already, when the turn begins `at`
+  // frames on.
+  void DesignListen(const Setting& s, double at, bool heard);
   // Settings of a block played since the stages began playing: taken as
   // they stand.
   void TakeAsTheyStand();
