@@ -419,9 +419,9 @@ void EqualizerEngine::DistributeLatency() {
   mHeard.SetDryLatency(mIncoming ? mIncomingLatency : mTotalLatency);
 }
 
-void EqualizerEngine::StartListen(double frequencyHz, double gainDb) { mHeard.StartListen(frequencyHz, gainDb); }
+void EqualizerEngine::StartListen(double frequencyHz, double gainDb) { mOutput.StartListen(frequencyHz, gainDb); }
 
-void EqualizerEngine::StopListen() { mHeard.StopListen(); }
+void EqualizerEngine::StopListen() { mOutput.StopListen(); }
 
 void EqualizerEngine::ReadDelayed(int n, int offset, int k) {
   mHistory.ReadHeard(mTotalLatency, n, offset, k, mNumInputs, mDelayed[0], mDelayed[1]);
@@ -490,16 +490,25 @@ bool EqualizerEngine::PathsChangeAsked() {
 
 bool EqualizerEngine::PathsHoldChange() const { return mBank.HoldsChange() || !MirrorsAreApplied(); }
 
+bool EqualizerEngine::PathsHoldNewerChange() const {
+  // A "Zero Latency" change that lands asks the bands to look again at the
+  // next block: only a priming is a change still held back there.
+  const bool bank = mBank.GetActiveMode() <= 0 ? mBank.GetZeroLatency().GetChange().GetPrimer().IsActive()
+                                               : mBank.HoldsChange();
+  return bank || !MirrorsAreApplied();
+}
+
 void EqualizerEngine::Play(double** inputs, double** outputs, int nFrames) {
   for (int c = 0; c < mNumInputs; ++c) ZeroNonFinite(inputs[c], nFrames);
   mHistory.Write(inputs[0], inputs[mNumInputs >= 2 ? 1 : 0], nFrames);
   if (mMirrors->hold == 0) FeedPre(nFrames);
-  // A turn of the output stages asked with a change of the bands waits for
-  // the bands' fade, which takes its shape from the turn (mCue), and
-  // begins where that fade reaches the output.
-  mOutput.Offer(mCue, PathsChangeAsked(), GetRunningFactor(), mOversampling->GetDownConverterDelay());
+  // A turn of the output stages asked with a change of the bands, or while
+  // one is held back, waits for the bands' fade, which takes its shape
+  // from the turn (mCue), and begins where that fade reaches the output.
+  const bool asked = PathsChangeAsked();
+  mOutput.Offer(mCue, asked, PathsHoldChange(), GetRunningFactor(), mOversampling->GetDownConverterDelay());
   RunFilterBank(inputs, outputs, nFrames);
-  mOutput.Process(mHistory, mTotalLatency, mCue, PathsHoldChange(), outputs, nFrames);
+  mOutput.Process(mHistory, mTotalLatency, mCue, PathsHoldChange(), PathsHoldNewerChange(), outputs, nFrames);
   // The gains after the bank can still take input near the largest
   // double past it; nothing non-finite reaches the meters or the host,
   // and nothing its 32-bit floats cannot hold.

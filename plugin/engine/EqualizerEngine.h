@@ -27,10 +27,11 @@
 // for it), the output stages (OutputStages: what of it is heard, "AB" and
 // band listen, phase, loudness match, post-filter analyser feed, output
 // gain), the delayed input and the output metering and the display timing,
-// in that order, once per host block (Play). A change of the bands and a
-// turn of the output stages asked before one block are one change: the
-// turn begins when the bands' fade reaches the output, and the fade's
-// weights take the gain's turn into account (FadeCue).
+// in that order, once per host block (Play). A change of the output
+// stages asked with a change of the bands or the path, or while one is held
+// back or on its way, is one change with it: the turn begins when the
+// paths' fade reaches the output, and the fade's weights take the turn into
+// account (FadeCue).
 //
 // The input is delayed once: the history of it (GetHistory) is read at the
 // latency by whatever hears it as late as the output (the dry signal and
@@ -48,8 +49,8 @@
 // The block runs what was last set up or handed over: the filter mode, the
 // factor and the FIR responses, which may lag the mirrors while a change
 // is being prepared. The per-sample bands, phase, gains and analyser
-// settings follow the mirrors from the next block (a turn of phase or gain
-// asked with a change of the bands, from where that change is heard).
+// settings follow the mirrors from the next block (what follows the bands,
+// asked with a change of them, from where that change is heard).
 class EqualizerEngine {
  public:
   // The editor's meter refresh (one 60 Hz frame) and the one-shot length.
@@ -284,7 +285,7 @@ class EqualizerEngine {
   // caller's; the design itself keeps the frequency below half the rate.
   void StartListen(double frequencyHz, double gainDb);
   void StopListen();
-  bool IsListening() const { return mHeard.IsListening(); }
+  bool IsListening() const { return mOutput.IsListening(); }
 
   // One host block, on the channel counts of the last set-up or
   // SetChannelCounts. Its edge first: a switch whose fade ended in the
@@ -341,6 +342,9 @@ class EqualizerEngine {
   // stages' turn asked with it waits for its fade.
   bool PathsChangeAsked();
   bool PathsHoldChange() const;
+  // The paths hold back a change still, once a fade began in the block: one
+  // asked after the change that fade goes to.
+  bool PathsHoldNewerChange() const;
   // The new path beside the old one, and the crossfade to it.
   void RunSwitch(double** inputs, double** outputs, int nFrames);
   // The incoming hand-over swapped in (made) or let go, into the retired

@@ -5,8 +5,9 @@
 // Where a fade of the filter paths meets a turn of the output stages made
 // with it, one block at a time, on the audio thread.
 //
-// Before the paths run a block, the output stages say under what output
-// gain a fade begun in it is heard (Offer). A fader that begins one there
+// Before the paths run a block, the output stages say at what level the
+// filtered output is heard through a fade begun in it, from and to (Offer;
+// FadeShape). A fader that begins one there
 // takes its weights' shape from here and says where it began and for how
 // long (Begin), so that the output stages can start their turn when that
 // fade reaches the output: the bands' fades (the "Zero Latency" chains'

@@ -1,29 +1,35 @@
 #pragma once
 
 // The weights of a fade between two outputs of the filter bank that is
-// heard under an output gain turning with it, from g0 to g1 over the same
-// time and along the same raised cosine a (0 to 1).
+// heard at a level turning with it, from e0 to e1 over the same time and
+// along the same raised cosine a (0 to 1). The level is what the filtered
+// output is heard at: "Output Gain" times its share of what is heard ("AB",
+// a band auditioned) times the loudness match's gain.
 //
-// The gain is linear in a, g = (1 - a) g0 + a g1, so a fade that gave the
+// The level is linear in a, e = (1 - a) e0 + a e1, so a fade that gave the
 // new output the plain weight a would be heard as
-//   g ((1 - a) x0 + a x1),
-// a product of two turns: where the bank's change and the gain's undo each
-// other (a bell raised 12 dB, the output lowered 12 dB) it swells 3.8 dB
-// above both ends halfway, and dips where they go the same way. With the
-// new output's weight b = a g1 / g instead, the same product is
-//   (1 - a) g0 x0 + a g1 x1
+//   e ((1 - a) x0 + a x1),
+// a product of two turns: where the bank's change and the level's undo
+// each other (a bell raised 12 dB, the output lowered 12 dB) it swells
+// 3.8 dB above both ends halfway, and dips where they go the same way.
+// With the new output's weight b = a e1 / e instead, the same product is
+//   (1 - a) e0 x0 + a e1 x1
 // exactly: the crossfade of what is heard at the settings before and after.
-// b runs from 0 to 1 as a does, faster where the gain rises. The gains are
-// at least 0; where both are 0 nothing is heard and b is a.
+// b runs from 0 to 1 as a does, faster where the level rises. Turning to a
+// level of 0 (the filtered output let go for the dry input or a band
+// auditioned), the new output comes in only at the end, once nothing of it
+// is heard; turning from 0, it is there from the start. Where neither end
+// hears it, it is taken at once too: whatever is turned to later, from a
+// level of 0, hears the new output alone. The levels are at least 0.
 class FadeShape {
  public:
   // The plain fade: b = a.
   FadeShape() = default;
-  static FadeShape UnderGain(double g0, double g1) {
+  static FadeShape UnderGain(double e0, double e1) {
     FadeShape shape;
-    shape.mFrom = g0;
-    shape.mTo = g1;
-    shape.mPlain = !(g0 != g1) || !(g0 >= 0.0) || !(g1 >= 0.0);
+    shape.mFrom = e0;
+    shape.mTo = e1;
+    shape.mPlain = !(e0 >= 0.0) || !(e1 >= 0.0) || (e0 == e1 && e0 > 0.0);
     return shape;
   }
 
@@ -34,8 +40,10 @@ class FadeShape {
   // The new output's weight where the turn is at a.
   double Weight(double a) const {
     if (mPlain) return a;
-    const double gain = (1.0 - a) * mFrom + a * mTo;
-    return gain > 0.0 ? a * mTo / gain : a;
+    const double level = (1.0 - a) * mFrom + a * mTo;
+    if (level > 0.0) return a * mTo / level;
+    // Nothing heard here: the new output, from the first step on.
+    return a > 0.0 ? 1.0 : 0.0;
   }
 
  private:

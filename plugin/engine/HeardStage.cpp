@@ -14,24 +14,21 @@ int FadeFrames(double hostRate) {
 
 void HeardStage::Setup(double hostRate) {
   for (BandListen& listen : mListens) listen.Init(hostRate);
-  mListenOn = false;
+  mListenUsed = false;
   std::fill(std::begin(mTapLatency), std::end(mTapLatency), 0);
   mTaps.Reset(0);
   mWaiting = -1;
-  mHeard.Reset(kWet);
   SetRate(hostRate);
 }
 
 void HeardStage::SetRate(double hostRate) {
   for (BandListen& listen : mListens) listen.Redesign(hostRate);
-  mHeard.SetLength(FadeFrames(hostRate));
   mTaps.SetLength(FadeFrames(hostRate));
   Jump();
 }
 
-void HeardStage::StartListen(double frequencyHz, double gainDb) {
+void HeardStage::Design(double frequencyHz, double gainDb) {
   for (BandListen& listen : mListens) listen.Design(frequencyHz, gainDb);
-  mListenOn = true;
 }
 
 void HeardStage::TakeTap(int tap, int latency) {
@@ -78,32 +75,32 @@ void HeardStage::SetDryLatency(int latency) {
     return;
   }
   TakeTap(tap, latency);
-  // A band heard turns to the new latency once its listen there is
-  // primed (Follow); anything else turns at once.
-  if (mHeard.Uses(kListen)) {
+  // A band wanted turns to the new latency once its listen there is primed
+  // (Follow); anything else turns at once.
+  if (mListenUsed) {
     mWaiting = tap;
   } else {
     mTaps.MoveTo(tap);
   }
 }
 
-bool HeardStage::ListensRun() const {
+bool HeardStage::IsListenReady() const {
   for (int k = 0; k < kTaps; ++k) {
     if (mTaps.Uses(k) && !mListens[k].IsRunning()) return false;
   }
   return true;
 }
 
-void HeardStage::Follow(const InputHistory& history, bool abOn, int n) {
+void HeardStage::Follow(const InputHistory& history, bool listenWanted, bool listenHeard, int n) {
   // The listens run at every tap read (or waited for) while a band is
-  // asked for or still heard; once silent they rest, and the next listen
+  // wanted or still heard; once silent they rest, and the next listen
   // is primed again. Each hears the dry input at its tap from the block's
   // first frame on.
   const int64_t start = history.GetTime() - n;
-  const bool wanted = mListenOn || mHeard.Uses(kListen);
+  mListenUsed = listenWanted || listenHeard;
   for (int k = 0; k < kTaps; ++k) {
     BandListen& listen = mListens[k];
-    if (wanted && (mTaps.Uses(k) || k == mWaiting)) {
+    if (mListenUsed && (mTaps.Uses(k) || k == mWaiting)) {
       listen.SetActive(true);
       listen.Prime(history, start - mTapLatency[k], n);
     } else {
@@ -111,25 +108,19 @@ void HeardStage::Follow(const InputHistory& history, bool abOn, int n) {
       listen.Rest();
     }
   }
-  if (mWaiting >= 0 && (!mHeard.Uses(kListen) || mListens[mWaiting].IsRunning())) {
+  if (mWaiting >= 0 && (!listenHeard || mListens[mWaiting].IsRunning())) {
     mTaps.MoveTo(mWaiting);
     mWaiting = -1;
   }
-  const bool listen = mListenOn && ListensRun();
-  const int target = listen ? kListen : abOn ? kWet : kDry;
-  if (mPlaying) {
-    // A move under way to the same target goes on.
-    if (target != mHeard.Target()) mHeard.MoveTo(target);
-  } else {
-    // Settings made before the first block (or a reset) are taken as they
-    // stand.
-    mHeard.Reset(target);
+  if (!mPlaying) {
+    // The latency as it stands before the first block (or a reset).
     mTaps.Reset(mTaps.Target());
     mPlaying = true;
   }
-  // A turn of the dry input that nobody hears has nothing to fade: it is
-  // read where it turns to from here.
-  if (mTaps.IsMoving() && !mHeard.Uses(kDry) && !mHeard.Uses(kListen)) mTaps.Reset(mTaps.Target());
+}
+
+void HeardStage::Unheard() {
+  if (mTaps.IsMoving()) mTaps.Reset(mTaps.Target());
 }
 
 void HeardStage::ReadDry(const InputHistory& history, int64_t from, int n) {
@@ -147,49 +138,26 @@ void HeardStage::ReadDry(const InputHistory& history, int64_t from, int n) {
   mTaps.Mix(sources, mDry[0], mDry[1], mWeights, n);
 }
 
-void HeardStage::Process(const InputHistory& history, double* out0, double* out1, int n, double* gains) {
-  if (HearsWetOnly()) return;
+void HeardStage::Render(const InputHistory& history, int n, int offset, int k, bool listen) {
   const int64_t start = history.GetTime() - n;
-  for (int offset = 0; offset < n; offset += kChunk) {
-    const int k = std::min(kChunk, n - offset);
-    // The taps' fader as it stands before the dry input's mix moves it on:
-    // the listens are mixed with the same weights.
-    ChainFader taps = mTaps;
-    ReadDry(history, start + offset, k);
-    const bool listen = mHeard.Uses(kListen);
-    if (listen && !taps.IsMoving()) {
-      BandListen& heard = mListens[taps.Target()];
-      heard.ProcessBlock(0, mDry[0], mListened[0], k);
-      heard.ProcessBlock(1, mDry[1], mListened[1], k);
-    } else if (listen) {
-      double* listened[kTaps][2] = {};
-      for (int t = 0; t < kTaps; ++t) {
-        if (!taps.Uses(t)) continue;
-        for (int c = 0; c < 2; ++c) {
-          mListens[t].ProcessBlock(c, mTap[t][c], mTap[t][c], k);
-          listened[t][c] = mTap[t][c];
-        }
-      }
-      taps.Mix(listened, mListened[0], mListened[1], mWeights, k);
-    }
-    double* wet0 = out0 + offset;
-    // A mono output mixes its one channel; the second lane is thrown away.
-    double* wet1 = out1 ? out1 + offset : wet0;
-    double* sources[ChainFader::kNumSources][2] = {};
-    sources[kWet][0] = wet0;
-    sources[kWet][1] = wet1;
-    sources[kDry][0] = mDry[0];
-    sources[kDry][1] = mDry[1];
-    if (listen) {
-      sources[kListen][0] = mListened[0];
-      sources[kListen][1] = mListened[1];
-    }
-    if (gains) {
-      const double* sourceGains[ChainFader::kNumSources] = {};
-      sourceGains[kWet] = sourceGains[kDry] = gains + offset;
-      mHeard.MixGained(sources, sourceGains, wet0, out1 ? wet1 : mSpare, gains + offset, mWeights, k);
-    } else {
-      mHeard.Mix(sources, wet0, out1 ? wet1 : mSpare, mWeights, k);
+  // The taps' fader as it stands before the dry input's mix moves it on:
+  // the listens are mixed with the same weights.
+  ChainFader taps = mTaps;
+  ReadDry(history, start + offset, k);
+  if (!listen) return;
+  if (!taps.IsMoving()) {
+    BandListen& heard = mListens[taps.Target()];
+    heard.ProcessBlock(0, mDry[0], mListened[0], k);
+    heard.ProcessBlock(1, mDry[1], mListened[1], k);
+    return;
+  }
+  double* listened[kTaps][2] = {};
+  for (int t = 0; t < kTaps; ++t) {
+    if (!taps.Uses(t)) continue;
+    for (int c = 0; c < 2; ++c) {
+      mListens[t].ProcessBlock(c, mTap[t][c], mTap[t][c], k);
+      listened[t][c] = mTap[t][c];
     }
   }
+  taps.Mix(listened, mListened[0], mListened[1], mWeights, k);
 }

@@ -114,25 +114,15 @@ inline Channels Run(EqualizerEngine& engine, const Channels& in, int nOut, int b
   return Run(engine, in, nOut, std::vector<int>{blockSize});
 }
 
-// What the parameter code does on a change of "Filter Mode" or "OS Mode":
-// FIR length, converters, process bands at the new rate and the impulse.
+// What the parameter code does on a change of "Filter Mode" or "OS Mode"
+// where nothing builds beside the blocks: FIR length, converters, process
+// bands at the new rate and the impulse, built in place, so that the
+// engine runs what the mirrors ask for (a turn of the output stages waits
+// while they ask for another path).
 inline void ApplyModes(EqualizerEngine& engine, ParamMirrors& m, int filterMode, int osFactor) {
-  const bool osChanged = m.osFactor != osFactor;
   m.filterMode = filterMode;
   m.osFactor = osFactor;
-  if (osChanged) {
-    engine.FreeOversampling();
-    engine.SetupOversampling();
-    engine.DesignProcessBands(-1);
-    engine.ResetProcessBands();
-  }
-  if (filterMode > 0) {
-    engine.SetFirLength(FirImpulseBuilder::LengthFor(filterMode, osFactor));
-    engine.BuildImpulseResponse();
-    engine.UpdateConvolution(true);
-  }
-  engine.ApplyFilterMode();
-  engine.DistributeLatency();
+  engine.RebuildInPlace(true);
 }
 
 // A band edit: redesigns and, in the FIR modes, swaps the impulse without

@@ -166,6 +166,23 @@ TEST_P(EngineAllocation, ProcessingNeverAllocates) {
   }
   EXPECT_EQ(gAllocations, 0) << "while a band moved far is brought up to the present";
   EXPECT_EQ(gFrees, 0) << "while a band moved far is brought up to the present";
+  // What follows the bands changed with a band edit, and again a block
+  // later while it is on its way: the turns wait for the bands' fade.
+  m.outputGainDb = -6.0;
+  m.phase = 1;
+  m.abEnabled = 0;
+  m.daviLiteMode = 1;
+  engine.StartListen(500.0, 3.0);
+  m.bandGain[1] = 9.0;
+  EngineTestSupport::ApplyBandEdit(engine, m);
+  run(64);
+  engine.StopListen();
+  m.abEnabled = 1;
+  m.outputGainDb = 3.0;
+  m.daviLiteMode = 2;
+  run(engine.GetTotalLatency() + 20000);
+  EXPECT_EQ(gAllocations, 0) << "while the output stages turn with a band edit";
+  EXPECT_EQ(gFrees, 0) << "while the output stages turn with a band edit";
   EXPECT_EQ(gLocks, 0) << "locks taken by the audio path";
 }
 

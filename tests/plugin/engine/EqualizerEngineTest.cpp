@@ -743,6 +743,68 @@ INSTANTIATE_TEST_SUITE_P(Changes, EngineOutputTurns,
                                            TurnCase{"BothAtOnce", 1, 0, -6.0, 3.0}),
                          [](const ::testing::TestParamInfo<TurnCase>& info) { return info.param.name; });
 
+// A band edit and a turn of "Output Gain" asked together in a FIR mode,
+// whose new response lands only 300 ms later (a builder that got no
+// processor meanwhile): the turn waits for it however long that is, and
+// goes with its fade. Until the response lands the output is exactly what
+// the settings before give; once its fade and the turn are over, what the
+// settings after give; and in between the tone, which the bell raised and
+// the gain lowered by as much leave where it was, stays at its level. A
+// turn made alone after a while (as one once was after 100 ms) would have
+// dropped the tone 12 dB until the response landed.
+TEST(EngineOutputWaits, ATurnAskedWithAFirBuildWaitsForItHoweverLongItTakes) {
+  constexpr int kBlock = 256;
+  for (const int factor : {1, 4}) {
+    SCOPED_TRACE(factor);
+    struct Played {
+      ParamMirrors m;
+      EqualizerEngine e{&m};
+      Channels out;
+    };
+    Played before, after, changing;
+    const auto set = [&](Played& p, double bellDb, double gainDb) {
+      EngineTestSupport::SetPeak(p.m, 4, 997.0, bellDb, 1.0);
+      p.m.outputGainDb = gainDb;
+      p.e.Setup(kRate, kBlock, 2, 2);
+      EngineTestSupport::ApplyModes(p.e, p.m, 5, factor);
+    };
+    set(before, 0.0, 0.0);
+    set(after, 12.0, -12.0);
+    set(changing, 0.0, 0.0);
+    const int askAt = 160 * kBlock, landAt = askAt + 57 * kBlock, total = landAt + 80 * kBlock;
+    const std::vector<double> tone = EngineTestSupport::Sine(total, 997.0, kRate, 0.25);
+    for (Played* p : {&before, &after, &changing}) p->out.assign(2, std::vector<double>());
+    for (int at = 0; at < total; at += kBlock) {
+      if (at == askAt) {
+        // As the parameter code does before it asks for the response.
+        changing.m.bandGain[4] = 12.0;
+        changing.m.outputGainDb = -12.0;
+        changing.e.DesignDisplayBands(4);
+        changing.e.DesignProcessBands(4);
+      }
+      if (at == landAt) changing.e.RebuildInPlace(false);
+      const std::vector<double> piece(tone.begin() + at, tone.begin() + at + kBlock);
+      for (Played* p : {&before, &after, &changing}) {
+        const Channels block = EngineTestSupport::Run(p->e, {piece, piece}, 2, kBlock);
+        for (int c = 0; c < 2; ++c) p->out[c].insert(p->out[c].end(), block[c].begin(), block[c].end());
+      }
+    }
+    const std::vector<double>& out = changing.out[0];
+    for (int t = askAt; t < landAt; ++t) ASSERT_EQ(out[t], before.out[0][t]) << t;
+    const int window = 96;
+    for (int t = askAt; t + window <= total; t += window) {
+      double peak = 0.0, held = 0.0;
+      for (int i = t; i < t + window; ++i) {
+        peak = std::max(peak, std::fabs(out[i]));
+        held = std::max(held, std::fabs(before.out[0][i]));
+      }
+      ASSERT_NEAR(20.0 * std::log10(peak / held), 0.0, 0.1) << t;
+    }
+    const int settled = landAt + changing.e.GetTotalLatency() + 2 * kBlock;
+    for (int t = settled; t < total; ++t) ASSERT_NEAR(out[t], after.out[0][t], 1e-9) << t;
+  }
+}
+
 TEST_F(EngineSteps, AChangeDuringATurnSetsOffFromWhereItIs) {
   Start();
   Hook();

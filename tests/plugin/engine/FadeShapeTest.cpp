@@ -55,12 +55,18 @@ INSTANTIATE_TEST_SUITE_P(Gains, FadeUnderGain,
                          ::testing::Values(GainCase{1.0, 0.25}, GainCase{0.25, 1.0}, GainCase{3.98, 0.0631},
                                            GainCase{0.0, 1.0}, GainCase{1.0, 0.0}, GainCase{0.5, 0.5}));
 
-TEST(FadeShape, WhereNoGainTurnsOrNoneIsHeardTheFadeIsPlain) {
-  for (const FadeShape& shape : {FadeShape(), FadeShape::UnderGain(0.7, 0.7), FadeShape::UnderGain(0.0, 0.0),
-                                 FadeShape::UnderGain(-1.0, 1.0), FadeShape::UnderGain(1.0, std::nan(""))}) {
+TEST(FadeShape, WhereTheLevelDoesNotTurnTheFadeIsPlainAndWhereNothingIsHeardItIsTakenAtOnce) {
+  for (const FadeShape& shape : {FadeShape(), FadeShape::UnderGain(0.7, 0.7), FadeShape::UnderGain(-1.0, 1.0),
+                                 FadeShape::UnderGain(1.0, std::nan(""))}) {
     EXPECT_TRUE(shape.IsPlain());
     for (const double a : {0.0, 0.1, 0.5, 0.9, 1.0}) EXPECT_EQ(shape.Weight(a), a);
   }
+  // Heard at neither end: whatever is turned to later hears the new output
+  // alone from the fade's first step.
+  const FadeShape unheard = FadeShape::UnderGain(0.0, 0.0);
+  EXPECT_FALSE(unheard.IsPlain());
+  EXPECT_EQ(unheard.Weight(0.0), 0.0);
+  for (const double a : {1e-9, 0.1, 0.5, 1.0}) EXPECT_EQ(unheard.Weight(a), 1.0);
   // A plain move gives the same factors, bit for bit, as one without a shape.
   FactorRamp plain, shaped;
   plain.SetLength(100);
