@@ -5,6 +5,7 @@
 
 #include "plugin/engine/BandCopy.h"
 #include "plugin/engine/BandProcessing.h"
+#include "plugin/engine/KeepOrPrime.h"
 #include "simd/FlushDenormals.h"
 
 int64_t BandPrimer::FramesPerRun(const Pace& pace) const {
@@ -26,11 +27,6 @@ void BandPrimer::Begin(const BandChain& chain, const BandFilter* designs, const 
   if (!mActive) return;
   mChain = chain.Prefix(last + 1);
   for (int b = 0; b < kNumBands; ++b) mNeeds[b] = needs[b] && (mChain.PassOf(b, 0) != 0 || mChain.PassOf(b, 1) != 0);
-  // Far enough back for every band of the copies to forget its start from
-  // rest, as far as the record holds what this bank heard.
-  const int64_t held = std::max<int64_t>(0, record.GetTime() - std::max(record.OldestHeld(), recordFrom));
-  int64_t frames = 0;
-  mMemory = 0;
   for (int i = 0; i < mChain.EntryCount(); ++i) {
     const int b = mChain.EntryAt(i).band;
     CopyBandDesign(designs[b], mFirst[b]);
@@ -38,20 +34,29 @@ void BandPrimer::Begin(const BandChain& chain, const BandFilter* designs, const 
     ResetBand(mFirst[b]);
     ResetBand(mSecond[b]);
     mPoles[b] = poles[b];
-    frames = std::max(frames, poles[b].SettleFrames(held));
-    mMemory = std::max(mMemory, poles[b].SettleFrames(pace.longestMemory));
   }
+  // Far enough back for the copies' chain to forget its start from rest
+  // (bands alike in series remember longer than one), as far as the record
+  // holds what this bank heard.
+  const int64_t held = std::max<int64_t>(0, record.GetTime() - std::max(record.OldestHeld(), recordFrom));
+  int64_t frames = KeepOrPrime::Reach(mChain, poles, held);
+  mMemory = KeepOrPrime::Reach(mChain, poles, pace.longestMemory);
   // Since recordFrom the bank heard everything: copies run from there are
   // where a bank started then stands, and need not wait for more.
   mMemory = std::min(mMemory, record.GetTime() - recordFrom);
   mFrameNs = cascade.FrameCostNs(mChain, mFirst, mSecond);
   // What this block's run brings up to the present lands in it; the rest
   // is asked of another thread where there is one (not paid a block at a
-  // time, nor held to the pace). Here each run gains what it takes beyond
-  // a block's frames on the present.
+  // time, nor held to the pace), from no nearer the record's oldest end
+  // than the blocks that play meanwhile drop: a start they drop is lost,
+  // and the priming begins again from the present. Here each run gains
+  // what it takes beyond a block's frames on the present.
   const int64_t perRun = FramesPerRun(pace);
   mAsking = mElsewhere && frames > perRun;
-  if (!mAsking) {
+  if (mAsking) {
+    const int64_t kept = record.GetCapacity() - pace.blockFrames - pace.spare;
+    frames = std::min(frames, std::max(kept, perRun + 1));
+  } else {
     const int64_t blocks = pace.mostFrames / std::max<int64_t>(1, pace.blockFrames);
     frames = std::min(frames, perRun + (perRun - pace.blockFrames) * blocks);
   }
