@@ -120,6 +120,7 @@ BandPoles& BandPoles::operator=(const BandPoles& other) {
   mEdgeCount = other.mEdgeCount;
   copy(other.mTones, mTones, mToneCount);
   mPeakGain = other.mPeakGain;
+  mGentle = other.mGentle;
   return *this;
 }
 
