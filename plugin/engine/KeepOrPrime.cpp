@@ -4,8 +4,6 @@
 #include <cmath>
 #include <complex>
 #include <limits>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -332,6 +330,7 @@ double KeepOrPrime::Ring(const BandPoles& from, const BandPoles& to, const BandP
       u1 = y1;
     };
     for (int i = 0; i < to.mStageCount; ++i) step(to, from.mCoefficients[i], i, heard[i], gainAfter[i]);
+    const double band = std::max(Magnitude(u0), Magnitude(u1));
     // The bands after it run one design, and ring from the step in what
     // they hear, as far as it reaches their poles.
     const double angle = std::fabs(std::arg(tones[t][0]));
@@ -340,14 +339,11 @@ double KeepOrPrime::Ring(const BandPoles& from, const BandPoles& to, const BandP
       for (int s = 0; s < band.mStageCount; ++s) {
         const double apart = std::fabs(angle - afterAngle[j][s]);
         const double reach = apart > spread + afterDecay[j][s] ? (spread + afterDecay[j][s]) / apart : 1.0;
-        const double before = ring;
         step(band, band.mCoefficients[s], s, afterHeard[j][s], afterGain[j][s] * reach);
-        if (std::getenv("KOP_DEBUG") && ring - before > 1e-3) std::fprintf(stderr, "   band %d stage %d angle %.3f decay %.3f reach %.3f gainAfter %.3g adds %.3g\n", after.bands[j], s, afterAngle[j][s], afterDecay[j][s], reach, afterGain[j][s], ring - before);
       }
     }
     if (!(ringUnfaded < kUnbounded)) return kUnbounded;
-    const double held = std::max({Magnitude(u0), Magnitude(u1), kHeldFloor});
-    if (std::getenv("KOP_DEBUG")) std::fprintf(stderr, "tone %.4f: ring %.3g unf %.3g held %.3g\n", std::fabs(std::arg(tones[t][0])), ring, ringUnfaded, held);
+    const double held = std::max({Magnitude(u0), Magnitude(u1), kHeldFloor, kCutAfterFloor * band});
     most = std::max(most, ring / held);
     mostUnfaded = std::max(mostUnfaded, ringUnfaded / held);
   }

@@ -46,9 +46,12 @@ class KeepOrPrime {
   static constexpr double kFarMove = 0.12;
   static constexpr double kMostKeptRing = 0.25;
   // What a ring is weighed against where the chain cuts a tone away
-  // further than this share of it (60 dB: a ring that far below a tone the
-  // chain cuts away is heard over nothing but that tone's own silence).
-  static constexpr double kHeldFloor = 1e-3;
+  // further than this share of it; and where the bands after the moved one
+  // cut it away further than this share of what the moved band plays (a
+  // tone a low cut after a bell silences: a ring of the cut from the bell's
+  // step is heard over nothing but that silence, far under the tone).
+  static constexpr double kHeldFloor = 1e-4;
+  static constexpr double kCutAfterFloor = 1e-2;
 
   // The bands after one, in running order, on one way its signal goes: a
   // left/right band's output reaches the mid and the side bands after it.

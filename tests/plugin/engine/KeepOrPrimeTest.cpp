@@ -94,23 +94,31 @@ double MeasuredRing(const Design& d0, const Design& d1, const std::vector<Design
         const Design& a = after[i];
         for (BandFilter* b : {&kept[i + 1], &held[i + 1]}) DesignBand(*b, a.type, a.frequency, a.gain, a.q, a.slope, kRate, true);
       }
-      const auto run = [](std::vector<BandFilter>& bands, double x) {
-        for (BandFilter& b : bands) x = ProcessBandSample(b, x);
+      // The chain's output, and the moved band's own in `own`.
+      const auto run = [](std::vector<BandFilter>& bands, double x, double* own) {
+        for (size_t i = 0; i < bands.size(); ++i) {
+          x = ProcessBandSample(bands[i], x);
+          if (i == 0) *own = x;
+        }
         return x;
       };
       const auto tone = [&](int i) { return 0.25 * std::cos(2.0 * kPi * f / kRate * i + phase * 0.7853981633974483); };
-      double loud = 0.0, ring = 0.0;
+      double loud = 0.0, ownLoud = 0.0, ring = 0.0, own0 = 0.0, own1 = 0.0;
       for (int i = 0; i < n; ++i) {
-        const double a = run(kept, tone(i)), b = run(held, tone(i));
-        if (i > n / 2) loud = std::max({loud, std::fabs(a), std::fabs(b)});
+        const double a = run(kept, tone(i), &own0), b = run(held, tone(i), &own1);
+        if (i > n / 2) {
+          loud = std::max({loud, std::fabs(a), std::fabs(b)});
+          ownLoud = std::max({ownLoud, std::fabs(own0), std::fabs(own1)});
+        }
       }
       DesignBand(kept[0], d1.type, d1.frequency, d1.gain, d1.q, d1.slope, kRate, true);
       for (int i = n; i < 2 * n; ++i) {
         const int k = i - n + 1;
         const double w = fadeFrames > 0 && k < fadeFrames ? 0.5 - 0.5 * std::cos(kPi * k / fadeFrames) : 1.0;
-        ring = std::max(ring, w * std::fabs(run(kept, tone(i)) - run(held, tone(i))));
+        ring = std::max(ring, w * std::fabs(run(kept, tone(i), &own0) - run(held, tone(i), &own1)));
       }
-      worst = std::max(worst, ring / std::max(loud, KeepOrPrime::kHeldFloor * 0.25));
+      worst = std::max(worst,
+                       ring / std::max({loud, KeepOrPrime::kHeldFloor * 0.25, KeepOrPrime::kCutAfterFloor * ownLoud}));
     }
   }
   return worst;
