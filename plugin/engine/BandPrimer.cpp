@@ -54,7 +54,8 @@ void BandPrimer::Begin(const BandChain& chain, const BandFilter* designs, const 
   const int64_t perRun = FramesPerRun(pace);
   mAsking = mElsewhere && frames > perRun;
   if (mAsking) {
-    const int64_t kept = record.GetCapacity() - pace.blockFrames - pace.spare;
+    const int64_t spare = static_cast<int64_t>(std::ceil(kRecordSpare * record.GetCapacity()));
+    const int64_t kept = record.GetCapacity() - pace.blockFrames - spare;
     frames = std::min(frames, std::max(kept, perRun + 1));
   } else {
     const int64_t blocks = pace.mostFrames / std::max<int64_t>(1, pace.blockFrames);

@@ -26,24 +26,26 @@
 class BandPrimer {
  public:
   // What a block may spend (ns), how many frames a block brings, within
-  // how many frames a priming must be up to the present, the longest a
-  // band's memory is taken to be, and how much of the record's oldest end a
-  // priming asked of another thread leaves alone (the blocks that play
-  // before that thread reads it drop it).
+  // how many frames a priming must be up to the present, and the longest a
+  // band's memory is taken to be.
   struct Pace {
     double blockNs;
     int64_t blockFrames;
     int64_t mostFrames;
     int64_t longestMemory;
-    int64_t spare = 0;
   };
+  // The share of the record's oldest end a priming asked of another thread
+  // leaves alone: the blocks that play before that thread reads its start
+  // drop it (a start they drop loses the priming, which then begins again
+  // from the present). A quarter of a second at 4x, a second at 1x.
+  static constexpr double kRecordSpare = 0.2;
 
   // Starts over for the bands of `chain` that `needs` marks (one flag a
   // band, both its objects), with copies designed as `designs` (one band a
   // design, at the rate the chain runs) whose poles are `poles`, from rest
   // as far before the record's present as the copies' chain remembers
   // (KeepOrPrime::Reach): no further than the record holds since
-  // `recordFrom` (less the pace's spare, where another thread is asked),
+  // `recordFrom` (less kRecordSpare, where another thread is asked),
   // nor than the pace catches up from. No allocation.
   void Begin(const BandChain& chain, const BandFilter* designs, const BandPoles* poles, const bool* needs,
              const InputHistory& record, int64_t recordFrom, const Pace& pace, const BandCascade& cascade);

@@ -66,11 +66,6 @@ class ZeroLatencyChange {
   // The longest a band's memory of its start from rest is waited for
   // before it is heard: steep cuts far down at 4x remember for seconds.
   static constexpr double kLongestMemorySeconds = 1.0;
-  // What a priming the builder is asked for leaves alone at the record's
-  // oldest end: the blocks that play before the builder reads its start
-  // drop that much (a start they drop loses the priming, which then begins
-  // again from the present).
-  static constexpr double kPrimingSpareSeconds = 0.25;
   // A change held for a switch of path that has not come by this long (the
   // slowest builds take a fraction of it) is left to the bands.
   static constexpr double kMostSwitchHoldSeconds = 2.0;

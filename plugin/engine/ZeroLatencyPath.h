@@ -28,9 +28,8 @@ class ZeroLatencyPath {
   // What the record of the bands' input holds at 4x (5 s at 1x): a band's
   // longest memory (ZeroLatencyChange::kLongestMemorySeconds) and what the
   // blocks drop before the builder reads a priming's start from it
-  // (kPrimingSpareSeconds).
-  static constexpr double kRecordSeconds =
-      ZeroLatencyChange::kLongestMemorySeconds + ZeroLatencyChange::kPrimingSpareSeconds;
+  // (BandPrimer::kRecordSpare of it).
+  static constexpr double kRecordSeconds = 1.25;
 
   explicit ZeroLatencyPath(const ParamMirrors* mirrors) : mMirrors(mirrors) {}
   ZeroLatencyPath(const ZeroLatencyPath&) = delete;
