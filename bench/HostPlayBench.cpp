@@ -84,6 +84,7 @@
 #include "framework/containers/ChunkBuffer.h"
 #include "graphics/IGraphics.h"
 #include "plugin/controller/Brimlow.h"
+#include "plugin/engine/BandTypes.h"
 #include "plugin/engine/ParamIndex.h"
 #include "tests/plugin/controller/GraphAudition.h"
 #include "tests/support/AllocationProbe.h"
@@ -103,10 +104,11 @@ enum Scenario {
   kAudition,
   kPause,
   kRender,
+  kFar,
   kScenarioCount
 };
-const char* const kScenarioNames[] = {"steady",  "gain",  "switches", "restores", "modes",
-                                      "refresh", "hires", "audition", "pause",    "render"};
+const char* const kScenarioNames[] = {"steady",  "gain",  "switches", "restores", "modes", "refresh",
+                                      "hires",   "audition", "pause", "render",   "far"};
 
 // How the thread that plays is scheduled.
 enum Policy { kAsRun, kOther, kFifo, kGranted };
@@ -240,6 +242,11 @@ Result RunOnce(int mode, int os, int block, Scenario scenario, Policy policy, do
     SetBells(p, 5.0, 1.1);
     p.ModifyCurrentPreset();
     SetBells(p, 3.0, 1.0);
+    if (scenario == kFar) {
+      SetParam(p, BandParamIndex(0, kBandType), kTypeDLowCut);
+      SetParam(p, BandParamIndex(0, kBandSlope), 15);
+      SetParam(p, BandParamIndex(0, kBandFreq), 300.0);
+    }
     stateA = SaveState(p);
     phase.store(kReady);
     waitFor(kTiming);
@@ -305,6 +312,11 @@ Result RunOnce(int mode, int os, int block, Scenario scenario, Policy policy, do
           SetParam(p, kParamOSMode, OsIndex(step % 2 == 1 ? PartnerFactor(os) : os));
           break;
         }
+        case kFar:
+          SleepUntil(begin + std::chrono::milliseconds(50 * step));
+          c.start = Clock::now();
+          SetParam(p, BandParamIndex(0, kBandFreq), step % 2 == 1 ? 30.0 : 300.0);
+          break;
         case kRefresh:
         case kHiRes:
           SleepUntil(begin + std::chrono::microseconds(16667 * step));
@@ -496,7 +508,8 @@ int main(int argc, char** argv) {
     flags = ReadTimingFlags(given, 3, 2.0, 0.5);
     awake = given.Has("--awake");
     const std::vector<std::string> names(std::begin(kScenarioNames), std::end(kScenarioNames));
-    const std::vector<int> every = {kGain, kSwitches, kRestores, kModes, kRefresh, kHiRes, kAudition, kPause, kRender};
+    const std::vector<int> every = {kGain,  kSwitches, kRestores, kModes,  kRefresh,
+                                    kHiRes, kAudition, kPause,    kRender, kFar};
     // The steady run is every case's reference: it runs whatever is asked.
     for (int s : given.Choices("--scenario", names, "a scenario", every)) {
       if (s != kSteady) scenarios.push_back(s);

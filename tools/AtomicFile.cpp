@@ -24,6 +24,7 @@ AtomicFile::~AtomicFile() { Abandon(); }
 bool AtomicFile::Open(const char* path) {
   Abandon();
   mHeldIn.clear();
+  mHeldCopyUnread = false;
   OutputTarget target;
   if (!FindFileTarget(path, &target)) return false;
   bool opened = false;
@@ -97,10 +98,11 @@ bool AtomicFile::Finish() {
 }
 
 bool AtomicFile::Commit() {
+  mHeldCopyUnread = false;
   if (!IsStream()) return mReplaced.Commit();
   if (!mFinished) return false;
-  const bool written =
-      mDescriptor >= 0 ? CopyToDescriptor(mStreamCopy, mDescriptor) : CopyToStream(mStreamCopy, mStreamPath);
+  const bool written = mDescriptor >= 0 ? CopyToDescriptor(mStreamCopy, mDescriptor, &mHeldCopyUnread)
+                                        : CopyToStream(mStreamCopy, mStreamPath, &mHeldCopyUnread);
   const int error = errno;
   Abandon();
   errno = error;

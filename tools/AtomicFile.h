@@ -42,7 +42,8 @@ class AtomicFile {
   // failed write. The temporary file stays until Commit or Abandon.
   bool Finish();
   // Puts the finished file in place, or writes it through to the stream
-  // (EINTR when a signal interrupted the wait for the stream).
+  // (EINTR when a signal interrupted the wait for the stream). A stream's
+  // copy that could not be read back then sets HeldCopyUnread.
   bool Commit();
   void Abandon();
 
@@ -53,6 +54,9 @@ class AtomicFile {
   // for its message (WriteError); "" for a regular file, or when no folder
   // took the copy.
   const std::string& HeldIn() const { return mHeldIn; }
+  // Whether the last Commit failed reading the stream's copy back from its
+  // temporary file (a disk whose reads fail), not writing the stream.
+  bool HeldCopyUnread() const { return mHeldCopyUnread; }
 
   // Open, Write, Finish and Commit in one.
   static bool WriteWhole(const char* path, const void* bytes, size_t count);
@@ -74,4 +78,5 @@ class AtomicFile {
   std::string mHeldIn;
   bool mFinished = false;
   bool mFailed = false;
+  bool mHeldCopyUnread = false;
 };

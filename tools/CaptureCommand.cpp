@@ -1,6 +1,3 @@
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cmath>
 #include <memory>
@@ -17,12 +14,10 @@
 #include "tools/CommandError.h"
 #include "tools/CommandLine.h"
 #include "tools/Commands.h"
-#include "tools/FileBytes.h"
 #include "tools/InputFile.h"
 #include "tools/Interruption.h"
 #include "tools/OutputFiles.h"
 #include "tools/Report.h"
-#include "tools/TemporaryFolders.h"
 
 namespace {
 
@@ -33,41 +28,6 @@ std::string StatusMessage(const char* status) {
   if (text.compare(0, prefix.size(), prefix) == 0) text.erase(0, prefix.size());
   if (!text.empty() && text.back() == '!') text.pop_back();
   return text.empty() ? "cannot be measured" : text;
-}
-
-// The capture file's bytes as its own writer makes them, written into a
-// private folder among the temporary ones and read back: OUT then goes out
-// as every command's outputs do, a device or FIFO included. A failure
-// there is told as process tells one of the temporary file holding its
-// output, naming the folder (outPath names OUT).
-std::vector<uint8_t> CaptureFileBytes(const ReferenceCapture& reference, const std::string& outPath) {
-  std::string heldIn, folder;
-  int error = 0;
-  for (const std::string& temporary : TemporaryFolders()) {
-    folder = temporary + "/brimlow-capture-XXXXXX";
-    if (mkdtemp(folder.data())) {
-      heldIn = temporary;
-      break;
-    }
-    error = errno;
-    folder.clear();
-  }
-  if (folder.empty()) throw CommandError(HoldError(outPath, "", error));
-  const std::string path = folder + "/capture.ref";
-  // Gone however this ends, a failed read back included.
-  struct Removed {
-    const std::string &file, &folder;
-    ~Removed() {
-      ::unlink(file.c_str());
-      ::rmdir(folder.c_str());
-    }
-  } removed{path, folder};
-  errno = 0;
-  if (!WriteCaptureFile(path.c_str(), reference.GetFrequencies(), reference.GetMagnitudes(), reference.GetCount())) {
-    // The writer leaves errno as its failed call set it.
-    throw CommandError(HoldError(outPath, heldIn, errno != 0 ? errno : EIO));
-  }
-  return ReadFileBytes(path);
 }
 
 // The input's average spectrum, read as process reads its audio (so a
@@ -108,7 +68,7 @@ int RunCaptureCommand(const CommandLine& line, FILE* out) {
   // folder or a missing one as the target would only waste.
   OutputFiles outputs;
   AtomicFile file;
-  outputs.Add("OUT", path, [&] { return file.Commit(); });
+  outputs.Add("OUT", path, file);
   if (!file.Open(path.c_str())) throw CommandError(WriteError(path, errno, file.HeldIn()));
   const std::string shown = InputName(line.files[0], DashInput::kStandardInput);
   const std::unique_ptr<CMFFT> fft = MeasureInput(line.files[0], shown);
@@ -118,7 +78,12 @@ int RunCaptureCommand(const CommandLine& line, FILE* out) {
     throw CommandError(shown + ": " + StatusMessage(status.Get()));
   }
   StopIfInterrupted();
-  const std::vector<uint8_t> bytes = CaptureFileBytes(reference, path);
+  // Made in memory and written as any output is: no file of their own on
+  // the way that a killed program could leave behind.
+  std::vector<unsigned char> bytes;
+  if (!CaptureFileBytes(reference.GetFrequencies(), reference.GetMagnitudes(), reference.GetCount(), &bytes)) {
+    throw CommandError(shown + ": the reference holds values no capture file can");
+  }
   if (!file.Write(bytes.data(), bytes.size()) || !file.Finish()) {
     throw CommandError(WriteError(path, errno, file.HeldIn()));
   }

@@ -40,7 +40,7 @@ int RunDemoCommand(const CommandLine& line, FILE* out) {
   MoreOutputs more;
   if (!picturePath.empty()) {
     more.add = [&](OutputFiles& outputs) {
-      outputs.Add("the editor's picture", picturePath, [&] { return picture.Commit(); });
+      outputs.Add("the editor's picture", picturePath, picture);
       if (!picture.Open(picturePath.c_str())) throw CommandError(WriteError(picturePath, errno, picture.HeldIn()));
     };
     more.write = [&] {

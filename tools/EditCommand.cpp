@@ -42,10 +42,11 @@ constexpr double kEventWaitSeconds = 0.05;
 constexpr double kShortestPollSeconds = 0.0005;
 
 // The display named is the one the user set; without one there is nothing
-// to name, only the variable to set.
-std::string NoDisplayMessage(const char* displayName) {
+// to name, only the variable to set. problem: why a display that opened
+// cannot show the editor ("" for one that did not open).
+std::string NoDisplayMessage(const char* displayName, const std::string& problem) {
   if (!displayName || !*displayName) return "cannot open the editor: no X display (set DISPLAY)";
-  return std::string("cannot open the editor on X display ") + displayName;
+  return std::string("cannot open the editor on X display ") + displayName + (problem.empty() ? "" : ": " + problem);
 }
 
 // A window larger than the screen would hide part of the editor, its
@@ -70,7 +71,7 @@ int RunEditCommand(const CommandLine& line, FILE* out) {
   const ProcessOptions& options = line.options;
   OutputFiles outputs;
   AtomicFile stateFile;
-  if (options.stateOut) outputs.Add("--state-out", *options.stateOut, [&] { return stateFile.Commit(); });
+  if (options.stateOut) outputs.Add("--state-out", *options.stateOut, stateFile);
 
   // Read once (a pipe to its end), then from the start on every loop.
   std::unique_ptr<AudioSource> source;
@@ -86,8 +87,9 @@ int RunEditCommand(const CommandLine& line, FILE* out) {
     std::fflush(stderr);
   });
 
-  std::unique_ptr<platform::X11Backend> display = platform::X11Backend::Open(nullptr);
-  if (!display) throw CommandError(NoDisplayMessage(std::getenv("DISPLAY")));
+  std::string displayProblem;
+  std::unique_ptr<platform::X11Backend> display = platform::X11Backend::Open(nullptr, &displayProblem);
+  if (!display) throw CommandError(NoDisplayMessage(std::getenv("DISPLAY"), displayProblem));
   platform::X11Backend* x11 = display.get();
   // Ctrl-C ends an open menu or dialog too, so the run stops at once.
   x11->SetModalInterruption([] { return InterruptingSignal() != 0; });

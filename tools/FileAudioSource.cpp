@@ -51,7 +51,7 @@ FileAudioSource::FileAudioSource(std::shared_ptr<const InputFile> input)
 void FileAudioSource::CheckRead() const {
   // A read the system refused first: a file that cannot be read says
   // nothing of whether it changed, nor is it corrupt.
-  if (mReader.GetReadError() != 0) throw CommandError(ReadFailure(mName, mReader.GetReadError()));
+  if (mReader.GetReadError() != 0) throw CommandError(mInput->ReadFailure(mReader.GetReadError()));
   if (mInput->Changed()) throw CommandError(mName + ": " + kChangedWhileRead);
 }
 

@@ -119,9 +119,17 @@ InputFile::~InputFile() {
 bool InputFile::Changed() const {
   if (mFile < 0) return false;
   struct stat info {};
-  if (::fstat(mFile, &info) != 0) throw CommandError(ReadFailure(mName, errno));
+  if (::fstat(mFile, &info) != 0) throw CommandError(::ReadFailure(mName, errno));
   return static_cast<int64_t>(info.st_size) != mSize || info.st_mtim.tv_sec != mModified.tv_sec ||
          info.st_mtim.tv_nsec != mModified.tv_nsec;
+}
+
+std::string InputFile::ReadFailure(int error) const {
+  return IsStream() ? HoldFailure(error) : ::ReadFailure(mName, error);
+}
+
+std::string InputFile::HoldFailure(int error) const {
+  return mName + ": cannot be held in a temporary file (in " + mHeldIn + ")" + Reason(error);
 }
 
 size_t InputFile::ReadSome(char* into, size_t bytes) {
@@ -137,7 +145,7 @@ size_t InputFile::ReadSome(char* into, size_t bytes) {
       return 0;
     }
     if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
-      throw CommandError(ReadFailure(mName, errno));
+      throw CommandError(::ReadFailure(mName, errno));
     }
   }
   return 0;
@@ -155,10 +163,7 @@ uint64_t InputFile::Hold(uint64_t bytes, unsigned char* copy) {
     for (const char* piece = buffer; piece < buffer + n;) {
       const ssize_t w = ::write(mHeldFile, piece, static_cast<size_t>(buffer + n - piece));
       if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) {
-        throw CommandError(mName + ": cannot be held in a temporary file (in " + mHeldIn + ")" +
-                           Reason(w < 0 ? errno : ENOSPC));
-      }
+      if (w <= 0) throw CommandError(HoldFailure(w < 0 ? errno : ENOSPC));
       piece += w;
     }
     if (copy) std::memcpy(copy + held, buffer, n);

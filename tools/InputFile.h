@@ -53,6 +53,11 @@ class InputFile {
   // be looked at (a share whose server went away) has not been seen to
   // change: that throws CommandError "NAME: read failed (REASON)".
   bool Changed() const;
+  // A read through Descriptor() that failed with errno error, as the line
+  // that tells it: "NAME: read failed (REASON)" for a file; for a stream,
+  // whose bytes came whole and are held in a temporary file, that file's
+  // failure, naming its folder as a failure to hold them does.
+  std::string ReadFailure(int error) const;
 
   // A stream read on demand (nothing happens for a file, or once a stream
   // has ended). Hold adds up to `bytes` more of it to the bytes held and
@@ -67,6 +72,8 @@ class InputFile {
  private:
   // One read of the stream as soon as it has bytes; 0 at its end.
   size_t ReadSome(char* into, size_t bytes);
+  // "NAME: cannot be held in a temporary file (in FOLDER) (REASON)".
+  std::string HoldFailure(int error) const;
 
   std::string mName;
   int mFile = -1;      // a regular file

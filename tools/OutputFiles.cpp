@@ -8,12 +8,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "tools/AtomicFile.h"
 #include "tools/ChoiceText.h"
 #include "tools/CommandError.h"
 #include "tools/Interruption.h"
 #include "tools/Report.h"
 #include "tools/StartingDescriptors.h"
 #include "tools/TemporaryFolders.h"
+#include "tools/WavWriter.h"
 
 namespace {
 
@@ -86,6 +88,34 @@ bool IsSameOutput(const std::string& a, const std::string& b) {
   return FindOutputTarget(a, &targetA) && FindOutputTarget(b, &targetB) && SameTarget(targetA, targetB);
 }
 
+// What writing to the target reaches, its links followed; false when
+// nothing is there yet.
+bool StatTarget(const OutputTarget& target, struct stat* info) {
+  if (target.kind == OutputTarget::Kind::kDescriptor) return ::fstat(target.descriptor, info) == 0;
+  return target.identity.exists && ::stat(target.path.c_str(), info) == 0;
+}
+
+// The null device keeps nothing of what is written to it, messages or output.
+bool IsNullDevice(const struct stat& info) {
+  struct stat null {};
+  return S_ISCHR(info.st_mode) && ::stat("/dev/null", &null) == 0 && S_ISCHR(null.st_mode) &&
+         info.st_rdev == null.st_rdev;
+}
+
+// Whether writing to the target reaches what standard error leads to: the
+// program's own lines (a warning, the report beside an output on standard
+// output) would run into the output's bytes. A terminal counts as well: a
+// WAV is no use on one, least of all among the messages.
+bool ReachesStandardError(const OutputTarget& target) {
+  struct stat error {}, info {};
+  if (::fstat(STDERR_FILENO, &error) != 0 || IsNullDevice(error)) return false;
+  if (target.kind == OutputTarget::Kind::kDescriptor && target.descriptor == STDERR_FILENO) return true;
+  if (!StatTarget(target, &info)) return false;
+  if (info.st_dev == error.st_dev && info.st_ino == error.st_ino) return true;
+  // Two names of one device (a terminal reached through another node).
+  return S_ISCHR(info.st_mode) && S_ISCHR(error.st_mode) && info.st_rdev == error.st_rdev;
+}
+
 bool IsStandardOutput(const std::string& path) {
   OutputTarget target;
   if (!FindOutputTarget(path, &target)) return false;
@@ -137,7 +167,7 @@ std::string OutputPathProblem(const std::string& path) {
   }
   switch (target.kind) {
     case OutputTarget::Kind::kFolder: return OutputError(path, EISDIR);
-    case OutputTarget::Kind::kStream: return "";
+    case OutputTarget::Kind::kStream: break;
     case OutputTarget::Kind::kDescriptor: {
       const int fd = target.descriptor;
       if (!WasGivenDescriptor(fd)) return path + ": cannot write (" + DescriptorName(fd) + " is closed)";
@@ -145,13 +175,17 @@ std::string OutputPathProblem(const std::string& path) {
       if (flags == -1 || (flags & O_ACCMODE) == O_RDONLY) {
         return path + ": cannot write (" + DescriptorName(fd) + " is open only for reading)";
       }
-      return "";
+      break;
     }
     case OutputTarget::Kind::kOther:
       return path + ": cannot write (neither a regular file, a character device nor a FIFO)";
     case OutputTarget::Kind::kNewFile:
     case OutputTarget::Kind::kRegularFile: break;
   }
+  if (ReachesStandardError(target)) {
+    return path + ": cannot write (standard error goes there too: the program's messages would run into it)";
+  }
+  if (target.IsWrittenThrough()) return "";
   if (path.back() == '/') return path + ": cannot write (a file name cannot end in /)";
   // The temporary file goes beside the file the path leads to.
   const std::string folder = FolderPart(target.path);
@@ -180,6 +214,16 @@ void OutputFiles::Add(const std::string& label, const std::string& path, std::fu
   mOutputs.push_back({label, path, target, std::move(entry), std::move(commit)});
 }
 
+void OutputFiles::Add(const std::string& label, const std::string& path, AtomicFile& file) {
+  Add(label, path, [&file] { return file.Commit(); });
+  mOutputs.back().file = &file;
+}
+
+void OutputFiles::Add(const std::string& label, const std::string& path, WavWriter& writer) {
+  Add(label, path, [&writer] { return writer.Commit(); });
+  mOutputs.back().file = &writer.File();
+}
+
 void OutputFiles::CommitAll(const std::function<void()>& lastStep) {
   // Regular files first, as they can be taken back; then the streams.
   std::vector<const Output*> order;
@@ -195,8 +239,9 @@ void OutputFiles::CommitAll(const std::function<void()>& lastStep) {
     mOutputs.clear();
   };
   auto fail = [&](const Output& output, int error) {
-    const std::string message =
-        error == EINTR && InterruptingSignal() != 0 ? "interrupted" : OutputError(output.path, error);
+    std::string message = OutputError(output.path, error);
+    if (error == EINTR && InterruptingSignal() != 0) message = "interrupted";
+    if (output.file && output.file->HeldCopyUnread()) message = HoldError(output.path, output.file->HeldIn(), error);
     putBack();
     throw CommandError(message);
   };

@@ -8,6 +8,9 @@
 #include "framework/files/FolderEntry.h"
 #include "framework/files/OutputTarget.h"
 
+class AtomicFile;
+class WavWriter;
+
 // The files one command writes, put in place together or not at all.
 //
 // Each output is written whole to a temporary file (an AtomicFile, or a
@@ -27,6 +30,12 @@ class OutputFiles {
   // finished temporary file in place and sets errno when it fails.
   // Throws CommandError.
   void Add(const std::string& label, const std::string& path, std::function<bool()> commit);
+  // The same for a writer's file, put in place by its Commit. A stream's
+  // bytes held in a temporary file that cannot be read back as they go
+  // out are that file's failure, told as HoldError tells it, naming its
+  // folder, not the stream's.
+  void Add(const std::string& label, const std::string& path, AtomicFile& file);
+  void Add(const std::string& label, const std::string& path, WavWriter& writer);
 
   // Throws CommandError naming the output that could not be put in place
   // ("interrupted" when a signal ended a wait for a stream), every file
@@ -47,6 +56,7 @@ class OutputFiles {
     OutputTarget target;
     FolderEntry entry;  // a regular file's folder, held from Add on
     std::function<bool()> commit;
+    const AtomicFile* file = nullptr;  // the writer's, when known
   };
   std::vector<Output> mOutputs;
 };
@@ -56,7 +66,10 @@ class OutputFiles {
 // nothing stands in the way as far as can be told without writing. A
 // character device or a FIFO can be written (through, not replaced); one
 // of the program's own descriptors must have been given to it open for
-// writing ("/dev/stdout: cannot write (standard output is closed)").
+// writing ("/dev/stdout: cannot write (standard output is closed)"). No
+// output may reach what standard error leads to (/dev/stderr, the file,
+// pipe or terminal it was sent to), where the program's messages would run
+// into its bytes, unless that is the null device.
 std::string OutputPathProblem(const std::string& path);
 
 // Whether writing to path reaches the program's standard output, so what
@@ -82,8 +95,9 @@ std::string OutputError(const std::string& path, int error);
 // temporary file (AtomicFile::HeldIn).
 std::string WriteError(const std::string& path, int error, const std::string& heldIn);
 
-// An output held in a temporary file until it goes out that could not be:
-// "/dev/null: cannot hold the output in a temporary file (in /tmp) (No
-// space left on device)". heldIn names the folder the file was made in; ""
-// when none took one, which lists every temporary folder, all tried.
+// An output held in a temporary file until it goes out that could not be,
+// or could not be read back: "/dev/null: cannot hold the output in a
+// temporary file (in /tmp) (No space left on device)". heldIn names the
+// folder the file was made in; "" when none took one, which lists every
+// temporary folder, all tried.
 std::string HoldError(const std::string& path, const std::string& heldIn, int error);

@@ -64,8 +64,8 @@ RunReport ProcessAudio(HostSession& session, AudioSource& source, const std::str
   OutputFiles outputs;
   WavWriter writer;
   AtomicFile stateFile;
-  outputs.Add("OUT", outPath, [&] { return writer.Commit(); });
-  if (options.stateOut) outputs.Add("--state-out", *options.stateOut, [&] { return stateFile.Commit(); });
+  outputs.Add("OUT", outPath, writer);
+  if (options.stateOut) outputs.Add("--state-out", *options.stateOut, stateFile);
   // A length the header gives is refused before any work; one that only
   // the stream's end tells, when the file reaches the limit.
   const std::string tooLong = WavWriter::TooLongMessage(outPath, source.Channels(), source.SampleRate(), options.bits);

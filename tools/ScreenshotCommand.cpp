@@ -45,8 +45,8 @@ int RunScreenshotCommand(const CommandLine& line, FILE* out) {
   // Every output is checked and gets its temporary file before any work.
   OutputFiles outputs;
   AtomicFile picture, stateFile;
-  outputs.Add("OUT", outPath, [&] { return picture.Commit(); });
-  if (options.stateOut) outputs.Add("--state-out", *options.stateOut, [&] { return stateFile.Commit(); });
+  outputs.Add("OUT", outPath, picture);
+  if (options.stateOut) outputs.Add("--state-out", *options.stateOut, stateFile);
   if (!picture.Open(outPath.c_str())) throw CommandError(WriteError(outPath, errno, picture.HeldIn()));
   if (options.stateOut && !stateFile.Open(options.stateOut->c_str())) {
     throw CommandError(WriteError(*options.stateOut, errno, stateFile.HeldIn()));

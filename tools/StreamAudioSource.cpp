@@ -66,7 +66,7 @@ StreamAudioSource::StreamAudioSource(std::shared_ptr<InputFile> input) : mInput(
   }
   const std::string& name = mInput->Name();
   // The held head is a temporary file's bytes, which can fail to read too.
-  if (result != kAudioFileOk && head.Error() != 0) throw CommandError(ReadFailure(name, head.Error()));
+  if (result != kAudioFileOk && head.Error() != 0) throw CommandError(mInput->ReadFailure(head.Error()));
   if (result != kAudioFileOk) {
     throw CommandError(name + ": " + FileAudioSource::DescribeResult(result, mLayout.refused));
   }

@@ -91,25 +91,28 @@ bool WriteAll(int fd, const char* bytes, size_t count, const WriteWay& way) {
   return true;
 }
 
-bool CopyAll(int from, int to, const WriteWay& way) {
+// Copies `from` from its start; a failed read of it says so in *fromUnread.
+bool CopyAll(int from, int to, const WriteWay& way, bool* fromUnread) {
   char buffer[kCopyBytes];
-  for (;;) {
-    const ssize_t n = ::read(from, buffer, sizeof buffer);
+  for (off_t at = 0;;) {
+    const ssize_t n = ::pread(from, buffer, sizeof buffer, at);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && fromUnread) *fromUnread = true;
     if (n <= 0) return n == 0;
     if (!WriteAll(to, buffer, static_cast<size_t>(n), way)) return false;
+    at += n;
   }
 }
 
 }  // namespace
 
-bool CopyToStream(int from, const std::string& path) {
-  if (::lseek(from, 0, SEEK_SET) != 0) return false;
+bool CopyToStream(int from, const std::string& path, bool* fromUnread) {
+  if (fromUnread) *fromUnread = false;
   NoBrokenPipeSignal noSignal;
   const int to = OpenForWriting(path);
   if (to < 0) return false;
   // Opened without blocking: a full pipe says EAGAIN and is waited on.
-  const bool ok = CopyAll(from, to, WriteWay{});
+  const bool ok = CopyAll(from, to, WriteWay{}, fromUnread);
   const int error = errno;
   // The close can report a failed write of the device's own.
   const bool closed = ::close(to) == 0;
@@ -117,8 +120,8 @@ bool CopyToStream(int from, const std::string& path) {
   return ok && closed;
 }
 
-bool CopyToDescriptor(int from, int to) {
-  if (::lseek(from, 0, SEEK_SET) != 0) return false;
+bool CopyToDescriptor(int from, int to, bool* fromUnread) {
+  if (fromUnread) *fromUnread = false;
   NoBrokenPipeSignal noSignal;
   struct stat info {};
   const int flags = ::fcntl(to, F_GETFL);
@@ -129,5 +132,5 @@ bool CopyToDescriptor(int from, int to) {
     way.pieceBytes = PIPE_BUF;
     way.waitFirst = true;
   }
-  return CopyAll(from, to, way);
+  return CopyAll(from, to, way, fromUnread);
 }

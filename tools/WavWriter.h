@@ -39,6 +39,8 @@ class WavWriter {
   bool IsOpen() const { return mFile.IsOpen(); }
   // Where the samples of a device's or FIFO's output are held (AtomicFile::HeldIn).
   const std::string& HeldIn() const { return mFile.HeldIn(); }
+  // The file the samples go to, for what its failures name.
+  const AtomicFile& File() const { return mFile; }
   uint64_t GetFramesWritten() const { return mFrames; }
 
   // The most frames a file of this layout holds: RIFF sizes are 32-bit, so

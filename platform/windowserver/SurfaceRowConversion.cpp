@@ -166,4 +166,84 @@ void ConvertSurfaceRowWith(simd::Variant variant, const VisualLayout& x, const u
   ConvertRow(SurfaceRowConversions().Get(variant), x, in, out, n, first, last);
 }
 
+namespace {
+
+// An 8-bit value at a channel's width, and back: the nearest either way,
+// so 0 and 255 stay the ends of the range.
+uint32_t Narrow(uint8_t value, int bits) {
+  const uint32_t top = (1u << bits) - 1;
+  return (value * top + 127) / 255;
+}
+
+uint8_t Widen(uint32_t value, int bits) {
+  const uint32_t top = (1u << bits) - 1;
+  return static_cast<uint8_t>((value * 255 + top / 2) / top);
+}
+
+PixelFormat::Channel ChannelOf(unsigned long mask) {
+  PixelFormat::Channel c{0, 0};
+  while (mask && !(mask & 1)) {
+    mask >>= 1;
+    ++c.shift;
+  }
+  while (mask & 1) {
+    mask >>= 1;
+    ++c.bits;
+  }
+  return c;
+}
+
+}  // namespace
+
+PixelFormat PixelFormat::OfMasks(unsigned long redMask, unsigned long greenMask, unsigned long blueMask,
+                                 int bitsPerPixel) {
+  PixelFormat f;
+  f.red = ChannelOf(redMask);
+  f.green = ChannelOf(greenMask);
+  f.blue = ChannelOf(blueMask);
+  f.bytes = bitsPerPixel / 8;
+  return f;
+}
+
+bool PixelFormat::HasByteChannels() const {
+  return bytes == 4 && red.bits == 8 && green.bits == 8 && blue.bits == 8;
+}
+
+VisualLayout PixelFormat::Layout() const {
+  const uint32_t probe = 1;
+  return VisualLayout{red.shift, green.shift, blue.shift, *reinterpret_cast<const uint8_t*>(&probe) == 1};
+}
+
+uint32_t PixelFormat::Pack(uint8_t r, uint8_t g, uint8_t b) const {
+  return Narrow(r, red.bits) << red.shift | Narrow(g, green.bits) << green.shift | Narrow(b, blue.bits) << blue.shift;
+}
+
+void PixelFormat::Unpack(uint32_t word, uint8_t rgb[3]) const {
+  int c = 0;
+  for (const Channel& channel : {red, green, blue}) {
+    rgb[c++] = Widen(word >> channel.shift & ((1u << channel.bits) - 1), channel.bits);
+  }
+}
+
+void ConvertSurfaceRowTo(const PixelFormat& format, const uint8_t* in, uint8_t* out, int n, int* first, int* last) {
+  if (format.HasByteChannels()) {
+    ConvertSurfaceRow(format.Layout(), in, reinterpret_cast<uint32_t*>(out), n, first, last);
+    return;
+  }
+  *first = n;
+  *last = -1;
+  for (int i = 0; i < n; ++i, in += 4, out += format.bytes) {
+    const uint32_t word = format.Pack(in[1], in[2], in[3]);
+    if (format.bytes == 2) {
+      const uint16_t half = static_cast<uint16_t>(word);
+      if (std::memcmp(out, &half, 2) == 0) continue;
+      std::memcpy(out, &half, 2);
+    } else {
+      if (std::memcmp(out, &word, 4) == 0) continue;
+      std::memcpy(out, &word, 4);
+    }
+    Note(i, i, first, last);
+  }
+}
+
 }  // namespace platform

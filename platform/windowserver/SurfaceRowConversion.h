@@ -28,4 +28,32 @@ using RowConversion = int (*)(const VisualLayout& layout, const uint8_t* in, uin
                               int* last);
 const simd::KernelFamily<RowConversion>& SurfaceRowConversions();
 
+// Any TrueColor visual's words: each channel's place and width in the word
+// (5-6-5 at depth 16, 5-5-5 at 15, 8-8-8 at 24, 10-10-10 at 30), and the
+// bytes a pixel takes in an image (2 or 4), in this machine's byte order.
+struct PixelFormat {
+  struct Channel {
+    int shift = 0;
+    int bits = 8;
+  };
+  Channel red{16, 8}, green{8, 8}, blue{0, 8};
+  int bytes = 4;
+
+  // From a visual's masks and the bits a pixel of its depth takes.
+  static PixelFormat OfMasks(unsigned long redMask, unsigned long greenMask, unsigned long blueMask,
+                             int bitsPerPixel);
+  // Each channel a byte of a 4-byte word: what VisualLayout describes.
+  bool HasByteChannels() const;
+  VisualLayout Layout() const;
+  // The word nearest the colour: each 8-bit channel scaled to its width.
+  uint32_t Pack(uint8_t r, uint8_t g, uint8_t b) const;
+  // A word's colour in 8-bit channels, each the nearest to its value.
+  void Unpack(uint32_t word, uint8_t rgb[3]) const;
+};
+
+// ConvertSurfaceRow for any format: n pixels into the format's words at
+// out (format.bytes apart), storing only those that differ, first and last
+// as there. A format of byte channels takes the vector steps.
+void ConvertSurfaceRowTo(const PixelFormat& format, const uint8_t* in, uint8_t* out, int n, int* first, int* last);
+
 }  // namespace platform

@@ -25,13 +25,42 @@ constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask |
 constexpr Time kDoubleClickMs = 400;
 constexpr int kDoubleClickPixels = 4;
 
-int ShiftOf(unsigned long mask) {
-  int shift = 0;
-  while (mask && !(mask & 1)) {
-    mask >>= 1;
-    ++shift;
+// The TrueColor depths the windows can be drawn at, in the order tried: 24,
+// as most displays are, then the 10-bit channels of depth 30 and the 16
+// and 15 of a VNC desktop. Their pixels must take 16 or 32 bits, as the
+// conversion writes them.
+constexpr int kDrawnDepths[] = {24, 30, 16, 15};
+
+int BitsPerPixel(Display* d, int depth) {
+  int count = 0;
+  XPixmapFormatValues* formats = XListPixmapFormats(d, &count);
+  int bits = 0;
+  for (int i = 0; i < count; ++i) {
+    if (formats[i].depth == depth) bits = formats[i].bits_per_pixel;
   }
-  return shift;
+  if (formats) XFree(formats);
+  return bits;
+}
+
+bool FindDrawnVisual(Display* d, int screen, XVisualInfo* info, int* bitsPerPixel) {
+  for (int depth : kDrawnDepths) {
+    if (!XMatchVisualInfo(d, screen, depth, TrueColor, info)) continue;
+    *bitsPerPixel = BitsPerPixel(d, depth);
+    if (*bitsPerPixel == 16 || *bitsPerPixel == 32) return true;
+  }
+  return false;
+}
+
+const char* VisualClassName(int c) {
+  switch (c) {
+    case StaticGray: return "StaticGray";
+    case GrayScale: return "GrayScale";
+    case StaticColor: return "StaticColor";
+    case PseudoColor: return "PseudoColor";
+    case TrueColor: return "TrueColor";
+    case DirectColor: return "DirectColor";
+    default: return "unknown";
+  }
 }
 
 // The window manager should keep the size the editor has: the least and
@@ -92,7 +121,8 @@ int X11State::TextWidth(const std::string& text) const {
 
 X11Backend::X11Backend(std::unique_ptr<X11State> state) : mX(std::move(state)) {}
 
-std::unique_ptr<X11Backend> X11Backend::Open(const char* displayName) {
+std::unique_ptr<X11Backend> X11Backend::Open(const char* displayName, std::string* problem) {
+  if (problem) problem->clear();
   Display* display = XOpenDisplay(displayName);
   if (!display) return nullptr;
   auto state = std::make_unique<X11State>();
@@ -100,15 +130,20 @@ std::unique_ptr<X11Backend> X11Backend::Open(const char* displayName) {
   state->screen = DefaultScreen(display);
   state->root = RootWindow(display, state->screen);
   XVisualInfo info;
-  if (!XMatchVisualInfo(display, state->screen, 24, TrueColor, &info)) {
+  int bitsPerPixel = 0;
+  if (!FindDrawnVisual(display, state->screen, &info, &bitsPerPixel)) {
+    if (problem) {
+      const Visual* shown = DefaultVisual(display, state->screen);
+      *problem = std::string("no TrueColor visual of depth 15, 16, 24 or 30 (the screen is ") +
+                 VisualClassName(shown->c_class) + " of depth " +
+                 std::to_string(DefaultDepth(display, state->screen)) + ")";
+    }
     XCloseDisplay(display);
     return nullptr;
   }
   state->visual = info.visual;
   state->depth = info.depth;
-  state->redShift = ShiftOf(info.red_mask);
-  state->greenShift = ShiftOf(info.green_mask);
-  state->blueShift = ShiftOf(info.blue_mask);
+  state->format = PixelFormat::OfMasks(info.red_mask, info.green_mask, info.blue_mask, bitsPerPixel);
   state->wmProtocols = XInternAtom(display, "WM_PROTOCOLS", False);
   state->wmDelete = XInternAtom(display, "WM_DELETE_WINDOW", False);
   // The usual "fixed" font, with its glyphs in Unicode order where the
@@ -532,10 +567,7 @@ bool X11Backend::ReadBack(const ScreenWindow* window, std::vector<uint8_t>* rgb,
   for (int y = 0; y < *height; ++y) {
     for (int x = 0; x < *width; ++x) {
       const unsigned long p = XGetPixel(image, x, y);
-      uint8_t* out = &(*rgb)[(static_cast<size_t>(y) * *width + x) * 3];
-      out[0] = static_cast<uint8_t>(p >> mX->redShift);
-      out[1] = static_cast<uint8_t>(p >> mX->greenShift);
-      out[2] = static_cast<uint8_t>(p >> mX->blueShift);
+      mX->format.Unpack(static_cast<uint32_t>(p), &(*rgb)[(static_cast<size_t>(y) * *width + x) * 3]);
     }
   }
   XDestroyImage(image);

@@ -41,8 +41,12 @@ struct X11State;
 
 class X11Backend : public HeadlessBackend {
  public:
-  // Null when no display can be opened (or it has no true-colour visual).
-  static std::unique_ptr<X11Backend> Open(const char* displayName = nullptr);
+  // Null when no display can be opened, or when it has no visual the
+  // windows can be drawn at: TrueColor of depth 24, 30, 16 or 15 (whose
+  // 8-bit channels are scaled to its own). problem, when given, then says
+  // which ("no TrueColor visual of depth 15, 16, 24 or 30 (the screen is
+  // PseudoColor of depth 8)"), and is "" for a display that did not open.
+  static std::unique_ptr<X11Backend> Open(const char* displayName = nullptr, std::string* problem = nullptr);
   ~X11Backend() override;
 
   void WindowShown(ScreenWindow* window) override;

@@ -101,10 +101,7 @@ X11DialogWindow::X11DialogWindow(X11State& x, const std::string& title, int widt
   XSetWMHints(d, mWindow, wm);
   XFree(wm);
 
-  mWords.assign(static_cast<size_t>(width) * height, 0);
-  mImage = XCreateImage(d, mX.visual, static_cast<unsigned>(mX.depth), ZPixmap, 0,
-                        reinterpret_cast<char*>(mWords.data()), static_cast<unsigned>(width),
-                        static_cast<unsigned>(height), 32, 0);
+  mImage = MakeClientImage(mX, width, height, &mWords);
 }
 
 X11DialogWindow::~X11DialogWindow() {
@@ -244,10 +241,13 @@ void X11DialogWindow::Paint() {
   Draw(mCanvas);
   // Without a window manager's frame a dialog over another needs an edge.
   mCanvas.Outline(0, 0, mCanvas.Width(), mCanvas.Height(), Rgb{96, 96, 96});
-  const uint8_t* in = mCanvas.Pixels();
-  for (uint32_t& word : mWords) {
-    word = mX.Pack(in[1], in[2], in[3]);
-    in += 4;
+  if (!mImage) return;
+  const int width = mCanvas.Width();
+  for (int y = 0; y < mCanvas.Height(); ++y) {
+    int first = 0, last = 0;
+    ConvertSurfaceRowTo(mX.format, mCanvas.Pixels() + static_cast<size_t>(y) * width * 4,
+                        reinterpret_cast<uint8_t*>(mImage->data) + static_cast<size_t>(y) * mImage->bytes_per_line,
+                        width, &first, &last);
   }
   XPutImage(mX.display, mWindow, mX.gc, mImage, 0, 0, 0, 0, static_cast<unsigned>(mCanvas.Width()),
             static_cast<unsigned>(mCanvas.Height()));

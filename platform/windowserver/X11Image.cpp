@@ -23,7 +23,7 @@ bool MakeSharedImage(X11State& x, X11State::Shown& s, int width, int height) {
   XImage* image = XShmCreateImage(d, x.visual, static_cast<unsigned>(x.depth), ZPixmap, nullptr, &segment,
                                   static_cast<unsigned>(width), static_cast<unsigned>(height));
   if (!image) return false;
-  if (image->bits_per_pixel != 32) {
+  if (image->bits_per_pixel != x.format.bytes * 8) {
     XDestroyImage(image);
     return false;
   }
@@ -55,12 +55,23 @@ bool MakeSharedImage(X11State& x, X11State::Shown& s, int width, int height) {
   std::memset(address, 0, bytes);
   s.image = image;
   s.shared = true;
-  s.words = reinterpret_cast<uint32_t*>(address);
-  s.wordsPerRow = static_cast<size_t>(image->bytes_per_line) / 4;
+  s.words = static_cast<uint8_t*>(address);
+  s.rowBytes = static_cast<size_t>(image->bytes_per_line);
   return true;
 }
 
 }  // namespace
+
+XImage* MakeClientImage(X11State& x, int width, int height, std::vector<uint32_t>* words) {
+  // Rows padded to whole words, as the server takes them; the pixels the
+  // visual's depth takes (16 or 32 bits) from the display's formats.
+  XImage* image = XCreateImage(x.display, x.visual, static_cast<unsigned>(x.depth), ZPixmap, 0, nullptr,
+                               static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
+  if (!image) return nullptr;
+  words->assign((static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(height) + 3) / 4, 0);
+  image->data = reinterpret_cast<char*>(words->data());
+  return image;
+}
 
 void MakeImage(X11State& x, X11State::Shown& s, int width, int height) {
   s.fresh = true;
@@ -68,12 +79,9 @@ void MakeImage(X11State& x, X11State::Shown& s, int width, int height) {
     if (MakeSharedImage(x, s, width, height)) return;
     x.shm = false;  // not again
   }
-  s.pixels.assign(static_cast<size_t>(width) * height, 0);
-  s.image = XCreateImage(x.display, x.visual, static_cast<unsigned>(x.depth), ZPixmap, 0,
-                         reinterpret_cast<char*>(s.pixels.data()), static_cast<unsigned>(width),
-                         static_cast<unsigned>(height), 32, 0);
-  s.words = s.pixels.data();
-  s.wordsPerRow = static_cast<size_t>(width);
+  s.image = MakeClientImage(x, width, height, &s.pixels);
+  s.words = reinterpret_cast<uint8_t*>(s.pixels.data());
+  s.rowBytes = s.image ? static_cast<size_t>(s.image->bytes_per_line) : 0;
 }
 
 void FreeImage(X11State& x, X11State::Shown& s) {
@@ -119,13 +127,12 @@ void X11State::Put(Shown& s, int left, int top, int right, int bottom, bool chan
   // surface itself. Most of a frame is what the last one was: only the
   // box round what changed is sent.
   const uint8_t* pixels = w->Pixels();
-  const uint32_t probe = 1;
-  const VisualLayout layout{redShift, greenShift, blueShift, *reinterpret_cast<const uint8_t*>(&probe) == 1};
   int changedLeft = right, changedRight = left, changedTop = bottom, changedBottom = top;
   for (int y = top; y < bottom; ++y) {
     int first = 0, last = 0;
-    ConvertSurfaceRow(layout, pixels + (static_cast<size_t>(y) * width + left) * 4,
-                      s.words + static_cast<size_t>(y) * s.wordsPerRow + left, right - left, &first, &last);
+    ConvertSurfaceRowTo(format, pixels + (static_cast<size_t>(y) * width + left) * 4,
+                        s.words + static_cast<size_t>(y) * s.rowBytes + static_cast<size_t>(left) * format.bytes,
+                        right - left, &first, &last);
     if (first > last) continue;
     changedLeft = std::min(changedLeft, left + first);
     changedRight = std::max(changedRight, left + last + 1);

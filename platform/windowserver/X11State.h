@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/windowserver/InputSink.h"
+#include "platform/windowserver/SurfaceRowConversion.h"
 
 // Private to the X11 backend's sources: the display and what it shows.
 namespace platform {
@@ -24,7 +25,7 @@ struct X11State {
   Window root = 0;
   Visual* visual = nullptr;
   int depth = 0;
-  int redShift = 0, greenShift = 0, blueShift = 0;
+  PixelFormat format;  // the visual's words
   Atom wmProtocols = 0, wmDelete = 0;
   XFontStruct* font = nullptr;
   bool unicodeFont = false;  // the font's glyphs are indexed by Unicode, not Latin-1
@@ -42,10 +43,10 @@ struct X11State {
     Colormap colormap = 0;  // the window's own, freed with it
     int width = 0, height = 0;  // the X window's size, in pixels
     // The visual's words, what is sent: in shared memory when the server
-    // takes it, else in the vector.
+    // takes it, else in the vector (of words, so its rows stay aligned).
     XImage* image = nullptr;
-    uint32_t* words = nullptr;
-    size_t wordsPerRow = 0;
+    uint8_t* words = nullptr;
+    size_t rowBytes = 0;
     std::vector<uint32_t> pixels;
     // The image keeps a pointer to it: it stays put as the record moves.
     std::unique_ptr<XShmSegmentInfo> segment;
@@ -93,10 +94,7 @@ struct X11State {
   int revertBefore = RevertToParent;
   bool focusTaken = false;
 
-  uint32_t Pack(uint8_t r, uint8_t g, uint8_t b) const {
-    return static_cast<uint32_t>(r) << redShift | static_cast<uint32_t>(g) << greenShift |
-           static_cast<uint32_t>(b) << blueShift;
-  }
+  uint32_t Pack(uint8_t r, uint8_t g, uint8_t b) const { return format.Pack(r, g, b); }
   Shown* Find(const ScreenWindow* window);
   Shown* FindX(Window xwindow);
   // A window or drawable this backend made (or made and lost).
@@ -137,6 +135,9 @@ bool RootOrigin(X11State& x, Window w, int* rootX, int* rootY);
 // The shown window's image: in shared memory where the server offers it,
 // else in client memory (X11Image.cpp).
 void MakeImage(X11State& x, X11State::Shown& s, int width, int height);
+// An image of the visual in client memory, its words in `words` (which
+// must outlive it; the caller clears its data before destroying it).
+XImage* MakeClientImage(X11State& x, int width, int height, std::vector<uint32_t>* words);
 void FreeImage(X11State& x, X11State::Shown& s);
 
 // Error handling (X11Errors.cpp): errors about our own windows, those

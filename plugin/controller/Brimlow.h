@@ -73,6 +73,7 @@ class Brimlow : public IPlugRTAS, public IPlugGUIScale {
   uint64_t RequestedGeneration() const { return mBuilder ? mBuilder->RequestedGeneration() : 0; }
   uint64_t RunningGeneration() const { return mBuilder ? mBuilder->RunningGeneration() : 0; }
   int HandOvers() const { return mBuilder ? mBuilder->HandOvers() : 0; }
+  int ParkedBuilds() const { return mBuilder ? mBuilder->ParkedBuilds() : 0; }
 
   // ---- Read by the editor, the display and tests --------------------------
   const ParamMirrors& Mirrors() const { return mMirrors; }

@@ -64,21 +64,31 @@ bool ReplaceFile(const char* path, const std::vector<unsigned char>& bytes) {
 
 }  // namespace
 
-bool WriteCaptureFile(const char* path, const double* frequencies, const double* magnitudes, int count) {
-  if (!path || !*path || count < 0 || count > kMaxCaptureFilePoints) return false;
+bool CaptureFileBytes(const double* frequencies, const double* magnitudes, int count,
+                      std::vector<unsigned char>* bytes) {
+  bytes->clear();
+  if (count < 0 || count > kMaxCaptureFilePoints) return false;
   if (count > 0 && (!frequencies || !magnitudes)) return false;
-  std::vector<unsigned char> bytes;
-  bytes.reserve(kHeaderBytes + 16 * static_cast<size_t>(count));
-  PutU32(bytes, kCaptureFileMagic);
-  PutU32(bytes, kCaptureFileVersion);
-  PutU32(bytes, static_cast<uint32_t>(count));
+  bytes->reserve(kHeaderBytes + 16 * static_cast<size_t>(count));
+  PutU32(*bytes, kCaptureFileMagic);
+  PutU32(*bytes, kCaptureFileVersion);
+  PutU32(*bytes, static_cast<uint32_t>(count));
   for (const double* values : {frequencies, magnitudes}) {
     for (int i = 0; i < count; ++i) {
-      if (!std::isfinite(values[i])) return false;
-      PutDouble(bytes, values[i]);
+      if (!std::isfinite(values[i])) {
+        bytes->clear();
+        return false;
+      }
+      PutDouble(*bytes, values[i]);
     }
   }
-  return ReplaceFile(path, bytes);
+  return true;
+}
+
+bool WriteCaptureFile(const char* path, const double* frequencies, const double* magnitudes, int count) {
+  if (!path || !*path) return false;
+  std::vector<unsigned char> bytes;
+  return CaptureFileBytes(frequencies, magnitudes, count, &bytes) && ReplaceFile(path, bytes);
 }
 
 bool ReadCaptureFile(const char* path, ReferenceCapture* reference) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class ReferenceCapture;
 
@@ -12,6 +13,13 @@ constexpr uint32_t kCaptureFileMagic = 0xF0F0F001u;
 constexpr uint32_t kCaptureFileVersion = 1;
 // Far above any analyser's point count; keeps the size arithmetic small.
 constexpr int kMaxCaptureFilePoints = 1 << 20;
+
+// The file's bytes for the analyser's display points (frequencies) and its
+// average curve (magnitudes), made in memory; false, with `bytes` empty,
+// for a count out of range or a non-finite value (no reader would take it
+// back).
+bool CaptureFileBytes(const double* frequencies, const double* magnitudes, int count,
+                      std::vector<unsigned char>* bytes);
 
 // Writes the analyser's display points (frequencies) and its average curve
 // (magnitudes). The bytes go to a new temporary file beside the target that

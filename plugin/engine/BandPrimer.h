@@ -26,18 +26,20 @@
 class BandPrimer {
  public:
   // What a block may spend (ns), how many frames a block brings, within
-  // how many frames a priming must be up to the present, and the longest a
-  // band's memory is taken to be.
+  // how many frames a priming must be up to the present, the longest a
+  // band's memory is taken to be, and within how many frames a priming
+  // asked of another thread lands whether or not that thread brought it.
   struct Pace {
     double blockNs;
     int64_t blockFrames;
     int64_t mostFrames;
     int64_t longestMemory;
+    int64_t deadlineFrames = 0;
   };
   // The share of the record's oldest end a priming asked of another thread
   // leaves alone: the blocks that play before that thread reads its start
-  // drop it (a start they drop loses the priming, which then begins again
-  // from the present). A quarter of a second at 4x, a second at 1x.
+  // drop it (a start they drop loses that thread's priming, and the copies
+  // here land by the deadline). A quarter of a second at 4x, a second at 1x.
   static constexpr double kRecordSpare = 0.2;
 
   // Starts over for the bands of `chain` that `needs` marks (one flag a
@@ -52,10 +54,16 @@ class BandPrimer {
 
   // Another thread brings the copies up to the present (BandPrimingJob, on
   // the builder's) where one block's run cannot: a priming begun from here
-  // on that needs more asks for it (Asks), runs nothing until it is handed
-  // (Adopt), and starts as far back as the bands remember, as far as the
-  // record holds, whatever the pace. Set false, a priming asked for runs
-  // here from where it starts.
+  // on that needs more asks for it (Asks), from as far back as the bands
+  // remember, as far as the record holds, whatever the pace. Meanwhile the
+  // copies run here too, at the pace, from as far back as that brings up
+  // to the present within the pace's deadline: whichever is first is
+  // taken. A state handed before the deadline (Adopt) replaces the
+  // copies'; past it, the copies land as they are once up to the present
+  // (a remnant of their later start from rest rings through the bands,
+  // far below the move), and the other thread's state is refused. So a
+  // far move is heard within the deadline however the other thread is
+  // scheduled. Set false, nothing more is asked.
   void SetPrimedElsewhere(bool elsewhere);
   // A priming waits for the copies' state from elsewhere: of the frames
   // [AskedFrom, AskedTo) of the record, numbered by AskedSerial.
@@ -64,8 +72,8 @@ class BandPrimer {
   int64_t AskedFrom() const { return mAskedFrom; }
   int64_t AskedTo() const { return mAskedTo; }
   uint64_t GetEpoch() const { return mEpoch; }
-  // The priming asked for runs here after all (the other thread could
-  // not bring it), from where it starts.
+  // The other thread cannot bring it: the copies run here land at the
+  // deadline.
   void RunHere() { mAsking = false; }
   // The copies, as the priming asked for `serial` left them run from rest
   // on the record up to `primedTo` (first and second: one object a band,
@@ -122,6 +130,9 @@ class BandPrimer {
  private:
   // Frames one Run takes at this pace.
   int64_t FramesPerRun(const Pace& pace) const;
+  // n frames of the copies' input from record time `from` on, faded in
+  // from where the copies started, if they are to be.
+  void FadeIn(int64_t from, double* work0, double* work1, int n) const;
 
   BandFilter mFirst[kNumBands];
   BandFilter mSecond[kNumBands];
@@ -137,6 +148,9 @@ class BandPrimer {
   bool mActive = false;
   bool mElsewhere = false;  // SetPrimedElsewhere
   bool mAsking = false;     // waiting for the copies' state from elsewhere
+  int64_t mDeadline = -1;   // the record time past which the copies land as they are; -1: none
+  int64_t mFadeInFrom = 0;  // where the copies started from rest, their input faded in
+  int64_t mFadeInFrames = 0;
   uint64_t mSerial = 0;     // of the last priming begun
   int64_t mAskedFrom = 0, mAskedTo = 0;
 };

@@ -107,14 +107,19 @@ uint64_t EngineBuilder::NewRequestLocked() {
 void EngineBuilder::Request(bool fresh) {
   const bool wanted = WantedLocked();
   const uint64_t generation = NewRequestLocked();
-  // Offline, what the thread that renders asks between its calls is built
-  // for the block edge it comes before, which waits for it; another
-  // thread's change is built beside the render, until it is overdue.
-  if (mOffline.load() && mRenderThreadKnown && pthread_equal(pthread_self(), mRenderThread)) {
-    mRenderAsked = generation;
-  } else if (mOffline.load() && (!mBesidePending || !wanted)) {
-    mBesidePending = true;
-    mBesideAskedAt = mEngine.GetHistory().GetTime();
+  // Filed by what the request is, not by a flag a later block reads: one
+  // made while another thread renders offline (an editor beside a bounce)
+  // is built beside that render until it is overdue; any other (the
+  // rendering thread's own between its calls, one made while the host is
+  // stopped or plays in real time) is what the next block plays, which an
+  // offline block edge waits for.
+  if (ThreadRendersOfflineLocked() && !pthread_equal(pthread_self(), mEdgeThread)) {
+    if (!mBesidePending || !wanted) {
+      mBesidePending = true;
+      mBesideAskedAt = mEngine.GetHistory().GetTime();
+    }
+  } else {
+    mEdgeWaits = generation;
   }
   mFreshPending = mFreshPending || fresh;
   if (mEngine.MirrorsAreApplied()) {
@@ -125,6 +130,8 @@ void EngineBuilder::Request(bool fresh) {
     mEngine.NoteApplied(generation);
     mFreshPending = false;
   }
+  // Never a request without a wake: the builder builds it beside whatever
+  // plays, and an offline edge that comes first builds it itself.
   mWake.Post();
 }
 
@@ -136,18 +143,28 @@ void EngineBuilder::SetRendersOffline(bool offline) {
 }
 
 void EngineBuilder::AtBlockEdge() {
-  if (mOffline.load()) {
-    mRenderThread = pthread_self();
-    mRenderThreadKnown = true;
-    // What this thread asked before the block: built now, from the mirrors
-    // and the input as they stand at this edge, unless a hand-over cannot
-    // be taken here (a heard switch or FIR fade plays: at its end). Another
-    // thread's change is waited for once it is overdue: a render that
-    // runs faster than the builder can follow the running engines would
-    // otherwise never let it land.
+  const bool offline = mOffline.load();
+  // A block on another thread than the last, or the first offline one
+  // after real time, begins a render: everything asked before it is what
+  // it plays, whoever asked it.
+  const bool newRender = offline && !ThreadRendersOfflineLocked(pthread_self());
+  mEdgeThread = pthread_self();
+  mEdgeThreadKnown = true;
+  mEdgeOffline = offline;
+  if (offline) {
+    if (newRender) {
+      mEdgeWaits = mRequested.load();
+      mBesidePending = false;
+    }
+    // What was asked before the block: built now, from the mirrors and the
+    // input as they stand at this edge, unless a hand-over cannot be taken
+    // here (a heard switch or FIR fade plays: at its end). Another
+    // thread's change made during the render is waited for once it is
+    // overdue: a render that runs faster than the builder can follow the
+    // running engines would otherwise never let it land.
     if (!WantedLocked()) mBesidePending = false;
     const int64_t overdue = std::lround(kLongestBeside.count() * 1e-3 * mEngine.GetSampleRate());
-    if (mEngine.HandedGeneration() < mRenderAsked ||
+    if (mEngine.HandedGeneration() < mEdgeWaits ||
         (mBesidePending && mEngine.GetHistory().GetTime() - mBesideAskedAt >= overdue)) {
       AwaitBuilt();
     }
@@ -166,6 +183,12 @@ void EngineBuilder::AtBlockEdge() {
     mWake.Post();
   }
 }
+
+bool EngineBuilder::ThreadRendersOfflineLocked(pthread_t thread) const {
+  return mEdgeOffline && mEdgeThreadKnown && pthread_equal(thread, mEdgeThread);
+}
+
+bool EngineBuilder::ThreadRendersOfflineLocked() const { return mEdgeOffline && mEdgeThreadKnown; }
 
 bool EngineBuilder::BandsAskLocked() {
   return mEngine.GetBandsToPrime().GetChange().GetPrimer().Asks();
@@ -248,6 +271,7 @@ void EngineBuilder::ServePark() {
   if (BuildWaitedForLocked()) {
     Job job;
     TakeJobLocked(job);
+    mParkedBuilds.fetch_add(1);
     Build(job);
   }
   // And the priming the bands ask for, to where they asked it.
@@ -281,10 +305,11 @@ EngineBuilder::Step EngineBuilder::NextStepLocked(Job& job, std::chrono::nanosec
   // anything built now would be built from the path it replaces. One
   // nobody heard yet a newer build replaces.
   if (mEngine.IsSwitchFading() && (mEngine.IsSwitchHeard() || !wanted)) return kAwait;
-  // Offline, what the rendering thread asked is built at a block edge that
-  // waits for it (ServePark), with whatever else was asked by then: built
-  // here, it would land where the render happened to be.
-  if (!wanted || (mOffline.load() && RenderAskedLocked())) return kIdle;
+  if (!wanted) return kIdle;
+  // What an offline block edge waits for is built here only while no block
+  // plays (OvertakenLocked), so that it is what that edge would build:
+  // while a heard fade plays, the edge after it builds it.
+  if (EdgeWaitsLocked() && (mEngine.IsFadeHeard() || mEngine.IsSwitchHeard())) return kAwait;
   // Changes made before one block are one change: the build waits for
   // that block (woken by it), unless the host has not been playing.
   const auto quiet = std::chrono::steady_clock::now() - mLatestRequestTime;
@@ -297,12 +322,16 @@ EngineBuilder::Step EngineBuilder::NextStepLocked(Job& job, std::chrono::nanosec
   return kBuild;
 }
 
-bool EngineBuilder::RenderAskedLocked() const { return mEngine.HandedGeneration() < mRenderAsked; }
+bool EngineBuilder::EdgeWaitsLocked() const { return mEdgeOffline && mEngine.HandedGeneration() < mEdgeWaits; }
 
 bool EngineBuilder::OvertakenLocked(const Job& job) const {
+  // Made beside an offline render for an edge that waits for it, a build
+  // is that edge's only while no block plays meanwhile: after one, the
+  // edge it would land at builds it (or has).
+  const bool renderMoved = !mLease.Serving() && EdgeWaitsLocked() && mEngine.GetBlocksPlayed() != job.takenAtBlocks;
   return mEngine.HandedGeneration() >= job.generation || mEngine.GetPathEpoch() != job.pathEpoch ||
          mEngine.IsSwitchHeard() || (mRequested.load() > job.generation && mLatestRequestBlocks == job.requestBlocks) ||
-         (mOffline.load() && mRenderAsked > job.generation);
+         (mEdgeOffline && mEdgeWaits > job.generation) || renderMoved;
 }
 
 void EngineBuilder::Build(const Job& job) {
@@ -434,6 +463,7 @@ void EngineBuilder::DescribeEngineLocked(Job& job) const {
   job.numOutputs = mEngine.GetNumOutputs();
   job.pathEpoch = mEngine.GetPathEpoch();
   job.requestBlocks = mLatestRequestBlocks;
+  job.takenAtBlocks = mEngine.GetBlocksPlayed();
 }
 
 bool EngineBuilder::SpareFitsLocked() const {

@@ -38,22 +38,30 @@ class WDL_Mutex;
 // drops whatever was being prepared.
 //
 // Every change is built here, whichever thread made it. The block edge
-// never waits for it while the host plays in real time. A host that renders
-// offline has what its rendering thread asks between two calls built for
-// the block edge it comes before, so that a render gives the same bytes
-// however long its calls take: the first block edge after such a request
-// that can take a hand-over (not while a switch of path or a FIR fade that
-// was heard plays: at its end) parks (EngineLease), and the builder builds
-// for it, from the mirrors and the input as they stand at that edge,
-// nothing of the render going on meanwhile; offline nothing else builds
-// what that thread asked, and nothing goes by a clock or by the block the
-// render reached. A change another thread makes meanwhile (an editor, a
-// control surface) waits for the render call under way and is built beside
-// the render as in real time, heard from the first block edge after it is
-// ready: no edge waits for it, so the render keeps its pace, unless the
-// render, faster than the builder can follow it, has gone 100 ms of audio
-// past it: then the next edge that can take it waits for it. A reset parks
-// too, for whatever was asked.
+// never waits for it while the host plays in real time. A request is filed
+// when it is made, by who made it and what the last block was: one that
+// another thread makes while a thread renders offline (an editor, a
+// control surface beside a bounce) is built beside the render; any other
+// (the rendering thread's own between its calls, one made while the host
+// is stopped or plays in real time) is what the next block plays, and an
+// offline block edge waits for it. So a render gives the same bytes
+// however long its calls take, and a bounce hears from its first block
+// what was asked before it, whichever thread asked and whatever the
+// offline flag said then: the first block edge after such a request that
+// can take a hand-over (not while a switch of path or a FIR fade that was
+// heard plays: at its end) parks (EngineLease), and the builder builds for
+// it, from the mirrors and the input as they stand at that edge, nothing
+// of the render going on meanwhile. While no block comes the builder
+// builds it ahead for that edge, and gives it up if a block plays first,
+// so no request waits for a builder that sleeps and nothing goes by a
+// clock or by the block the render reached. A change built beside an
+// offline render is heard from the first block edge after it is ready: no
+// edge waits for it, so the render keeps its pace, unless the render,
+// faster than the builder can follow it, has gone 100 ms of audio past it:
+// then the next edge that can take it waits for it. A block on another
+// thread than the last, or the first offline one after real time, begins a
+// render, which waits for everything asked before it. A reset parks too,
+// for whatever was asked.
 //
 // A band edit in a FIR mode goes on from the running engines' input: the
 // new engines are handed their recent input a piece at a time, each piece
@@ -102,10 +110,13 @@ class EngineBuilder : public EqualizerEngine::BlockEdgeHook {
   EngineBuilder& operator=(const EngineBuilder&) = delete;
 
   // Under the plug mutex: the mirrors want a build; fresh: the engines
-  // start from silence (a new mode or factor). Wakes the thread.
+  // start from silence (a new mode or factor). Filed for the block edge
+  // that waits for it, or as another thread's beside an offline render;
+  // wakes the thread.
   void Request(bool fresh);
   // Under the plug mutex, before each block: whether the host renders
-  // offline, so that the block edge waits for what was asked before it.
+  // that block offline, so that its edge waits for what was asked before
+  // it.
   void SetRendersOffline(bool offline);
   // Under the plug mutex, which it keeps: parks until what was asked so far
   // is staged for the next block edge to take, unless nothing is to be
@@ -131,8 +142,10 @@ class EngineBuilder : public EqualizerEngine::BlockEdgeHook {
   // engine runs.
   uint64_t RequestedGeneration() const { return mRequested.load(); }
   uint64_t RunningGeneration() const;
-  // Builds this thread staged for a block edge since construction.
+  // Builds this thread staged for a block edge since construction, and of
+  // them those a parked thread waited for (an offline block edge, a reset).
   int HandOvers() const { return mHandOvers.load(); }
+  int ParkedBuilds() const { return mParkedBuilds.load(); }
   // The thread holds a pair of the running engines' layout for its next
   // build (as it last looked, while nothing was asked).
   bool SpareReady() const { return mSpareReady.load(); }
@@ -155,6 +168,7 @@ class EngineBuilder : public EqualizerEngine::BlockEdgeHook {
     uint64_t loads = 0;  // the FIR stage's loads when the job was taken
     uint64_t pathEpoch = 0;
     int64_t requestBlocks = 0;  // blocks played when the last request came
+    int64_t takenAtBlocks = 0;  // blocks played when the job was taken
     bool runningPair = false;
     int numInputs = 2;
     int numOutputs = 2;
@@ -255,9 +269,11 @@ class EngineBuilder : public EqualizerEngine::BlockEdgeHook {
   // The work under way is dropped: stopped, or, unless it serves one, a
   // park waits.
   bool GivingUp() const { return Stopping() || (!mLease.Serving() && mLease.IsPosted()); }
-  // Under the plug mutex: the thread that renders offline asked for
-  // something not yet built.
-  bool RenderAskedLocked() const;
+  // Under the plug mutex: the last block edge was offline (on `thread`).
+  bool ThreadRendersOfflineLocked(pthread_t thread) const;
+  bool ThreadRendersOfflineLocked() const;
+  // Under the plug mutex: the next offline block edge waits for a build.
+  bool EdgeWaitsLocked() const;
 
   BandPrimingJob mBandJob;  // made here, run on the builder's thread
   EqualizerEngine& mEngine;
@@ -269,11 +285,13 @@ class EngineBuilder : public EqualizerEngine::BlockEdgeHook {
   bool mFreshPending = false;
   // Set by the render call; the builder's thread reads it.
   std::atomic<bool> mOffline{false};
-  // The thread of the last offline block, and the newest generation it
-  // asked for.
-  pthread_t mRenderThread{};
-  bool mRenderThreadKnown = false;
-  uint64_t mRenderAsked = 0;
+  // The thread of the last block edge and whether it was offline; the
+  // newest generation an offline block edge waits for (everything asked
+  // but what another thread asked during an offline render).
+  pthread_t mEdgeThread{};
+  bool mEdgeThreadKnown = false;
+  bool mEdgeOffline = false;
+  uint64_t mEdgeWaits = 0;
   // Another thread's change is still to be built, asked when the input's
   // history stood at mBesideAskedAt.
   bool mBesidePending = false;
@@ -286,6 +304,7 @@ class EngineBuilder : public EqualizerEngine::BlockEdgeHook {
   int64_t mLatestRequestBlocks = -1;
   std::chrono::steady_clock::time_point mLatestRequestTime{};
   std::atomic<int> mHandOvers{0};
+  std::atomic<int> mParkedBuilds{0};
   std::atomic<bool> mSpareReady{false};
 
   // The builder thread's own.

@@ -64,7 +64,8 @@ void ZeroLatencyChange::Reset() {
 
 BandPrimer::Pace ZeroLatencyChange::PaceFor(int n, double rate) const {
   return {PrimeBudget::BlockNs(n, rate), n, static_cast<int64_t>(std::ceil(kMostPrimeMs * 0.001 * rate)),
-          static_cast<int64_t>(std::ceil(kLongestMemorySeconds * rate))};
+          static_cast<int64_t>(std::ceil(kLongestMemorySeconds * rate)),
+          static_cast<int64_t>(std::ceil(kLandWithinMs * 0.001 * rate))};
 }
 
 void ZeroLatencyChange::TakeAsTheyStand(RunningChain* chains, const WantedBands& wanted, bool keepStates) {

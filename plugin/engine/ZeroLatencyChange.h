@@ -49,6 +49,8 @@ struct WantedBands {
 //   a state of their own are primed (BandPrimer) over the recorded input,
 //   a share of each block's time, or by the builder's thread where one
 //   block's share cannot bring them up to the present (BandPrimingJob),
+//   with the render call's own copies beside it from a later start that
+//   land by a deadline in audio (kLandWithinMs) if the builder is late,
 //   then lands, once the bands' fades are over: the chain takes the primed
 //   state and the settings, faded as a chain (or the other chain is faded
 //   to). A far move that comes while a priming runs is primed after it,
@@ -63,6 +65,11 @@ class ZeroLatencyChange {
   // The longest a priming may take before it is handed: it starts no
   // further back than the pace catches up from in this time.
   static constexpr double kMostPrimeMs = 100.0;
+  // The latest a priming asked of the builder lands after it was asked,
+  // brought or not (BandPrimer): a far move is heard within 100 ms of
+  // audio even when the builder gets no processor, the fade and, at 2x
+  // and 4x, the down-converter's 32 ms included.
+  static constexpr double kLandWithinMs = 30.0;
   // The longest a band's memory of its start from rest is waited for
   // before it is heard: steep cuts far down at 4x remember for seconds.
   static constexpr double kLongestMemorySeconds = 1.0;

@@ -12,6 +12,7 @@
 
 #include "plugin/controller/Brimlow.h"
 #include "plugin/engine/ParamIndex.h"
+#include "tests/plugin/controller/BusyMachine.h"
 #include "tests/plugin/controller/GraphAudition.h"
 #include "tests/plugin/controller/PlugHost.h"
 #include "tests/plugin/controller/ScopedDataHome.h"
@@ -157,19 +158,31 @@ inline Settings Concat(Settings a, const Settings& b) {
 constexpr double kAuditionHz = 1000.0;
 inline void Audition(Brimlow& plug, bool on) { GraphAudition(plug, on, kAuditionHz, 0.0); }
 
+// How the blocks are played: offline, as the test hosts render
+// (PlugHost::Started); or as a host plays in real time (no block edge waits
+// for the builder), one block a period; or in real time with the builder
+// given no processor at all beside the audio: the busy machine of
+// BusyMachine.h, the blocks back to back.
+enum class Playing { kOffline, kLive, kLiveBuilderStarved };
+
 // A fresh plug-in object at 48 kHz and the block size, with the set-up
 // made before its first block (as a host restores a session; the action,
 // if any, after the settings), playing input on both channels; changes
 // are made between blocks.
 inline Stereo Play(const std::vector<double>& input, int block, const Settings& setup,
-                   const std::vector<Change>& changes = {}, const std::function<void(Brimlow&)>& setupAction = {}) {
+                   const std::vector<Change>& changes = {}, const std::function<void(Brimlow&)>& setupAction = {},
+                   Playing how = Playing::kOffline) {
   ScopedDataHome home;
+  std::unique_ptr<busy::OnOneProcessor> pinned;
+  // The instance and its builder are made on the busy processor.
+  if (how == Playing::kLiveBuilderStarved) pinned = std::make_unique<busy::OnOneProcessor>();
   std::unique_ptr<Brimlow> plug(MakePlug());
   plug->SetSampleRate(kRate);
   plug->SetBlockSize(block);
   plug->Reset();
-  // Rendered offline, as the test hosts render (PlugHost::Started).
-  plug->SetRenderingOffline(true);
+  plug->SetRenderingOffline(how == Playing::kOffline);
+  std::unique_ptr<busy::StarvedBuilder> starved;
+  if (how == Playing::kLiveBuilderStarved) starved = std::make_unique<busy::StarvedBuilder>();
   for (const Setting& s : setup) PlugHost::SetParam(*plug, s.param, s.value, false);
   if (setupAction) {
     WDL_MutexLock lock(plug->GetMutex());
@@ -184,7 +197,10 @@ inline Stereo Play(const std::vector<double>& input, int block, const Settings& 
   std::vector<float> out0(static_cast<size_t>(block)), out1(static_cast<size_t>(block));
   size_t next = 0;
   bool pacing = false;
+  const auto period = std::chrono::duration<double>(block / kRate);
+  const auto started = std::chrono::steady_clock::now();
   for (int offset = 0; offset < frames; offset += block) {
+    if (how == Playing::kLive) std::this_thread::sleep_until(started + offset / block * period);
     while (next < changes.size() && changes[next].frame <= offset) {
       if (changes[next].fromHostThread) {
         std::thread host([&] {

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +24,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -350,8 +353,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SizeLimitCase{"File", "out.wav", "out.wav: cannot write (File too large)"},
                       SizeLimitCase{"Device", "/dev/null",
                                     "/dev/null: cannot hold the output in a temporary file (in T) (File too large)"},
-                      SizeLimitCase{"Descriptor", "/dev/stderr",
-                                    "/dev/stderr: cannot hold the output in a temporary file (in T) (File too large)"}),
+                      SizeLimitCase{"Descriptor", "/dev/stdout",
+                                    "/dev/stdout: cannot hold the output in a temporary file (in T) (File too large)"}),
     [](const ::testing::TestParamInfo<SizeLimitCase>& info) { return std::string(info.param.name); });
 
 struct FullTemporaryCase {
@@ -369,8 +372,7 @@ class FullTemporaryFolder : public ::testing::TestWithParam<FullTemporaryCase> {
 // run) is named as what failed, with the reason, where the output's own
 // folder has room: the folder the file was made in and could not be
 // written, not /tmp as well, which was never tried. A device as the output
-// is never reached; capture holds its file there whatever the output; a
-// stream is held there as it comes.
+// is never reached; a stream is held there as it comes.
 TEST_P(FullTemporaryFolder, IsNamedWithTheReason) {
   const FullTemporaryCase& c = GetParam();
   ScratchFolder folder, temporary, capture;
@@ -417,15 +419,52 @@ INSTANTIATE_TEST_SUITE_P(
                           {"process", "in.wav", "/dev/null"},
                           nullptr,
                           "/dev/null: cannot hold the output in a temporary file (in T) (No space left on device)"},
-        FullTemporaryCase{"Capture",
-                          {"capture", "in.wav", "out.ref"},
+        FullTemporaryCase{"CaptureToADevice",
+                          {"capture", "in.wav", "/dev/null"},
                           nullptr,
-                          "out.ref: cannot hold the output in a temporary file (in T) (No space left on device)"},
+                          "/dev/null: cannot hold the output in a temporary file (in T) (No space left on device)"},
         FullTemporaryCase{"ProcessFromAPipe",
                           {"process", "-", "out.wav"},
                           "in.wav",
                           "standard input: cannot be held in a temporary file (in T) (No space left on device)"}),
     [](const ::testing::TestParamInfo<FullTemporaryCase>& info) { return std::string(info.param.name); });
+
+// capture killed by SIGKILL at any moment of its run leaves nothing in the
+// temporary folder, a file output or a device's: it never gives a file a
+// name there (the folder is watched for one), so none can stay.
+TEST(BrimlowProgram, CaptureKilledAtAnyMomentLeavesNothingInTheTemporaryFolder) {
+  ScratchFolder folder, temporary;
+  if (!HasUnnamedFiles(temporary.Path())) GTEST_SKIP() << "no unnamed files in " << temporary.Path();
+  ASSERT_TRUE(WriteFloatWav(folder.PathOf("in.wav"), MakeNoise(2, 24000), 48000));
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, temporary.Path().c_str(), IN_CREATE | IN_MOVED_TO), 0);
+  // A whole run first: its length spreads the kills over a run.
+  ScratchFolder capture;
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = SpawnWithTemporaryFolder(BRIMLOW_PROGRAM, {"capture", "in.wav", "/dev/null"}, folder.Path(),
+                                       temporary.Path(), capture);
+  ASSERT_GT(pid, 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(capture.PathOf("stderr"));
+  const auto runMicroseconds =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+  std::mt19937 random(80);
+  std::uniform_int_distribution<long> moment(0, static_cast<long>(runMicroseconds));
+  for (int run = 0; run < 40; ++run) {
+    pid = SpawnWithTemporaryFolder(BRIMLOW_PROGRAM, {"capture", "in.wav", run % 2 ? "/dev/null" : "out.ref"},
+                                   folder.Path(), temporary.Path(), capture);
+    ASSERT_GT(pid, 0);
+    usleep(static_cast<useconds_t>(moment(random)));
+    kill(pid, SIGKILL);
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(std::filesystem::is_empty(temporary.Path())) << "run " << run;
+  }
+  char events[4096];
+  EXPECT_EQ(read(watch, events, sizeof events), -1) << "a name was made in the temporary folder";
+  close(watch);
+}
 
 bool CatchesSigint(pid_t pid) { return CatchesSignal(pid, SIGINT); }
 

@@ -43,6 +43,7 @@
 
 #include "tests/X11ClientResources.h"
 #include "tests/X11TestSupport.h"
+#include "tests/support/OwnXServer.h"
 #include "tests/tools/EditX11Session.h"
 
 extern char** environ;
@@ -303,56 +304,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<OpenMenuCase>& info) { return std::string(info.param.name); });
 
 // The X server itself goes: a display of the test's own, killed under it.
-// An Xvfb of its own on a display it picks; the display's name, or empty
-// when it could not start. Servers starting together can race for one
-// number and the loser exits, so a few are tried.
-std::string StartOwnServer(pid_t* server) {
-  for (int attempt = 0; attempt < 5; ++attempt) {
-    int fds[2];
-    if (pipe(fds) != 0) return "";
-    const std::string fd = std::to_string(fds[1]);
-    std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    const bool spawned = posix_spawnp(server, "Xvfb", &actions, nullptr, argv.data(), environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (!spawned) {
-      close(fds[0]);
-      return "";
-    }
-    // The number comes as one line once the server listens; end of file
-    // means it gave up.
-    std::string number;
-    char c = 0;
-    ssize_t got = 0;
-    while ((got = read(fds[0], &c, 1)) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (!number.empty() && got == 1) return ":" + number;
-    kill(*server, SIGKILL);
-    waitpid(*server, nullptr, 0);
-    *server = 0;
-  }
-  return "";
-}
-
 TEST(EditWindow, TheStateIsSavedWhenTheDisplayDies) {
   ScratchFolder folder;
-  pid_t server = 0;
-  const std::string display = StartOwnServer(&server);
+  OwnXServer server;
+  const std::string display = server.Name();
   if (display.empty()) GTEST_SKIP() << "no Xvfb of the test's own";
-  struct ServerReaper {
-    pid_t pid;
-    ~ServerReaper() {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-    }
-  } serverReaper{server};
   Display* d = XOpenDisplay(display.c_str());
   ASSERT_NE(d, nullptr) << display;
 
@@ -362,8 +318,7 @@ TEST(EditWindow, TheStateIsSavedWhenTheDisplayDies) {
   const Window editor = WaitForEditor(d);
   XCloseDisplay(d);
   ASSERT_NE(editor, 0u) << run.Output();
-  kill(server, SIGKILL);
-  waitpid(server, nullptr, 0);
+  server.Kill();
 
   ASSERT_TRUE(run.WaitForExit()) << run.Output();
   ASSERT_TRUE(run.ExitedWithZero()) << run.Output();
@@ -371,6 +326,51 @@ TEST(EditWindow, TheStateIsSavedWhenTheDisplayDies) {
   ASSERT_TRUE(restored.found) << run.Output();
   EXPECT_NEAR(restored.Band(4, kBandGain), -7.5, 1e-6);
   EXPECT_EQ(restored.Band(4, kBandActive), 1.0);
+}
+
+// Displays without a 24-bit TrueColor visual, each of its own: a VNC
+// desktop at depth 16 (or 15) and a display of 10-bit channels show the
+// editor at their depth, which then closes and saves as ever; one of depth
+// 8, which has no TrueColor visual the editor can be drawn at, is refused
+// with the one line naming what it needs and what the screen is.
+TEST(EditWindow, OpensOnEveryTrueColorDepthAndNamesWhatItLacksElse) {
+  struct Case {
+    int depth;
+    const char* refusal;  // after "cannot open the editor on X display :N: "; nullptr: it opens
+  };
+  for (const Case& c : {Case{16, nullptr}, Case{15, nullptr}, Case{30, nullptr},
+                        Case{8, "no TrueColor visual of depth 15, 16, 24 or 30 (the screen is PseudoColor of depth 8)"}}) {
+    SCOPED_TRACE("depth " + std::to_string(c.depth));
+    ScratchFolder folder;
+    OwnXServer server("1280x1024x" + std::to_string(c.depth));
+    if (server.Name().empty()) GTEST_SKIP() << "no Xvfb of the test's own";
+    Display* d = XOpenDisplay(server.Name().c_str());
+    ASSERT_NE(d, nullptr) << server.Name();
+    const std::string state = folder.PathOf("s.state");
+    EditRun run(folder, {"--state-out", state, "--set", "Active 2=on", "--set", "Gain 2=4.5"},
+                {"DISPLAY=" + server.Name()});
+    ASSERT_TRUE(run.Started());
+    if (c.refusal) {
+      ASSERT_TRUE(run.WaitForExit()) << run.Output();
+      EXPECT_EQ(run.ExitCode(), 1) << run.Output();
+      EXPECT_EQ(run.Output(), "brimlow: cannot open the editor on X display " + server.Name() + ": " + c.refusal + "\n");
+      EXPECT_EQ(FindEditor(d), 0u);
+      XCloseDisplay(d);
+      continue;
+    }
+    const Window editor = WaitForEditor(d);
+    ASSERT_NE(editor, 0u) << run.Output();
+    XWindowAttributes attributes;
+    ASSERT_TRUE(XGetWindowAttributes(d, editor, &attributes));
+    EXPECT_EQ(attributes.depth, c.depth);
+    AskToClose(d, editor);
+    ASSERT_TRUE(run.WaitForExit()) << run.Output();
+    EXPECT_TRUE(run.ExitedWithZero()) << run.Output();
+    XCloseDisplay(d);
+    Restored restored(state);
+    ASSERT_TRUE(restored.found) << run.Output();
+    EXPECT_NEAR(restored.Band(1, kBandGain), 4.5, 1e-6);
+  }
 }
 
 // The input changes while the window is open, as a mix exported again

@@ -1,19 +1,23 @@
 // What both programs do with the descriptors they are started with: an
 // output that is one of them (written through it, at its offset, whatever
-// it leads to), their report beside an output on standard output, a reader
-// that goes away, and standard descriptors that were closed.
+// it leads to), their report beside an output on standard output, an
+// output where standard error goes, a reader that goes away, and standard
+// descriptors that were closed.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -163,8 +167,6 @@ TEST_P(DescriptorOutputs, AreWrittenThroughAtTheirOffset) {
   ProgramDescriptors fds;
   if (c.descriptor == STDOUT_FILENO) {
     fds.out = fd;
-  } else if (c.descriptor == STDERR_FILENO) {
-    fds.err = fd;
   } else {
     fds.given.push_back({fd, c.descriptor});
   }
@@ -204,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
                        Opened::kAtItsOffset,
                        "ref.wav"},
         DescriptorCase{
-            "DevStderrAppended", "brimlow", {"process", "in.wav", "T"}, "/dev/stderr", 2, Opened::kToAppend, "ref.wav"},
+            "DevFdFiveAppended", "brimlow", {"process", "in.wav", "T"}, "/dev/fd/5", 5, Opened::kToAppend, "ref.wav"},
         DescriptorCase{"StateToDescriptorThree",
                        "brimlow",
                        {"process", "in.wav", "out.wav", "--state-out", "T"},
@@ -279,6 +281,146 @@ TEST_F(GivenDescriptors, DemoToStandardOutputWritesNoPicture) {
   EXPECT_NE(r.err.find("editor: not written (OUT is not a file)\n"), std::string::npos) << r.err;
   EXPECT_TRUE(ReadText(mFolder.PathOf("log")) == ReadText(mFolder.PathOf("ref.wav")));
 }
+
+// ---------------------------------------------------------------------------
+// An output where standard error goes, and the program's own lines with it.
+
+enum class MessagesTo { kFile, kPipe, kTerminal, kNull };
+
+struct MessagesCase {
+  const char* name;
+  const char* program;
+  std::vector<std::string> args;
+  MessagesTo messages;      // what standard error is sent to; a file is "log" in the run's folder
+  bool outputShared;        // standard output sent there too (2>&1)
+  bool givenAsThree;        // descriptor 3 of the program another descriptor of it
+  const char* refused;      // the output the one line names; nullptr: the run succeeds
+};
+
+void PrintTo(const MessagesCase& c, std::ostream* os) { *os << c.name; }
+
+class MessagesBesideAnOutput : public GivenDescriptors, public ::testing::WithParamInterface<MessagesCase> {};
+
+// A warning (an ignored user default preset, clipping) or the report beside
+// an output on standard output would be bytes of the output: such an output
+// is refused with one line before anything is written, by whatever name it
+// is reached. A terminal is refused too, and the null device, which keeps
+// neither, is not.
+TEST_P(MessagesBesideAnOutput, AreNeverMixedIntoIt) {
+  const MessagesCase& c = GetParam();
+  const std::string log = mFolder.PathOf("log");
+  int err = -1;
+  int terminal = -1;  // the terminal's other side, which the test reads
+  std::unique_ptr<PipeReader> reader;
+  switch (c.messages) {
+    case MessagesTo::kFile: err = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600); break;
+    case MessagesTo::kPipe: {
+      int ends[2];
+      ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+      reader = std::make_unique<PipeReader>(ends[0]);
+      err = ends[1];
+      break;
+    }
+    case MessagesTo::kTerminal: {
+      terminal = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+      ASSERT_GE(terminal, 0);
+      ASSERT_EQ(grantpt(terminal), 0);
+      ASSERT_EQ(unlockpt(terminal), 0);
+      err = open(ptsname(terminal), O_RDWR | O_NOCTTY | O_CLOEXEC);
+      struct termios raw {};
+      ASSERT_EQ(tcgetattr(err, &raw), 0);
+      cfmakeraw(&raw);
+      ASSERT_EQ(tcsetattr(err, TCSANOW, &raw), 0);
+      break;
+    }
+    case MessagesTo::kNull: err = open("/dev/null", O_WRONLY | O_CLOEXEC); break;
+  }
+  ASSERT_GE(err, 0);
+  struct stat before {};
+  ASSERT_EQ(fstat(err, &before), 0);
+  ProgramDescriptors fds;
+  fds.err = err;
+  if (c.outputShared) fds.out = err;
+  if (c.givenAsThree) fds.given.push_back({err, 3});
+  const ProgramEnd r = RunWith(c.program, c.args, mFolder.Path(), fds);
+  close(err);
+  std::string messages;
+  if (c.messages == MessagesTo::kFile) messages = ReadText(log);
+  if (reader) messages = reader->Finish();
+  if (terminal >= 0) {
+    ASSERT_EQ(fcntl(terminal, F_SETFL, O_NONBLOCK), 0);
+    char buffer[4096];
+    for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0;) messages.append(buffer, static_cast<size_t>(n));
+    close(terminal);
+  }
+
+  if (!c.refused) {
+    EXPECT_TRUE(r.Exited(0)) << "status " << r.status << ": " << messages;
+    return;
+  }
+  EXPECT_TRUE(r.Exited(1)) << "status " << r.status << ": " << messages.substr(0, 200);
+  EXPECT_EQ(messages, std::string(c.program) + ": " + c.refused +
+                          ": cannot write (standard error goes there too: the program's messages would run into it)\n");
+  EXPECT_EQ(r.out, "");
+  std::vector<std::string> left = mFolder.FileNames();
+  left.erase(std::remove(left.begin(), left.end(), "log"), left.end());
+  EXPECT_EQ(left, std::vector<std::string>{"in.wav"});
+  if (c.messages == MessagesTo::kFile) {
+    // Still the file standard error was sent to, not one renamed over it.
+    struct stat after {};
+    ASSERT_EQ(stat(log.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MessagesBesideAnOutput,
+    ::testing::Values(
+        MessagesCase{"ProcessToDevStderr", "brimlow", {"process", "in.wav", "/dev/stderr"}, MessagesTo::kFile, false,
+                     false, "/dev/stderr"},
+        MessagesCase{"ProcessToDevFdTwo", "brimlow", {"process", "in.wav", "/dev/fd/2"}, MessagesTo::kPipe, false,
+                     false, "/dev/fd/2"},
+        MessagesCase{"ProcessToProcSelfFdTwo", "brimlow", {"process", "in.wav", "/proc/self/fd/2"}, MessagesTo::kFile,
+                     false, false, "/proc/self/fd/2"},
+        // `brimlow process in.wav log 2> log`
+        MessagesCase{"ProcessToTheFileStandardErrorIsSentTo", "brimlow", {"process", "in.wav", "log"},
+                     MessagesTo::kFile, false, false, "log"},
+        // `brimlow process in.wav /dev/stdout 2>&1 | ...`
+        MessagesCase{"ProcessToStandardOutputSharedWithIt", "brimlow", {"process", "in.wav", "/dev/stdout"},
+                     MessagesTo::kPipe, true, false, "/dev/stdout"},
+        MessagesCase{"ProcessToAnotherDescriptorOfIt", "brimlow", {"process", "in.wav", "/dev/fd/3"},
+                     MessagesTo::kFile, false, true, "/dev/fd/3"},
+        MessagesCase{"ProcessToTheTerminalOfBoth", "brimlow", {"process", "in.wav", "/dev/stdout"},
+                     MessagesTo::kTerminal, true, false, "/dev/stdout"},
+        MessagesCase{"ProcessState", "brimlow", {"process", "in.wav", "out.wav", "--state-out", "/dev/stderr"},
+                     MessagesTo::kFile, false, false, "/dev/stderr"},
+        MessagesCase{"Capture", "brimlow", {"capture", "in.wav", "/dev/stderr"}, MessagesTo::kPipe, false, false,
+                     "/dev/stderr"},
+        MessagesCase{"Screenshot", "brimlow", {"screenshot", "/dev/stderr", "--input", "in.wav"}, MessagesTo::kFile,
+                     false, false, "/dev/stderr"},
+        MessagesCase{"Demo", "brimlow", {"demo", "/dev/stderr"}, MessagesTo::kFile, false, false, "/dev/stderr"},
+        MessagesCase{"EditState", "brimlow", {"edit", "--state-out", "/dev/stderr"}, MessagesTo::kFile, false, false,
+                     "/dev/stderr"},
+        MessagesCase{"HostOutput", "brimlow-host", {"--input", "in.wav", "--output", "/dev/stderr"},
+                     MessagesTo::kFile, false, false, "/dev/stderr"},
+        // The report goes to standard error when the output is on standard output.
+        MessagesCase{"HostChunkBesideAnOutputOnStandardOutput",
+                     "brimlow-host",
+                     {"--input", "in.wav", "--output", "/dev/stdout", "--chunk-out", "/dev/stderr"},
+                     MessagesTo::kPipe,
+                     false,
+                     false,
+                     "/dev/stderr"},
+        MessagesCase{"HostEditor", "brimlow-host", {"--editor", "/dev/stderr"}, MessagesTo::kFile, false, false,
+                     "/dev/stderr"},
+        // Messages on the terminal beside an output elsewhere: `>> app.log`.
+        MessagesCase{"ProcessToStandardOutputBesideATerminal", "brimlow", {"process", "in.wav", "/dev/stdout"},
+                     MessagesTo::kTerminal, false, false, nullptr},
+        MessagesCase{"ProcessToTheNullDeviceOfBoth", "brimlow", {"process", "in.wav", "/dev/null"}, MessagesTo::kNull,
+                     false, false, nullptr},
+        MessagesCase{"ProcessToDevStderrOnTheNullDevice", "brimlow", {"process", "in.wav", "/dev/stderr"},
+                     MessagesTo::kNull, false, false, nullptr}),
+    [](const ::testing::TestParamInfo<MessagesCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
 // A reader that goes away.

@@ -180,9 +180,9 @@ int RunStandInHost(const HostOptions& options, FILE* out) {
   OutputFiles outputs;
   WavWriter writer;
   AtomicFile chunkFile, picture;
-  if (options.output) outputs.Add("--output", *options.output, [&] { return writer.Commit(); });
-  if (options.chunkOut) outputs.Add("--chunk-out", *options.chunkOut, [&] { return chunkFile.Commit(); });
-  if (options.editor) outputs.Add("--editor", *options.editor, [&] { return picture.Commit(); });
+  if (options.output) outputs.Add("--output", *options.output, writer);
+  if (options.chunkOut) outputs.Add("--chunk-out", *options.chunkOut, chunkFile);
+  if (options.editor) outputs.Add("--editor", *options.editor, picture);
   // A length the header gives is refused before any work; one that only the
   // stream's end tells, when the file reaches the limit.
   const std::string tooLong =

@@ -26,6 +26,7 @@
 #include "plugin/engine/BandTypes.h"
 #include "plugin/engine/EngineBuilder.h"
 #include "plugin/engine/ParamIndex.h"
+#include "tests/plugin/controller/BusyMachine.h"
 #include "tests/plugin/controller/PlugHost.h"
 #include "tests/plugin/controller/PlugPlay.h"
 
@@ -285,33 +286,30 @@ TEST(BrimlowChangeEdges, ARenderThreadWaitsForABuildOnlyWhenItsHostRendersOfflin
 // gain every 16 ms (an editor drag, a control surface): a change made
 // during a render call waits for it and is built beside the render, and a
 // block edge waits for it only once the render has gone 100 ms of audio
-// past it, so the render keeps its pace and is never held for as long as
-// the other thread goes on (it was: single calls of 1.7 to 5.4 s, 3.8 s of
-// audio in 8 s where the render alone made 131.6 s); every change is
-// heard. "LinearPhase Max" at 4x, whose builds are the longest, 256 frames,
-// twelve bells. Generous bounds: at least real-time pace, or a quarter of
-// the pace alone where a loaded build cannot reach four times real time
-// alone, and no call longer than a quarter of the run; a sanitised or
-// Debug build, whose builds take ten times as long, plays "LinearPhase
-// High" at 1x and must keep an eighth of the pace alone, no call as long
-// as the run.
-TEST(BrimlowChangeEdges, AnOfflineRenderKeepsItsPaceWhileAnotherThreadChangesASetting) {
+// past it. So no render call waits for more than one build (it was held
+// for as long as the other thread went on: single calls of 1.7 to 5.4 s),
+// and every change is heard within 100 ms of audio, the FIR fade it may
+// wait for and a block, however the threads are scheduled: as they come,
+// and with the instance, its builder and the other thread on one
+// processor, the builder at nice 10. "LinearPhase Max" at 4x, whose
+// builds are the longest, 256 frames, twelve bells; a sanitised or Debug
+// build plays "LinearPhase High" at 1x. What it costs the render's pace is
+// measured by host_change_bench (BM_OfflineRenderBesideChanges).
+TEST(BrimlowChangeEdges, AnOfflineRenderBesideAnotherThreadsChangesWaitsForOneBuildACallAndHearsEachInTime) {
   ScopedDataHome home;
   ASSERT_TRUE(home.Ok());
   static constexpr int kFrames = 256;
-  static constexpr double kSeconds = 1.5;
 #ifdef BRIMLOW_SLOW_BUILD
-  // "LinearPhase High" 1x: there the longest builds take most of a second.
-  static constexpr int kFilterMode = 5, kOsMode = 0;
+  static constexpr int kFilterMode = 5, kOsMode = 0;  // "LinearPhase High" 1x
+  static constexpr int kChanges = 12;
 #else
   static constexpr int kFilterMode = 6, kOsMode = 2;  // "LinearPhase Max" 4x
+  static constexpr int kChanges = 40;
 #endif
-  struct Pace {
-    double audioSeconds = 0.0, slowestCallSeconds = 0.0;
-    int changes = 0;
-    bool settled = false;
-  };
-  const auto render = [](bool changing) {
+  for (const bool pinnedThreads : {false, true}) {
+    SCOPED_TRACE(pinnedThreads ? "on one processor" : "as scheduled");
+    std::unique_ptr<busy::OnOneProcessor> pinned;
+    if (pinnedThreads) pinned = std::make_unique<busy::OnOneProcessor>();
     std::unique_ptr<Brimlow> plug = PlugHost::Started(kRate, kFrames);
     // Twelve bells, 40 Hz to 16 kHz, one on mid and one on the left: both
     // engines work.
@@ -324,55 +322,59 @@ TEST(BrimlowChangeEdges, AnOfflineRenderKeepsItsPaceWhileAnotherThreadChangesASe
     }
     PlugHost::SetParam(*plug, BandParamIndex(3, kBandChMode), kChannelMid, false);
     PlugHost::SetParam(*plug, BandParamIndex(8, kBandChMode), kChannelLeft, false);
-    Pace pace;
+    if (pinnedThreads) busy::LowerBuilders(10);
+    // Each change: its generation and the blocks played when it was made.
+    struct Asked {
+      uint64_t generation;
+      int64_t blocks;
+    };
+    std::vector<Asked> asked;
     std::atomic<bool> stop{false};
-    std::atomic<int> changes{0};
     std::thread other([&] {
-      for (int k = 0; changing && !stop.load(); ++k) {
-        PlugHost::SetParam(*plug, BandParamIndex(1, kBandGain), -9.0 + (k % 19), false);
-        changes.fetch_add(1);
+      for (int k = 0; k < kChanges && !stop.load(); ++k) {
+        {
+          WDL_MutexLock lock(plug->GetMutex());
+          PlugHost::SetParam(*plug, BandParamIndex(1, kBandGain), -9.0 + (k % 19), false);
+          asked.push_back({plug->RequestedGeneration(), plug->GetEngine().GetBlocksPlayed()});
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(16));
       }
     });
+    // Each block: the builds it waited for, and the generation it ran.
     NoiseBlocks noise(12, kFrames);
     std::vector<float> out0(kFrames), out1(kFrames);
     float* o[2] = {out0.data(), out1.data()};
-    int blocks = 0;
-    const Clock::time_point start = Clock::now();
-    while (Clock::now() - start < std::chrono::duration<double>(kSeconds)) {
+    std::vector<uint64_t> ran;
+    int mostBuildsACall = 0;
+    const Clock::time_point end = Clock::now() + std::chrono::seconds(120);
+    for (bool done = false; !done && Clock::now() < end;) {
+      done = asked.size() == static_cast<size_t>(kChanges) && !plug->ChangePending();
       noise.Next();
-      const Clock::time_point before = Clock::now();
+      const int parked = plug->ParkedBuilds();
       PlugHost::Render(*plug, noise.in, o, 2, kFrames, false);
-      pace.slowestCallSeconds =
-          std::max(pace.slowestCallSeconds, std::chrono::duration<double>(Clock::now() - before).count());
-      ++blocks;
+      mostBuildsACall = std::max(mostBuildsACall, plug->ParkedBuilds() - parked);
+      ran.push_back(plug->RunningGeneration());
     }
     stop.store(true);
     other.join();
-    pace.changes = changes.load();
-    pace.audioSeconds = blocks * kFrames / kRate;
-    // The last change is built beside the blocks, and heard.
-    const Clock::time_point end = Clock::now() + std::chrono::seconds(60);
-    while (plug->ChangePending() && Clock::now() < end) {
-      noise.Next();
-      PlugHost::Render(*plug, noise.in, o, 2, kFrames, false);
+    ASSERT_EQ(asked.size(), static_cast<size_t>(kChanges));
+    ASSERT_FALSE(plug->ChangePending()) << "not all heard";
+    EXPECT_LE(mostBuildsACall, 1);
+    // Blocks are numbered from the instance's start; `ran` from this run's.
+    const int64_t first = static_cast<int64_t>(plug->GetEngine().GetBlocksPlayed()) - static_cast<int64_t>(ran.size());
+    const int64_t mostBlocks = static_cast<int64_t>(std::ceil((0.1 + 0.01) * kRate / kFrames)) + 1;
+    int64_t latest = 0;
+    for (const Asked& a : asked) {
+      int64_t b = std::max<int64_t>(a.blocks - first, 0);
+      while (b < static_cast<int64_t>(ran.size()) && ran[static_cast<size_t>(b)] < a.generation) ++b;
+      ASSERT_LT(b, static_cast<int64_t>(ran.size())) << "generation " << a.generation << " never ran";
+      latest = std::max(latest, b + 1 - (a.blocks - first));
     }
-    pace.settled = !plug->ChangePending();
-    return pace;
-  };
-  const Pace alone = render(false);
-  const Pace beside = render(true);
-  std::printf("[pace] alone %.1f s of audio in %.1f s, beside changes %.1f s (%d changes), slowest call %.1f ms\n",
-              alone.audioSeconds, kSeconds, beside.audioSeconds, beside.changes, 1e3 * beside.slowestCallSeconds);
-  EXPECT_GT(beside.changes, 20);
-  EXPECT_TRUE(beside.settled);
-#ifdef BRIMLOW_SLOW_BUILD
-  EXPECT_GE(beside.audioSeconds, alone.audioSeconds / 8);
-  EXPECT_LT(beside.slowestCallSeconds, kSeconds);
-#else
-  EXPECT_GE(beside.audioSeconds, std::min(kSeconds, alone.audioSeconds / 4));
-  EXPECT_LT(beside.slowestCallSeconds, kSeconds / 4);
-#endif
+    std::printf("[beside an offline render%s] %d changes, each heard within %lld blocks (at most %lld)\n",
+                pinnedThreads ? ", on one processor" : "", kChanges, static_cast<long long>(latest),
+                static_cast<long long>(mostBlocks));
+    EXPECT_LE(latest, mostBlocks);
+  }
 }
 
 // What an offline render's host asks for before each block (from the
@@ -603,45 +605,6 @@ TEST(BrimlowChangeEdges, ALiveRenderLandsAFarMoveOnceTheBuilderHandsIt) {
   EXPECT_LT(worst, 1e-3 * loudest);
 }
 
-// The builders' threads (every instance's) at a nice level: a tenth of
-// the processor beside a thread of the default level.
-void LowerBuilders(int nice) {
-  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-    std::ifstream comm(task.path() / "comm");
-    std::string name;
-    std::getline(comm, name);
-    if (name == EngineBuilder::kBuilderThreadName) {
-      setpriority(PRIO_PROCESS, static_cast<id_t>(std::stoi(task.path().filename().string())), nice);
-    }
-  }
-}
-
-// This thread and those it starts on the first processor it may use, until
-// destroyed.
-class OnOneProcessor {
- public:
-  OnOneProcessor() {
-    if (sched_getaffinity(0, sizeof mAll, &mAll) != 0) return;
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    for (int c = 0; c < CPU_SETSIZE; ++c) {
-      if (CPU_ISSET(c, &mAll)) {
-        CPU_SET(c, &one);
-        break;
-      }
-    }
-    mPinned = sched_setaffinity(0, sizeof one, &one) == 0;
-  }
-  ~OnOneProcessor() {
-    if (mPinned) sched_setaffinity(0, sizeof mAll, &mAll);
-  }
-  bool Pinned() const { return mPinned; }
-
- private:
-  cpu_set_t mAll{};
-  bool mPinned = false;
-};
-
 // Played live with the blocks back to back (an audio thread late on a
 // loaded machine, or a host that renders faster than real time without
 // saying so), the running FIR engines go on faster than the builder can
@@ -659,7 +622,7 @@ TEST(BrimlowChangeEdges, ABandEditIsHeardWhileLiveBlocksOutrunTheBuilder) {
     {
       // The instance's builder stays there; the comparison after is not
       // held to it.
-      OnOneProcessor pinned;
+      busy::OnOneProcessor pinned;
       ASSERT_TRUE(pinned.Pinned());
       plug = StartedPlug();
       plug->SetRenderingOffline(false);
@@ -670,7 +633,7 @@ TEST(BrimlowChangeEdges, ABandEditIsHeardWhileLiveBlocksOutrunTheBuilder) {
         Play(*plug, noise, 1);
       } while (plug->ChangePending() && std::chrono::steady_clock::now() < end);
       ASSERT_FALSE(plug->ChangePending()) << "the mode never ran";
-      LowerBuilders(10);
+      busy::LowerBuilders(10);
       PlugHost::SetParam(*plug, BandParamIndex(2, kBandGain), 4.0, false);
       while (plug->ChangePending() && std::chrono::steady_clock::now() < end) Play(*plug, noise, 1);
       ASSERT_FALSE(plug->ChangePending()) << "never heard";

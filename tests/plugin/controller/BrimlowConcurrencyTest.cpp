@@ -34,8 +34,9 @@ using namespace plugplay;
 // builder otherwise, whichever thread makes it, bypassed too, and while the
 // host has stopped calling (it may call again at any moment, and must not
 // find the plug mutex held by a build), heard from the next block. Offline,
-// what the thread that renders asks is built for its next block, whose
-// edge waits for it, however long that thread pauses.
+// what the thread that renders asks is heard from its next block, whose
+// edge waits for it; while that thread pauses, the builder builds it for
+// that edge, so no request waits for a builder that sleeps.
 TEST(BrimlowConcurrency, ChangesAreBuiltInPlaceUnlessSomethingPlaysBeside) {
   ScopedDataHome home;
   ASSERT_TRUE(home.Ok());
@@ -79,8 +80,8 @@ TEST(BrimlowConcurrency, ChangesAreBuiltInPlaceUnlessSomethingPlaysBeside) {
   playOn(false, false);
   std::this_thread::sleep_for(std::chrono::milliseconds(250));
   EXPECT_TRUE(change()) << "offline, on the thread that renders";
-  std::this_thread::sleep_for(std::chrono::milliseconds(250));
-  EXPECT_FALSE(plug->ChangeBuilt()) << "offline, built before the block it is for";
+  ASSERT_TRUE(WaitUntilBuilt(*plug)) << "offline, left to the next block's edge while the render pauses";
+  EXPECT_TRUE(plug->ChangePending()) << "offline, heard before the block it is for";
   playOn(false, false);
   EXPECT_FALSE(plug->ChangePending()) << "offline, not waited for at the next block's edge";
   // In real time from here, once the fade that change began has played.

@@ -207,4 +207,101 @@ TEST_P(ALaneIntoTheBass, ReachesItsLastPointWithinAFade) {
 
 INSTANTIATE_TEST_SUITE_P(Factors, ALaneIntoTheBass, ::testing::Values(kOsOff, kOs2x, kOs4x));
 
+// Played live, its blocks back to back, on a quiet machine or with the
+// builder starved (it then brings nothing in time): the render call brings
+// the bands up to the present itself, a share of each block's time, and
+// lands them within a deadline counted in audio. Each far move is heard
+// within 100 ms of audio (the converters' delay at 2x and 4x included),
+// never above the louder held instance; the lane reaches its last point
+// within 100 ms too.
+constexpr double kHeardLiveWithinMs = 100.0;
+
+struct LiveCase {
+  int block, os;
+  listening::Playing how;
+};
+
+std::vector<Move> LiveMoves() {
+  const Settings bell = {Band(1, kBandActive, 1), Band(1, kBandFreq, 200.0), Band(1, kBandGain, 9.0)};
+  return {{"96 dB/oct D - Low Cut 1 kHz to 30 Hz", Cut(4, kTypeDLowCut, 1000.0), {Band(4, kBandFreq, 30.0)}, false},
+          {"96 dB/oct D - Low Cut 300 Hz to 30 Hz", Cut(4, kTypeDLowCut, 300.0), {Band(4, kBandFreq, 30.0)}, false},
+          {"96 dB/oct D - High Cut 8 kHz to 60 Hz", Cut(4, kTypeDHighCut, 8000.0), {Band(4, kBandFreq, 60.0)}, false},
+          {"resonant 96 dB/oct A - High Cut 8 kHz to 60 Hz",
+           listening::Concat(Cut(4, kTypeAHighCut, 8000.0), {Band(4, kBandQ, 4.0)}), {Band(4, kBandFreq, 60.0)}, false},
+          {"a bell +9 to -9 dB and the low cut 1 kHz to 30 Hz", listening::Concat(bell, Cut(4, kTypeDLowCut, 1000.0)),
+           {Band(1, kBandGain, -9.0), Band(4, kBandFreq, 30.0)}, false}};
+}
+
+class FarMovesPlayedLive : public ::testing::TestWithParam<LiveCase> {};
+
+TEST_P(FarMovesPlayedLive, AreHeardWithinADeadlineHoweverTheBuilderIsScheduled) {
+  const LiveCase c = GetParam();
+  // Late enough that the held instances' own start from rest has died
+  // away in the bass.
+  const int changeFrame = listening::BlockBoundary(listening::MsToFrames(600.0), c.block);
+  const int frames = changeFrame + listening::MsToFrames(500.0);
+  for (const Move& move : LiveMoves()) {
+    SCOPED_TRACE(move.name);
+    const std::vector<double> input = Tones(frames);
+    const Settings before = listening::Concat({Setting{kParamOSMode, static_cast<double>(c.os)}}, move.before);
+    const Settings after = listening::Concat(before, move.after);
+    const Stereo held0 = listening::Play(input, c.block, before);
+    const Stereo held1 = listening::Play(input, c.block, after);
+    Change change;
+    change.frame = changeFrame;
+    change.settings = move.after;
+    const Stereo out = listening::Play(input, c.block, before, {change}, {}, c.how);
+    const listening::Figures f = listening::MeasureStereo(out, held0, held1, changeFrame, false);
+    const double heardMs = HeardAfterMs(out, held1, changeFrame, 3.0);
+    std::printf("[far move live] %-50s %3d frames OS %d%s: heard after %5.1f ms; %s\n", move.name, c.block, c.os,
+                c.how == listening::Playing::kLive ? "" : ", builder starved", heardMs,
+                listening::Describe(f).c_str());
+    std::fflush(stdout);
+    EXPECT_TRUE(f.finite);
+    EXPECT_LE(heardMs, kHeardLiveWithinMs);
+    EXPECT_LE(f.overDb, 1.0);
+    EXPECT_EQ(f.gapMs, 0.0);
+  }
+}
+
+TEST_P(FarMovesPlayedLive, ALaneReachesItsLastPointWithinADeadline) {
+  const LiveCase c = GetParam();
+  const int lead = listening::BlockBoundary(listening::MsToFrames(300.0), c.block);
+  const int points = static_cast<int>(listening::kRate / c.block);
+  const int end = lead + points * c.block;
+  const std::vector<double> input = Tones(end + listening::MsToFrames(300.0));
+  const Settings setup = listening::Concat({Setting{kParamOSMode, static_cast<double>(c.os)}},
+                                           Cut(4, kTypeDLowCut, 300.0));
+  std::vector<Change> lane;
+  double hz = 300.0;
+  for (int k = 0; k < points; ++k) {
+    hz = 300.0 * std::pow(0.1, static_cast<double>(k) / (points - 1));
+    Change point;
+    point.frame = lead + k * c.block;
+    point.settings = {Band(4, kBandFreq, hz)};
+    lane.push_back(point);
+  }
+  const Stereo out = listening::Play(input, c.block, setup, lane, {}, c.how);
+  const Stereo last = listening::Play(input, c.block, listening::Concat(setup, {Band(4, kBandFreq, hz)}));
+  const int lastPoint = lead + (points - 1) * c.block;
+  const double lateMs = HeardAfterMs(out, last, lastPoint, 1.0);
+  std::printf("[lane live] 300 Hz to 30 Hz over 1 s, %d frames OS %d%s: at its last point's instance %.1f ms after it\n",
+              c.block, c.os, c.how == listening::Playing::kLive ? "" : ", builder starved", lateMs);
+  std::fflush(stdout);
+  EXPECT_LE(lateMs, kHeardLiveWithinMs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FarMovesPlayedLive,
+    ::testing::Values(LiveCase{128, kOsOff, listening::Playing::kLive}, LiveCase{128, kOs4x, listening::Playing::kLive},
+                      LiveCase{32, kOs4x, listening::Playing::kLiveBuilderStarved},
+                      LiveCase{128, kOsOff, listening::Playing::kLiveBuilderStarved},
+                      LiveCase{128, kOs2x, listening::Playing::kLiveBuilderStarved},
+                      LiveCase{128, kOs4x, listening::Playing::kLiveBuilderStarved},
+                      LiveCase{512, kOs4x, listening::Playing::kLiveBuilderStarved}),
+    [](const ::testing::TestParamInfo<LiveCase>& info) {
+      return "Block" + std::to_string(info.param.block) + "_Os" + std::to_string(info.param.os) +
+             (info.param.how == listening::Playing::kLive ? "_Quiet" : "_Starved");
+    });
+
 }  // namespace

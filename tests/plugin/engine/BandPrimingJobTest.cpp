@@ -135,6 +135,69 @@ TEST_F(PrimedElsewhere, AStaleJobHandsNothingAndALostOneHandsThePrimingBack) {
   EXPECT_TRUE(Primer().IsActive()) << "the render call primes it";
 }
 
+// Asked of a builder that brings nothing (it gets no processor), a far
+// move lands by the deadline all the same: the render call's own copies,
+// begun as far back as its share of each block brings up to the present
+// by then, land as they are; a state the builder hands later is refused.
+// One steep cut at 4x (the bank run at that rate, blocks counted there),
+// at every block size: landed within the deadline (at the block after the
+// one that asked at the earliest), and from its fade on within -40 dB of
+// an instance held at the new setting (the remnant of the copies' later
+// start from rest).
+TEST(BandPrimingJob, AFarMoveLandsByTheDeadlineWhenNothingIsHanded) {
+  for (const int block : {32, 128, 512, 2048}) {
+    SCOPED_TRACE(block);
+    ParamMirrors before = TwelveCuts(8000.0), after = TwelveCuts(60.0);
+    for (ParamMirrors* m : {&before, &after}) {
+      for (int b = 1; b < kNumBands; ++b) m->bandActive[b] = 0;
+      m->osFactor = 4;
+    }
+    PlayingBank changing(before, kRate, block), held(after, kRate, block);
+    for (PlayingBank* p : {&changing, &held}) {
+      p->bank.Init(kRate, block, 4);
+      p->bank.DesignProcessBands(-1, 4);
+    }
+    changing.bank.SetPrimedElsewhere(true);
+    constexpr int kTotal = 96000, kAt = 48000;
+    const int at = kAt / block * block;
+    const Channels in = {EngineTestSupport::Noise(kTotal, 55), EngineTestSupport::Noise(kTotal, 56)};
+    RunBank(changing.bank, in, 2, block, 0, at);
+    changing.m = after;
+    changing.bank.DesignProcessBands(-1, 4);
+    const BandPrimer& primer = changing.bank.GetZeroLatency().GetChange().GetPrimer();
+    RunBank(changing.bank, in, 2, block, at, at + block);
+    if (!primer.Asks()) {
+      // One block's share brings it up to the present: landed at once.
+      EXPECT_FALSE(primer.IsActive());
+      continue;
+    }
+    const uint64_t serial = primer.AskedSerial();
+    EXPECT_TRUE(primer.IsActive()) << "landed in the block that asked";
+    const int deadline = static_cast<int>(std::ceil(ZeroLatencyChange::kLandWithinMs * 0.001 * 4 * kRate));
+    int offset = at + block;
+    // Landed in the first block that begins past the deadline, or before.
+    for (; offset < at + deadline + 2 * block && primer.IsActive(); offset += block) {
+      RunBank(changing.bank, in, 2, block, offset, offset + block);
+    }
+    ASSERT_FALSE(primer.IsActive()) << "not landed by the deadline";
+    EXPECT_FALSE(primer.Asks());
+    BandFilter first[kNumBands], second[kNumBands];
+    EXPECT_FALSE(changing.bank.GetZeroLatency().GetChange().GetPrimer().Adopt(serial, first, second, offset * 4))
+        << "a late state was taken";
+    const Channels out = RunBank(changing.bank, in, 2, block, offset, kTotal);
+    const Channels h = RunBank(held.bank, in, 2, block, 0, kTotal);
+    const int from = offset + 4 * 480;  // past the fade
+    double worst = 0.0, loudest = 0.0;
+    for (int ch = 0; ch < 2; ++ch) {
+      for (int i = from; i < kTotal; ++i) {
+        worst = std::max(worst, std::fabs(out[ch][i - offset] - h[ch][i]));
+        loudest = std::max(loudest, std::fabs(h[ch][i]));
+      }
+    }
+    EXPECT_LT(worst, 1e-2 * loudest);
+  }
+}
+
 // A far move whose priming fits in one block's share (one steep cut at
 // 4 kHz, at 1x) is primed in the render call and lands in that block.
 TEST(BandPrimingJob, APrimingOneBlockBringsUpIsNotAsked) {
