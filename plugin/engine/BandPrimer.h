@@ -9,7 +9,7 @@
 #include "plugin/engine/InputHistory.h"
 
 // Brings bands whose state is not their filter's own (moved too far for it,
-// BandPoles::Ring; started anew; or hearing other bands before them than
+// KeepOrPrime; started anew; or hearing other bands before them than
 // they did) up to the present with a state of the new filter's own, as a
 // bank that had always run at the new settings would hold it: copies of the
 // chain up to the last such band run from rest over the bank's recorded
