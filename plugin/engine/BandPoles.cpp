@@ -24,9 +24,8 @@ constexpr double kPi = 3.14159265358979323846;
 // Poles from this Q up ring from a tone on them by more than from one at
 // the band's frequency (a bell's at Q 1 ring as much from either).
 constexpr double kResonantQ = 1.5;
-// The most stages whose rings Ring weighs by a fade: a section and the
-// peak's correction, a tilt's two.
-constexpr int kMostStagesFaded = 2;
+// The most a gentle band lifts or lowers anything (6 dB).
+constexpr double kGentleGain = 2.0;
 
 }  // namespace
 
@@ -58,6 +57,18 @@ void BandPoles::AddStage(double b0, double b1, double b2, double a1, double a2, 
       return x.imag() != y.imag() ? x.imag() > y.imag() : x.real() > y.real();
     };
     if (first(z[1], z[0])) std::swap(z[0], z[1]);
+  }
+  // The numerator's zeros: b0 (1 - z1 z^-1)(1 - z2 z^-1).
+  int& zeros = mZeroCount[mStageCount - 1];
+  std::complex<double>* zero = mZeroZ[mStageCount - 1];
+  zeros = 0;
+  if (b0 != 0.0 && b2 != 0.0) {
+    const std::complex<double> root = std::sqrt(std::complex<double>(b1 * b1 - 4.0 * b0 * b2, 0.0));
+    zero[0] = (-b1 + root) / (2.0 * b0);
+    zero[1] = (-b1 - root) / (2.0 * b0);
+    zeros = 2;
+  } else if (b0 != 0.0 && b1 != 0.0) {
+    zero[zeros++] = -b1 / b0;
   }
   // s = ln z: the real logarithm of |z| and the angle, without the
   // complex logarithm's care for extremes.
@@ -100,6 +111,8 @@ BandPoles& BandPoles::operator=(const BandPoles& other) {
   copy(other.mCoefficients, mCoefficients, mStageCount);
   copy(other.mTwice, mTwice, mStageCount);
   copy(other.mPoleZ, mPoleZ, mStageCount);
+  copy(other.mZeroZ, mZeroZ, mStageCount);
+  copy(other.mZeroCount, mZeroCount, mStageCount);
   copy(other.mPoleInverse, mPoleInverse, mStageCount);
   copy(other.mPoleWeight, mPoleWeight, mStageCount);
   copy(other.mGainAfter, mGainAfter, mStageCount);
@@ -107,6 +120,7 @@ BandPoles& BandPoles::operator=(const BandPoles& other) {
   mEdgeCount = other.mEdgeCount;
   copy(other.mTones, mTones, mToneCount);
   mPeakGain = other.mPeakGain;
+  mGentle = other.mGentle;
   return *this;
 }
 
@@ -134,6 +148,10 @@ void BandPoles::Take(const BandFilter& band) {
     ForEachRunningSection(band, [this](const BiquadSection& s) {
       AddStage(s.b0n, s.b1n, s.b2n, s.a1n, s.a2n, s.kind == kSectionLowPass1Twice);
     });
+    // The flat tilt's level is a gain after its sections: a move of its
+    // frequency keeps its state exact, but steps what the bands after it
+    // hear.
+    if (band.mType == kTypeAFlatTilt) AddStage(band.mOutputFactor, 0.0, 0.0, 0.0, 0.0);
   }
   FindGainsAfter();
   FindTones();
@@ -190,9 +208,37 @@ double StageGain(const double* c, std::complex<double> z1) {
 
 }  // namespace
 
+double BandPoles::GainAtPole(int stage, std::complex<double> pole) const {
+  // On the unit circle at the pole's angle (a stage stepped twice on a held
+  // sample meets it at half that angle), each factor of the stage's
+  // numerator and denominator no nearer 0 than the pole's decay: a ring of
+  // that decay spans that much, so a zero on its frequency (a notch after a
+  // notch) does not stop it, and a pole there (copies of one section) lifts
+  // it as much as it lifts a tone there, not without bound.
+  const double magnitude = Magnitude(pole);
+  const double floor = std::max(1.0 - magnitude, 1e-12);
+  std::complex<double> w = std::conj(pole) / std::max(magnitude, 1e-300);
+  if (mTwice[stage]) w = std::sqrt(w);
+  const double* c = mCoefficients[stage];
+  double gain = 1.0;
+  if (c[0] != 0.0) {
+    gain = std::fabs(c[0]);
+    for (int k = 0; k < mZeroCount[stage]; ++k) gain *= std::max(Magnitude(1.0 - mZeroZ[stage][k] * w), floor);
+  } else {
+    gain = Magnitude(c[1] * w + c[2] * w * w);
+  }
+  for (int k = 0; k < mPoleCount[stage]; ++k) gain /= std::max(Magnitude(1.0 - mPoleZ[stage][k] * w), floor);
+  return gain;
+}
+
+std::complex<double> BandPoles::RunRatePole(int stage) const {
+  const std::complex<double> p = mPoleZ[stage][0];
+  return mTwice[stage] ? p * p : p;
+}
+
 void BandPoles::FindGainsAfter() {
-  // The frequencies looked at (each stage's pole, 0 Hz and the Nyquist
-  // frequency), and z^-1 there, at the rate and at half of it (a stage
+  // The band's largest gain, at 0 Hz, at the Nyquist frequency and at its
+  // poles' frequencies: z^-1 there, at the rate and at half of it (a stage
   // stepped twice).
   const int count = mStageCount + 2;
   std::complex<double> z1[kMaxStages + 2][2];
@@ -209,192 +255,60 @@ void BandPoles::FindGainsAfter() {
     z1[f][0] = {c, -std::sqrt(std::max(0.0, 1.0 - c * c))};
     z1[f][1] = {half, -std::sqrt(std::max(0.0, 1.0 - half * half))};
   }
-  // |H| of every stage at every frequency, [stage][frequency].
-  double gain[kMaxStages][kMaxStages + 2];
-  for (int j = 0; j < mStageCount; ++j) {
-    for (int f = 0; f < count; ++f) gain[j][f] = StageGain(mCoefficients[j], z1[f][mTwice[j] ? 1 : 0]);
-  }
-  // The whole band's gain is the product of the stages' as they stand.
   mPeakGain = 0.0;
+  double least = 1e300;
   for (int f = 0; f < count; ++f) {
     if (f < mStageCount && mPoleCount[f] == 0) continue;
     double whole = 1.0;
-    for (int j = 0; j < mStageCount; ++j) whole *= gain[j][f];
+    for (int j = 0; j < mStageCount; ++j) whole *= StageGain(mCoefficients[j], z1[f][mTwice[j] ? 1 : 0]);
     if (whole < 1e300) mPeakGain = std::max(mPeakGain, whole);
+    least = std::min(least, whole);
   }
+  mGentle = mPeakGain <= kGentleGain && least >= 1.0 / kGentleGain;
+  for (int i = 0; i < mStageCount && mGentle; ++i) {
+    if (mPoleCount[i] != 2 || mPoles[i][0].imag() == 0.0) continue;
+    mGentle = std::abs(mPoles[i][0]) / (-2.0 * mPoles[i][0].real()) < kResonantQ;
+  }
+  // What a stage's ring meets in the stages after it (GainAtPole: a notch
+  // after a notch has its zero on the ring's frequency, and passes the ring
+  // all the same).
   for (int i = 0; i < mStageCount; ++i) {
     mGainAfter[i] = 1.0;
     if (mPoleCount[i] == 0) continue;
-    for (int j = i + 1; j < mStageCount; ++j) mGainAfter[i] *= gain[j][i];
+    const std::complex<double> p = RunRatePole(i);
+    for (int j = i + 1; j < mStageCount; ++j) mGainAfter[i] *= GainAtPole(j, p);
   }
-}
-
-namespace {
-
-// The peak of r[n] = c p^n + d q^n (n >= 0), a stage's free response
-// given as R(z) = P(z^-1) / A(z^-1), P of degree up to three, A's poles p
-// and q (or p alone): each pole's share is P(1/p) p / (p - q), whatever
-// part of P stays beside the poles lasting only its first samples. So the
-// peak is the sum over the poles of |P(1/p)| times the pole's weight
-// (Take: |p| / |p - q|, 1 for a pole alone); and what a fade leaves heard
-// of it, each pole's share times `heard`.
-void FreeResponsePeaks(const std::complex<double>* numerator, int degree, const std::complex<double>* inverses,
-                       const double* weights, const double* heard, int poleCount, double* peak, double* heardPeak) {
-  *peak = *heardPeak = 0.0;
-  for (int k = 0; k < poleCount; ++k) {
-    std::complex<double> sum = numerator[degree];
-    for (int j = degree - 1; j >= 0; --j) sum = sum * inverses[k] + numerator[j];
-    const double magnitude = Magnitude(sum);
-    *peak += magnitude * weights[k];
-    *heardPeak += magnitude * weights[k] * heard[k];
-  }
-}
-
-// What a fade of `frames` frames, its weight 0.5 - 0.5 cos from 0 to 1
-// (ChainFader's), leaves heard of a ring that decays by `decay` nepers a
-// frame and starts with the fade: the peak of w(t) e^(-decay t), at
-// x = pi t / frames = 2 atan(a), a = pi / (decay frames), where the fade's
-// rise meets the decay: a^2 / (1 + a^2) e^(-(2 decay frames / pi) atan a).
-// 1 for no fade; a ring that has died away within the fade is not heard.
-double HeardThroughFade(double decay, int frames) {
-  if (frames <= 0 || !(decay > 0.0)) return 1.0;
-  const double span = decay * frames;
-  const double a = kPi / span;
-  return a * a / (1.0 + a * a) * std::exp(-2.0 * span / kPi * std::atan(a));
-}
-
-// a / b, without the library's care for overflow: the values here are far
-// from it.
-std::complex<double> Over(std::complex<double> a, std::complex<double> b) { return a * std::conj(b) / Norm(b); }
-
-}  // namespace
-
-int BandPoles::FadeThatCounts(const BandPoles& to, int fadeFrames) {
-  return to.mStageCount > kMostStagesFaded ? 0 : fadeFrames;
-}
-
-double BandPoles::Ring(const BandPoles& from, const BandPoles& to, int fadeFrames, double* unfaded) {
-  if (unfaded) *unfaded = std::numeric_limits<double>::infinity();
-  constexpr double kUnbounded = std::numeric_limits<double>::infinity();
-  if (from.mStageCount != to.mStageCount || from.mDirectForm1 != to.mDirectForm1) return kUnbounded;
-  for (int i = 0; i < from.mStageCount; ++i) {
-    if (from.mPoleCount[i] != to.mPoleCount[i]) return kUnbounded;
-    for (int k = 0; k < to.mPoleCount[i]; ++k) {
-      // A pole on or past the unit circle, or not a number: no state is safe.
-      if (!(from.mPoles[i][k].real() < 0.0) || !(to.mPoles[i][k].real() < 0.0)) return kUnbounded;
-    }
-  }
-  // Tones at 0 Hz, at the Nyquist frequency, at the two designs'
-  // frequencies (and edges, where Q moves) and at the resonances of `to`:
-  // z^-1 at the rate, and at twice it.
-  std::complex<double> tones[2 + 3 + kMaxTones][2] = {{1.0, 1.0}, {-1.0, {0.0, -1.0}}};
-  int toneCount = 2;
-  const auto add = [&](const BandPoles& p, int t) {
-    tones[toneCount][0] = p.mTones[t][0];
-    tones[toneCount++][1] = p.mTones[t][1];
-  };
-  if (from.mTones[0][0] != to.mTones[0][0]) add(from, 0);
-  for (int t = 0; t < to.mToneCount - to.mEdgeCount; ++t) add(to, t);
-  // The edges, for a move of Q.
-  if (from.mInputs.q != to.mInputs.q) {
-    for (int t = from.mToneCount - from.mEdgeCount; t < from.mToneCount; ++t) add(from, t);
-    for (int t = to.mToneCount - to.mEdgeCount; t < to.mToneCount; ++t) add(to, t);
-  }
-  // What the fade leaves heard of each pole's ring. A ring passes through
-  // the stages after it and sets their own poles ringing: it dies away no
-  // sooner than the slowest of them, and through copies of one section it
-  // rises for as many decay times as there are copies before it falls,
-  // past any fade: heard whole. A cascade of more stages (a steep cut)
-  // reshapes its stages' rings beyond what this follows: heard whole too.
-  fadeFrames = FadeThatCounts(to, fadeFrames);
-  double heard[kMaxStages][2];
-  double slowest = std::numeric_limits<double>::infinity();
-  int alike = 0;  // stages from here on whose slowest poles decay as `slowest`
-  for (int i = to.mStageCount - 1; i >= 0; --i) {
-    double stage = std::numeric_limits<double>::infinity();
-    for (int k = 0; k < to.mPoleCount[i]; ++k) {
-      stage = std::min(stage, -to.mPoles[i][k].real() * (to.mTwice[i] ? 2.0 : 1.0));
-    }
-    if (stage < slowest * (1.0 - kAlikeDecay)) {
-      slowest = stage;
-      alike = 1;
-    } else if (stage <= slowest * (1.0 + kAlikeDecay)) {
-      ++alike;
-    }
-    const double share = alike > 1 ? 1.0 : HeardThroughFade(std::max(slowest, 0.0), fadeFrames);
-    for (int k = 0; k < to.mPoleCount[i]; ++k) heard[i][k] = share;
-  }
-  double most = 0.0, mostUnfaded = 0.0;
-  for (int t = 0; t < toneCount; ++t) {
-    std::complex<double> delays[2][2];
-    for (int rate = 0; rate < 2; ++rate) {
-      delays[rate][0] = tones[t][rate];
-      delays[rate][1] = tones[t][rate] * tones[t][rate];
-    }
-    // The tone's phasor at the stage's input under each design, and the
-    // ring at the band's output so far.
-    std::complex<double> u0 = 1.0, u1 = 1.0;
-    double ring = 0.0, ringUnfaded = 0.0;
-    for (int i = 0; i < to.mStageCount; ++i) {
-      const double* c0 = from.mCoefficients[i];
-      const double* c = to.mCoefficients[i];
-      const std::complex<double> z1 = delays[to.mTwice[i] ? 1 : 0][0], z2 = delays[to.mTwice[i] ? 1 : 0][1];
-      const std::complex<double> den0 = 1.0 + z1 * c0[3] + z2 * c0[4], den1 = 1.0 + z1 * c[3] + z2 * c[4];
-      const std::complex<double> y0 = Over(u0 * (c0[0] + z1 * c0[1] + z2 * c0[2]), den0);
-      const std::complex<double> y1 = Over(u1 * (c[0] + z1 * c[1] + z2 * c[2]), den1);
-      // The numerator of the free response from the state's difference,
-      // the inputs being alike from now on.
-      std::complex<double> p[4];
-      int degree = 1;
-      if (to.mDirectForm1) {
-        // x1, x2, y1, y2: the stage's past inputs and outputs.
-        const std::complex<double> dx = u0 - u1, dy = y0 - y1;
-        p[0] = (c[1] * dx - c[3] * dy) * z1 + (c[2] * dx - c[4] * dy) * z2;
-        p[1] = (c[2] * dx - c[4] * dy) * z1;
-      } else {
-        // Direct form II: w1, w2, the input through the poles alone, whose
-        // free response the numerator hears.
-        const std::complex<double> dw = Over(u0, den0) - Over(u1, den1);
-        const std::complex<double> w0 = -c[3] * dw * z1 - c[4] * dw * z2, w1 = -c[4] * dw * z1;
-        p[0] = c[0] * w0;
-        p[1] = c[0] * w1 + c[1] * w0;
-        p[2] = c[1] * w1 + c[2] * w0;
-        p[3] = c[2] * w1;
-        degree = 3;
-      }
-      if (to.mPoleCount[i] > 0) {
-        double stage, stageHeard;
-        FreeResponsePeaks(p, degree, to.mPoleInverse[i], to.mPoleWeight[i], heard[i], to.mPoleCount[i], &stage,
-                          &stageHeard);
-        if (!(stage * to.mGainAfter[i] < kUnbounded)) return kUnbounded;
-        ringUnfaded += stage * to.mGainAfter[i];
-        ring += stageHeard * to.mGainAfter[i];
-      }
-      u0 = y0;
-      u1 = y1;
-    }
-    const double held = std::max({Magnitude(u0), Magnitude(u1), kHeldFloor});
-    most = std::max(most, ring / held);
-    mostUnfaded = std::max(mostUnfaded, ringUnfaded / held);
-  }
-  if (unfaded) *unfaded = mostUnfaded;
-  return most;
 }
 
 int64_t BandPoles::SettleFrames(int64_t most) const {
+  const BandPoles* self = this;
+  return SettleFrames(&self, 1, most);
+}
+
+int64_t BandPoles::SettleFrames(const BandPoles* const* bands, int count, int64_t most) {
   double slowest = std::numeric_limits<double>::infinity();
-  for (int i = 0; i < mStageCount; ++i) {
-    for (int k = 0; k < mPoleCount[i]; ++k) slowest = std::min(slowest, -mPoles[i][k].real());
+  double gain = 1.0;
+  for (int b = 0; b < count; ++b) {
+    const BandPoles& p = *bands[b];
+    for (int i = 0; i < p.mStageCount; ++i) {
+      for (int k = 0; k < p.mPoleCount[i]; ++k) slowest = std::min(slowest, -p.mPoles[i][k].real());
+    }
+    // What a start from rest leaves is heard through every band after it.
+    gain = std::min(gain * std::max(1.0, p.mPeakGain), 1e300);
   }
   if (!(slowest > 0.0)) return slowest == std::numeric_limits<double>::infinity() ? 0 : most;
-  // Stages that share the slowest decay make a repeated pole: the
-  // response rises as t^(m-1) before it falls, so it takes longer to fall.
+  // Stages that share the slowest decay make a repeated pole, in one band
+  // or in several in series (alike bands stacked): the response rises as
+  // t^(m-1) before it falls, so it takes longer to fall.
   int repeats = 0;
-  for (int i = 0; i < mStageCount; ++i) {
-    for (int k = 0; k < mPoleCount[i]; ++k) {
-      if (-mPoles[i][k].real() <= slowest * (1.0 + kAlikeDecay)) {
-        ++repeats;
-        break;
+  for (int b = 0; b < count; ++b) {
+    const BandPoles& p = *bands[b];
+    for (int i = 0; i < p.mStageCount; ++i) {
+      for (int k = 0; k < p.mPoleCount[i]; ++k) {
+        if (-p.mPoles[i][k].real() <= slowest * (1.0 + kAlikeDecay)) {
+          ++repeats;
+          break;
+        }
       }
     }
   }
@@ -402,7 +316,7 @@ int64_t BandPoles::SettleFrames(int64_t most) const {
   // = -kSettleNepers, from the peak at u = m-1 on; a few steps of
   // u = A + (m-1)(1 + ln(u / (m-1))) find it.
   const double m1 = repeats - 1.0;
-  const double nepers = kSettleNepers + std::log(std::max(1.0, mPeakGain));
+  const double nepers = kSettleNepers + std::log(gain);
   double u = nepers + m1;
   for (int step = 0; step < 12 && m1 > 0.0; ++step) u = nepers + m1 * (1.0 + std::log(u / m1));
   const double frames = std::ceil(u / slowest);

@@ -5,6 +5,7 @@
 
 #include "plugin/engine/BandCopy.h"
 #include "plugin/engine/BandProcessing.h"
+#include "plugin/engine/KeepOrPrime.h"
 #include "simd/FlushDenormals.h"
 
 namespace {
@@ -32,11 +33,6 @@ void BandPrimer::Begin(const BandChain& chain, const BandFilter* designs, const 
   if (!mActive) return;
   mChain = chain.Prefix(last + 1);
   for (int b = 0; b < kNumBands; ++b) mNeeds[b] = needs[b] && (mChain.PassOf(b, 0) != 0 || mChain.PassOf(b, 1) != 0);
-  // Far enough back for every band of the copies to forget its start from
-  // rest, as far as the record holds what this bank heard.
-  const int64_t held = std::max<int64_t>(0, record.GetTime() - std::max(record.OldestHeld(), recordFrom));
-  int64_t frames = 0;
-  mMemory = 0;
   for (int i = 0; i < mChain.EntryCount(); ++i) {
     const int b = mChain.EntryAt(i).band;
     CopyBandDesign(designs[b], mFirst[b]);
@@ -44,16 +40,22 @@ void BandPrimer::Begin(const BandChain& chain, const BandFilter* designs, const 
     ResetBand(mFirst[b]);
     ResetBand(mSecond[b]);
     mPoles[b] = poles[b];
-    frames = std::max(frames, poles[b].SettleFrames(held));
-    mMemory = std::max(mMemory, poles[b].SettleFrames(pace.longestMemory));
   }
+  // Far enough back for the copies' chain to forget its start from rest
+  // (bands alike in series remember longer than one), as far as the record
+  // holds what this bank heard.
+  const int64_t held = std::max<int64_t>(0, record.GetTime() - std::max(record.OldestHeld(), recordFrom));
+  int64_t frames = KeepOrPrime::Reach(mChain, poles, held);
+  mMemory = KeepOrPrime::Reach(mChain, poles, pace.longestMemory);
   // Since recordFrom the bank heard everything: copies run from there are
   // where a bank started then stands, and need not wait for more.
   mMemory = std::min(mMemory, record.GetTime() - recordFrom);
   mFrameNs = cascade.FrameCostNs(mChain, mFirst, mSecond);
   // What this block's run brings up to the present lands in it; the rest
   // is asked of another thread where there is one, from as far back as the
-  // bands remember. The copies here start no further back than the runs,
+  // bands remember, but no nearer the record's oldest end than the blocks
+  // that play before it reads that start drop (a start they drop is lost).
+  // The copies here start no further back than the runs,
   // each gaining what it takes beyond a block's frames on the present,
   // bring up to the present within the time given (for a priming asked
   // elsewhere, the deadline it lands by), but, asked elsewhere, at least
@@ -63,6 +65,10 @@ void BandPrimer::Begin(const BandChain& chain, const BandFilter* designs, const 
   // (twelve steep cuts at 60 Hz pass a tone some 600 ms late), silent.
   const int64_t perRun = FramesPerRun(pace);
   mAsking = mElsewhere && frames > perRun;
+  if (mAsking) {
+    const int64_t spare = static_cast<int64_t>(std::ceil(kRecordSpare * record.GetCapacity()));
+    frames = std::min(frames, std::max(record.GetCapacity() - pace.blockFrames - spare, perRun + 1));
+  }
   const int64_t within = mAsking ? pace.deadlineFrames : pace.mostFrames;
   const int64_t blocks = within / std::max<int64_t>(1, pace.blockFrames);
   int64_t here = std::min(frames, perRun + (perRun - pace.blockFrames) * blocks);

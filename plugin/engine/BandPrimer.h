@@ -9,7 +9,7 @@
 #include "plugin/engine/InputHistory.h"
 
 // Brings bands whose state is not their filter's own (moved too far for it,
-// BandPoles::Ring; started anew; or hearing other bands before them than
+// KeepOrPrime; started anew; or hearing other bands before them than
 // they did) up to the present with a state of the new filter's own, as a
 // bank that had always run at the new settings would hold it: copies of the
 // chain up to the last such band run from rest over the bank's recorded
@@ -36,13 +36,19 @@ class BandPrimer {
     int64_t longestMemory;
     int64_t deadlineFrames = 0;
   };
+  // The share of the record's oldest end a priming asked of another thread
+  // leaves alone: the blocks that play before that thread reads its start
+  // drop it (a start they drop loses that thread's priming, and the copies
+  // here land by the deadline). A quarter of a second at 4x, a second at 1x.
+  static constexpr double kRecordSpare = 0.2;
 
   // Starts over for the bands of `chain` that `needs` marks (one flag a
   // band, both its objects), with copies designed as `designs` (one band a
   // design, at the rate the chain runs) whose poles are `poles`, from rest
-  // as far before the record's present as they remember: no further than
-  // the record holds since `recordFrom`, nor than the pace catches up
-  // from. No allocation.
+  // as far before the record's present as the copies' chain remembers
+  // (KeepOrPrime::Reach): no further than the record holds since
+  // `recordFrom` (less kRecordSpare, where another thread is asked),
+  // nor than the pace catches up from. No allocation.
   void Begin(const BandChain& chain, const BandFilter* designs, const BandPoles* poles, const bool* needs,
              const InputHistory& record, int64_t recordFrom, const Pace& pace, const BandCascade& cascade);
 

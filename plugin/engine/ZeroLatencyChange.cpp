@@ -47,10 +47,9 @@ void ZeroLatencyChange::SetMaxFrames(int frames) {
   mBandFades.SetMaxFrames(frames);
 }
 
-bool ZeroLatencyChange::IsFar(int band, const BandPoles& from, const BandPoles& to, int fadeFrames) {
-  double unfaded = 0.0;
-  const double heard = mRings.Ring(band, from, to, fadeFrames, &unfaded);
-  return heard > kFarMove || unfaded > kMostKeptRing;
+bool ZeroLatencyChange::IsFar(int band, const BandChain& chain, const BandPoles& from, const WantedBands& settings,
+                              int fadeFrames) {
+  return mKeepOrPrime.IsFar(band, chain, from, settings.poles, fadeFrames);
 }
 
 void ZeroLatencyChange::Reset() {
@@ -85,7 +84,7 @@ void ZeroLatencyChange::TakeAsTheyStand(RunningChain* chains, const WantedBands&
       }
       // A band moved far would ring on its state: from rest, as after a
       // reset.
-      rest = rest || (!SameDesign(x.first[b], design) && IsFar(b, x.PolesOf(b), wanted.poles[b], 0));
+      rest = rest || (!SameDesign(x.first[b], design) && IsFar(b, w, x.PolesOf(b), wanted, 0));
       if (rest) {
         ResetBand(x.first[b]);
         ResetBand(x.second[b]);
@@ -118,7 +117,7 @@ void ZeroLatencyChange::TakeWanted(RunningChain& x, const BandChain& w, const Wa
     const bool sameDesign = SameDesign(x.first[b], design);
     if (samePlace && sameDesign) continue;
     bool keeps = samePlace && StructureOf(x.first[b]) == StructureOf(design);
-    keeps = keeps && (sameDesign || !IsFar(b, x.PolesOf(b), settings.poles[b], mFadeFrames));
+    keeps = keeps && (sameDesign || !IsFar(b, w, x.PolesOf(b), settings, mFadeFrames));
     if (!keeps) {
       // Nobody hears it: it starts from rest (a state of another filter
       // could run away) and is primed before it is heard.
@@ -142,6 +141,9 @@ bool ZeroLatencyChange::FindNeeds(RunningChain& x, const BandChain& w, const Wan
   // every band is looked at: a move is judged by the shorter of the two
   // fades, so one kept is never heard through a shorter fade than judged.
   const int chainFade = mPace.Upcoming(mFadeFrames);
+  bool moved[kNumBands] = {}, far[kNumBands];
+  const BandPoles* from[kNumBands] = {};
+  int fades[kNumBands] = {};
   for (int b = 0; b < kNumBands; ++b) {
     needs[b] = kNeedNothing;
     small[b] = false;
@@ -151,8 +153,17 @@ bool ZeroLatencyChange::FindNeeds(RunningChain& x, const BandChain& w, const Wan
         StructureOf(x.first[b]) != StructureOf(design)) {
       needs[b] = kNeedState;
     } else if (!SameDesign(x.first[b], design)) {
-      small[b] = !IsFar(b, x.PolesOf(b), settings.poles[b], std::min(mBandFades.UpcomingFade(b), chainFade));
-      if (!small[b]) needs[b] = kNeedFarMove;
+      moved[b] = true;
+      from[b] = &x.PolesOf(b);
+      fades[b] = std::min(mBandFades.UpcomingFade(b), chainFade);
+    }
+  }
+  // The moves of one change ring together.
+  mKeepOrPrime.FindFar(w, from, settings.poles, moved, fades, far);
+  for (int b = 0; b < kNumBands; ++b) {
+    if (moved[b]) {
+      small[b] = !far[b];
+      if (far[b]) needs[b] = kNeedFarMove;
     }
     any = any || needs[b] != kNeedNothing;
   }
@@ -226,6 +237,9 @@ void ZeroLatencyChange::Land(RunningChain& x, int source, const BandChain& w, co
   const BandChain before = x.chain;
   x.chain = w;
   mPrimer.Hand(w, x.first, x.second);
+  bool moved[kNumBands] = {}, far[kNumBands];
+  const BandPoles* from[kNumBands] = {};
+  int fades[kNumBands] = {};
   for (int b = 0; b < kNumBands; ++b) {
     if (!Runs(w, b)) {
       x.own[b] = false;
@@ -240,11 +254,16 @@ void ZeroLatencyChange::Land(RunningChain& x, int source, const BandChain& w, co
     // the settings if they are a small move from what it runs (a far move
     // that came while the priming ran is primed next, from here).
     const BandFilter& design = settings.designs[b];
-    if (!SameDesign(x.first[b], design) && StructureOf(x.first[b]) == StructureOf(design) &&
-        !IsFar(b, x.PolesOf(b), settings.poles[b], mPace.Upcoming(mFadeFrames))) {
-      x.Redesign(b, design, settings.poles[b]);
+    if (!SameDesign(x.first[b], design) && StructureOf(x.first[b]) == StructureOf(design)) {
+      moved[b] = true;
+      from[b] = &x.PolesOf(b);
+      fades[b] = mPace.Upcoming(mFadeFrames);
     }
     x.own[b] = x.own[b] && Runs(before, b) && SamePlace(before, w, b);
+  }
+  mKeepOrPrime.FindFar(w, from, settings.poles, moved, fades, far);
+  for (int b = 0; b < kNumBands; ++b) {
+    if (moved[b] && !far[b]) x.Redesign(b, settings.designs[b], settings.poles[b]);
   }
   mPrimer.Stop();
   FadeTo(source);
@@ -290,12 +309,13 @@ void ZeroLatencyChange::Follow(RunningChain* chains, const WantedBands& wanted, 
     if (covered) {
       // The copies land through a fade of the chain, as long as it gets.
       struct Rule : BandPrimer::MoveRule {
-        explicit Rule(ZeroLatencyChange& c) : change(c) {}
-        bool IsFar(int band, const BandPoles& from, const BandPoles& to) override {
-          return change.IsFar(band, from, to, change.mFadeFrames);
+        Rule(ZeroLatencyChange& c, const WantedBands& w) : change(c), wanted(w) {}
+        bool IsFar(int band, const BandPoles& from, const BandPoles&) override {
+          return change.IsFar(band, change.mPrimer.GetChain(), from, wanted, change.mFadeFrames);
         }
         ZeroLatencyChange& change;
-      } rule(*this);
+        const WantedBands& wanted;
+      } rule(*this, wanted);
       mPrimer.FollowDesigns(wanted.designs, wanted.poles, rule);
     } else {
       bool primes[kNumBands];

@@ -12,7 +12,7 @@
 #include "plugin/engine/ChainFader.h"
 #include "plugin/engine/FadeCue.h"
 #include "plugin/engine/InputHistory.h"
-#include "plugin/engine/RingMemo.h"
+#include "plugin/engine/KeepOrPrime.h"
 #include "plugin/engine/RunningChain.h"
 #include "plugin/engine/StepPace.h"
 
@@ -35,9 +35,9 @@ struct WantedBands {
 // and every change of it is a step, faded over 10 ms, or over the time
 // between steps where that is shorter (StepPace): a host automating a lane
 // every block moves the output to each point within that block.
-// - a small move (BandPoles::Ring up to kFarMove: a lane's point) is taken
-//   by the heard chain at once, its state kept, and faded where the band
-//   stands (BandFades): a copy of the band as it was heard plays on beside
+// - a small move (one KeepOrPrime lets keep its state: a lane's point) is
+//   taken by the heard chain at once, its state kept, and faded where the
+//   band stands (BandFades): a copy of the band as it was heard plays on beside
 //   it, the bands after it hearing the mix. A change that moves more bands
 //   than copies are kept for fades as a chain: a copy of the chain as it is
 //   heard plays on while the changed chain fades in from wherever the mix
@@ -62,21 +62,6 @@ struct WantedBands {
 // bands of the new path follow the settings from the switch's start.
 class ZeroLatencyChange {
  public:
-  // A move whose kept state would ring, heard through the step's fade
-  // from a copy of the band as it was, by more than this share of the
-  // band's output (BandPoles::Ring: about 1 dB above the louder of the
-  // settings before and after), or by more than kMostKeptRing of it
-  // unfaded (the bands after it can lift a ring above the tone it rang
-  // from), needs a state of the new filter's own. A bell's gain moved a
-  // quarter of a dB at Q 1 rings by 0.035 at most (a lane's point, kept),
-  // moved 1.75 dB (a lane's point every 7 blocks of 64 frames) by 0.23,
-  // 0.1 through its fade at 40 Hz (kept); moved 3 dB, 0.35 (primed); a
-  // shelf at Q 10 moved half a dB rings on its bump by 0.2 through a 10 ms
-  // fade (2 dB above both settings), a steep cut's frequency moved a tenth
-  // of a percent by 0.2 to 50 (eight resonant sections pass a ring at
-  // their resonance 84 dB up): they are primed.
-  static constexpr double kFarMove = 0.12;
-  static constexpr double kMostKeptRing = 0.25;
   // The longest a priming may take before it is handed: it starts no
   // further back than the pace catches up from in this time.
   static constexpr double kMostPrimeMs = 100.0;
@@ -138,8 +123,9 @@ class ZeroLatencyChange {
   const BandPrimer& GetPrimer() const { return mPrimer; }
   BandPrimer& GetPrimer() { return mPrimer; }
   const BandFades& GetBandFades() const { return mBandFades; }
-  // The rings of the bands' latest moves (Design notes them).
-  RingMemo& GetRings() { return mRings; }
+  // Which moves keep their state (Design notes the rings of steep bands'
+  // moves ahead).
+  KeepOrPrime& GetKeepOrPrime() { return mKeepOrPrime; }
   // n frames of left and right through the chain c (ChainFader::kMain or
   // kSolo), in place, with its bands' fades.
   void RunChain(int c, RunningChain& chain, BandCascade& cascade, double* left, double* right, double* scratch,
@@ -156,9 +142,10 @@ class ZeroLatencyChange {
   // band).
   bool FindNeeds(RunningChain& chain, const BandChain& wanted, const WantedBands& settings, int* needs,
                  bool* small);
-  // Whether a state kept from `from` rings too much in `to` (kFarMove),
+  // Whether band b of the chain `chain`, running the design whose poles
+  // are `from`, may not keep its state for the design the settings ask for,
   // heard through a fade of fadeFrames (0: none).
-  bool IsFar(int band, const BandPoles& from, const BandPoles& to, int fadeFrames);
+  bool IsFar(int band, const BandChain& chain, const BandPoles& from, const WantedBands& settings, int fadeFrames);
   // The chain heard, `source`, takes the small moves `moves` marks, as one
   // step; false when they wait for the bands' fades under way.
   bool MoveInPlace(RunningChain& chain, int source, const WantedBands& settings, const bool* moves);
@@ -176,7 +163,7 @@ class ZeroLatencyChange {
   int mFadeFrames = 480;
   StepPace mPace;  // of the chain's steps
   BandFades mBandFades;
-  RingMemo mRings;
+  KeepOrPrime mKeepOrPrime;
   BandPrimer mPrimer;
   int mPrimed = ChainFader::kMain;  // the chain the primer brings a state to
   WDL_TypedBuf<double> mWork[3];    // the primer's two channels and scratch

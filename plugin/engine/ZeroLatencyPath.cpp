@@ -80,7 +80,7 @@ void ZeroLatencyPath::Design(int band, int factor) {
     if (before) mPreviousPoles = mDesignPoles[b];
     mDesignPoles[b].Take(mDesigns[b]);
     if (before) {
-      mChange.GetRings().Note(b, mPreviousPoles, mDesignPoles[b], mChange.GetFadeLength());
+      mChange.GetKeepOrPrime().Note(b, mPreviousPoles, mDesignPoles[b], mChange.GetFadeLength());
     }
     // Before the first block the chains simply are at the settings.
     if (mPlaying) continue;
@@ -94,7 +94,7 @@ void ZeroLatencyPath::Design(int band, int factor) {
 
 void ZeroLatencyPath::Reset() {
   for (RunningChain& chain : mChains) chain.Reset();
-  mChange.GetRings().Clear();
+  mChange.GetKeepOrPrime().Clear();
   mChange.Reset();
   mPlaying = false;
   mCut = false;

@@ -26,8 +26,9 @@ class ZeroLatencyPath {
   // The chain fade's length.
   static constexpr double kFadeMs = 10.0;
   // What the record of the bands' input holds at 4x (5 s at 1x): a band's
-  // longest memory (ZeroLatencyChange::kLongestMemorySeconds) and the time
-  // the builder takes to run it (BandPrimingJob).
+  // longest memory (ZeroLatencyChange::kLongestMemorySeconds) and what the
+  // blocks drop before the builder reads a priming's start from it
+  // (BandPrimer::kRecordSpare of it).
   static constexpr double kRecordSeconds = 1.25;
 
   explicit ZeroLatencyPath(const ParamMirrors* mirrors) : mMirrors(mirrors) {}

@@ -616,14 +616,16 @@ void PlaySequence(unsigned seed, int steps) {
 // channel into another type, which then landed again every block), 136 (a
 // priming that could not reach as far back as its bands remember, heard
 // before they forgot their start, 7.9 dB over), 153 (step 7: the band
-// audition turned on, 23 dB over) and 258 (step 7: the change before it,
+// audition turned on, 23 dB over), 258 (step 7: the change before it,
 // steep cuts far down at 4x, still being brought up to the present, 6 dB
+// over) and 728 (step 12: two to five band edits before one block in "Zero
+// Latency" 2x, seven bands on, pink noise: states kept that rang, 0.94 dB
 // over).
 struct KeptSeed {
   unsigned seed;
   int steps;
 };
-constexpr KeptSeed kKeptSeeds[] = {{81, 12}, {82, 8}, {136, 16}, {153, 8}, {258, 8}};
+constexpr KeptSeed kKeptSeeds[] = {{81, 12}, {82, 8}, {136, 16}, {153, 8}, {258, 8}, {728, 13}};
 #ifdef BRIMLOW_SLOW_BUILD
 // Sanitizer and Debug builds, many times slower, play the first two.
 constexpr size_t kKeptSeedsPlayed = 2;

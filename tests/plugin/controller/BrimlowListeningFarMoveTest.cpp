@@ -132,6 +132,45 @@ INSTANTIATE_TEST_SUITE_P(Cases, FarMovesIntoTheBass,
                            return "Block" + std::to_string(info.param.block) + "_Os" + std::to_string(info.param.os);
                          });
 
+// Bands that remember longer than the record holds at 4x (1.25 s): the
+// builder primes them from as far back as the record keeps for it, and the
+// move is heard within 60 ms (it was held a second: the priming started at
+// the record's oldest frame, which the next block dropped, and began again
+// from the present), never above the louder held instance.
+TEST(FarMovesIntoTheBass, BandsThatRememberLongerThanTheRecordAreNotHeld) {
+  constexpr int kBlock = 128;
+  const int changeFrame = listening::BlockBoundary(listening::MsToFrames(1500.0), kBlock);
+  const int frames = changeFrame + listening::MsToFrames(500.0);
+  const std::vector<double> input = Tones(frames);
+  const Settings resonant = {Band(4, kBandQ, 4.0)};
+  const std::vector<Move> moves = {
+      {"96 dB/oct D - Low Cut 1 kHz to 10 Hz", Cut(4, kTypeDLowCut, 1000.0), {Band(4, kBandFreq, 10.0)}, false},
+      {"resonant 96 dB/oct A - Low Cut 1 kHz to 25 Hz", listening::Concat(Cut(4, kTypeALowCut, 1000.0), resonant),
+       {Band(4, kBandFreq, 25.0)}, false},
+      {"96 dB/oct D - Peak +12 dB 1 kHz to 20 Hz",
+       listening::Concat(Cut(4, kTypeDPeak, 1000.0), {Band(4, kBandGain, 12.0)}), {Band(4, kBandFreq, 20.0)}, false},
+      {"96 dB/oct D - Band Pass 1 kHz to 15 Hz", Cut(4, kTypeDBandPass, 1000.0), {Band(4, kBandFreq, 15.0)}, false}};
+  for (const Move& move : moves) {
+    SCOPED_TRACE(move.name);
+    const Settings before = listening::Concat({Setting{kParamOSMode, static_cast<double>(kOs4x)}}, move.before);
+    const Settings after = listening::Concat(before, move.after);
+    const Stereo held0 = listening::Play(input, kBlock, before);
+    const Stereo held1 = listening::Play(input, kBlock, after);
+    Change change;
+    change.frame = changeFrame;
+    change.settings = move.after;
+    const Stereo out = listening::Play(input, kBlock, before, {change});
+    const listening::Figures f = listening::MeasureStereo(out, held0, held1, changeFrame, false);
+    const double heardMs = HeardAfterMs(out, held1, changeFrame, 3.0);
+    std::printf("[longer than the record] %-50s OS 2: heard after %5.1f ms; %s\n", move.name, heardMs,
+                listening::Describe(f).c_str());
+    std::fflush(stdout);
+    EXPECT_TRUE(f.finite);
+    EXPECT_LE(heardMs, kHeardWithinMs);
+    EXPECT_LE(f.overDb, 1.0);
+  }
+}
+
 class ALaneIntoTheBass : public ::testing::TestWithParam<int> {};
 
 // A 96 dB/oct "D - Low Cut" automated from 300 Hz down to 30 Hz over a

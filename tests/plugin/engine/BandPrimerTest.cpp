@@ -130,6 +130,31 @@ TEST(BandPrimer, HasNothingToDoForBandsTheChainDoesNotRun) {
   EXPECT_FALSE(primer.IsActive());
 }
 
+// A priming asked of another thread, for a band that remembers longer than
+// the record holds, starts as far back as the record keeps for it: not at
+// the oldest frame, which this block and the next ones drop before that
+// thread reads it, but the block and a fifth of the record later, so that
+// what it asks for is still there after the blocks that spare covers.
+TEST(BandPrimer, AskedElsewhereItStartsWhereTheNextBlocksLeaveTheRecord) {
+  const std::vector<double> l = EngineTestSupport::Noise(20000, 3), r = EngineTestSupport::Noise(20000, 4);
+  Bands bands;
+  ASSERT_GT(bands.poles[4].SettleFrames(int64_t{1} << 40), kHeld);
+  InputHistory record;
+  record.SetCapacity(kHeld);
+  record.Write(l.data(), r.data(), 10000);
+  BandPrimer primer;
+  BandCascade cascade;
+  primer.SetPrimedElsewhere(true);
+  const BandPrimer::Pace pace{0.0, 64, 4800, int64_t{1} << 40};
+  primer.Begin(bands.chain, bands.designs, bands.poles, bands.moved, record, 0, pace, cascade);
+  ASSERT_TRUE(primer.Asks());
+  const int64_t spare = static_cast<int64_t>(std::ceil(BandPrimer::kRecordSpare * kHeld));
+  EXPECT_EQ(primer.AskedTo() - primer.AskedFrom(), kHeld - 64 - spare);
+  // This block and the spare's worth of blocks after it.
+  record.Write(l.data() + 10000, r.data() + 10000, static_cast<int>(64 + spare));
+  EXPECT_GE(primer.AskedFrom(), record.OldestHeld());
+}
+
 // A priming the pace let start only a few blocks back (the moved band, a
 // 96 dB/oct cut at 60 Hz, remembers far longer than the record holds) is
 // up to the present with a remnant of its start: it runs on with the input

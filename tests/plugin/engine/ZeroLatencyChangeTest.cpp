@@ -197,7 +197,9 @@ TEST(ZeroLatencyChange, PrimingSpendsAShareOfEachBlocksPeriod) {
   }
   std::printf("[prime] twelve cuts from 8 kHz to 60 Hz land after %.1f ms in blocks of 32, %.1f ms in blocks of 512\n",
               landedMs[0], landedMs[1]);
-  EXPECT_NEAR(landedMs[0], landedMs[1], 25.0);
+  // The cuts stacked remember longer than the pace reaches back: both wait
+  // for that, the larger block having started by its own run further back.
+  EXPECT_NEAR(landedMs[0], landedMs[1], 25.0 + 1000.0 * 512 / kRate);
 }
 
 // A band on one channel ("Right": its first object does not run) turned
