@@ -3,8 +3,14 @@
 // 48 kHz, through each section runner variant the processor offers, at the
 // block sizes hosts use. The per-sample loop the cascade replaces runs
 // alongside as the baseline. Noise is prepared outside the timed loop.
+//
+// BM_PrimingChain runs a chain as a priming runs its copies (RunChain), one
+// band or twelve 96 dB/oct "D - High Cut" at 60 Hz at 4x, beside the cost
+// the priming's pace takes for it (FrameCostNs, the counter model_ns): a
+// model above the measured cost spends less of a block than it may.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -82,6 +88,37 @@ void BM_PerSampleBlock(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * block);
 }
 
+void BM_PrimingChain(benchmark::State& state) {
+  const int bands = static_cast<int>(state.range(0));
+  constexpr int kBlock = 2048;
+  ParamMirrors m;
+  BandFilter first[kNumBands], second[kNumBands];
+  for (int b = 0; b < bands; ++b) {
+    m.bandActive[b] = 1;
+    m.bandType[b] = kTypeDHighCut;
+    m.bandSlope[b] = 15;
+    m.bandFreq[b] = 60.0;
+    for (BandFilter* band : {&first[b], &second[b]}) {
+      DesignBand(*band, kTypeDHighCut, 60.0, 0.0, 0.7, 15, 4 * kRate, false);
+    }
+  }
+  BandChain chain;
+  chain.Select(m);
+  BandCascade cascade;
+  const std::vector<double> left = Noise(kBlock, 1), right = Noise(kBlock, 2);
+  std::vector<double> l(left), r(right), scratch(static_cast<size_t>(kBlock));
+  for (auto _ : state) {
+    std::copy(left.begin(), left.end(), l.begin());
+    std::copy(right.begin(), right.end(), r.begin());
+    cascade.RunChain(chain, first, second, l.data(), r.data(), scratch.data(), kBlock);
+    benchmark::DoNotOptimize(l.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kBlock);
+  state.counters["model_ns"] = cascade.FrameCostNs(chain, first, second);
+}
+
+BENCHMARK(BM_PrimingChain)->ArgNames({"bands"})->Arg(1)->Arg(12)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CascadeBlock)
     ->ArgNames({"kernel", "block"})
     ->ArgsProduct({{static_cast<int>(SectionKernel::kPortable), static_cast<int>(SectionKernel::kSse2),

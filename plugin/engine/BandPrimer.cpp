@@ -8,12 +8,6 @@
 #include "plugin/engine/KeepOrPrime.h"
 #include "simd/FlushDenormals.h"
 
-namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-
-}  // namespace
-
 int64_t BandPrimer::FramesPerRun(const Pace& pace) const {
   const double affordable = pace.blockNs / std::max(mFrameNs, 1e-3);
   // Whatever the budget, a run gains a quarter of a block on the present,
@@ -55,24 +49,22 @@ void BandPrimer::Begin(const BandChain& chain, const BandFilter* designs, const 
   // is asked of another thread where there is one, from as far back as the
   // bands remember, but no nearer the record's oldest end than the blocks
   // that play before it reads that start drop (a start they drop is lost).
-  // The copies here start no further back than the runs,
+  // Asked elsewhere, the copies here start there too, and land by the
+  // deadline where their runs bring them up to the present by then; from a
+  // later start they would land wrong (through a chain whose memory is
+  // longer than the deadline, twelve steep cuts at 60 Hz passing a tone
+  // some 600 ms late, silent), so a chain too slow to run by then lands
+  // when they have. Otherwise they start no further back than the runs,
   // each gaining what it takes beyond a block's frames on the present,
-  // bring up to the present within the time given (for a priming asked
-  // elsewhere, the deadline it lands by), but, asked elsewhere, at least
-  // from where the bands' response has fallen half as far as they are
-  // remembered for (40 dB of the 80): copies from a later start would land
-  // wrong by more than that, or, through a chain slower than the deadline
-  // (twelve steep cuts at 60 Hz pass a tone some 600 ms late), silent.
+  // bring up to the present within the time given.
   const int64_t perRun = FramesPerRun(pace);
   mAsking = mElsewhere && frames > perRun;
   if (mAsking) {
     const int64_t spare = static_cast<int64_t>(std::ceil(kRecordSpare * record.GetCapacity()));
     frames = std::min(frames, std::max(record.GetCapacity() - pace.blockFrames - spare, perRun + 1));
   }
-  const int64_t within = mAsking ? pace.deadlineFrames : pace.mostFrames;
-  const int64_t blocks = within / std::max<int64_t>(1, pace.blockFrames);
-  int64_t here = std::min(frames, perRun + (perRun - pace.blockFrames) * blocks);
-  if (mAsking) here = std::max(here, frames / 2);
+  const int64_t blocks = pace.mostFrames / std::max<int64_t>(1, pace.blockFrames);
+  const int64_t here = mAsking ? frames : std::min(frames, perRun + (perRun - pace.blockFrames) * blocks);
   mPresent = record.GetTime();
   mPrimedTo = mPresent - here;
   mFramesRun = 0;
@@ -82,13 +74,6 @@ void BandPrimer::Begin(const BandChain& chain, const BandFilter* designs, const 
   // Not before the next block: an offline render hands the other thread's
   // state at its edge.
   mDeadline = mAsking ? mPresent + std::max(pace.deadlineFrames, pace.blockFrames) : -1;
-  // Copies that may land from a later start than the bands remember hear
-  // their input faded in: a tone cut off at their start would ring through
-  // them at every frequency they pass (twelve steep cuts at 60 Hz ring for
-  // half a second at -40 dB from a 1 kHz tone started at once), a tone
-  // faded in over some milliseconds only near its own.
-  mFadeInFrom = mPrimedTo;
-  mFadeInFrames = mAsking && here < frames ? here / 4 : 0;
   ++mSerial;
 }
 
@@ -114,7 +99,6 @@ bool BandPrimer::Adopt(uint64_t serial, BandFilter* first, BandFilter* second, i
   mFramesRun = primedTo - mAskedFrom;
   mAsking = false;
   mDeadline = -1;
-  mFadeInFrames = 0;
   return true;
 }
 
@@ -148,7 +132,6 @@ bool BandPrimer::Run(const InputHistory& record, const Pace& pace, BandCascade& 
   while (mPrimedTo < until && chunk > 0) {
     const int n = static_cast<int>(std::min<int64_t>(chunk, until - mPrimedTo));
     record.Copy(mPrimedTo, n, work0, work1);
-    FadeIn(mPrimedTo, work0, work1, n);
     cascade.RunChain(mChain, mFirst, mSecond, work0, work1, scratch, n);
     mPrimedTo += n;
     mFramesRun += n;
@@ -163,17 +146,6 @@ bool BandPrimer::Run(const InputHistory& record, const Pace& pace, BandCascade& 
     mMemory = std::min(mMemory, mFramesRun);
   }
   return upToDate && !mAsking;
-}
-
-void BandPrimer::FadeIn(int64_t from, double* work0, double* work1, int n) const {
-  const int64_t into = from - mFadeInFrom;
-  if (into >= mFadeInFrames) return;
-  const double step = kPi / static_cast<double>(mFadeInFrames);
-  for (int i = 0; i < n && into + i < mFadeInFrames; ++i) {
-    const double w = 0.5 - 0.5 * std::cos(step * static_cast<double>(std::max<int64_t>(0, into + i)));
-    work0[i] *= w;
-    work1[i] *= w;
-  }
 }
 
 void BandPrimer::Hand(const BandChain& chain, BandFilter* first, BandFilter* second) const {

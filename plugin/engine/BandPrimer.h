@@ -28,7 +28,8 @@ class BandPrimer {
   // What a block may spend (ns), how many frames a block brings, within
   // how many frames a priming must be up to the present, the longest a
   // band's memory is taken to be, and within how many frames a priming
-  // asked of another thread lands whether or not that thread brought it.
+  // asked of another thread lands, once up to the present, whether or not
+  // that thread brought it.
   struct Pace {
     double blockNs;
     int64_t blockFrames;
@@ -56,14 +57,14 @@ class BandPrimer {
   // the builder's) where one block's run cannot: a priming begun from here
   // on that needs more asks for it (Asks), from as far back as the bands
   // remember, as far as the record holds, whatever the pace. Meanwhile the
-  // copies run here too, at the pace, from as far back as that brings up
-  // to the present within the pace's deadline: whichever is first is
-  // taken. A state handed before the deadline (Adopt) replaces the
-  // copies'; past it, the copies land as they are once up to the present
-  // (a remnant of their later start from rest rings through the bands,
-  // far below the move), and the other thread's state is refused. So a
-  // far move is heard within the deadline however the other thread is
-  // scheduled. Set false, nothing more is asked.
+  // copies run here too, from the same start, at the pace: whichever is
+  // first is taken. A state handed before the deadline (Adopt) replaces
+  // the copies'; past it, the copies land once up to the present, and the
+  // other thread's state is refused. So a far move is heard within the
+  // deadline however the other thread is scheduled, wherever a share of
+  // each block brings its bands' memory up by then (every single band at
+  // every factor), and as soon as that share can otherwise. Set false,
+  // nothing more is asked.
   void SetPrimedElsewhere(bool elsewhere);
   // A priming waits for the copies' state from elsewhere: of the frames
   // [AskedFrom, AskedTo) of the record, numbered by AskedSerial.
@@ -130,9 +131,6 @@ class BandPrimer {
  private:
   // Frames one Run takes at this pace.
   int64_t FramesPerRun(const Pace& pace) const;
-  // n frames of the copies' input from record time `from` on, faded in
-  // from where the copies started, if they are to be.
-  void FadeIn(int64_t from, double* work0, double* work1, int n) const;
 
   BandFilter mFirst[kNumBands];
   BandFilter mSecond[kNumBands];
@@ -149,8 +147,6 @@ class BandPrimer {
   bool mElsewhere = false;  // SetPrimedElsewhere
   bool mAsking = false;     // waiting for the copies' state from elsewhere
   int64_t mDeadline = -1;   // the record time past which the copies land as they are; -1: none
-  int64_t mFadeInFrom = 0;  // where the copies started from rest, their input faded in
-  int64_t mFadeInFrames = 0;
   uint64_t mSerial = 0;     // of the last priming begun
   int64_t mAskedFrom = 0, mAskedTo = 0;
 };

@@ -221,15 +221,43 @@ struct LiveCase {
   listening::Playing how;
 };
 
-std::vector<Move> LiveMoves() {
+// A far move played live, and how long after it it must be heard.
+struct LiveMove {
+  Move move;
+  double withinMs;
+};
+
+// Every single band moved into the bass is primed by a fifth of each
+// block within the deadline, at every factor. Twelve steep cuts moved
+// together remember 1.16 s, which takes the render call 23, 46 and 92 ms of
+// processor at 1x, 2x and 4x (415 ns a frame at 4x: band_cascade_bench,
+// BM_PrimingChain): with a fifth of each period, about 0.12, 0.23 and
+// 0.46 s, more with larger blocks, which the builder beats whenever it
+// runs.
+std::vector<LiveMove> LiveMoves(int os) {
   const Settings bell = {Band(1, kBandActive, 1), Band(1, kBandFreq, 200.0), Band(1, kBandGain, 9.0)};
-  return {{"96 dB/oct D - Low Cut 1 kHz to 30 Hz", Cut(4, kTypeDLowCut, 1000.0), {Band(4, kBandFreq, 30.0)}, false},
-          {"96 dB/oct D - Low Cut 300 Hz to 30 Hz", Cut(4, kTypeDLowCut, 300.0), {Band(4, kBandFreq, 30.0)}, false},
-          {"96 dB/oct D - High Cut 8 kHz to 60 Hz", Cut(4, kTypeDHighCut, 8000.0), {Band(4, kBandFreq, 60.0)}, false},
-          {"resonant 96 dB/oct A - High Cut 8 kHz to 60 Hz",
-           listening::Concat(Cut(4, kTypeAHighCut, 8000.0), {Band(4, kBandQ, 4.0)}), {Band(4, kBandFreq, 60.0)}, false},
-          {"a bell +9 to -9 dB and the low cut 1 kHz to 30 Hz", listening::Concat(bell, Cut(4, kTypeDLowCut, 1000.0)),
-           {Band(1, kBandGain, -9.0), Band(4, kBandFreq, 30.0)}, false}};
+  Settings twelveBefore, twelveAfter;
+  for (int b = 0; b < kNumBands; ++b) {
+    twelveBefore = listening::Concat(twelveBefore, Cut(b, kTypeDHighCut, 8000.0));
+    twelveAfter.push_back(Band(b, kBandFreq, 60.0));
+  }
+  const double twelveWithinMs = kHeardLiveWithinMs + 300.0 * (os == kOs4x ? 4 : os == kOs2x ? 2 : 1);
+  return {{{"twelve 96 dB/oct D - High Cut 8 kHz to 60 Hz", twelveBefore, twelveAfter, false}, twelveWithinMs},
+          {{"96 dB/oct D - Low Cut 1 kHz to 30 Hz", Cut(4, kTypeDLowCut, 1000.0), {Band(4, kBandFreq, 30.0)}, false},
+           kHeardLiveWithinMs},
+          {{"96 dB/oct D - Low Cut 300 Hz to 30 Hz", Cut(4, kTypeDLowCut, 300.0), {Band(4, kBandFreq, 30.0)}, false},
+           kHeardLiveWithinMs},
+          {{"96 dB/oct D - High Cut 8 kHz to 60 Hz", Cut(4, kTypeDHighCut, 8000.0), {Band(4, kBandFreq, 60.0)}, false},
+           kHeardLiveWithinMs},
+          {{"resonant 96 dB/oct A - High Cut 8 kHz to 60 Hz",
+            listening::Concat(Cut(4, kTypeAHighCut, 8000.0), {Band(4, kBandQ, 4.0)}),
+            {Band(4, kBandFreq, 60.0)},
+            false},
+           kHeardLiveWithinMs},
+          {{"a bell +9 to -9 dB and the low cut 1 kHz to 30 Hz", listening::Concat(bell, Cut(4, kTypeDLowCut, 1000.0)),
+            {Band(1, kBandGain, -9.0), Band(4, kBandFreq, 30.0)},
+            false},
+           kHeardLiveWithinMs}};
 }
 
 class FarMovesPlayedLive : public ::testing::TestWithParam<LiveCase> {};
@@ -239,9 +267,10 @@ TEST_P(FarMovesPlayedLive, AreHeardWithinADeadlineHoweverTheBuilderIsScheduled) 
   // Late enough that the held instances' own start from rest has died
   // away in the bass.
   const int changeFrame = listening::BlockBoundary(listening::MsToFrames(600.0), c.block);
-  const int frames = changeFrame + listening::MsToFrames(500.0);
-  for (const Move& move : LiveMoves()) {
+  for (const LiveMove& live : LiveMoves(c.os)) {
+    const Move& move = live.move;
     SCOPED_TRACE(move.name);
+    const int frames = changeFrame + listening::MsToFrames(live.withinMs + 400.0);
     const std::vector<double> input = Tones(frames);
     const Settings before = listening::Concat({Setting{kParamOSMode, static_cast<double>(c.os)}}, move.before);
     const Settings after = listening::Concat(before, move.after);
@@ -258,7 +287,7 @@ TEST_P(FarMovesPlayedLive, AreHeardWithinADeadlineHoweverTheBuilderIsScheduled) 
                 listening::Describe(f).c_str());
     std::fflush(stdout);
     EXPECT_TRUE(f.finite);
-    EXPECT_LE(heardMs, kHeardLiveWithinMs);
+    EXPECT_LE(heardMs, live.withinMs);
     EXPECT_LE(f.overDb, 1.0);
     EXPECT_EQ(f.gapMs, 0.0);
   }
