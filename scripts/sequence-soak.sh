@@ -28,10 +28,11 @@ for seed in $(seq "$first" "$last"); do
   log=$(mktemp)
   if BRIMLOW_SEQUENCE_FIRST_SEED=$seed BRIMLOW_SEQUENCE_SEEDS=1 BRIMLOW_SEQUENCE_STEPS=$steps "$program" \
     --gtest_filter='BrimlowChangeSequences.EachChange*' >"$log" 2>&1; then
-    echo "$(grep -m 1 '^\[sequence\]' "$log" | sed 's/^\[sequence\] //')"
+    grep -m 1 '^\[sequence\]' "$log" | sed 's/^\[sequence\] //' || true
   else
     echo "seed $seed: FAILED"
-    grep -E 'Failure|Expected|actual|step [0-9]+:|never settled' "$log" | head -20
+    # A log without such lines (a crash) must not end the soak.
+    grep -E 'Failure|Expected|actual|step [0-9]+:|never settled' "$log" | head -20 || tail -5 "$log"
     failed=$((failed + 1))
   fi
   rm -f "$log"
