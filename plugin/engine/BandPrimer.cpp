@@ -84,6 +84,13 @@ void BandPrimer::SetPrimedElsewhere(bool elsewhere) {
 
 bool BandPrimer::Adopt(uint64_t serial, BandFilter* first, BandFilter* second, int64_t primedTo) {
   if (!Asks() || serial != mSerial || primedTo < mAskedFrom) return false;
+  // The copies here, run from the same start, got as far: the state
+  // brought would only set them back (a builder that ran late), and
+  // nothing more is to come from there.
+  if (primedTo <= mPrimedTo) {
+    mAsking = false;
+    return false;
+  }
   for (int i = 0; i < mChain.EntryCount(); ++i) {
     const int b = mChain.EntryAt(i).band;
     for (int object = 0; object < 2; ++object) {

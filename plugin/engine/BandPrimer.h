@@ -80,7 +80,8 @@ class BandPrimer {
   // on the record up to `primedTo` (first and second: one object a band,
   // each run where GetChain runs it): they take that state, keeping the
   // designs they took since (small moves); false when that priming is no
-  // longer the one under way. No allocation.
+  // longer the one under way, or when the copies here have run as far
+  // (nothing more is asked then). No allocation.
   bool Adopt(uint64_t serial, BandFilter* first, BandFilter* second, int64_t primedTo);
   // Tells a move a running state takes from one that needs a state of the
   // new filter's own.

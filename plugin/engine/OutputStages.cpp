@@ -141,7 +141,12 @@ OutputStages::Setting OutputStages::WithoutNewMatch(const Setting& s) const {
 }
 
 void OutputStages::Offer(FadeCue& cue, bool changeAsked, bool changeHeld, int factor, double delay) {
+  // What the paths hold back without a change asked of them (FIR engines
+  // that started from rest filling, at a start) is no change on its way:
+  // nothing waits for it.
   if (changeAsked) ++mSerial;
+  mChangeOnItsWay = changeAsked || (mChangeOnItsWay && changeHeld);
+  changeHeld = changeHeld && mChangeOnItsWay;
   if (!mPlaying) {
     // Settings made before the first block (or a reset) are taken as they
     // stand (Process).
@@ -179,7 +184,11 @@ void OutputStages::Offer(FadeCue& cue, bool changeAsked, bool changeHeld, int fa
 }
 
 void OutputStages::Decide(const FadeCue& cue, bool held, bool newerHeld) {
+  held = held && mChangeOnItsWay;
+  newerHeld = newerHeld && mChangeOnItsWay;
   if (cue.HasBegun()) {
+    // The fade takes what was asked, unless a change asked since is held.
+    mChangeOnItsWay = newerHeld;
     mFade = Fade{true, static_cast<double>(mTime) + cue.HeardAt(), cue.HeardLength(), mOffered};
     if (mWaiting == 0) return;
     // What was asked with a change still held back waits for its own fade.
@@ -286,6 +295,7 @@ void OutputStages::TakeAsTheyStand() {
   mLiveFresh = false;
   mTurned = Asked();
   mWaiting = 0;
+  mChangeOnItsWay = false;
   mFade = Fade();
   mTime = 0;
   if (mTurned.listen && (mTurned.listenHz != mDesignedHz || mTurned.listenDb != mDesignedDb)) {

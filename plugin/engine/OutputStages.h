@@ -221,6 +221,8 @@ class OutputStages {
   // The changes of the paths asked so far, and the settings asked that
   // wait: at most one with changes before the newest and one with it.
   uint64_t mSerial = 0;
+  // A change of the paths was asked and its fade has not begun.
+  bool mChangeOnItsWay = false;
   static constexpr int kMostRequests = 3;
   Request mRequests[kMostRequests];
   int mWaiting = 0;

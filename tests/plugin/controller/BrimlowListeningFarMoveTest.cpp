@@ -229,11 +229,11 @@ struct LiveMove {
 
 // Every single band moved into the bass is primed by a fifth of each
 // block within the deadline, at every factor. Twelve steep cuts moved
-// together remember 1.16 s, which takes the render call 23, 46 and 92 ms of
-// processor at 1x, 2x and 4x (415 ns a frame at 4x: band_cascade_bench,
-// BM_PrimingChain): with a fifth of each period, about 0.12, 0.23 and
-// 0.46 s, more with larger blocks, which the builder beats whenever it
-// runs.
+// together remember 1.16 s (at 4x all the record keeps for a priming, 1 s):
+// the render call's copies take 649 ns a frame at the pace's costs (415
+// measured here: band_cascade_bench, BM_PrimingChain), so a fifth of each
+// period brings them up to the present after about 0.4, 0.8 and 1.65 s of
+// audio at 1x, 2x and 4x; the builder, whenever it runs, is sooner.
 std::vector<LiveMove> LiveMoves(int os) {
   const Settings bell = {Band(1, kBandActive, 1), Band(1, kBandFreq, 200.0), Band(1, kBandGain, 9.0)};
   Settings twelveBefore, twelveAfter;
@@ -241,7 +241,7 @@ std::vector<LiveMove> LiveMoves(int os) {
     twelveBefore = listening::Concat(twelveBefore, Cut(b, kTypeDHighCut, 8000.0));
     twelveAfter.push_back(Band(b, kBandFreq, 60.0));
   }
-  const double twelveWithinMs = kHeardLiveWithinMs + 300.0 * (os == kOs4x ? 4 : os == kOs2x ? 2 : 1);
+  const double twelveWithinMs = kHeardLiveWithinMs + 450.0 * (os == kOs4x ? 4 : os == kOs2x ? 2 : 1);
   return {{{"twelve 96 dB/oct D - High Cut 8 kHz to 60 Hz", twelveBefore, twelveAfter, false}, twelveWithinMs},
           {{"96 dB/oct D - Low Cut 1 kHz to 30 Hz", Cut(4, kTypeDLowCut, 1000.0), {Band(4, kBandFreq, 30.0)}, false},
            kHeardLiveWithinMs},

@@ -120,6 +120,20 @@ TEST(OutputStages, AGainTurnAloneBeginsAtOnceAndWithTheBandsWhereTheirFadeIsHear
   for (int t = 0; t < 13 * 256; ++t) ASSERT_NEAR(r.heard[t], Turn(Db(-12.0), 1.0, 1546.25 + 0.75, t), 1e-12) << t;
 }
 
+// What the paths hold back with no change asked of them (FIR engines that
+// started from rest still filling, the first seconds after a start in
+// "LinearPhase Max") is no change on its way: a turn asked meanwhile goes
+// at once (it waited for the filling, 13.7 dB over the held instances for
+// a gain turned down after it).
+TEST(OutputStages, WhatThePathsHoldWithNoChangeAskedHoldsNoTurn) {
+  Rig r;
+  r.Block(512, Paths{false, true, 1, 0.0, true});
+  r.m.outputGainDb = -12.0;
+  r.heard.clear();
+  for (int b = 0; b < 4; ++b) r.Block(256, Paths{false, true, 1, 0.0, true});
+  for (int t = 0; t < 4 * 256; ++t) ASSERT_NEAR(r.heard[t], Turn(kWet, kWet * Db(-12.0), 0.0, t), 1e-12) << t;
+}
+
 // While the bands hold their change back (a priming, a build) the turn
 // asked with it waits, however long, and begins with the fade once that
 // begins; a change that ends without a fade lets the turn go at once.
