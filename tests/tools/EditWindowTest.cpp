@@ -724,37 +724,43 @@ TEST_P(EditWindowScaleChange, KeepsTheWindowItsPlaceAndItsResources) {
   const std::string state = folder.PathOf("s.state");
   EditRun run(folder, {"--state-out", state});
   ASSERT_TRUE(run.Started());
+  // Moved or framed before the editor's first fit to the GUI scale, the
+  // window would be put back where it opened.
+  ASSERT_TRUE(run.WaitUntilOpen()) << run.Output();
   int left = 0, top = 0;
   Window editor = manager.EditorAtRest(&left, &top);
   ASSERT_NE(editor, 0u) << run.Output();
   const int screenWidth = DisplayWidth(d, DefaultScreen(d)), screenHeight = DisplayHeight(d, DefaultScreen(d));
-  if (GetParam() == Manager::kNone) {
+  const bool managed = GetParam() != Manager::kNone;
+  if (!managed) {
     // Where the user moved it, near the bottom right: nothing frames it to
     // keep it there.
-    const int movedLeft = screenWidth - kWidth100 - 40, movedTop = screenHeight - kHeight100 - 30;
-    XMoveWindow(d, editor, movedLeft, movedTop);
+    left = screenWidth - kWidth100 - 40;
+    top = screenHeight - kHeight100 - 30;
+    XMoveWindow(d, editor, left, top);
     XSync(d, False);
-    editor = manager.EditorAtRest(&left, &top);
-    ASSERT_EQ(left, movedLeft);
-    ASSERT_EQ(top, movedTop);
+    ASSERT_EQ(PlaceOf(d, editor), (WindowPlace{left, top, kWidth100, kHeight100}));
   }
   std::map<std::string, int> before, after;
-  const bool counted = ClientResources(d, editor, &before);
+  bool counted = ClientResources(d, editor, &before);
+  if (counted && managed) {
+    // Once it has heard of its frame the editor follows the frame's moves,
+    // a selection on another client's window that the server counts too.
+    counted = WaitUntil([&] { return ClientResources(d, editor, &before) && before.count("OTHER CLIENT"); });
+    ASSERT_TRUE(counted) << "the editor never followed its frame";
+  }
 
   for (const auto& [from, to] : {std::pair<int, int>{100, 75}, std::pair<int, int>{75, 125}}) {
     ChooseGuiScale(d, editor, from, to);
     const int width = kWidth100 * to / 100, height = kHeight100 * to / 100;
     // Where it stood; without a window manager, moved back as far as it
     // must when it grew past the screen's edge.
-    const bool managed = GetParam() != Manager::kNone;
     const WindowPlace wanted{managed ? left : (std::min)(left, screenWidth - width),
                              managed ? top : (std::min)(top, screenHeight - height), width, height};
+    // The new size comes only once the editor has handled the change.
     WindowPlace now;
-    for (int i = 0; i < 750 && !(now == wanted); ++i) {
-      Pause(20);
-      now = PlaceOf(d, editor);
-    }
-    EXPECT_EQ(now, wanted) << to << " %: " << run.Output();
+    WaitUntil([&] { return (now = PlaceOf(d, editor)) == wanted; });
+    ASSERT_EQ(now, wanted) << to << " %: " << run.Output();
     EXPECT_EQ(FindFramedEditor(d, DefaultRootWindow(d)), editor) << to << " %";
     XSizeHints hints{};
     long supplied = 0;
@@ -768,12 +774,15 @@ TEST_P(EditWindowScaleChange, KeepsTheWindowItsPlaceAndItsResources) {
     top = now.top;
   }
   if (counted) {
-    // The menus' windows are gone by now; nothing of a former size stays.
-    Pause(300);
-    ASSERT_TRUE(ClientResources(d, editor, &after));
     // Made once, when the program first reads a key, whatever the windows.
-    after.erase("XkbClient");
     before.erase("XkbClient");
+    // Once the menus' windows are gone and the image of the former size
+    // is let go, the server holds no more than before.
+    WaitUntil([&] {
+      const bool asked = ClientResources(d, editor, &after);
+      after.erase("XkbClient");
+      return asked && after == before;
+    });
     EXPECT_EQ(after, before);
   }
   AskToClose(d, editor);

@@ -46,6 +46,18 @@ namespace edittest {
 
 inline void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+// Asks until `holds` answers true or a minute has gone by (a loaded
+// machine, a sanitizer build); whether it came true.
+template <typename Condition>
+bool WaitUntil(Condition holds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  for (;;) {
+    if (holds()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    Pause(20);
+  }
+}
+
 // The editor's window, 0 while there is none.
 inline Window FindEditor(Display* d) { return FindShownWindow(d, "Brimlow"); }
 
@@ -134,6 +146,15 @@ class EditRun {
       if (!mDone) Pause(25);
     }
     return mDone;
+  }
+  // Until the program says its editor is open: the window shown and fitted
+  // to the GUI scale, so that what a test does to it from then on is not
+  // undone by the editor's own start. False if it ends or never says so.
+  bool WaitUntilOpen() {
+    return WaitUntil([&] {
+      if (!mDone) mDone = waitpid(mPid, &mStatus, WNOHANG) == mPid;
+      return mDone || Output().find("editor: open;") != std::string::npos;
+    }) && !mDone;
   }
   bool ExitedWithZero() const { return ExitCode() == 0; }
   // -1 while running, or when a signal ended it.
@@ -348,17 +369,21 @@ class TestWindowManager {
   Window mFrame = 0;
 };
 
-// Waits (up to ten seconds, for slow builds) until an open menu shows this
-// many levels: override-redirect windows on the root, which also take the
-// keyboard once shown.
-inline void WaitForMenuLevels(Display* d, size_t levels) {
-  for (int i = 0; i < 500; ++i) {
-    const size_t shown = ShownPopups(d).size();
-    if (shown >= levels) break;
-    Pause(20);
-  }
-  // The keyboard grab follows the map.
-  Pause(50);
+// True while another client holds the keyboard, as an open menu does.
+// Asked with the server held, so that no other client's grab can come
+// while the test's own, tried and let go at once, stands in its way.
+inline bool KeyboardHeldByAnotherClient(Display* d) {
+  const ServerGrab held(d);
+  const int tried = XGrabKeyboard(d, DefaultRootWindow(d), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+  if (tried == GrabSuccess) XUngrabKeyboard(d, CurrentTime);
+  return tried == AlreadyGrabbed;
+}
+
+// Waits until an open menu shows this many levels (override-redirect
+// windows on the root) and has the keyboard, which it takes only after
+// its first level shows: keys typed before then would go elsewhere.
+inline bool WaitForMenuLevels(Display* d, size_t levels) {
+  return WaitUntil([&] { return ShownPopups(d).size() >= levels && KeyboardHeldByAnotherClient(d); });
 }
 
 }  // namespace edittest
