@@ -82,7 +82,7 @@ TEST(EditWindow, ADraggedBandHandleIsInTheSavedState) {
   const std::string state = folder.PathOf("s.state");
   EditRun run(folder, {"--state-out", state, "--set", "Active 1=on", "--set", "Freq 1=1000"});
   ASSERT_TRUE(run.Started());
-  const Window editor = WaitForEditor(d);
+  const Window editor = WaitForEditor(d, run);
   ASSERT_NE(editor, 0u) << run.Output();
 
   const int x0 = XOfFrequency(1000.0), y = YOfGain(0.0), x1 = x0 + 110;
@@ -107,17 +107,35 @@ TEST(EditWindow, ADraggedBandHandleIsInTheSavedState) {
   EXPECT_EQ(restored.Band(0, kBandActive), 1.0);
 }
 
+// The value field the editor shows over a readout: a 60 x 22 popup on the
+// root, where it stands; false while there is none.
+bool ValueFieldShown(Display* d, int* x = nullptr, int* y = nullptr) {
+  for (const ShownPopup& popup : ShownPopups(d)) {
+    if (popup.attributes.width != 60 || popup.attributes.height != 22) continue;
+    if (x) *x = popup.attributes.x;
+    if (y) *y = popup.attributes.y;
+    return true;
+  }
+  return false;
+}
+
+// Once a value field shows, keys typed are its own (the editor takes the
+// keyboard for it as it opens); false until then, or after a minute.
+bool WaitForValueField(Display* d, int* x = nullptr, int* y = nullptr) {
+  return WaitUntil([&] { return ValueFieldShown(d, x, y); });
+}
+
 // A right-click at the point of the editor's window (the pointer moved
-// there, on the root at rootX, rootY), as a user opens a value field; the
-// field has half a second to open.
-void RightClick(Display* d, Window editor, int x, int y, int* rootX, int* rootY) {
+// there, on the root at rootX, rootY), as a user opens a value field;
+// false unless the field opens.
+bool RightClick(Display* d, Window editor, int x, int y, int* rootX, int* rootY) {
   Window child = 0;
   XTranslateCoordinates(d, editor, DefaultRootWindow(d), x, y, rootX, rootY, &child);
   XTestFakeMotionEvent(d, DefaultScreen(d), *rootX, *rootY, CurrentTime);
   XTestFakeButtonEvent(d, Button3, True, CurrentTime);
   XTestFakeButtonEvent(d, Button3, False, CurrentTime);
   XFlush(d);
-  Pause(500);
+  return WaitForValueField(d);
 }
 
 // With no window manager the keyboard follows the pointer, which rests on
@@ -129,20 +147,19 @@ TEST(EditWindow, AValueTypedWithThePointerOnItsFieldIsTaken) {
   const std::string state = folder.PathOf("s.state");
   EditRun run(folder, {"--state-out", state, "--set", "Active 1=on"});
   ASSERT_TRUE(run.Started());
-  const Window editor = WaitForEditor(d);
+  const Window editor = WaitForEditor(d, run);
   ASSERT_NE(editor, 0u) << run.Output();
   // Nobody else holds the focus: the keyboard goes where the pointer is.
   XSetInputFocus(d, PointerRoot, RevertToPointerRoot, CurrentTime);
 
   // Band 1's frequency readout: 60 x 22 at (63, 553) of the editor at 100 %.
   int rootX = 0, rootY = 0;
-  RightClick(d, editor, 93, 564, &rootX, &rootY);
+  ASSERT_TRUE(RightClick(d, editor, 93, 564, &rootX, &rootY)) << run.Output();
   // Nudged, still on the field.
   XTestFakeMotionEvent(d, DefaultScreen(d), rootX + 3, rootY + 2, CurrentTime);
   XFlush(d);
-  Pause(100);
   TypeKeys(d, {XK_2, XK_5, XK_0, XK_0, XK_Return});
-  Pause(300);
+  EXPECT_TRUE(WaitUntil([&] { return !ValueFieldShown(d); })) << "the field stayed open";
   AskToClose(d, editor);
 
   ASSERT_TRUE(run.WaitForExit()) << run.Output();
@@ -164,7 +181,7 @@ TEST(EditWindow, ATypedValueIsTakenWholeOrNotAtAll) {
   const std::string state = folder.PathOf("s.state");
   EditRun run(folder, {"--state-out", state, "--set", "Freq 3=3210"});
   ASSERT_TRUE(run.Started());
-  const Window editor = WaitForEditor(d);
+  const Window editor = WaitForEditor(d, run);
   ASSERT_NE(editor, 0u) << run.Output();
   // A band's FREQ and GAIN readouts: 60 x 22 at (63 + 64 x band, 553) and
   // (.., 576) of the editor at 100 %.
@@ -181,10 +198,10 @@ TEST(EditWindow, ATypedValueIsTakenWholeOrNotAtAll) {
   for (const auto& e : entries) ASSERT_TRUE(keyboard.Bind(e.typed)) << "no spare key";
   for (const auto& e : entries) {
     int rootX = 0, rootY = 0;
-    RightClick(d, editor, 93 + 64 * e.band, e.y, &rootX, &rootY);
+    ASSERT_TRUE(RightClick(d, editor, 93 + 64 * e.band, e.y, &rootX, &rootY)) << e.typed << ": " << run.Output();
     ASSERT_TRUE(keyboard.Type(e.typed)) << "no spare key";
     TypeKeys(d, {XK_Return});
-    Pause(300);
+    ASSERT_TRUE(WaitUntil([&] { return !ValueFieldShown(d); })) << e.typed << ": the field stayed open";
   }
   AskToClose(d, editor);
 
@@ -210,7 +227,7 @@ TEST_P(EditWindowGone, TheStateIsSavedAndEditEndsWell) {
   const std::string state = folder.PathOf("s.state");
   EditRun run(folder, {"--state-out", state, "--set", "Active 3=on", "--set", "Freq 3=3210"});
   ASSERT_TRUE(run.Started());
-  const Window editor = WaitForEditor(d);
+  const Window editor = WaitForEditor(d, run);
   ASSERT_NE(editor, 0u) << run.Output();
   if (GetParam() == Ending::kWindowDestroyed) {
     XDestroyWindow(d, editor);
@@ -256,7 +273,7 @@ TEST_P(EditMenuOpen, EndsTheSessionAsItWouldEndWithoutTheMenu) {
   EditRun run(folder, {"--state-out", state, "--set", "Active 3=on", "--set", "Freq 3=3210"});
   ASSERT_TRUE(run.Started());
   int left = 0, top = 0;
-  const Window editor = manager.EditorAtRest(&left, &top);
+  const Window editor = manager.EditorAtRest(run, &left, &top);
   ASSERT_NE(editor, 0u) << run.Output();
   // The SETTINGS button at the top right, the preset button beside the
   // preset's name, band 1's TYPE selector.
@@ -315,7 +332,7 @@ TEST(EditWindow, TheStateIsSavedWhenTheDisplayDies) {
   const std::string state = folder.PathOf("s.state");
   EditRun run(folder, {"--state-out", state, "--set", "Active 5=on", "--set", "Gain 5=-7.5"}, {"DISPLAY=" + display});
   ASSERT_TRUE(run.Started());
-  const Window editor = WaitForEditor(d);
+  const Window editor = WaitForEditor(d, run);
   XCloseDisplay(d);
   ASSERT_NE(editor, 0u) << run.Output();
   server.Kill();
@@ -397,6 +414,27 @@ bool FailingReadsAvailable() {
 
 class EditInputChanged : public ::testing::TestWithParam<InputChange> {};
 
+// An area of the window's picture as the server has it.
+std::vector<unsigned long> PixelsOf(Display* d, Window w, int x, int y, int width, int height) {
+  std::vector<unsigned long> pixels;
+  XImage* image = XGetImage(d, w, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes,
+                            ZPixmap);
+  if (!image) return pixels;
+  for (int row = 0; row < height; ++row) {
+    for (int column = 0; column < width; ++column) pixels.push_back(XGetPixel(image, column, row));
+  }
+  XDestroyImage(image);
+  return pixels;
+}
+
+// Once the input has been heard, the left meter's peak readout (30 x 12 at
+// (800, 363) at 100 %) reads a level; the right one, of a silent channel,
+// reads "-inf" as both did before.
+bool InputHeard(Display* d, Window editor) {
+  const std::vector<unsigned long> left = PixelsOf(d, editor, 800, 363, 30, 12);
+  return !left.empty() && left != PixelsOf(d, editor, 835, 363, 30, 12);
+}
+
 TEST_P(EditInputChanged, TheWindowStaysAndTheStateIsSaved) {
   Display* d = gDisplay;
   ScratchFolder folder;
@@ -404,7 +442,10 @@ TEST_P(EditInputChanged, TheWindowStaysAndTheStateIsSaved) {
   constexpr uint32_t kRate = 192000;
   constexpr size_t kFrames = 2 * 65536;
   const std::string mix = folder.PathOf("mix.wav"), fresh = folder.PathOf("new.wav");
-  ASSERT_TRUE(WriteFloatWav(mix, MakeNoise(2, kFrames), kRate));
+  // The right channel silent: its meter stays at "-inf".
+  Channels noise = MakeNoise(2, kFrames);
+  std::fill(noise[1].begin(), noise[1].end(), 0.0f);
+  ASSERT_TRUE(WriteFloatWav(mix, noise, kRate));
   const bool rewrite = GetParam() == InputChange::kRewrittenInPlace;
   const bool readsFail = GetParam() == InputChange::kReadsFail;
   ASSERT_TRUE(WriteFloatWav(fresh, MakeNoise(2, rewrite ? kFrames : kFrames - 4800, 0x55AA55AAu), kRate));
@@ -416,11 +457,16 @@ TEST_P(EditInputChanged, TheWindowStaysAndTheStateIsSaved) {
     // stereo floats past a 44-byte header).
     launcher = {BRIMLOW_FAILING_READS, std::to_string(44 + 65536 * 8), std::to_string(EIO)};
   }
-  EditRun run(folder, {"--input", mix, "--state-out", state, "--set", "Active 3=on", "--set", "Freq 3=3210"}, {}, -1,
-              launcher);
+  EditRun run(folder,
+              {"--input", mix, "--state-out", state, "--set", "Active 3=on", "--set", "Freq 3=3210", "--set",
+               "Main Meter Channel Mode=In L/R"},
+              {}, -1, launcher);
   ASSERT_TRUE(run.Started());
-  const Window editor = WaitForEditor(d);
+  const Window editor = WaitForEditor(d, run);
   ASSERT_NE(editor, 0u) << run.Output();
+  // Changed while it plays: once the editor has read (and so holds) the
+  // input's first window.
+  ASSERT_TRUE(WaitUntil([&] { return InputHeard(d, editor); })) << run.Output();
 
   switch (GetParam()) {
     case InputChange::kRemoved: ASSERT_EQ(unlink(mix.c_str()), 0); break;
@@ -440,11 +486,10 @@ TEST_P(EditInputChanged, TheWindowStaysAndTheStateIsSaved) {
                               (readsFail ? "read failed (Input/output error)" : "the file changed while it was read") +
                               "; the editor plays on the 0.3 s it holds\n";
   const bool said = rewrite || readsFail;
-  // Three passes over the input at least; a change in place is seen at the
-  // first window read after it.
-  for (int i = 0; i < 100 && (i < 20 || (said && run.Output().find(warning) == std::string::npos)); ++i) {
-    Pause(100);
-  }
+  // Two seconds of playing on (three passes over the input, on a quiet
+  // machine); a change in place is seen at the first window read after it.
+  Pause(2000);
+  if (said) WaitUntil([&] { return run.Output().find(warning) != std::string::npos; });
   EXPECT_EQ(FindEditor(d), editor) << run.Output();
   AskToClose(d, editor);
 
@@ -509,7 +554,7 @@ TEST_P(EditScreenFit, OpensAtTheLargestScaleThatFits) {
   // The state asks for 150 %; the option has the last word.
   EditRun run(folder, {"--set", "GUI Scale=150%", "--scale", std::to_string(wanted), "--state-out", state});
   ASSERT_TRUE(run.Started());
-  const Window editor = WaitForEditor(d);
+  const Window editor = WaitForEditor(d, run);
   ASSERT_NE(editor, 0u) << run.Output();
   XWindowAttributes a;
   ASSERT_TRUE(XGetWindowAttributes(d, editor, &a));
@@ -544,13 +589,13 @@ TEST(EditWindow, SavingAPresetAsksForItsNameInAWindow) {
   ScratchFolder home;
   EditRun run(home, {}, {"HOME=" + home.Path(), "XDG_DATA_HOME="});
   ASSERT_TRUE(run.Started());
-  const Window editor = WaitForEditor(d);
+  const Window editor = WaitForEditor(d, run);
   ASSERT_NE(editor, 0u) << run.Output();
 
   // The preset button, then the menu's fourth entry (past a separator).
   Send(d, editor, ButtonPress, 341, 18, 0);
   Send(d, editor, ButtonRelease, 341, 18, Button1Mask);
-  Pause(500);
+  ASSERT_TRUE(WaitForMenuLevels(d, 1)) << run.Output();
   const auto key = [d](KeySym sym) {
     const KeyCode code = XKeysymToKeycode(d, sym);
     XTestFakeKeyEvent(d, code, True, 0);
@@ -561,26 +606,23 @@ TEST(EditWindow, SavingAPresetAsksForItsNameInAWindow) {
   key(XK_Return);
 
   Window panel = 0;
-  for (int i = 0; i < 500 && !panel; ++i) {
-    Pause(20);
-    panel = FindShownWindow(d, "Save");
-  }
+  WaitUntil([&] { return (panel = FindShownWindow(d, "Save")) != 0; });
   ASSERT_NE(panel, 0u);
   Window parent = 0;
   EXPECT_TRUE(XGetTransientForHint(d, panel, &parent));
   EXPECT_EQ(parent, editor);
   Window focus = 0;
   int revert = 0;
-  for (int i = 0; i < 500 && focus != panel; ++i) {
-    Pause(20);
+  WaitUntil([&] {
     XGetInputFocus(d, &focus, &revert);
-  }
+    return focus == panel;
+  });
   ASSERT_EQ(focus, panel);
   for (KeySym sym : {XK_m, XK_i, XK_x, XK_Return}) key(sym);
 
   const std::string preset = home.PathOf(".local/share/Brimlow/mix.tps");
   struct stat info {};
-  for (int i = 0; i < 500 && stat(preset.c_str(), &info) != 0; ++i) Pause(20);
+  WaitUntil([&] { return stat(preset.c_str(), &info) == 0; });
   EXPECT_EQ(stat(preset.c_str(), &info), 0) << preset;
   EXPECT_GT(info.st_size, 0);
 }
@@ -600,7 +642,7 @@ TEST_P(EditUnderWindowManager, AValueFieldOpensOverItsValueAndTakesWhatIsTyped) 
   ASSERT_TRUE(run.Started());
   // The window where it came to rest.
   int left = 0, top = 0;
-  const Window editor = manager.EditorAtRest(&left, &top);
+  const Window editor = manager.EditorAtRest(run, &left, &top);
   ASSERT_NE(editor, 0u) << run.Output();
   // Not where the editor asked (the top-left corner): a test of nothing else.
   ASSERT_NE(left + top, 0);
@@ -611,19 +653,11 @@ TEST_P(EditUnderWindowManager, AValueFieldOpensOverItsValueAndTakesWhatIsTyped) 
   XFlush(d);
   // The field: a window of its own on the root, over the readout.
   int fieldX = -1, fieldY = -1;
-  for (int i = 0; i < 100 && fieldX < 0; ++i) {
-    Pause(20);
-    for (const ShownPopup& popup : ShownPopups(d)) {
-      if (popup.attributes.width == 60 && popup.attributes.height == 22) {
-        fieldX = popup.attributes.x;
-        fieldY = popup.attributes.y;
-      }
-    }
-  }
+  ASSERT_TRUE(WaitForValueField(d, &fieldX, &fieldY)) << run.Output();
   EXPECT_EQ(fieldX, left + 63) << run.Output();
   EXPECT_EQ(fieldY, top + 553) << run.Output();
   TypeKeys(d, {XK_2, XK_5, XK_0, XK_0, XK_Return});
-  Pause(300);
+  EXPECT_TRUE(WaitUntil([&] { return !ValueFieldShown(d); })) << "the field stayed open";
   AskToClose(d, editor);
 
   ASSERT_TRUE(run.WaitForExit()) << run.Output();
@@ -725,36 +759,39 @@ TEST_P(EditWindowScaleChange, KeepsTheWindowItsPlaceAndItsResources) {
   EditRun run(folder, {"--state-out", state});
   ASSERT_TRUE(run.Started());
   int left = 0, top = 0;
-  Window editor = manager.EditorAtRest(&left, &top);
+  const Window editor = manager.EditorAtRest(run, &left, &top);
   ASSERT_NE(editor, 0u) << run.Output();
   const int screenWidth = DisplayWidth(d, DefaultScreen(d)), screenHeight = DisplayHeight(d, DefaultScreen(d));
-  if (GetParam() == Manager::kNone) {
+  const bool managed = GetParam() != Manager::kNone;
+  if (!managed) {
     // Where the user moved it, near the bottom right: nothing frames it to
     // keep it there.
-    const int movedLeft = screenWidth - kWidth100 - 40, movedTop = screenHeight - kHeight100 - 30;
-    XMoveWindow(d, editor, movedLeft, movedTop);
+    left = screenWidth - kWidth100 - 40;
+    top = screenHeight - kHeight100 - 30;
+    XMoveWindow(d, editor, left, top);
     XSync(d, False);
-    editor = manager.EditorAtRest(&left, &top);
-    ASSERT_EQ(left, movedLeft);
-    ASSERT_EQ(top, movedTop);
+    ASSERT_EQ(PlaceOf(d, editor), (WindowPlace{left, top, kWidth100, kHeight100}));
   }
   std::map<std::string, int> before, after;
-  const bool counted = ClientResources(d, editor, &before);
+  bool counted = ClientResources(d, editor, &before);
+  if (counted && managed) {
+    // Once it has heard of its frame the editor follows the frame's moves,
+    // a selection on another client's window that the server counts too.
+    counted = WaitUntil([&] { return ClientResources(d, editor, &before) && before.count("OTHER CLIENT"); });
+    ASSERT_TRUE(counted) << "the editor never followed its frame";
+  }
 
   for (const auto& [from, to] : {std::pair<int, int>{100, 75}, std::pair<int, int>{75, 125}}) {
     ChooseGuiScale(d, editor, from, to);
     const int width = kWidth100 * to / 100, height = kHeight100 * to / 100;
     // Where it stood; without a window manager, moved back as far as it
     // must when it grew past the screen's edge.
-    const bool managed = GetParam() != Manager::kNone;
     const WindowPlace wanted{managed ? left : (std::min)(left, screenWidth - width),
                              managed ? top : (std::min)(top, screenHeight - height), width, height};
+    // The new size comes only once the editor has handled the change.
     WindowPlace now;
-    for (int i = 0; i < 750 && !(now == wanted); ++i) {
-      Pause(20);
-      now = PlaceOf(d, editor);
-    }
-    EXPECT_EQ(now, wanted) << to << " %: " << run.Output();
+    WaitUntil([&] { return (now = PlaceOf(d, editor)) == wanted; });
+    ASSERT_EQ(now, wanted) << to << " %: " << run.Output();
     EXPECT_EQ(FindFramedEditor(d, DefaultRootWindow(d)), editor) << to << " %";
     XSizeHints hints{};
     long supplied = 0;
@@ -768,12 +805,15 @@ TEST_P(EditWindowScaleChange, KeepsTheWindowItsPlaceAndItsResources) {
     top = now.top;
   }
   if (counted) {
-    // The menus' windows are gone by now; nothing of a former size stays.
-    Pause(300);
-    ASSERT_TRUE(ClientResources(d, editor, &after));
     // Made once, when the program first reads a key, whatever the windows.
-    after.erase("XkbClient");
     before.erase("XkbClient");
+    // Once the menus' windows are gone and the image of the former size
+    // is let go, the server holds no more than before.
+    WaitUntil([&] {
+      const bool asked = ClientResources(d, editor, &after);
+      after.erase("XkbClient");
+      return asked && after == before;
+    });
     EXPECT_EQ(after, before);
   }
   AskToClose(d, editor);
@@ -815,7 +855,7 @@ TEST_P(EditUserDefault, ResetToDefaultGivesTheDefaultSavedBefore) {
     EditRun run(folder, {"--state-out", state, "--set", saving ? "Gain 3=-4.5" : "Gain 3=2"}, env);
     ASSERT_TRUE(run.Started());
     int left = 0, top = 0;
-    const Window editor = manager.EditorAtRest(&left, &top);
+    const Window editor = manager.EditorAtRest(run, &left, &top);
     ASSERT_NE(editor, 0u) << run.Output();
     ChoosePresetMenuEntry(d, editor, saving ? 4 : 2);
     AskToClose(d, editor);
@@ -875,7 +915,7 @@ TEST_P(EditStateUnwritable, TheStateIsSavedElsewhereAndSaysWhere) {
               {"XDG_DATA_HOME=" + dataHome, "TMPDIR=" + temporary});
   ASSERT_TRUE(run.Started());
   int left = 0, top = 0;
-  const Window editor = manager.EditorAtRest(&left, &top);
+  const Window editor = manager.EditorAtRest(run, &left, &top);
   ASSERT_NE(editor, 0u) << run.Output();
   if (c.how != Unwritable::kDeviceFull) std::filesystem::remove_all(target);
   AskToClose(gDisplay, editor);
@@ -939,7 +979,7 @@ TEST(EditWindow, AReaderGoneBeforeTheLastLineLeavesTheFileAndRescuesTheState) {
   while (first.size() < 1000 && read(pipeEnds[0], &c, 1) == 1 && c != '\n') first += c;
   close(pipeEnds[0]);
   EXPECT_EQ(first.rfind("editor: open;", 0), 0u) << first << run.Output();
-  const Window editor = WaitForEditor(gDisplay);
+  const Window editor = WaitForEditor(gDisplay, run);
   ASSERT_NE(editor, 0u) << run.Output();
   AskToClose(gDisplay, editor);
   ASSERT_TRUE(run.WaitForExit()) << run.Output();

@@ -46,6 +46,18 @@ namespace edittest {
 
 inline void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+// Asks until `holds` answers true or a minute has gone by (a loaded
+// machine, a sanitizer build); whether it came true.
+template <typename Condition>
+bool WaitUntil(Condition holds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  for (;;) {
+    if (holds()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    Pause(20);
+  }
+}
+
 // The editor's window, 0 while there is none.
 inline Window FindEditor(Display* d) { return FindShownWindow(d, "Brimlow"); }
 
@@ -91,7 +103,7 @@ class EditRun {
   // program's).
   EditRun(const ScratchFolder& folder, std::vector<std::string> extra, const std::vector<std::string>& env = {},
           int standardOutput = -1, const std::vector<std::string>& launcher = {})
-      : mErr(folder.PathOf("stderr")) {
+      : mErr(folder.PathOf("stderr")), mOutputToTest(standardOutput >= 0) {
     std::vector<std::string> args = launcher;
     args.insert(args.end(), {BRIMLOW_PROGRAM, "edit"});
     args.insert(args.end(), extra.begin(), extra.end());
@@ -135,6 +147,17 @@ class EditRun {
     }
     return mDone;
   }
+  // Until the program says its editor is open: the window shown and fitted
+  // to the GUI scale, so that what a test does to it from then on is not
+  // undone by the editor's own start. False if it ends or never says so.
+  // (Where its standard output is the test's, the test reads that itself.)
+  bool WaitUntilOpen() {
+    if (mOutputToTest) return true;
+    return WaitUntil([&] {
+      if (!mDone) mDone = waitpid(mPid, &mStatus, WNOHANG) == mPid;
+      return mDone || Output().find("editor: open;") != std::string::npos;
+    }) && !mDone;
+  }
   bool ExitedWithZero() const { return ExitCode() == 0; }
   // -1 while running, or when a signal ended it.
   int ExitCode() const { return mDone && WIFEXITED(mStatus) ? WEXITSTATUS(mStatus) : -1; }
@@ -146,27 +169,17 @@ class EditRun {
 
  private:
   std::string mErr;
+  bool mOutputToTest;
   pid_t mPid = 0;
   bool mStarted = false, mDone = false;
   int mStatus = -1;
 };
 
-// The editor's window once it has stood for a second, however slow the
-// build; 0 if none comes.
-inline Window WaitForEditor(Display* d) {
+// The editor's window once the program says it is open; 0 if it never is.
+inline Window WaitForEditor(Display* d, EditRun& run) {
   Window editor = 0;
-  for (int i = 0; i < 1200 && !editor; ++i) {
-    Pause(25);
-    editor = FindEditor(d);
-  }
-  int steady = 0;
-  for (int i = 0; i < 300 && steady < 5; ++i) {
-    Pause(200);
-    const Window now = FindEditor(d);
-    steady = now != 0 && now == editor ? steady + 1 : 0;
-    editor = now;
-  }
-  return steady == 5 ? editor : 0;
+  if (run.WaitUntilOpen()) WaitUntil([&] { return (editor = FindEditor(d)) != 0; });
+  return editor;
 }
 
 inline void AskToClose(Display* d, Window editor) { SendCloseRequest(d, editor); }
@@ -297,13 +310,14 @@ class TestWindowManager {
   // False when twm is wanted and not to be had.
   bool Ready() { return !mTwm || mTwm->Running(mDisplay); }
 
-  // The editor's window where it came to rest (framed by the test first,
-  // when it plays the manager), found and in one place for a second; 0 if
-  // it never did.
-  Window EditorAtRest(int* left, int* top) {
+  // The editor's window where it came to rest once the program said it is
+  // open (framed by the test first, when it plays the manager), found and
+  // in one place for a second; 0 if it never did.
+  Window EditorAtRest(EditRun& run, int* left, int* top) {
     Display* d = mDisplay;
+    if (!run.WaitUntilOpen()) return 0;
     if (mManager == Manager::kPlayedByTheTest && !mFrame) {
-      const Window shown = WaitForEditor(d);
+      const Window shown = WaitForEditor(d, run);
       if (!shown) return 0;
       mFrame = ReparentAsAWindowManager(d, shown, 170, 130, 4, 24);
     }
@@ -348,17 +362,21 @@ class TestWindowManager {
   Window mFrame = 0;
 };
 
-// Waits (up to ten seconds, for slow builds) until an open menu shows this
-// many levels: override-redirect windows on the root, which also take the
-// keyboard once shown.
-inline void WaitForMenuLevels(Display* d, size_t levels) {
-  for (int i = 0; i < 500; ++i) {
-    const size_t shown = ShownPopups(d).size();
-    if (shown >= levels) break;
-    Pause(20);
-  }
-  // The keyboard grab follows the map.
-  Pause(50);
+// True while another client holds the keyboard, as an open menu does.
+// Asked with the server held, so that no other client's grab can come
+// while the test's own, tried and let go at once, stands in its way.
+inline bool KeyboardHeldByAnotherClient(Display* d) {
+  const ServerGrab held(d);
+  const int tried = XGrabKeyboard(d, DefaultRootWindow(d), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+  if (tried == GrabSuccess) XUngrabKeyboard(d, CurrentTime);
+  return tried == AlreadyGrabbed;
+}
+
+// Waits until an open menu shows this many levels (override-redirect
+// windows on the root) and has the keyboard, which it takes only after
+// its first level shows: keys typed before then would go elsewhere.
+inline bool WaitForMenuLevels(Display* d, size_t levels) {
+  return WaitUntil([&] { return ShownPopups(d).size() >= levels && KeyboardHeldByAnotherClient(d); });
 }
 
 }  // namespace edittest
