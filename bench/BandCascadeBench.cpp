@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "bench/UniformNoise.h"
-#include "plugin/engine/BandCascade.h"
-#include "plugin/engine/BandChain.h"
-#include "plugin/engine/BandDesign.h"
-#include "plugin/engine/BandTypes.h"
+#include "plugin/engine/bands/BandCascade.h"
+#include "plugin/engine/bands/BandChain.h"
+#include "plugin/engine/bands/BandDesign.h"
+#include "plugin/engine/bands/BandTypes.h"
 
 namespace {
 

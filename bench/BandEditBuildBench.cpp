@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "framework/containers/WDL_Mutex.h"
-#include "plugin/engine/EngineBuilder.h"
 #include "plugin/engine/EqualizerEngine.h"
 #include "plugin/engine/ParamMirrors.h"
+#include "plugin/engine/builder/EngineBuilder.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "bench/UniformNoise.h"
-#include "plugin/engine/BandDesign.h"
-#include "plugin/engine/BandProcessing.h"
-#include "plugin/engine/BandTypes.h"
+#include "plugin/engine/bands/BandDesign.h"
+#include "plugin/engine/bands/BandProcessing.h"
+#include "plugin/engine/bands/BandTypes.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "bench/UniformNoise.h"
-#include "plugin/engine/BandListen.h"
 #include "plugin/engine/InputHistory.h"
+#include "plugin/engine/output/BandListen.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
-// A band and its fading copies run in step (plugin/engine/BandsInStep.h):
+// A band and its fading copies run in step
+// (plugin/engine/zerolatency/BandsInStep.h):
 // the plain variant, every object's sections a sample at a time, against
 // the SSE2 one, a bank's two channels side by side. The SSE2 form stays
 // only while it is the faster.
@@ -12,9 +13,9 @@
 
 #include "bench/PickVariant.h"
 #include "bench/UniformNoise.h"
-#include "plugin/engine/BandDesign.h"
-#include "plugin/engine/BandTypes.h"
-#include "plugin/engine/BandsInStep.h"
+#include "plugin/engine/bands/BandDesign.h"
+#include "plugin/engine/bands/BandTypes.h"
+#include "plugin/engine/zerolatency/BandsInStep.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "bench/DecayingNoise.h"
-#include "plugin/engine/BandFilter.h"
-#include "plugin/engine/ConvolverPair.h"
-#include "plugin/engine/FirImpulseBuilder.h"
 #include "plugin/engine/ParamMirrors.h"
+#include "plugin/engine/bands/BandFilter.h"
+#include "plugin/engine/fir/ConvolverPair.h"
+#include "plugin/engine/fir/FirImpulseBuilder.h"
 
 namespace {
 

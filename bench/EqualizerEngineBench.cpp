@@ -14,10 +14,10 @@
 
 #include "bench/StartEngine.h"
 #include "plugin/engine/EqualizerEngine.h"
-#include "plugin/engine/BandTypes.h"
-#include "plugin/engine/LoudnessMatcher.h"
-#include "plugin/engine/Meters.h"
 #include "plugin/engine/ParamMirrors.h"
+#include "plugin/engine/bands/BandTypes.h"
+#include "plugin/engine/display/Meters.h"
+#include "plugin/engine/output/LoudnessMatcher.h"
 
 namespace {
 

@@ -84,8 +84,8 @@
 #include "framework/containers/ChunkBuffer.h"
 #include "graphics/IGraphics.h"
 #include "plugin/controller/Brimlow.h"
-#include "plugin/engine/BandTypes.h"
 #include "plugin/engine/ParamIndex.h"
+#include "plugin/engine/bands/BandTypes.h"
 #include "tests/plugin/controller/GraphAudition.h"
 #include "tests/support/AllocationProbe.h"
 

@@ -1,5 +1,5 @@
 // The audio path's per-sample loops (plugin/engine/SampleLoops.h and
-// MeterReadings.h), each in its plain form and its two-samples-a-step
+// display/MeterReadings.h), each in its plain form and its two-samples-a-step
 // form, both compiled with the build's flags: a hand-written loop stays
 // only while it is faster than what the compiler makes of the plain one.
 //
@@ -10,8 +10,8 @@
 
 #include "bench/PickVariant.h"
 #include "bench/UniformNoise.h"
-#include "plugin/engine/MeterReadings.h"
 #include "plugin/engine/SampleLoops.h"
+#include "plugin/engine/display/MeterReadings.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 
 #include "editor/display/IScope.h"
 #include "framework/containers/WDL_Mutex.h"
-#include "plugin/engine/BandFilter.h"
-#include "plugin/engine/BandTypes.h"
-#include "plugin/engine/EQCurve.h"
 #include "plugin/engine/ParamMirrors.h"
+#include "plugin/engine/bands/BandFilter.h"
+#include "plugin/engine/bands/BandTypes.h"
+#include "plugin/engine/display/EQCurve.h"
 #include "tests/graphics/FakeGraphics.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "plugin/engine/EqualizerEngine.h"
-#include "plugin/engine/FirImpulseBuilder.h"
+#include "plugin/engine/fir/FirImpulseBuilder.h"
 
 // Sets the engine up for stereo at rate and block, and in a FIR filter mode
 // (1 and up) builds its impulse and primes its convolution as the plug-in

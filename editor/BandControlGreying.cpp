@@ -1,8 +1,8 @@
 #include "editor/BandControlGreying.h"
 
 #include "graphics/IGraphics.h"
-#include "plugin/engine/BandTypes.h"
 #include "plugin/engine/ParamIndex.h"
+#include "plugin/engine/bands/BandTypes.h"
 
 namespace BandControlGreying {
 

@@ -25,9 +25,9 @@
 #include "graphics/controls/ISwitchControl_ExtActive.h"
 #include "graphics/controls/ITextControlClick.h"
 #include "plugin/controller/Brimlow.h"
-#include "plugin/engine/EQCurve.h"
 #include "plugin/engine/ParamIndex.h"
-#include "plugin/engine/SpectrumAnalyzer.h"
+#include "plugin/engine/display/EQCurve.h"
+#include "plugin/engine/display/SpectrumAnalyzer.h"
 
 namespace EditorLayout {
 

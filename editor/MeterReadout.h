@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/engine/Meters.h"
+#include "plugin/engine/display/Meters.h"
 
 class IGraphics;
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "dsp/Levels.h"
-#include "plugin/engine/BandTypes.h"
+#include "plugin/engine/bands/BandTypes.h"
 
 namespace {
 

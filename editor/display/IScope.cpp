@@ -8,7 +8,7 @@
 #include "framework/IPlugBase.h"
 #include "graphics/IGraphics.h"
 #include "graphics/IText.h"
-#include "plugin/engine/BandTypes.h"
+#include "plugin/engine/bands/BandTypes.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "framework/IParam.h"
 #include "framework/IPlugBase.h"
 #include "graphics/IGraphics.h"
-#include "plugin/engine/BandTypes.h"
+#include "plugin/engine/bands/BandTypes.h"
 
 // The band menu: the band's switch, six read-only lines with its values,
 // the Type, Channel and Slope submenus and five commands. Each showing

@@ -9,7 +9,7 @@
 #include "editor/display/ScopePalettes.h"
 #include "editor/display/ScopeText.h"
 #include "graphics/IGraphics.h"
-#include "plugin/engine/BandTypes.h"
+#include "plugin/engine/bands/BandTypes.h"
 
 // The top layers: the readouts at the mouse and the band handles.
 

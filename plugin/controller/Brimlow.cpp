@@ -9,14 +9,14 @@
 #include <mutex>
 
 #include "editor/EditorLayout.h"
-#include "framework/Utilities.h"
 #include "framework/LatencyDelayLine.h"
+#include "framework/Utilities.h"
 #include "graphics/mac/IGraphicsMac.h"
 #include "plugin/controller/ConvertWav2Capture.h"
 #include "plugin/controller/ParamTable.h"
 #include "plugin/controller/SampleRateLimits.h"
-#include "plugin/engine/AnalyzerRefresh.h"
 #include "plugin/engine/ParamIndex.h"
+#include "plugin/engine/display/AnalyzerRefresh.h"
 
 namespace {
 

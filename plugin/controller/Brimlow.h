@@ -7,20 +7,20 @@
 #include <cstdint>
 #include <memory>
 
-#include "framework/containers/WDL_String.h"
 #include "editor/IPlugGUIScale.h"
+#include "framework/containers/WDL_String.h"
 #include "framework/containers/WDL_TypedBuf.h"
 #include "plugin/controller/EngineHooks.h"
 #include "plugin/controller/PendingReferenceLoad.h"
 #include "plugin/controller/ReferenceCapture.h"
 #include "plugin/controller/ShownDisplayData.h"
 #include "plugin/controller/SpectrumAnalyzerFeed.h"
-#include "plugin/engine/EngineBuilder.h"
 #include "plugin/engine/EqualizerEngine.h"
-#include "plugin/engine/LoudnessMatcher.h"
-#include "plugin/engine/Meters.h"
 #include "plugin/engine/ParamMirrors.h"
-#include "plugin/engine/SpectrumAnalyzer.h"
+#include "plugin/engine/builder/EngineBuilder.h"
+#include "plugin/engine/display/Meters.h"
+#include "plugin/engine/display/SpectrumAnalyzer.h"
+#include "plugin/engine/output/LoudnessMatcher.h"
 #include "rtas/binding/IPlugRTAS.h"
 
 class IAnalyzerMenu;

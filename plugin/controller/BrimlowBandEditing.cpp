@@ -6,8 +6,8 @@
 #include "graphics/IControl.h"
 #include "graphics/IGraphics.h"
 #include "plugin/controller/Brimlow.h"
-#include "plugin/engine/BandTypes.h"
 #include "plugin/engine/ParamIndex.h"
+#include "plugin/engine/bands/BandTypes.h"
 
 // Mouse actions on the EQ graph become band edits. The graph only records
 // what happened (GraphEventRecord) and the modifiers come from the editor's

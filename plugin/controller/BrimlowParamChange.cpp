@@ -3,8 +3,8 @@
 #include "graphics/IGraphics.h"
 #include "plugin/controller/Brimlow.h"
 #include "plugin/controller/MirrorRounding.h"
-#include "plugin/engine/FirImpulseBuilder.h"
 #include "plugin/engine/ParamIndex.h"
+#include "plugin/engine/fir/FirImpulseBuilder.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "plugin/controller/EngineHooks.h"
 
 #include "framework/IPlugBase.h"
-#include "plugin/engine/LoudnessMatcher.h"
-#include "plugin/engine/Meters.h"
+#include "plugin/engine/display/Meters.h"
+#include "plugin/engine/output/LoudnessMatcher.h"
 
 int EngineHooks::GetLatency() const { return mPlug.GetLatency(); }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "plugin/engine/EngineHost.h"
-#include "plugin/engine/LoudnessHook.h"
-#include "plugin/engine/MeterHook.h"
+#include "plugin/engine/display/MeterHook.h"
+#include "plugin/engine/output/LoudnessHook.h"
 
 class IPlugBase;
 class LoudnessMatcher;

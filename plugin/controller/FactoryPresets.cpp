@@ -1,6 +1,6 @@
 #include "plugin/controller/FactoryPresets.h"
 
-#include "plugin/engine/BandTypes.h"
+#include "plugin/engine/bands/BandTypes.h"
 
 namespace {
 

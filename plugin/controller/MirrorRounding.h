@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "plugin/engine/BandTypes.h"
 #include "plugin/engine/ParamIndex.h"
+#include "plugin/engine/bands/BandTypes.h"
 
 // The grids the parameter mirrors are kept on, so that a value dragged in
 // the editor and the same value restored from a session compare equal.

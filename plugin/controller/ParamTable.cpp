@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "framework/IPlugBase.h"
-#include "plugin/engine/BandTypes.h"
+#include "plugin/engine/bands/BandTypes.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "plugin/engine/SpectrumAnalyzer.h"
+#include "plugin/engine/display/SpectrumAnalyzer.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "plugin/controller/SpectrumAnalyzerFeed.h"
 
-#include "plugin/engine/SpectrumAnalyzer.h"
+#include "plugin/engine/display/SpectrumAnalyzer.h"
 
 void SpectrumAnalyzerFeed::FeedAnalyzer(double** channels, int nChannels, int nFrames, int analyzerMode) {
   if (!mAnalyzer) return;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/engine/AnalyzerFeed.h"
+#include "plugin/engine/display/AnalyzerFeed.h"
 
 class SpectrumAnalyzer;
 

@@ -6,9 +6,9 @@
 #include <limits>
 #include <utility>
 
-#include "plugin/engine/EngineLatency.h"
-#include "plugin/engine/PathPrimer.h"
 #include "plugin/engine/SampleLoops.h"
+#include "plugin/engine/path/EngineLatency.h"
+#include "plugin/engine/path/PathPrimer.h"
 
 namespace {
 

@@ -4,23 +4,23 @@
 #include <cstdint>
 #include <memory>
 
-#include "plugin/engine/AnalyzerFeed.h"
-#include "plugin/engine/EngineHandOver.h"
 #include "plugin/engine/EngineHost.h"
-#include "plugin/engine/FadeCue.h"
-#include "plugin/engine/FilterBank.h"
-#include "plugin/engine/HeardStage.h"
 #include "plugin/engine/InputHistory.h"
-#include "plugin/engine/LoudnessHook.h"
-#include "plugin/engine/MeterHook.h"
-#include "plugin/engine/MeterRefreshTiming.h"
 #include "plugin/engine/NonFiniteGuard.h"
-#include "plugin/engine/OutputStages.h"
-#include "plugin/engine/OversamplingStage.h"
 #include "plugin/engine/ParamMirrors.h"
-#include "plugin/engine/RetiredList.h"
-#include "plugin/engine/SwitchFader.h"
-#include "plugin/engine/WakeSignal.h"
+#include "plugin/engine/builder/EngineHandOver.h"
+#include "plugin/engine/builder/RetiredList.h"
+#include "plugin/engine/builder/WakeSignal.h"
+#include "plugin/engine/display/AnalyzerFeed.h"
+#include "plugin/engine/display/MeterHook.h"
+#include "plugin/engine/display/MeterRefreshTiming.h"
+#include "plugin/engine/output/FadeCue.h"
+#include "plugin/engine/output/HeardStage.h"
+#include "plugin/engine/output/LoudnessHook.h"
+#include "plugin/engine/output/OutputStages.h"
+#include "plugin/engine/path/FilterBank.h"
+#include "plugin/engine/path/OversamplingStage.h"
+#include "plugin/engine/path/SwitchFader.h"
 
 // The equaliser's audio path for one plug-in instance: latency report,
 // pre-filter analyser feed, the filter bank (oversampled when "OS Mode" asks

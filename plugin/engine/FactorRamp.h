@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/engine/FadeShape.h"
+#include "plugin/engine/output/FadeShape.h"
 
 // A gain factor that moves to a new value along a raised cosine over a
 // fixed time instead of at once: a factor that jumps at a block edge puts a

@@ -9,7 +9,7 @@
 
 #include "plugin/controller/CaptureFile.h"
 #include "plugin/controller/ReferenceCapture.h"
-#include "plugin/engine/SpectrumAnalyzer.h"
+#include "plugin/engine/display/SpectrumAnalyzer.h"
 #include "tests/fuzz/FuzzCheck.h"
 #include "tests/fuzz/FuzzTempFile.h"
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "plugin/engine/BandTypes.h"
+#include "plugin/engine/bands/BandTypes.h"
 #include "tests/editor/display/ScopeFixture.h"
 
 namespace {

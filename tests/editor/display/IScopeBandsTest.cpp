@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "editor/display/ScopePalettes.h"
-#include "plugin/engine/BandTypes.h"
+#include "plugin/engine/bands/BandTypes.h"
 #include "tests/editor/display/ScopeDrawFixture.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "graphics/IControl.h"
 #include "graphics/IGraphics.h"
 #include "plugin/controller/Brimlow.h"
-#include "plugin/engine/BandTypes.h"
 #include "plugin/engine/ParamIndex.h"
+#include "plugin/engine/bands/BandTypes.h"
 #include "tests/editor/display/ScopeFakeGraphics.h"
 #include "tests/plugin/controller/TempDataHome.h"
 

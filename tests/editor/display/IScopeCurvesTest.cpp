@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "plugin/engine/BandTypes.h"
+#include "plugin/engine/bands/BandTypes.h"
 #include "tests/editor/display/ScopeDrawFixture.h"
 
 namespace {

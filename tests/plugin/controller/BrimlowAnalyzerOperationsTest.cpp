@@ -9,7 +9,7 @@
 #include "editor/display/IScope.h"
 #include "plugin/controller/Brimlow.h"
 #include "plugin/engine/ParamIndex.h"
-#include "plugin/engine/SpectrumAnalyzer.h"
+#include "plugin/engine/display/SpectrumAnalyzer.h"
 #include "tests/plugin/controller/PlugTestSupport.h"
 #include "tests/plugin/controller/ReferencePoints.h"
 

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "graphics/IControl.h"
-#include "plugin/engine/BandTypes.h"
+#include "plugin/engine/bands/BandTypes.h"
 #include "tests/plugin/controller/BrimlowEditingFixture.h"
 #include "tests/plugin/controller/PlugTestSupport.h"
 

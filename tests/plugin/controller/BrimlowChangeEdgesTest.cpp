@@ -23,9 +23,9 @@
 #include <vector>
 
 #include "plugin/controller/Brimlow.h"
-#include "plugin/engine/BandTypes.h"
-#include "plugin/engine/EngineBuilder.h"
 #include "plugin/engine/ParamIndex.h"
+#include "plugin/engine/bands/BandTypes.h"
+#include "plugin/engine/builder/EngineBuilder.h"
 #include "tests/plugin/controller/BusyMachine.h"
 #include "tests/plugin/controller/PlugHost.h"
 #include "tests/plugin/controller/PlugPlay.h"

@@ -30,8 +30,8 @@
 #include <vector>
 
 #include "plugin/controller/Brimlow.h"
-#include "plugin/engine/BandTypes.h"
 #include "plugin/engine/ParamIndex.h"
+#include "plugin/engine/bands/BandTypes.h"
 #include "tests/plugin/ListeningHarness.h"
 #include "tests/plugin/controller/GraphAudition.h"
 #include "tests/plugin/controller/PlugHost.h"

@@ -7,8 +7,8 @@
 
 #include "editor/display/IScope.h"
 #include "graphics/IGraphics.h"
-#include "plugin/engine/BandTypes.h"
 #include "plugin/engine/ParamIndex.h"
+#include "plugin/engine/bands/BandTypes.h"
 #include "tests/plugin/controller/PlugTestSupport.h"
 
 namespace {

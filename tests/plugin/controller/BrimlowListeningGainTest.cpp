@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/engine/HeardStage.h"
+#include "plugin/engine/output/HeardStage.h"
 #include "tests/plugin/ListeningHarness.h"
 
 // "AB" and the band audition turned while "Output Gain" is away from 0 dB.

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "plugin/engine/BandTypes.h"
-#include "plugin/engine/OutputStages.h"
+#include "plugin/engine/bands/BandTypes.h"
+#include "plugin/engine/output/OutputStages.h"
 #include "tests/plugin/ListeningHarness.h"
 
 namespace {

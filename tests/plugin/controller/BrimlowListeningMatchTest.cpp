@@ -8,7 +8,7 @@
 #include <tuple>
 #include <vector>
 
-#include "plugin/engine/HeardStage.h"
+#include "plugin/engine/output/HeardStage.h"
 #include "tests/plugin/ListeningHarness.h"
 
 // "AB" and the band audition turned with "DA-VI Lite" on. The loudness

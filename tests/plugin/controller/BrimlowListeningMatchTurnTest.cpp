@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/engine/OutputStages.h"
+#include "plugin/engine/output/OutputStages.h"
 #include "tests/plugin/ListeningHarness.h"
 
 namespace {

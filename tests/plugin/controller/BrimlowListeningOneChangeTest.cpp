@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/engine/BandTypes.h"
+#include "plugin/engine/bands/BandTypes.h"
 #include "tests/plugin/ListeningHarness.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "plugin/engine/BandTypes.h"
-#include "plugin/engine/FirImpulseBuilder.h"
-#include "plugin/engine/HeardStage.h"
+#include "plugin/engine/bands/BandTypes.h"
+#include "plugin/engine/fir/FirImpulseBuilder.h"
+#include "plugin/engine/output/HeardStage.h"
 #include "tests/plugin/ListeningHarness.h"
 
 // Every change a user or a host makes while the plug-in plays, in each

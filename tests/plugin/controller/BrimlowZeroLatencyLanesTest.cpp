@@ -18,9 +18,9 @@
 #include <thread>
 #include <vector>
 
-#include "plugin/engine/BandDesign.h"
-#include "plugin/engine/BandProcessing.h"
-#include "plugin/engine/BandTypes.h"
+#include "plugin/engine/bands/BandDesign.h"
+#include "plugin/engine/bands/BandProcessing.h"
+#include "plugin/engine/bands/BandTypes.h"
 #include "tests/plugin/ListeningHarness.h"
 
 namespace {

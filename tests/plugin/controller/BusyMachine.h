@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "plugin/engine/EngineBuilder.h"
+#include "plugin/engine/builder/EngineBuilder.h"
 
 // A busy machine, made the same way every run: the instance pinned to one
 // processor beside threads that spin there, its builder at a low priority.

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/engine/BandTypes.h"
+#include "plugin/engine/bands/BandTypes.h"
 #include "tests/framework/TestPlug.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "plugin/engine/SpectrumAnalyzer.h"
+#include "plugin/engine/display/SpectrumAnalyzer.h"
 
 namespace {
 

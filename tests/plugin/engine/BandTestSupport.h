@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "dsp/filters/butterworth/Butterworth.h"
-#include "plugin/engine/BandFilter.h"
-#include "plugin/engine/BandProcessing.h"
-#include "plugin/engine/BandTypes.h"
+#include "plugin/engine/bands/BandFilter.h"
+#include "plugin/engine/bands/BandProcessing.h"
+#include "plugin/engine/bands/BandTypes.h"
 
 // Responses computed here, from the coefficients, by complex evaluation on
 // the unit circle: independent of the closed-form magnitude the engine uses.

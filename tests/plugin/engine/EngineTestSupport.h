@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "framework/containers/WDL_Mutex.h"
-#include "plugin/engine/EngineBuilder.h"
 #include "plugin/engine/EngineHost.h"
 #include "plugin/engine/EqualizerEngine.h"
-#include "plugin/engine/FirImpulseBuilder.h"
 #include "plugin/engine/ParamMirrors.h"
-#include "plugin/engine/PathPrimer.h"
-#include "plugin/engine/SectionRunner.h"
+#include "plugin/engine/bands/SectionRunner.h"
+#include "plugin/engine/builder/EngineBuilder.h"
+#include "plugin/engine/fir/FirImpulseBuilder.h"
+#include "plugin/engine/path/PathPrimer.h"
 
 // Signals, a host stand-in and block runners for the engine tests.
 namespace EngineTestSupport {

@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "plugin/engine/BandTypes.h"
 #include "plugin/engine/EqualizerEngine.h"
+#include "plugin/engine/bands/BandTypes.h"
 #include "tests/plugin/engine/EngineTestSupport.h"
 
 namespace {

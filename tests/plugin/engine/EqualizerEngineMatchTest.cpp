@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "plugin/engine/EqualizerEngine.h"
-#include "plugin/engine/LoudnessMatcher.h"
+#include "plugin/engine/output/LoudnessMatcher.h"
 #include "tests/plugin/engine/EngineTestSupport.h"
 
 namespace {

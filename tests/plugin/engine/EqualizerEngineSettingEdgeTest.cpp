@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "plugin/engine/BandDesign.h"
-#include "plugin/engine/EQCurve.h"
 #include "plugin/engine/EqualizerEngine.h"
+#include "plugin/engine/bands/BandDesign.h"
+#include "plugin/engine/display/EQCurve.h"
 #include "tests/plugin/engine/EngineTestSupport.h"
 #include "tests/support/EngineModeCases.h"
 

@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "framework/containers/WDL_Mutex.h"
-#include "plugin/engine/AnalyzerRefresh.h"
-#include "plugin/engine/BandTypes.h"
 #include "plugin/engine/EqualizerEngine.h"
-#include "plugin/engine/LoudnessMatcher.h"
-#include "plugin/engine/Meters.h"
-#include "plugin/engine/SpectrumAnalyzer.h"
+#include "plugin/engine/bands/BandTypes.h"
+#include "plugin/engine/display/AnalyzerRefresh.h"
+#include "plugin/engine/display/Meters.h"
+#include "plugin/engine/display/SpectrumAnalyzer.h"
+#include "plugin/engine/output/LoudnessMatcher.h"
 #include "tests/plugin/engine/EngineTestSupport.h"
 #include "tests/support/EngineModeCases.h"
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "plugin/engine/BandChain.h"
-#include "plugin/engine/BandDesign.h"
-#include "plugin/engine/BandFilter.h"
-#include "plugin/engine/FilterBank.h"
+#include "plugin/engine/bands/BandChain.h"
+#include "plugin/engine/bands/BandDesign.h"
+#include "plugin/engine/bands/BandFilter.h"
+#include "plugin/engine/path/FilterBank.h"
 #include "tests/plugin/engine/EngineTestSupport.h"
 
 // Runners for the filter bank's tests.
