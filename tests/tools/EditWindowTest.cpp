@@ -375,7 +375,7 @@ TEST(EditWindow, OpensOnEveryTrueColorDepthAndNamesWhatItLacksElse) {
       XCloseDisplay(d);
       continue;
     }
-    const Window editor = WaitForEditor(d);
+    const Window editor = WaitForEditor(d, run);
     ASSERT_NE(editor, 0u) << run.Output();
     XWindowAttributes attributes;
     ASSERT_TRUE(XGetWindowAttributes(d, editor, &attributes));
