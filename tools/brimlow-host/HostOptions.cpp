@@ -107,7 +107,7 @@ const char* HostHelpText() {
          "  --chunk-in F              restore the session chunk F before rendering\n"
          "  --chunk-out F             save the session chunk to F at the end\n"
          "  --editor OUT.png          open the editor and write what it shows\n"
-         "  --list-controls           every control: number, id, name, kind, value\n"
+         "  --list-controls           every control: number, name, kind and steps, value\n"
          "\n"
          "An input may be a pipe or a FIFO: audio is decoded as it comes, a chunk read\n"
          "to its end first. An output that is a regular file is replaced whole once\n"
