@@ -36,20 +36,6 @@ void SetBands(Brimlow& plug, int filterMode, int osMode, double gainDb) {
   }
 }
 
-// Blocks of noise through the instance on this thread, every output sample
-// kept.
-std::vector<float> Render(Brimlow& plug, NoiseBlocks& noise, int blocks) {
-  std::vector<float> kept, out0(kBlock), out1(kBlock);
-  float* out[2] = {out0.data(), out1.data()};
-  for (int b = 0; b < blocks; ++b) {
-    noise.Next();
-    PlugHost::Render(plug, noise.in, out, 2, kBlock, false);
-    kept.insert(kept.end(), out0.begin(), out0.end());
-    kept.insert(kept.end(), out1.begin(), out1.end());
-  }
-  return kept;
-}
-
 // An instance that played `blocks` of noise in real time on an audio
 // thread of its own, nothing changing, and stopped: the same state every
 // run. With a switch asked before its last `switchBlocks`, it stops inside
@@ -60,11 +46,11 @@ std::unique_ptr<Brimlow> PlayedLive(NoiseBlocks& noise, int blocks, int switchBl
   SetBands(*plug, 0, 0, 6.0);
   plug->SetRenderingOffline(false);
   std::thread audio([&] {
-    Render(*plug, noise, blocks - switchBlocks);
+    Play(*plug, noise, blocks - switchBlocks);
     if (switchBlocks == 0) return;
     PlugHost::SetParam(*plug, kParamFilterMode, 2, false);
     while (!plug->ChangeBuilt()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    Render(*plug, noise, switchBlocks);
+    Play(*plug, noise, switchBlocks);
   });
   audio.join();
   return plug;
@@ -88,12 +74,12 @@ std::vector<float> Bounce(const BounceCase& c, Scheduling how, bool* heardFromTh
   c.change(*plug);
   if (how == Scheduling::kAfterAPause) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   plug->SetRenderingOffline(true);
-  std::vector<float> out = Render(*plug, noise, 1);
+  std::vector<float> out = Play(*plug, noise, 1);
   {
     WDL_MutexLock lock(plug->GetMutex());
     *heardFromTheFirstBlock = plug->GetEngine().MirrorsAreApplied() && plug->ChangeBuilt();
   }
-  const std::vector<float> rest = Render(*plug, noise, 300);
+  const std::vector<float> rest = Play(*plug, noise, 300);
   out.insert(out.end(), rest.begin(), rest.end());
   return out;
 }
@@ -162,7 +148,7 @@ TEST(BrimlowBounce, AnUndeclaredRenderHearsTheChangeOnceBuilt) {
     PlugHost::SetParam(*plug, kParamFilterMode, 5, false);
     PlugHost::SetParam(*plug, kParamOSMode, 1, false);
     const Clock::time_point end = Clock::now() + std::chrono::seconds(60);
-    while (plug->ChangePending() && Clock::now() < end) Render(*plug, noise, 1);
+    while (plug->ChangePending() && Clock::now() < end) Play(*plug, noise, 1);
     EXPECT_FALSE(plug->ChangePending()) << "not heard in 60 s";
   }
 }

@@ -47,21 +47,6 @@ void SetBands(Brimlow& plug, int filterMode) {
   }
 }
 
-// Blocks of noise through a plug-in on this thread, every output sample
-// kept (each block's left, then its right).
-std::vector<float> Play(Brimlow& plug, NoiseBlocks& noise, int blocks) {
-  std::vector<float> kept;
-  std::vector<float> out0(kBlock), out1(kBlock);
-  float* out[2] = {out0.data(), out1.data()};
-  for (int b = 0; b < blocks; ++b) {
-    noise.Next();
-    PlugHost::Render(plug, noise.in, out, 2, kBlock, false);
-    kept.insert(kept.end(), out0.begin(), out0.end());
-    kept.insert(kept.end(), out1.begin(), out1.end());
-  }
-  return kept;
-}
-
 void PlaySilence(Brimlow& plug, int blocks) {
   std::vector<float> silence0(kBlock, 0.0f), silence1(kBlock, 0.0f), out0(kBlock), out1(kBlock);
   float* in[2] = {silence0.data(), silence1.data()};

@@ -79,6 +79,27 @@ Settings Cut(int band, int type, double hz) {
           Band(band, kBandFreq, hz)};
 }
 
+// A move made at changeFrame on `input` at the block size and factor, played
+// as `how` says, against the instances held at the settings before and
+// after: its figures, and how long after the change it is heard within
+// 3 dB of the instance held after.
+struct Heard {
+  listening::Figures figures;
+  double ms = 0.0;
+};
+Heard PlayMove(const Move& move, const std::vector<double>& input, int block, int os, int changeFrame,
+               listening::Playing how = listening::Playing::kOffline) {
+  const Settings before = listening::Concat({Setting{kParamOSMode, static_cast<double>(os)}}, move.before);
+  const Settings after = listening::Concat(before, move.after);
+  const Stereo held0 = listening::Play(input, block, before);
+  const Stereo held1 = listening::Play(input, block, after);
+  Change change;
+  change.frame = changeFrame;
+  change.settings = move.after;
+  const Stereo out = listening::Play(input, block, before, {change}, {}, how);
+  return {listening::MeasureStereo(out, held0, held1, changeFrame, false), HeardAfterMs(out, held1, changeFrame, 3.0)};
+}
+
 std::vector<Move> Moves() {
   Settings twelveBefore, twelveAfter;
   for (int b = 0; b < kNumBands; ++b) {
@@ -104,16 +125,7 @@ TEST_P(FarMovesIntoTheBass, AreHeardWithinAFadeAndNeverAboveTheHeldInstances) {
   for (const Move& move : Moves()) {
     SCOPED_TRACE(move.name);
     const std::vector<double> input = move.sine ? listening::Sine(frames) : Tones(frames);
-    const Settings before = listening::Concat({Setting{kParamOSMode, static_cast<double>(c.os)}}, move.before);
-    const Settings after = listening::Concat(before, move.after);
-    const Stereo held0 = listening::Play(input, c.block, before);
-    const Stereo held1 = listening::Play(input, c.block, after);
-    Change change;
-    change.frame = changeFrame;
-    change.settings = move.after;
-    const Stereo out = listening::Play(input, c.block, before, {change});
-    const listening::Figures f = listening::MeasureStereo(out, held0, held1, changeFrame, false);
-    const double heardMs = HeardAfterMs(out, held1, changeFrame, 3.0);
+    const auto [f, heardMs] = PlayMove(move, input, c.block, c.os, changeFrame);
     std::printf("[far move into the bass] %-50s %3d frames OS %d: heard after %5.1f ms; %s\n", move.name, c.block,
                 c.os, heardMs, listening::Describe(f).c_str());
     std::fflush(stdout);
@@ -152,16 +164,7 @@ TEST(FarMovesIntoTheBass, BandsThatRememberLongerThanTheRecordAreNotHeld) {
       {"96 dB/oct D - Band Pass 1 kHz to 15 Hz", Cut(4, kTypeDBandPass, 1000.0), {Band(4, kBandFreq, 15.0)}, false}};
   for (const Move& move : moves) {
     SCOPED_TRACE(move.name);
-    const Settings before = listening::Concat({Setting{kParamOSMode, static_cast<double>(kOs4x)}}, move.before);
-    const Settings after = listening::Concat(before, move.after);
-    const Stereo held0 = listening::Play(input, kBlock, before);
-    const Stereo held1 = listening::Play(input, kBlock, after);
-    Change change;
-    change.frame = changeFrame;
-    change.settings = move.after;
-    const Stereo out = listening::Play(input, kBlock, before, {change});
-    const listening::Figures f = listening::MeasureStereo(out, held0, held1, changeFrame, false);
-    const double heardMs = HeardAfterMs(out, held1, changeFrame, 3.0);
+    const auto [f, heardMs] = PlayMove(move, input, kBlock, kOs4x, changeFrame);
     std::printf("[longer than the record] %-50s OS 2: heard after %5.1f ms; %s\n", move.name, heardMs,
                 listening::Describe(f).c_str());
     std::fflush(stdout);
@@ -272,16 +275,7 @@ TEST_P(FarMovesPlayedLive, AreHeardWithinADeadlineHoweverTheBuilderIsScheduled) 
     SCOPED_TRACE(move.name);
     const int frames = changeFrame + listening::MsToFrames(live.withinMs + 400.0);
     const std::vector<double> input = Tones(frames);
-    const Settings before = listening::Concat({Setting{kParamOSMode, static_cast<double>(c.os)}}, move.before);
-    const Settings after = listening::Concat(before, move.after);
-    const Stereo held0 = listening::Play(input, c.block, before);
-    const Stereo held1 = listening::Play(input, c.block, after);
-    Change change;
-    change.frame = changeFrame;
-    change.settings = move.after;
-    const Stereo out = listening::Play(input, c.block, before, {change}, {}, c.how);
-    const listening::Figures f = listening::MeasureStereo(out, held0, held1, changeFrame, false);
-    const double heardMs = HeardAfterMs(out, held1, changeFrame, 3.0);
+    const auto [f, heardMs] = PlayMove(move, input, c.block, c.os, changeFrame, c.how);
     std::printf("[far move live] %-50s %3d frames OS %d%s: heard after %5.1f ms; %s\n", move.name, c.block, c.os,
                 c.how == listening::Playing::kLive ? "" : ", builder starved", heardMs,
                 listening::Describe(f).c_str());

@@ -29,6 +29,21 @@ constexpr int kBlock = 128;
 
 inline std::unique_ptr<Brimlow> StartedPlug() { return PlugHost::Started(kRate, kBlock); }
 
+// Blocks of noise through a plug-in on this thread, every output sample
+// kept (each block's left, then its right).
+inline std::vector<float> Play(Brimlow& plug, NoiseBlocks& noise, int blocks) {
+  std::vector<float> kept;
+  std::vector<float> out0(kBlock), out1(kBlock);
+  float* out[2] = {out0.data(), out1.data()};
+  for (int b = 0; b < blocks; ++b) {
+    noise.Next();
+    PlugHost::Render(plug, noise.in, out, 2, kBlock, false);
+    kept.insert(kept.end(), out0.begin(), out0.end());
+    kept.insert(kept.end(), out1.begin(), out1.end());
+  }
+  return kept;
+}
+
 // The host's audio thread: blocks of noise, one after the other, until
 // stopped.
 class PlayingThread {
