@@ -62,6 +62,7 @@ void EngineLease::Park(WakeSignal& builderWake, const std::atomic<bool>& stop) {
     const auto end = std::chrono::steady_clock::now() + kGiveWay;
     while (mState.load() == kEntering && std::chrono::steady_clock::now() < end) mLeft.WaitFor(kGiveWay);
     if (mState.load() != kEntering) continue;
+    mLetGo.fetch_add(1);
     const int holds = mMutex.LeaveAll();
     while (mState.load() == kEntering) mLeft.WaitFor(kLook);
     mMutex.EnterAgain(holds);

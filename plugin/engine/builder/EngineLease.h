@@ -48,6 +48,9 @@ class EngineLease {
   void Park(WakeSignal& builderWake, const std::atomic<bool>& stop);
   // A builder that stops wakes whoever is parked.
   void Abandon() { mServed.Post(); }
+  // How often a park let the mutex go for a builder on its way in (which
+  // may then give way instead of coming through).
+  int TimesLetGo() const { return mLetGo.load(); }
 
  private:
   enum State { kFree, kEntering, kParked };
@@ -56,6 +59,7 @@ class EngineLease {
   std::atomic<int> mState{kFree};
   std::atomic<bool> mPosted{false};
   std::atomic<bool> mDone{false};
+  std::atomic<int> mLetGo{0};
   // The builder left the mutex, or served the park.
   WakeSignal mLeft;
   WakeSignal mServed;

@@ -58,10 +58,12 @@ struct Builder {
 };
 
 // Parks amid a builder that looks under the mutex and another thread that
-// takes it all along: each park is served once; only when the builder was
-// on its way into the mutex (it then moved what the mutex guards twice,
-// its look and its service) did the park let the mutex go, and only then
-// did the other thread come between.
+// takes it all along: each park is served once; the other thread comes
+// between only where the park let the mutex go, which it does only for a
+// builder on its way into the mutex (which then moved what the mutex
+// guards twice, its look and its service, unless it gave way after all:
+// a builder kept from running past the park's wait for it, as under a
+// sanitizer on a loaded machine).
 TEST(EngineLease, AParkedThreadIsServedOnceAndLetsTheMutexGoOnlyForTheBuilder) {
   WDL_Mutex mutex;
   EngineLease lease(mutex);
@@ -88,15 +90,18 @@ TEST(EngineLease, AParkedThreadIsServedOnceAndLetsTheMutexGoOnlyForTheBuilder) {
     }
     WDL_MutexLock lock(&mutex);
     const int before = builder.guarded, betweenBefore = between;
-    const int served = builder.served.load();
+    const int served = builder.served.load(), letGo = lease.TimesLetGo();
     parked.store(true);
     lease.Park(wake, builder.stop);
     parked.store(false);
     EXPECT_EQ(builder.served.load(), served + 1);
     const int moved = builder.guarded - before;
     EXPECT_TRUE(moved == 1 || moved == 2) << moved;
-    if (moved == 1) {
-      EXPECT_EQ(between, betweenBefore) << "the mutex let go with no builder to let through";
+    if (between != betweenBefore) {
+      EXPECT_GT(lease.TimesLetGo(), letGo) << "another thread came between a park that kept the mutex";
+    }
+    if (moved == 2) {
+      EXPECT_GT(lease.TimesLetGo(), letGo) << "the builder came through a park that kept the mutex";
     }
   }
   stop.store(true);
