@@ -44,12 +44,11 @@ using plugplay::EnvInt;
 using plugplay::kBlock;
 using plugplay::kRate;
 
-
 #ifdef BRIMLOW_SLOW_BUILD
 constexpr int kDefaultSeeds = 1;
 constexpr int kDefaultSteps = 5;
 #else
-constexpr int kDefaultSeeds = 3;
+constexpr int kDefaultSeeds = 6;
 constexpr int kDefaultSteps = 8;
 #endif
 
@@ -620,7 +619,10 @@ void PlaySequence(unsigned seed, int steps) {
 // steep cuts far down at 4x, still being brought up to the present, 6 dB
 // over) and 728 (step 12: two to five band edits before one block in "Zero
 // Latency" 2x, seven bands on, pink noise: states kept that rang, 0.94 dB
-// over).
+// over). The seeds played by default include 4 (step 1: "Output Gain"
+// turned down 13.8 dB alone in "LinearPhase Max" 2x while its engines,
+// started from rest, still filled, waited for them, and was heard at the
+// old gain into the band edit after it, 13.7 dB over).
 struct KeptSeed {
   unsigned seed;
   int steps;
