@@ -131,10 +131,12 @@ bool EqualizerEngine::SamePath(const ParamMirrors& a, const ParamMirrors& b) {
 
 bool EqualizerEngine::SameBands(const ParamMirrors& a, const ParamMirrors& b) {
   for (int band = 0; band < kNumBands; ++band) {
-    if (a.bandActive[band] != b.bandActive[band] || a.bandType[band] != b.bandType[band] ||
+    if (a.bandActive[band] != b.bandActive[band] || a.bandSolo[band] != b.bandSolo[band]) return false;
+    if (!(a.bandActive[band] > 0)) continue;
+    if (a.bandType[band] != b.bandType[band] ||
         a.bandChMode[band] != b.bandChMode[band] || a.bandSlope[band] != b.bandSlope[band] ||
         !(a.bandGain[band] == b.bandGain[band]) || !(a.bandFreq[band] == b.bandFreq[band]) ||
-        !(a.bandQ[band] == b.bandQ[band]) || a.bandSolo[band] != b.bandSolo[band]) {
+        !(a.bandQ[band] == b.bandQ[band])) {
       return false;
     }
   }

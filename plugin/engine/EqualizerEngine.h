@@ -171,7 +171,9 @@ class EqualizerEngine {
   // and filter mode and, in the FIR modes, the same bands (the responses
   // are built from them; "Zero Latency" designs its bands in place).
   static bool SamePath(const ParamMirrors& a, const ParamMirrors& b);
-  // Whether every band's settings are the same in both.
+  // Whether the bands sound the same in both: a band that is off is heard
+  // nowhere, so its other settings (which ask for no build) do not count;
+  // a solo does, on a band that is off too (it mutes the others).
   static bool SameBands(const ParamMirrors& a, const ParamMirrors& b);
   // The mirrors ask for what the engine runs, or is switching to: a
   // request then needs nothing built, and what was being prepared for it

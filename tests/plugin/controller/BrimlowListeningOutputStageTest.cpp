@@ -87,4 +87,53 @@ TEST(ListeningOutputStage, TurnedWithASwitchOfFilterModeAt2xAnd4xItIsOneChange) 
   }
 }
 
+// A band that is off, moved in a FIR mode, asks for no build and changes
+// nothing heard: a turn of the output asked after it goes alone at the
+// next block, as if the band had not moved (it waited for a build that was
+// never asked, for ever).
+TEST(ListeningOutputStage, ABandThatIsOffMovedHoldsNoTurnBack) {
+  ScopedDataHome home;
+  ASSERT_TRUE(home.Ok());
+  constexpr int kBlock = 128;
+  const std::function<void(Brimlow&)> listen = [](Brimlow& plug) { listening::Audition(plug, true); };
+  const std::function<void(Brimlow&)> letGo = [](Brimlow& plug) { listening::Audition(plug, false); };
+  struct Turn {
+    const char* name;
+    Settings settings;
+    bool letGoOfAudition = false;
+  };
+  const Turn turns[] = {
+      {"Output Gain 0 to -12 dB", {Setting{kParamOutputGain, -12}}},
+      {"AB off", {Setting{kParamAB, 0}}},
+      {"the audition let go", {}, true},
+  };
+  const Settings bands = {Band(5, kBandActive, 1), Band(5, kBandFreq, 1000), Band(5, kBandGain, 9),
+                          Band(3, kBandActive, 0), Band(3, kBandFreq, 100)};
+  const Settings offBandMoved = {Band(3, kBandFreq, 5000), Band(3, kBandGain, 12), Band(3, kBandType, 2)};
+  const int moveFrame = listening::BlockBoundary(listening::MsToFrames(300.0), kBlock);
+  const int turnFrame = listening::BlockBoundary(listening::MsToFrames(500.0), kBlock);
+  const std::vector<double> input = listening::Pink(turnFrame + listening::MsToFrames(300.0));
+  for (const int mode : {2, 5}) {
+    for (const int os : {0, 2}) {
+      for (const Turn& t : turns) {
+        const std::string name = std::string(mode == 2 ? "MinimumPhase High" : "LinearPhase High") + " at " +
+                                 (os == 0 ? "1x" : "4x") + ", " + t.name;
+        SCOPED_TRACE(name);
+        const Settings before =
+            Concat(bands, {Setting{kParamOSMode, double(os)}, Setting{kParamFilterMode, double(mode)}});
+        const Settings after = Concat(Concat(before, offBandMoved), t.settings);
+        const std::function<void(Brimlow&)> setup = t.letGoOfAudition ? listen : nullptr;
+        const Stereo held0 = listening::Play(input, kBlock, before, {}, setup);
+        const Stereo held1 = listening::Play(input, kBlock, after);
+        const Change move{moveFrame, offBandMoved, nullptr, false, false};
+        const Change turn{turnFrame, t.settings, t.letGoOfAudition ? letGo : nullptr, false, false};
+        const Stereo out = listening::Play(input, kBlock, before, {move, turn}, setup);
+        const listening::Figures f = listening::MeasureStereo(out, held0, held1, turnFrame, false);
+        EXPECT_TRUE(f.settled);
+        EXPECT_LE(f.settleMs, 10.0 + listening::FramesToMs(kBlock));
+      }
+    }
+  }
+}
+
 }  // namespace
