@@ -21,6 +21,8 @@
 //   render     the render thread itself moves band 1's gain before every
 //              block (a host that automates from its render thread), the
 //              point timed with its block
+//   far        every 50 ms band 1, a 96 dB/oct "D - Low Cut", moved between
+//              300 and 30 Hz (a far move into the bass, primed)
 //
 // The thread that plays runs as it was started, or with --policy as a host
 // may run it: `other` (SCHED_OTHER: a host without a real-time grant, in a
