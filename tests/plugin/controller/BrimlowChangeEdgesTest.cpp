@@ -313,7 +313,8 @@ TEST(BrimlowChangeEdges, AnOfflineRenderBesideAnotherThreadsChangesWaitsForOneBu
       uint64_t generation;
       int64_t blocks;
     };
-    std::vector<Asked> asked;
+    std::vector<Asked> asked;  // read once the thread is joined
+    std::atomic<int> made{0};
     std::atomic<bool> stop{false};
     std::thread other([&] {
       for (int k = 0; k < kChanges && !stop.load(); ++k) {
@@ -322,6 +323,7 @@ TEST(BrimlowChangeEdges, AnOfflineRenderBesideAnotherThreadsChangesWaitsForOneBu
           PlugHost::SetParam(*plug, BandParamIndex(1, kBandGain), -9.0 + (k % 19), false);
           asked.push_back({plug->RequestedGeneration(), plug->GetEngine().GetBlocksPlayed()});
         }
+        made.fetch_add(1);
         std::this_thread::sleep_for(std::chrono::milliseconds(16));
       }
     });
@@ -333,7 +335,7 @@ TEST(BrimlowChangeEdges, AnOfflineRenderBesideAnotherThreadsChangesWaitsForOneBu
     int mostBuildsACall = 0;
     const Clock::time_point end = Clock::now() + std::chrono::seconds(120);
     for (bool done = false; !done && Clock::now() < end;) {
-      done = asked.size() == static_cast<size_t>(kChanges) && !plug->ChangePending();
+      done = made.load() == kChanges && !plug->ChangePending();
       noise.Next();
       const int parked = plug->ParkedBuilds();
       PlugHost::Render(*plug, noise.in, o, 2, kFrames, false);
