@@ -88,6 +88,8 @@ bool IsSameOutput(const std::string& a, const std::string& b) {
   return FindOutputTarget(a, &targetA) && FindOutputTarget(b, &targetB) && SameTarget(targetA, targetB);
 }
 
+namespace {
+
 // What writing to the target reaches, its links followed; false when
 // nothing is there yet.
 bool StatTarget(const OutputTarget& target, struct stat* info) {
@@ -115,6 +117,8 @@ bool ReachesStandardError(const OutputTarget& target) {
   // Two names of one device (a terminal reached through another node).
   return S_ISCHR(info.st_mode) && S_ISCHR(error.st_mode) && info.st_rdev == error.st_rdev;
 }
+
+}  // namespace
 
 bool IsStandardOutput(const std::string& path) {
   OutputTarget target;

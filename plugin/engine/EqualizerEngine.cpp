@@ -479,25 +479,14 @@ void EqualizerEngine::RunSwitch(double** inputs, double** outputs, int nFrames) 
   }
 }
 
-bool EqualizerEngine::PathsChangeAsked() {
+bool EqualizerEngine::PathsChangeAsked(bool applied) {
   // The mirrors' bands are designed as they change; a new mode or factor
   // is asked when the mirrors leave what runs, and a switch that the edge
   // just began is heard from this block.
-  const bool applied = MirrorsAreApplied();
   const bool asked = mBandsChanged || (mAppliedBefore && !applied) || (mIncoming && !mSwitch.HasPlayed());
   mBandsChanged = false;
   mAppliedBefore = applied;
   return asked;
-}
-
-bool EqualizerEngine::PathsHoldChange() const { return mBank.HoldsChange() || !MirrorsAreApplied(); }
-
-bool EqualizerEngine::PathsHoldNewerChange() const {
-  // A "Zero Latency" change that lands asks the bands to look again at the
-  // next block: only a priming is a change still held back there.
-  const bool bank = mBank.GetActiveMode() <= 0 ? mBank.GetZeroLatency().GetChange().GetPrimer().IsActive()
-                                               : mBank.HoldsChange();
-  return bank || !MirrorsAreApplied();
 }
 
 void EqualizerEngine::Play(double** inputs, double** outputs, int nFrames) {
@@ -507,10 +496,16 @@ void EqualizerEngine::Play(double** inputs, double** outputs, int nFrames) {
   // A turn of the output stages asked with a change of the bands, or while
   // one is held back, waits for the bands' fade, which takes its shape
   // from the turn (mCue), and begins where that fade reaches the output.
-  const bool asked = PathsChangeAsked();
-  mOutput.Offer(mCue, asked, PathsHoldChange(), GetRunningFactor(), mOversampling->GetDownConverterDelay());
+  // The paths hold a change back while the mirrors ask for another path
+  // than runs, or the bank has not faded to it (after a fade began in the
+  // block, one asked after it: HoldsNewerChange).
+  const bool applied = MirrorsAreApplied();
+  const bool asked = PathsChangeAsked(applied);
+  mOutput.Offer(mCue, asked, mBank.HoldsChange() || !applied, GetRunningFactor(),
+                mOversampling->GetDownConverterDelay());
   RunFilterBank(inputs, outputs, nFrames);
-  mOutput.Process(mHistory, mTotalLatency, mCue, PathsHoldChange(), PathsHoldNewerChange(), outputs, nFrames);
+  mOutput.Process(mHistory, mTotalLatency, mCue, mBank.HoldsChange() || !applied,
+                  mBank.HoldsNewerChange() || !applied, outputs, nFrames);
   // The gains after the bank can still take input near the largest
   // double past it; nothing non-finite reaches the meters or the host,
   // and nothing its 32-bit floats cannot hold.

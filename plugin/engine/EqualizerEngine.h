@@ -339,14 +339,10 @@ class EqualizerEngine {
   void Meter(double** outputs, int nFrames);
   void Feed(AnalyzerFeed* feed, double** channels, int nChannels, int nFrames);
   void RunFilterBank(double** inputs, double** outputs, int nFrames);
-  // Whether the bands or the path were changed since the last block, and
-  // whether the paths hold back a change not yet faded to: the output
-  // stages' turn asked with it waits for its fade.
-  bool PathsChangeAsked();
-  bool PathsHoldChange() const;
-  // The paths hold back a change still, once a fade began in the block: one
-  // asked after the change that fade goes to.
-  bool PathsHoldNewerChange() const;
+  // Whether the bands or the path were changed since the last block
+  // (applied: the mirrors ask for the path that runs); the output stages'
+  // turn asked with it waits for its fade.
+  bool PathsChangeAsked(bool applied);
   // The new path beside the old one, and the crossfade to it.
   void RunSwitch(double** inputs, double** outputs, int nFrames);
   // The incoming hand-over swapped in (made) or let go, into the retired

@@ -149,7 +149,6 @@ void EngineBuilder::AtBlockEdge() {
   // it plays, whoever asked it.
   const bool newRender = offline && !ThreadRendersOfflineLocked(pthread_self());
   mEdgeThread = pthread_self();
-  mEdgeThreadKnown = true;
   mEdgeOffline = offline;
   if (offline) {
     if (newRender) {
@@ -191,10 +190,10 @@ void EngineBuilder::AtBlockEdge() {
 }
 
 bool EngineBuilder::ThreadRendersOfflineLocked(pthread_t thread) const {
-  return mEdgeOffline && mEdgeThreadKnown && pthread_equal(thread, mEdgeThread);
+  return mEdgeOffline && pthread_equal(thread, mEdgeThread);
 }
 
-bool EngineBuilder::ThreadRendersOfflineLocked() const { return mEdgeOffline && mEdgeThreadKnown; }
+bool EngineBuilder::ThreadRendersOfflineLocked() const { return mEdgeOffline; }
 
 bool EngineBuilder::BandsAskLocked() {
   return mEngine.GetBandsToPrime().GetChange().GetPrimer().Asks();

@@ -289,7 +289,6 @@ class EngineBuilder : public EqualizerEngine::BlockEdgeHook {
   // newest generation an offline block edge waits for (everything asked
   // but what another thread asked during an offline render).
   pthread_t mEdgeThread{};
-  bool mEdgeThreadKnown = false;
   bool mEdgeOffline = false;
   uint64_t mEdgeWaits = 0;
   // Another thread's change is still to be built, asked when the input's

@@ -1,5 +1,15 @@
 #pragma once
 
+#include <cmath>
+
+// The raised cosine x of the way through (0 before, 1 after): the curve
+// every fade of the paths and every turn of the output stages runs along.
+inline double RaisedCosine(double x) {
+  if (x <= 0.0) return 0.0;
+  if (x >= 1.0) return 1.0;
+  return 0.5 - 0.5 * std::cos(3.141592653589793 * x);
+}
+
 // The weights of a fade between two outputs of the filter bank that is
 // heard at a level turning with it, from e0 to e1 over the same time and
 // along the same raised cosine a (0 to 1). The level is what the filtered

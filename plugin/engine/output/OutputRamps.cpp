@@ -3,19 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-constexpr double kPi = 3.141592653589793;
-
-// The raised cosine x of the way through (0 before, 1 after).
-double RaisedCosine(double x) {
-  if (x <= 0.0) return 0.0;
-  if (x >= 1.0) return 1.0;
-  return 0.5 - 0.5 * std::cos(kPi * x);
-}
-
-}  // namespace
-
 void OutputRamps::SetMaxBlock(int maxBlock) {
   const size_t frames = static_cast<size_t>(std::max(maxBlock, 1));
   mPhase.assign(frames, 0.0);

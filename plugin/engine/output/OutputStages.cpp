@@ -13,7 +13,6 @@ namespace {
 // "D - " designs' tails decay through numbers that are denormal as the
 // host's floats within a second or two of silence.
 constexpr double kOutputFloor = 1e-30;
-constexpr double kPi = 3.141592653589793;
 // A turn that lets the filtered output go while a fade of the paths it
 // did not shape comes: it is over this far into the fade, where the new
 // output's weight is still under 4 %.
@@ -29,11 +28,6 @@ void ScaleAboveFloor(double* samples, int n, double factor) {
   SampleLoops::Best().scaleAboveFloor(samples, n, factor, kOutputFloor);
 }
 
-double RaisedCosine(double x) {
-  if (x <= 0.0) return 0.0;
-  if (x >= 1.0) return 1.0;
-  return 0.5 - 0.5 * std::cos(kPi * x);
-}
 
 bool SameFactors(const OutputRamps::Factors& a, const OutputRamps::Factors& b) {
   if (a.phase != b.phase) return false;
@@ -72,8 +66,7 @@ void OutputStages::StartListen(double frequencyHz, double gainDb) {
   mListenDb = gainDb;
   // A band nobody hears yet is designed now, and brought up to the
   // present before it is.
-  const bool heard = mRamps.Current().weight[OutputRamps::kListen] != 0.0 ||
-                     mRamps.Last().weight[OutputRamps::kListen] != 0.0 || mDesignWaits;
+  const bool heard = BandHeard() || mDesignWaits;
   if (!mPlaying || !heard) {
     mHeard.Design(frequencyHz, gainDb);
     mDesignedHz = frequencyHz;
@@ -117,6 +110,10 @@ OutputStages::Factors OutputStages::Target(const Setting& s, bool listenReady) c
 double OutputStages::WetLevel(const Factors& f) const {
   return f.level[OutputRamps::kWetHeld] * mHeldGain + f.level[OutputRamps::kWetLive] * mLastLiveGain +
          f.level[OutputRamps::kWetUnity];
+}
+
+bool OutputStages::BandHeard() const {
+  return mRamps.Current().weight[OutputRamps::kListen] != 0.0 || mRamps.Last().weight[OutputRamps::kListen] != 0.0;
 }
 
 const OutputStages::Setting& OutputStages::Newest() const {
@@ -220,8 +217,7 @@ void OutputStages::TurnTo(const Setting& s, const Fade* fade) {
     return;
   }
   const Factors to = Target(s, mHeard.IsListenReady());
-  const bool bandHeard =
-      mRamps.Current().weight[OutputRamps::kListen] != 0.0 || mRamps.Last().weight[OutputRamps::kListen] != 0.0;
+  const bool bandHeard = BandHeard();
   mTurned = s;
   const int turn = mRamps.GetLength();
   double at = 0.0;
@@ -314,8 +310,7 @@ void OutputStages::Process(const InputHistory& history, int latency, const FadeC
   // still heard.
   bool listenWanted = mListenAsked || mTurned.listen;
   for (int r = 0; r < mWaiting; ++r) listenWanted = listenWanted || mRequests[r].setting.listen;
-  const bool listenHeard = mPlaying && (mRamps.Current().weight[OutputRamps::kListen] != 0.0 ||
-                                        mRamps.Last().weight[OutputRamps::kListen] != 0.0);
+  const bool listenHeard = mPlaying && BandHeard();
   mHeard.Follow(history, listenWanted, listenHeard, nFrames);
   mListensRun = (listenWanted || listenHeard) && mHeard.IsListenReady();
   if (!mPlaying) {

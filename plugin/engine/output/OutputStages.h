@@ -152,6 +152,8 @@ class OutputStages {
   double WetLevel(const Factors& f) const;
   // The newest setting asked or turned to.
   const Setting& Newest() const;
+  // The auditioned band is heard now, or is turned to or from.
+  bool BandHeard() const;
   // A setting heard under the match that started over and has measured
   // nothing yet: with a fade of the paths it turns once the fade is over,
   // the rest of it with the fade (WithoutNewMatch).

@@ -25,6 +25,10 @@ bool FilterBank::HoldsChange() const {
   return mActiveMode <= 0 ? mBands->GetChange().HoldsChange() : mConvolution.IsFadeWaiting();
 }
 
+bool FilterBank::HoldsNewerChange() const {
+  return mActiveMode <= 0 ? mBands->GetChange().PrimesChange() : mConvolution.IsFadeWaiting();
+}
+
 void FilterBank::Init(double hostRate, int maxHostBlock, int factor) {
   SetHostRate(hostRate);
   for (BandFilter* bank : {mDisplay, mFir}) {

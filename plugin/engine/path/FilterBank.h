@@ -43,6 +43,9 @@ class FilterBank : public ChannelProcessor {
   // "Zero Latency" priming, a FIR response that is not yet valid or waits
   // behind a fade.
   bool HoldsChange() const;
+  // The same, for a change asked after the one a fade just took: in "Zero
+  // Latency" only a priming still holds one back.
+  bool HoldsNewerChange() const;
 
   // Allocates for host blocks of up to maxHostBlock frames at any
   // oversampling factor and for the record of what the bands hear, and

@@ -39,8 +39,10 @@ void BandPrimer::Begin(const BandChain& chain, const BandFilter* designs, const 
   // (bands alike in series remember longer than one), as far as the record
   // holds what this bank heard.
   const int64_t held = std::max<int64_t>(0, record.GetTime() - std::max(record.OldestHeld(), recordFrom));
-  int64_t frames = KeepOrPrime::Reach(mChain, poles, held);
-  mMemory = KeepOrPrime::Reach(mChain, poles, pace.longestMemory);
+  // One reach for both caps: a reach is capped where it is worked out.
+  const int64_t reach = KeepOrPrime::Reach(mChain, poles, std::max(held, pace.longestMemory));
+  int64_t frames = std::min(reach, held);
+  mMemory = std::min(reach, pace.longestMemory);
   // Since recordFrom the bank heard everything: copies run from there are
   // where a bank started then stands, and need not wait for more.
   mMemory = std::min(mMemory, record.GetTime() - recordFrom);

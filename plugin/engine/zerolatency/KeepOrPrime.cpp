@@ -427,11 +427,11 @@ const KeepOrPrime::Entry& KeepOrPrime::Judge(int band, const BandChain& chain, c
 }
 
 void KeepOrPrime::FindFar(const BandChain& chain, const BandPoles* const* from, const BandPoles* to,
-                          const bool* moved, const int* fadeFrames, bool* far) {
+                          const int* fadeFrames, bool* far) {
   double sum = 0.0;
   for (int b = 0; b < kNumBands; ++b) {
     far[b] = false;
-    if (!moved[b]) continue;
+    if (!from[b]) continue;
     const Entry& e = Judge(b, chain, *from[b], to, fadeFrames[b]);
     far[b] = Share(e.heard, e.unfaded) > 1.0;
     if (!far[b]) sum += e.heard;
@@ -439,7 +439,7 @@ void KeepOrPrime::FindFar(const BandChain& chain, const BandPoles* const* from, 
   // Moves made at once ring at once, heard through one step: together they
   // may ring no more than one may alone.
   if (sum <= kFarMove) return;
-  for (int b = 0; b < kNumBands; ++b) far[b] = far[b] || moved[b];
+  for (int b = 0; b < kNumBands; ++b) far[b] = far[b] || from[b] != nullptr;
 }
 
 bool KeepOrPrime::IsFar(int band, const BandChain& chain, const BandPoles& from, const BandPoles* to,

@@ -86,12 +86,12 @@ class KeepOrPrime {
   // The band alone.
   static double Ring(const BandPoles& from, const BandPoles& to, int fadeFrames = 0, double* unfaded = nullptr);
 
-  // Which of the bands `moved` marks, each going from the design whose
-  // poles are from[b] to to[b] (`to` every band's design as `chain` will run
-  // it) heard through a fade of fadeFrames[b], must be primed (far[b]).
-  // No allocation.
-  void FindFar(const BandChain& chain, const BandPoles* const* from, const BandPoles* to, const bool* moved,
-               const int* fadeFrames, bool* far);
+  // Which of the bands moved (from[b] not null), each going from the design
+  // whose poles are from[b] to to[b] (`to` every band's design as `chain`
+  // will run it) heard through a fade of fadeFrames[b], must be primed
+  // (far[b]). No allocation.
+  void FindFar(const BandChain& chain, const BandPoles* const* from, const BandPoles* to, const int* fadeFrames,
+               bool* far);
   // The same for one band moved alone.
   bool IsFar(int band, const BandChain& chain, const BandPoles& from, const BandPoles* to, int fadeFrames);
   // Where a band of many stages is designed, on the thread that made the

@@ -141,7 +141,7 @@ bool ZeroLatencyChange::FindNeeds(RunningChain& x, const BandChain& w, const Wan
   // every band is looked at: a move is judged by the shorter of the two
   // fades, so one kept is never heard through a shorter fade than judged.
   const int chainFade = mPace.Upcoming(mFadeFrames);
-  bool moved[kNumBands] = {}, far[kNumBands];
+  bool far[kNumBands];
   const BandPoles* from[kNumBands] = {};
   int fades[kNumBands] = {};
   for (int b = 0; b < kNumBands; ++b) {
@@ -153,15 +153,14 @@ bool ZeroLatencyChange::FindNeeds(RunningChain& x, const BandChain& w, const Wan
         StructureOf(x.first[b]) != StructureOf(design)) {
       needs[b] = kNeedState;
     } else if (!SameDesign(x.first[b], design)) {
-      moved[b] = true;
       from[b] = &x.PolesOf(b);
       fades[b] = std::min(mBandFades.UpcomingFade(b), chainFade);
     }
   }
   // The moves of one change ring together.
-  mKeepOrPrime.FindFar(w, from, settings.poles, moved, fades, far);
+  mKeepOrPrime.FindFar(w, from, settings.poles, fades, far);
   for (int b = 0; b < kNumBands; ++b) {
-    if (moved[b]) {
+    if (from[b]) {
       small[b] = !far[b];
       if (far[b]) needs[b] = kNeedFarMove;
     }
@@ -237,7 +236,7 @@ void ZeroLatencyChange::Land(RunningChain& x, int source, const BandChain& w, co
   const BandChain before = x.chain;
   x.chain = w;
   mPrimer.Hand(w, x.first, x.second);
-  bool moved[kNumBands] = {}, far[kNumBands];
+  bool far[kNumBands];
   const BandPoles* from[kNumBands] = {};
   int fades[kNumBands] = {};
   for (int b = 0; b < kNumBands; ++b) {
@@ -255,15 +254,14 @@ void ZeroLatencyChange::Land(RunningChain& x, int source, const BandChain& w, co
     // that came while the priming ran is primed next, from here).
     const BandFilter& design = settings.designs[b];
     if (!SameDesign(x.first[b], design) && StructureOf(x.first[b]) == StructureOf(design)) {
-      moved[b] = true;
       from[b] = &x.PolesOf(b);
       fades[b] = mPace.Upcoming(mFadeFrames);
     }
     x.own[b] = x.own[b] && Runs(before, b) && SamePlace(before, w, b);
   }
-  mKeepOrPrime.FindFar(w, from, settings.poles, moved, fades, far);
+  mKeepOrPrime.FindFar(w, from, settings.poles, fades, far);
   for (int b = 0; b < kNumBands; ++b) {
-    if (moved[b] && !far[b]) x.Redesign(b, settings.designs[b], settings.poles[b]);
+    if (from[b] && !far[b]) x.Redesign(b, settings.designs[b], settings.poles[b]);
   }
   mPrimer.Stop();
   FadeTo(source);

@@ -109,6 +109,9 @@ class ZeroLatencyChange {
   bool IsUnderWay() const { return mPending || mPrimer.IsActive() || mFader.IsMoving() || mBandFades.IsMoving(); }
   // A change is held back or primed, not yet faded to.
   bool HoldsChange() const { return mPending || mPrimer.IsActive(); }
+  // A change is being primed (one that landed asks the bands to look again
+  // at the next block, and is no longer held).
+  bool PrimesChange() const { return mPrimer.IsActive(); }
   // Where a step's fade takes its weights' shape and says where it began
   // (null: plain weights).
   void SetCue(FadeCue* cue) { mCue = cue; }

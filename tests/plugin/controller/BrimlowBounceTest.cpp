@@ -117,17 +117,11 @@ TEST(BrimlowBounce, RendersWhatWasAskedBeforeItFromItsFirstBlock) {
       SCOPED_TRACE(how == Scheduling::kAfterAPause ? "after a pause" : "the builder starved");
       const std::vector<float> other = Bounce(c, how, &heard);
       if (c.switchBlocks == 0) {
-      EXPECT_TRUE(heard) << "not heard from the bounce's first block";
-    }
-      ASSERT_EQ(other.size(), atOnce.size());
-      size_t differing = 0, first = atOnce.size();
-      for (size_t i = 0; i < atOnce.size(); ++i) {
-        if (other[i] != atOnce[i]) {
-          ++differing;
-          first = std::min(first, i);
-        }
+        EXPECT_TRUE(heard) << "not heard from the bounce's first block";
       }
-      EXPECT_EQ(differing, 0u) << "from block " << first / (2 * kBlock);
+      ASSERT_EQ(other.size(), atOnce.size());
+      const long first = FirstDifference(atOnce, other);
+      EXPECT_EQ(first, -1) << "from block " << first / (2 * kBlock);
     }
   }
 }

@@ -475,15 +475,9 @@ TEST(BrimlowChangeEdges, AnOfflineRenderGivesTheSameBytesHoweverLongItsCallsTake
     if (!realTimeThread.empty()) others.emplace_back("on a SCHED_FIFO thread", realTimeThread);
     for (const auto& [how, out] : others) {
       ASSERT_EQ(out.size(), quick.size());
-      size_t differing = 0, first = quick.size();
-      for (size_t i = 0; i < quick.size(); ++i) {
-        if (quick[i] != out[i]) {
-          ++differing;
-          first = std::min(first, i);
-        }
-      }
-      EXPECT_EQ(differing, 0u) << how << ": from sample " << first / 2 << " (block " << first / (2 * script.block)
-                               << ")";
+      const long first = plugplay::FirstDifference(quick, out);
+      EXPECT_EQ(first, -1) << how << ": from sample " << first / 2 << " (block " << first / (2 * script.block)
+                           << ")";
     }
   }
 }
@@ -519,14 +513,8 @@ TEST(BrimlowChangeEdges, AnOfflineRenderGivesTheSameBytesWhenTheBuilderPrimesAFa
   const std::vector<float> quick = render(0);
   const std::vector<float> slow = render(250);
   ASSERT_EQ(quick.size(), slow.size());
-  size_t differing = 0, first = quick.size();
-  for (size_t i = 0; i < quick.size(); ++i) {
-    if (quick[i] != slow[i]) {
-      ++differing;
-      first = std::min(first, i);
-    }
-  }
-  EXPECT_EQ(differing, 0u) << "from sample " << first / 2 << " (block " << first / (2 * kBlock) << ")";
+  const long first = plugplay::FirstDifference(quick, slow);
+  EXPECT_EQ(first, -1) << "from sample " << first / 2 << " (block " << first / (2 * kBlock) << ")";
 }
 
 // Played live (not offline), a far move the builder primes is not waited

@@ -214,6 +214,16 @@ inline void ExpectEndsAsTheFreshInstance(Brimlow& played, Brimlow& fresh) {
   ExpectSameOutputOnceSettled(played, fresh);
 }
 
+// The first sample where two renders differ, or -1 where every sample is
+// the same (interleaved stereo: sample / 2 is the frame).
+inline long FirstDifference(const std::vector<float>& a, const std::vector<float>& b) {
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    if (a[i] != b[i]) return static_cast<long>(i);
+  }
+  return a.size() == b.size() ? -1 : static_cast<long>(n);
+}
+
 // A number from the environment (a soak's length, a seed), or `fallback`.
 inline int EnvInt(const char* name, int fallback) {
   const char* text = std::getenv(name);

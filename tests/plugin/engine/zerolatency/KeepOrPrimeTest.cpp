@@ -296,11 +296,10 @@ TEST(KeepOrPrime, SeveralMovesBeforeOneBlockRingTogether) {
     }
     const Chain was(before), now(after);
     const BandPoles* from[kNumBands] = {};
-    bool moved[kNumBands] = {}, far[kNumBands] = {};
+    bool far[kNumBands] = {};
     int fades[kNumBands] = {};
     for (int b = 2; b < kNumBands; ++b) {
       from[b] = &was.poles[b];
-      moved[b] = true;
       fades[b] = 480;
     }
     KeepOrPrime decide;
@@ -310,7 +309,7 @@ TEST(KeepOrPrime, SeveralMovesBeforeOneBlockRingTogether) {
       sum += KeepOrPrime::Ring(*from[b], now.poles[b], 480);
     }
     std::printf("[several] ten bells moved %.2f dB: rings %.4f together\n", step, sum);
-    decide.FindFar(now.chain, from, now.poles, moved, fades, far);
+    decide.FindFar(now.chain, from, now.poles, fades, far);
     for (int b = 2; b < kNumBands; ++b) EXPECT_EQ(far[b], step > 0.1) << step << " dB, band " << b;
   }
 }
