@@ -111,13 +111,14 @@ bool BandPrimer::Adopt(uint64_t serial, BandFilter* first, BandFilter* second, i
   return true;
 }
 
-bool BandPrimer::FollowDesigns(const BandFilter* designs, const BandPoles* poles, MoveRule& rule) {
+bool BandPrimer::FollowDesigns(const BandFilter* designs, const BandPoles* poles, KeepOrPrime& judge,
+                               int fadeFrames) {
   if (!mActive) return true;
   bool all = true;
   for (int i = 0; i < mChain.EntryCount(); ++i) {
     const int b = mChain.EntryAt(i).band;
     if (SameDesign(designs[b], mFirst[b])) continue;
-    if (rule.IsFar(b, mPoles[b], poles[b])) {
+    if (judge.IsFar(b, mChain, mPoles[b], poles, fadeFrames)) {
       all = false;
       continue;
     }

@@ -7,6 +7,7 @@
 #include "plugin/engine/bands/BandChain.h"
 #include "plugin/engine/bands/BandFilter.h"
 #include "plugin/engine/bands/BandPoles.h"
+#include "plugin/engine/zerolatency/KeepOrPrime.h"
 
 // Brings bands whose state is not their filter's own (moved too far for it,
 // KeepOrPrime; started anew; or hearing other bands before them than
@@ -83,19 +84,11 @@ class BandPrimer {
   // longer the one under way, or when the copies here have run as far
   // (nothing more is asked then). No allocation.
   bool Adopt(uint64_t serial, BandFilter* first, BandFilter* second, int64_t primedTo);
-  // Tells a move a running state takes from one that needs a state of the
-  // new filter's own.
-  class MoveRule {
-   public:
-    virtual bool IsFar(int band, const BandPoles& from, const BandPoles& to) = 0;
-
-   protected:
-    ~MoveRule() = default;
-  };
-  // The copies take the designs that moved since, keeping their state,
-  // where the move is one a running state takes; false when one moved
-  // further (its copy keeps its design).
-  bool FollowDesigns(const BandFilter* designs, const BandPoles* poles, MoveRule& rule);
+  // The copies take the designs that moved since (poles: every band's),
+  // keeping their state, where `judge` finds the move one a running state
+  // takes through a fade of fadeFrames; false when one moved further (its
+  // copy keeps its design).
+  bool FollowDesigns(const BandFilter* designs, const BandPoles* poles, KeepOrPrime& judge, int fadeFrames);
   void Stop() { mActive = false; }
   bool IsActive() const { return mActive; }
   // Whether the band is one the priming will hand a state to.

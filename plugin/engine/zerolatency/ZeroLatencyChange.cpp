@@ -306,15 +306,7 @@ void ZeroLatencyChange::Follow(RunningChain* chains, const WantedBands& wanted, 
     const BandPrimer::Pace pace = PaceFor(n, rate);
     if (covered) {
       // The copies land through a fade of the chain, as long as it gets.
-      struct Rule : BandPrimer::MoveRule {
-        Rule(ZeroLatencyChange& c, const WantedBands& w) : change(c), wanted(w) {}
-        bool IsFar(int band, const BandPoles& from, const BandPoles&) override {
-          return change.IsFar(band, change.mPrimer.GetChain(), from, wanted, change.mFadeFrames);
-        }
-        ZeroLatencyChange& change;
-        const WantedBands& wanted;
-      } rule(*this, wanted);
-      mPrimer.FollowDesigns(wanted.designs, wanted.poles, rule);
+      mPrimer.FollowDesigns(wanted.designs, wanted.poles, mKeepOrPrime, mFadeFrames);
     } else {
       bool primes[kNumBands];
       for (int b = 0; b < kNumBands; ++b) primes[b] = needs[b] != kNeedNothing;
